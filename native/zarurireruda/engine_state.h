@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zarurireruda {
+
+// What a handle has loaded.
+enum class SceneId : int32_t {
+    None = 0,
+    Multiverse = -3,
+    CharacterCreator = -10,
+    MorviFeed = -11,
+    PowerLab = -12,
+};
+inline constexpr int32_t kFirstScene = 1;
+inline constexpr int32_t kLastScene = 29;
+
+inline constexpr int32_t kInitCreated = 0;
+inline constexpr int32_t kInitRunning = 1;
+
+// The last rendered frame: RGBA rows, top row first; empty until the first tick after init.
+struct Frame {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> pixels;
+};
+
+struct Camera {
+    double yaw = 0.0;    // radians, added to the auto-spin
+    double pitch = 0.0;  // radians
+    double zoom = 1.0;
+};
+
+struct Pointer {
+    std::optional<double> x;  // none until the first pointer event
+    double y = 0.0;
+    bool down = false;
+};
+
+// FPS as the average of 1/dt over the recent ticks.
+class FpsEstimate {
+public:
+    void addTick(double seconds);
+    double fps() const;
+
+private:
+    std::deque<double> m_rates;
+};
+
+struct EngineState {
+    int32_t initState = kInitCreated;
+    uint32_t width = 0;  // render size asked for by Init and Resize
+    uint32_t height = 0;
+    int32_t scene = static_cast<int32_t>(SceneId::None);
+    int32_t viewPreset = 0;
+    Frame frame;
+    uint64_t frameCounter = 0;
+    double simTime = 0.0;
+    FpsEstimate fps;
+    Camera camera;
+    Pointer pointer;
+    std::string dataRoot;
+    std::string charactersRoot;
+    std::string scenesRoot;
+    int32_t introAnimation = 0;
+};
+
+}  // namespace zarurireruda

@@ -1,0 +1,207 @@
+#include "engine/kessal_engine.h"
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include <QCoreApplication>
+#include <QPromise>
+#include <QTimer>
+
+#include "engine/kessal_boot_worker.h"
+
+namespace {
+
+// What the common start of a boot needs, as plain values for the worker. The physics library path is worked
+// out on the UI thread, where the application object answers for the executable's folder.
+struct GpuStart {
+    std::string joltLibPath;
+    std::uint32_t width;
+    std::uint32_t height;
+    double devicePixelRatio;
+};
+
+// The GPU init on the worker. Returns its status when the boot stops there; a non-zero status while the init
+// state reads 1 counts as success.
+std::optional<int> initGpu(KessalEngine& engine, const GpuStart& start) {
+    const int status = engine.init(start.width, start.height, start.devicePixelRatio);
+    if (status != 0 && engine.initState() != 1) {
+        return status;
+    }
+    return std::nullopt;
+}
+
+// The common start of every boot: the physics library, then the GPU init.
+std::optional<int> startGpu(KessalEngine& engine, const GpuStart& start) {
+    engine.setJoltLib(start.joltLibPath);
+    return initGpu(engine, start);
+}
+
+QFuture<int> runBoot(const KessalEngine& engine, int limitMs, kessal_boot_worker::Work work) {
+    return kessal_boot_worker::run(engine.library(), engine.handle(), limitMs, kessal_boot_worker::OnAbandon::ShutDown,
+                                   std::move(work));
+}
+
+// Done once ms have passed on the UI thread.
+QFuture<void> settleFor(int ms) {
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QTimer::singleShot(ms, QCoreApplication::instance(), [promise] { promise->finish(); });
+    return promise->future();
+}
+
+template <typename T>
+QFuture<T> failedWith(std::exception_ptr error) {
+    return QtFuture::makeExceptionalFuture<T>(std::move(error));
+}
+
+}  // namespace
+
+QFuture<int> KessalEngine::bootMultiverseAsync(std::uint32_t width, std::uint32_t height,
+                                               const std::string& charactersDir, const std::string& dataRoot,
+                                               std::int32_t introAnimationId, double devicePixelRatio) {
+    GpuStart start{joltLibPath(), width, height, devicePixelRatio};
+    return runBoot(*this, kMultiverseBootLimitMs,
+                   [start = std::move(start), charactersDir, dataRoot, introAnimationId](KessalEngine& engine) {
+                       if (const auto stopped = startGpu(engine, start)) {
+                           return *stopped;
+                       }
+                       if (!dataRoot.empty()) {
+                           engine.setDataRoot(dataRoot);
+                       }
+                       if (introAnimationId > 0) {
+                           engine.setIntroAnimation(introAnimationId);
+                       }
+                       engine.setCharactersRoot(charactersDir);
+                       return int{engine.loadMultiverse()};
+                   });
+}
+
+QFuture<int> KessalEngine::bootSceneAsync(std::uint32_t width, std::uint32_t height, const std::string& scenesDir,
+                                          std::int32_t sceneIndex, double devicePixelRatio) {
+    GpuStart start{joltLibPath(), width, height, devicePixelRatio};
+    return runBoot(*this, kBootLimitMs, [start = std::move(start), scenesDir, sceneIndex](KessalEngine& engine) {
+        if (const auto stopped = startGpu(engine, start)) {
+            return *stopped;
+        }
+        engine.setScenesRoot(scenesDir);
+        return int{engine.loadScene(sceneIndex)};
+    });
+}
+
+QFuture<int> KessalEngine::bootCharacterCreatorAsync(std::uint32_t width, std::uint32_t height,
+                                                     double devicePixelRatio) {
+    GpuStart start{joltLibPath(), width, height, devicePixelRatio};
+    return runBoot(*this, kBootLimitMs, [start = std::move(start)](KessalEngine& engine) {
+        if (const auto stopped = startGpu(engine, start)) {
+            return *stopped;
+        }
+        return int{engine.loadCharacterCreator()};
+    });
+}
+
+QFuture<int> KessalEngine::bootMorviFeedAsync(std::uint32_t width, std::uint32_t height, double devicePixelRatio) {
+    GpuStart start{joltLibPath(), width, height, devicePixelRatio};
+    return runBoot(*this, kBootLimitMs, [start = std::move(start)](KessalEngine& engine) {
+        if (const auto stopped = startGpu(engine, start)) {
+            return *stopped;
+        }
+        return int{engine.loadMorviFeed()};
+    });
+}
+
+QFuture<int> KessalEngine::bootEmojiPowerLabAsync(std::uint32_t width, std::uint32_t height, double devicePixelRatio) {
+    GpuStart start{joltLibPath(), width, height, devicePixelRatio};
+    return runBoot(*this, kBootLimitMs, [start = std::move(start)](KessalEngine& engine) {
+        if (const auto stopped = startGpu(engine, start)) {
+            return *stopped;
+        }
+        return int{engine.loadEmojiPowerLab()};
+    });
+}
+
+QFuture<int> KessalEngine::enterEmojiPowerLabAsync(std::uint32_t width, std::uint32_t height, double devicePixelRatio) {
+    GpuStart start{joltLibPath(), width, height, devicePixelRatio};
+    return runBoot(*this, kBootLimitMs, [start = std::move(start)](KessalEngine& engine) {
+        engine.setJoltLib(start.joltLibPath);
+        if (engine.initState() == 1) {
+            engine.resize(start.width, start.height);
+        } else if (const auto stopped = initGpu(engine, start)) {
+            return *stopped;
+        }
+        return int{engine.loadEmojiPowerLab()};
+    });
+}
+
+QFuture<int> KessalEngine::enterEmojiPowerLab(std::uint32_t width, std::uint32_t height, double devicePixelRatio) {
+    bool running = false;
+    try {
+        running = isGpuRunning();
+    } catch (...) {
+        return failedWith<int>(std::current_exception());
+    }
+    return running ? enterEmojiPowerLabAsync(width, height, devicePixelRatio)
+                   : bootEmojiPowerLabAsync(width, height, devicePixelRatio);
+}
+
+bool KessalEngine::isGpuRunning() const {
+    return m_handle != 0 && initState() == 1;
+}
+
+std::string KessalEngine::bootError(int bootResult) const {
+    std::string text = lastError();
+    if (!text.empty()) {
+        return text;
+    }
+    if (bootResult == kBootTimedOut) {
+        return "GPU init timed out \u2014 force-quit and reopen";
+    }
+    return "init failed (" + std::to_string(bootResult) + ")";
+}
+
+QFuture<void> KessalEngine::releaseGpu() {
+    try {
+        if (!isGpuRunning()) {
+            return QtFuture::makeReadyFuture();
+        }
+        pointerUp();
+        // The pause lets a boot on another engine that follows the release start after the GPU settled.
+        return shutdownAsync()
+            .then(QCoreApplication::instance(), [] { return settleFor(kGpuReleaseSettleMs); })
+            .unwrap();
+    } catch (...) {
+        return failedWith<void>(std::current_exception());
+    }
+}
+
+QFuture<void> KessalEngine::shutdownAsync() {
+    try {
+        if (!isGpuRunning()) {
+            return QtFuture::makeReadyFuture();
+        }
+        constexpr int kShutDown = 0;
+        auto self = shared_from_this();
+        return kessal_boot_worker::run(m_library, m_handle, kessal_boot_worker::kNoLimit,
+                                       kessal_boot_worker::OnAbandon::AlreadyDown,
+                                       [](KessalEngine& engine) {
+                                           engine.shutdown();
+                                           return kShutDown;
+                                       })
+            .then(QCoreApplication::instance(), [self](int status) {
+                // Anything else is the refusal while another worker is inside: that worker keeps the handle.
+                if (status == kShutDown) {
+                    self->m_handle = 0;
+                }
+            });
+    } catch (...) {
+        return failedWith<void>(std::current_exception());
+    }
+}
+
+void KessalEngine::shutdown() {
+    if (m_handle != 0) {
+        call<KessalExport::KessalShutdown>(m_handle);
+    }
+}

@@ -1,0 +1,65 @@
+#include "engine/ui/kessal_engine_scope.h"
+
+#include <stdexcept>
+#include <utility>
+
+#include <QVBoxLayout>
+
+#include "engine/kessal_engine.h"
+#include "engine/kessal_primary_viewport.h"
+
+KessalEngineScope::KessalEngineScope(std::shared_ptr<KessalEngine> engine, QWidget* child, QWidget* parent)
+    : QWidget(parent), m_engine(std::move(engine)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    setChild(child);
+}
+
+void KessalEngineScope::setEngine(std::shared_ptr<KessalEngine> engine) {
+    if (engine == m_engine) {
+        return;
+    }
+    m_engine = std::move(engine);
+    emit engineChanged();
+}
+
+void KessalEngineScope::setChild(QWidget* child) {
+    if (child == m_child) {
+        return;
+    }
+    if (m_child != nullptr) {
+        m_child->hide();
+        m_child->deleteLater();
+    }
+    m_child = child;
+    if (m_child != nullptr) {
+        layout()->addWidget(m_child);
+    }
+}
+
+KessalEngineScope* KessalEngineScope::nearest(const QWidget* widget) {
+    for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+        if (const auto* scope = qobject_cast<const KessalEngineScope*>(w)) {
+            return const_cast<KessalEngineScope*>(scope);
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<KessalEngine> KessalEngineScope::of(const QWidget* widget) {
+    KessalEngineScope* const scope = nearest(widget);
+    if (scope == nullptr) {
+        throw std::logic_error("KessalEngineScope::of: the widget is not inside an engine scope");
+    }
+    return scope->engine();
+}
+
+std::shared_ptr<KessalEngine> KessalEngineScope::read(const QWidget* widget) {
+    KessalEngineScope* const scope = nearest(widget);
+    return scope != nullptr ? scope->engine() : nullptr;
+}
+
+QFuture<void> KessalEngineScope::releasePrimaryViewportGpu() {
+    return kessal_primary_viewport::releaseGpu();
+}

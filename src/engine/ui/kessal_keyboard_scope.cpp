@@ -1,0 +1,133 @@
+#include "engine/ui/kessal_keyboard_scope.h"
+
+#include <array>
+#include <utility>
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QShowEvent>
+#include <QVBoxLayout>
+#include <QtDebug>
+
+#include "engine/kessal_engine.h"
+#include "engine/kessal_error.h"
+
+namespace {
+
+struct KeyName {
+    int key;
+    const char* name;
+};
+
+// Qt reports both Shift keys as Qt::Key_Shift.
+constexpr std::array<KeyName, 14> kKeyMap{{
+    {Qt::Key_W, "w"},
+    {Qt::Key_A, "a"},
+    {Qt::Key_S, "s"},
+    {Qt::Key_D, "d"},
+    {Qt::Key_Q, "q"},
+    {Qt::Key_T, "t"},
+    {Qt::Key_H, "h"},
+    {Qt::Key_Space, "space"},
+    {Qt::Key_C, "c"},
+    {Qt::Key_Shift, "shift"},
+    {Qt::Key_Up, "arrowup"},
+    {Qt::Key_Down, "arrowdown"},
+    {Qt::Key_Left, "arrowleft"},
+    {Qt::Key_Right, "arrowright"},
+}};
+
+}  // namespace
+
+KessalKeyboardScope::KessalKeyboardScope(QWidget* child, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("kessal-keyboard"));
+    setFocusPolicy(Qt::StrongFocus);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    setChild(child);
+    // Sees every mouse press before its receiver, so that presses inside the scope focus it.
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+void KessalKeyboardScope::setChild(QWidget* child) {
+    if (child == m_child) {
+        return;
+    }
+    if (m_child != nullptr) {
+        m_child->hide();
+        m_child->deleteLater();
+    }
+    m_child = child;
+    if (m_child != nullptr) {
+        layout()->addWidget(m_child);
+    }
+}
+
+const char* KessalKeyboardScope::engineKeyName(int key) {
+    for (const KeyName& entry : kKeyMap) {
+        if (entry.key == key) {
+            return entry.name;
+        }
+    }
+    return nullptr;
+}
+
+bool KessalKeyboardScope::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+        auto* target = static_cast<QWidget*>(watched);
+        // A text field keeps the focus that the press gave it.
+        if (isAncestorOf(target) && !target->testAttribute(Qt::WA_InputMethodEnabled)) {
+            setFocus(Qt::MouseFocusReason);
+        }
+    }
+    return false;
+}
+
+void KessalKeyboardScope::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) {
+        setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void KessalKeyboardScope::keyPressEvent(QKeyEvent* event) {
+    const char* const name = forwardedName(*event);
+    if (name == nullptr) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // A held key sends a down for the first press and for every repeat.
+    send(name, true);
+    event->accept();
+}
+
+void KessalKeyboardScope::keyReleaseEvent(QKeyEvent* event) {
+    const char* const name = forwardedName(*event);
+    if (name == nullptr) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
+    // The releases Qt sends between the repeats of a held key are not real key-ups.
+    if (!event->isAutoRepeat()) {
+        send(name, false);
+    }
+    event->accept();
+}
+
+const char* KessalKeyboardScope::forwardedName(const QKeyEvent& event) const {
+    // A key that a focused descendant left unhandled still arrives here; only the scope's own focus counts.
+    if (!m_keysEnabled || !hasFocus()) {
+        return nullptr;
+    }
+    return engineKeyName(event.key());
+}
+
+void KessalKeyboardScope::send(const char* name, bool down) {
+    try {
+        KessalEngine& engine = m_target ? *m_target : KessalEngine::instance();
+        engine.key(name, down);
+    } catch (const KessalError& error) {
+        qWarning() << "KessalKeyboardScope: key not sent:" << error.what();
+    }
+}

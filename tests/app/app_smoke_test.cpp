@@ -1,0 +1,67 @@
+// Starts the real executable on the offscreen platform and watches, through the stand-in engine's call log, that
+// it boots the multiverse and reads whole frames back.
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString readAll(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QString::fromUtf8(file.readAll());
+}
+
+// A call-log line of a frame read that copied a whole frame: "... KessalReadFrame ... -> <n>" with n > 0.
+bool hasWholeFrameRead(const QString& log) {
+    const QStringList lines = log.split('\n');
+    for (const QString& line : lines) {
+        if (!line.contains("KessalReadFrame")) {
+            continue;
+        }
+        const qsizetype arrow = line.lastIndexOf("->");
+        if (arrow >= 0 && line.mid(arrow + 2).trimmed().toLongLong() > 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(AppSmoke, BootsTheMultiverseAndShowsFrames) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString logPath = home.filePath("standin.log");
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("HOME", home.path());
+    env.insert("XDG_DOCUMENTS_DIR", home.filePath("Documents"));
+    env.insert("ZZ_STANDIN_LOG", logPath);
+    env.insert("ZZ_STANDIN_TIME_SCALE", "0.05");
+
+    QProcess app;
+    app.setProcessEnvironment(env);
+    app.setProcessChannelMode(QProcess::ForwardedChannels);
+    app.start(QCoreApplication::applicationDirPath() + "/zozizadivo", {});
+    ASSERT_TRUE(app.waitForStarted(10'000));
+
+    const bool framesArrived = QTest::qWaitFor([&] { return hasWholeFrameRead(readAll(logPath)); }, 60'000);
+    const bool stillRunning = app.state() == QProcess::Running;
+    app.kill();
+    app.waitForFinished(10'000);
+
+    const QString log = readAll(logPath);
+    EXPECT_TRUE(stillRunning) << "the application ended early";
+    EXPECT_TRUE(log.contains("KessalLoadMultiverse")) << log.left(4000).toStdString();
+    EXPECT_TRUE(framesArrived) << log.right(4000).toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+// The control export: forced failures and hangs, requests it refuses, reset and reload; and the groups that
+// are not simulated yet.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "standin/standin_fixture.h"
+#include "support/standin_control.h"
+
+namespace {
+
+class StandinControl : public StandinTest {};
+
+struct UnsimulatedCase {
+    const char* name;
+    std::function<bool(uint64_t)> answersAbsent;
+};
+
+TEST_F(StandinControl, UnsimulatedExportsGiveTheirAbsentReply) {
+    const std::vector<UnsimulatedCase> cases = {
+        {"KessalGetSceneCatalogJSON",
+         [](uint64_t) { return call<KessalExport::KessalGetSceneCatalogJSON>() == nullptr; }},
+        {"KessalGetSceneCount", [](uint64_t) { return call<KessalExport::KessalGetSceneCount>() == -1; }},
+        {"KessalMultiverseGetViewPreset",
+         [](uint64_t h) { return call<KessalExport::KessalMultiverseGetViewPreset>(h) == -1; }},
+        {"KessalEmojiPowerLabFireGenes",
+         [](uint64_t h) {
+             return call<KessalExport::KessalEmojiPowerLabFireGenes>(h, 1, 2, 3, 4, 5, 6, 0.5f, 2.0f, 0.25f) == -1;
+         }},
+        {"KessalMultiverseGetHomePlanet",
+         [](uint64_t h) {
+             int32_t x = 7, y = 8, z = 9;
+             call<KessalExport::KessalMultiverseGetHomePlanet>(h, &x, &y, &z);
+             return x == 7 && y == 8 && z == 9;
+         }},
+        {"KessalAIResetTask",
+         [](uint64_t) {
+             call<KessalExport::KessalAIResetTask>();
+             return true;
+         }},
+        {"KessalAIDownloadModel",
+         [](uint64_t) {
+             return call<KessalExport::KessalAIDownloadModel>("HuggingFaceTB/SmolLM2-135M-Instruct") == -1;
+         }},
+        {"KessalZarnikMeshDrainEventsJSON",
+         [](uint64_t) { return call<KessalExport::KessalZarnikMeshDrainEventsJSON>(4) == nullptr; }},
+        {"KessalInferReportAggregateJSON",
+         [](uint64_t) { return call<KessalExport::KessalInferReportAggregateJSON>("") == nullptr; }},
+    };
+    const uint64_t handle = runningEngine();
+    for (const UnsimulatedCase& unsimulated : cases) {
+        SCOPED_TRACE(unsimulated.name);
+        ASSERT_EQ(call<KessalExport::KessalLoadScene>(handle, 99), -1);  // an older error in the handle's slot
+        EXPECT_TRUE(unsimulated.answersAbsent(handle));
+        EXPECT_EQ(standin::calledExports().back(), unsimulated.name);
+        EXPECT_EQ(lastError(handle), "not simulated yet");
+        EXPECT_EQ(standin::stats()["calls"].value(unsimulated.name, 0), 1);
+    }
+    // Their arguments reach the log like those of any export.
+    for (const auto& entry : standin::callLog()) {
+        if (entry["export"] == "KessalEmojiPowerLabFireGenes") {
+            EXPECT_EQ(entry["args"], nlohmann::json::array(
+                                         {std::to_string(handle), "1", "2", "3", "4", "5", "6", "0.5", "2", "0.25"}));
+        }
+        if (entry["export"] == "KessalAIDownloadModel") {
+            EXPECT_EQ(entry["args"], nlohmann::json::array({R"("HuggingFaceTB/SmolLM2-135M-Instruct")"}));
+            EXPECT_EQ(entry["result"], "-1");
+        }
+    }
+}
+
+TEST_F(StandinControl, ForcedFailureReplacesTheWork) {
+    ASSERT_EQ(control(R"({"fail": {"KessalInit": {"status": -7, "error": "no adapter"}}})"), 0);
+    const uint64_t handle = createEngine();
+    EXPECT_EQ(call<KessalExport::KessalInit>(handle, 0, 64, 48, 1.0), -7);
+    EXPECT_EQ(lastError(handle), "no adapter");
+    EXPECT_EQ(call<KessalExport::KessalGetInitState>(handle), 0);
+
+    ASSERT_EQ(control(R"({"fail": {"KessalInit": null}})"), 0);
+    EXPECT_EQ(call<KessalExport::KessalInit>(handle, 0, 64, 48, 1.0), 0);
+}
+
+TEST_F(StandinControl, ForcedFailureWithoutTextLeavesAnEmptyError) {
+    const uint64_t handle = runningEngine();
+    ASSERT_EQ(control(R"({"last_error": "older text", "fail": {"KessalLoadMultiverse": -1}})"), 0);
+    EXPECT_EQ(call<KessalExport::KessalLoadMultiverse>(handle), -1);
+    EXPECT_EQ(lastError(handle), "");
+    EXPECT_EQ(call<KessalExport::KessalGetSceneIndex>(handle), 0);
+}
+
+TEST_F(StandinControl, ForcedFailureOfAVoidExportOnlySetsTheError) {
+    const uint64_t handle = runningEngine();
+    ASSERT_EQ(control(R"({"fail": {"KessalTick": {"status": -1, "error": "device lost"}}})"), 0);
+    call<KessalExport::KessalTick>(handle, 1.0 / 60);
+    EXPECT_EQ(lastError(handle), "device lost");
+    EXPECT_EQ(call<KessalExport::KessalFrameWidth>(handle), 0u);
+}
+
+TEST_F(StandinControl, ForcedFailureOfEngineCreateGivesNoEngine) {
+    ASSERT_EQ(control(R"({"fail": {"KessalEngineCreate": -1}})"), 0);
+    EXPECT_EQ(call<KessalExport::KessalEngineCreate>(), 0u);
+}
+
+TEST_F(StandinControl, MalformedRequestsAreRefusedWhole) {
+    const std::vector<std::string> requests = {
+        "",
+        "not json",
+        "[]",
+        R"({"nope": 1})",
+        R"({"fail": {"NotAnExport": -1}})",
+        R"({"fail": {"KessalInit": "x"}})",
+        R"({"fail": {"KessalInit": {"error": "no status"}}})",
+        R"({"fail": {"KessalInit": {"status": -1, "extra": 1}}})",
+        R"({"fail": {"KessalInit": 4294967296}})",
+        R"({"reply": {"KessalInit": "[]"}})",
+        R"({"reply": {"KessalGetLastError": "text"}})",
+        R"({"reply": {"KessalAIGetTaskJSON": {"hex": "f"}}})",
+        R"({"reply": {"KessalAIGetTaskJSON": {"hex": "zz"}}})",
+        R"({"hang": {"KessalInit": -5}})",
+        R"({"frame": "sideways"})",
+        R"({"time_scale": -1})",
+        R"({"strict_gpu": 1})",
+        R"({"fail": {"KessalInit": -1}, "frame": "bogus"})",
+    };
+    for (const std::string& request : requests) {
+        SCOPED_TRACE(request);
+        EXPECT_EQ(control(request), -1);
+        EXPECT_EQ(lastError(0).rfind("control: ", 0), 0u) << lastError(0);
+    }
+    EXPECT_EQ(call<KessalExport::KessalInit>(createEngine(), 0, 64, 48, 1.0), 0) << "nothing was applied";
+}
+
+TEST_F(StandinControl, HangDelaysTheCallOutsideTheLock) {
+    const uint64_t handle = runningEngine();
+    constexpr int kHangMs = 1000;
+    ASSERT_EQ(control(R"({"hang": {"KessalLoadMultiverse": 1000}})"), 0);
+
+    int32_t status = 1;
+    const auto start = std::chrono::steady_clock::now();
+    std::thread worker([&] { status = call<KessalExport::KessalLoadMultiverse>(handle); });
+    while (standin::stats()["calls"].value("KessalLoadMultiverse", 0) == 0) {
+        std::this_thread::yield();
+    }
+    // Entered but still hanging: the engine answers other calls and has not loaded yet.
+    EXPECT_EQ(call<KessalExport::KessalGetSceneIndex>(handle), 0);
+    worker.join();
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(call<KessalExport::KessalGetSceneIndex>(handle), -3);
+    EXPECT_GE(elapsed, std::chrono::milliseconds(kHangMs));
+}
+
+TEST_F(StandinControl, ResetDropsEnginesOverridesAndKeys) {
+    const uint64_t handle = runningEngine();
+    call<KessalExport::KessalKey>(handle, "space", 1);
+    ASSERT_EQ(control(R"({"fail": {"KessalLoadScene": -2}, "frame": "zero"})"), 0);
+
+    standin::reset();
+    const auto stats = standin::stats();
+    EXPECT_TRUE(stats["running_handles"].empty());
+    EXPECT_TRUE(stats["held_keys"].empty());
+    EXPECT_TRUE(stats["calls"].empty());
+    EXPECT_EQ(call<KessalExport::KessalGetInitState>(handle), 0);
+
+    const uint64_t fresh = runningEngine();
+    EXPECT_GT(fresh, handle) << "handles are not reused";
+    EXPECT_EQ(call<KessalExport::KessalLoadScene>(fresh, 4), 0);
+    call<KessalExport::KessalTick>(fresh, 1.0 / 60);
+    EXPECT_EQ(call<KessalExport::KessalFrameWidth>(fresh), 64u);
+}
+
+TEST_F(StandinControl, ReloadAppliesTheControlFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("control.json");
+    const auto write = [&](const char* text) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    };
+    write(R"({"fail": {"KessalLoadScene": -9}})");
+    const ScopedEnv env("ZZ_STANDIN_CONTROL", path.toStdString());
+
+    ASSERT_EQ(control(R"({"reload": true})"), 0);
+    EXPECT_EQ(call<KessalExport::KessalLoadScene>(runningEngine(), 1), -9);
+
+    write(R"({"reload": true})");
+    EXPECT_EQ(control(R"({"reload": true})"), -1);
+    write("{broken");
+    EXPECT_EQ(control(R"({"reload": true})"), -1);
+}
+
+}  // namespace
