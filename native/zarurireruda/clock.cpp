@@ -62,6 +62,10 @@ void sleepRealMs(int32_t ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+double scaledMs(double ms) {
+    return ms * timeScale();
+}
+
 double msSinceLoad() {
     return std::chrono::duration<double, std::milli>(Clock::now() - loadedAt()).count();
 }

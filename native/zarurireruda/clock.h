@@ -15,6 +15,10 @@ void sleepScaledMs(double ms);
 // Sleeps real milliseconds (forced hangs); the caller must not hold the state lock.
 void sleepRealMs(int32_t ms);
 
+// The real milliseconds that a simulated duration of ms takes: ms × time scale (0 means at once). Timed work
+// stores its start (msSinceLoad) and this real duration, and computes its progress whenever it is read.
+double scaledMs(double ms);
+
 // Real milliseconds since the library was loaded (since the first call of this function, which the library
 // makes while it is loaded).
 double msSinceLoad();

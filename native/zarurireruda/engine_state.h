@@ -51,6 +51,25 @@ private:
     std::deque<double> m_rates;
 };
 
+// A multiverse cell: three signed integers.
+struct Cell {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t z = 0;
+    bool operator==(const Cell&) const = default;
+};
+
+// The world and its planet-surface game on one handle, shared by the world, construct, surface and echo exports.
+struct WorldState {
+    Cell home;
+    Cell current;             // the planet the viewer is at
+    int32_t viewMode = 0;     // construct view mode: 0 orbit, 1..3 surface views
+    bool constructRunning = false;
+    bool viewerPaused = false;  // surface time frozen while a page covers the world
+    double playerX = 50.0;    // player position on the current planet's 100 × 100 plane
+    double playerY = 50.0;
+};
+
 struct EngineState {
     int32_t initState = kInitCreated;
     uint32_t width = 0;  // render size asked for by Init and Resize
@@ -67,6 +86,7 @@ struct EngineState {
     std::string charactersRoot;
     std::string scenesRoot;
     int32_t introAnimation = 0;
+    WorldState world;
 };
 
 }  // namespace zarurireruda
