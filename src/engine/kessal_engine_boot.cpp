@@ -1,6 +1,7 @@
 #include "engine/kessal_engine.h"
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +45,17 @@ QFuture<int> runBoot(const KessalEngine& engine, int limitMs, kessal_boot_worker
                                    std::move(work));
 }
 
+// A boot with the common start: the physics library and the GPU init, then the boot's own steps.
+QFuture<int> bootAfterStart(const KessalEngine& engine, int limitMs, GpuStart start,
+                            std::function<int(KessalEngine&)> steps) {
+    return runBoot(engine, limitMs, [start = std::move(start), steps = std::move(steps)](KessalEngine& worker) {
+        if (const auto stopped = startGpu(worker, start)) {
+            return *stopped;
+        }
+        return steps(worker);
+    });
+}
+
 // Done once ms have passed on the UI thread.
 QFuture<void> settleFor(int ms) {
     auto promise = std::make_shared<QPromise<void>>();
@@ -62,64 +74,42 @@ QFuture<T> failedWith(std::exception_ptr error) {
 QFuture<int> KessalEngine::bootMultiverseAsync(std::uint32_t width, std::uint32_t height,
                                                const std::string& charactersDir, const std::string& dataRoot,
                                                std::int32_t introAnimationId, double devicePixelRatio) {
-    GpuStart start{joltLibPath(), width, height, devicePixelRatio};
-    return runBoot(*this, kMultiverseBootLimitMs,
-                   [start = std::move(start), charactersDir, dataRoot, introAnimationId](KessalEngine& engine) {
-                       if (const auto stopped = startGpu(engine, start)) {
-                           return *stopped;
-                       }
-                       if (!dataRoot.empty()) {
-                           engine.setDataRoot(dataRoot);
-                       }
-                       if (introAnimationId > 0) {
-                           engine.setIntroAnimation(introAnimationId);
-                       }
-                       engine.setCharactersRoot(charactersDir);
-                       return int{engine.loadMultiverse()};
-                   });
+    return bootAfterStart(*this, kMultiverseBootLimitMs, {joltLibPath(), width, height, devicePixelRatio},
+                          [charactersDir, dataRoot, introAnimationId](KessalEngine& engine) {
+                              if (!dataRoot.empty()) {
+                                  engine.setDataRoot(dataRoot);
+                              }
+                              if (introAnimationId > 0) {
+                                  engine.setIntroAnimation(introAnimationId);
+                              }
+                              engine.setCharactersRoot(charactersDir);
+                              return int{engine.loadMultiverse()};
+                          });
 }
 
 QFuture<int> KessalEngine::bootSceneAsync(std::uint32_t width, std::uint32_t height, const std::string& scenesDir,
                                           std::int32_t sceneIndex, double devicePixelRatio) {
-    GpuStart start{joltLibPath(), width, height, devicePixelRatio};
-    return runBoot(*this, kBootLimitMs, [start = std::move(start), scenesDir, sceneIndex](KessalEngine& engine) {
-        if (const auto stopped = startGpu(engine, start)) {
-            return *stopped;
-        }
-        engine.setScenesRoot(scenesDir);
-        return int{engine.loadScene(sceneIndex)};
-    });
+    return bootAfterStart(*this, kBootLimitMs, {joltLibPath(), width, height, devicePixelRatio},
+                          [scenesDir, sceneIndex](KessalEngine& engine) {
+                              engine.setScenesRoot(scenesDir);
+                              return int{engine.loadScene(sceneIndex)};
+                          });
 }
 
 QFuture<int> KessalEngine::bootCharacterCreatorAsync(std::uint32_t width, std::uint32_t height,
                                                      double devicePixelRatio) {
-    GpuStart start{joltLibPath(), width, height, devicePixelRatio};
-    return runBoot(*this, kBootLimitMs, [start = std::move(start)](KessalEngine& engine) {
-        if (const auto stopped = startGpu(engine, start)) {
-            return *stopped;
-        }
-        return int{engine.loadCharacterCreator()};
-    });
+    return bootAfterStart(*this, kBootLimitMs, {joltLibPath(), width, height, devicePixelRatio},
+                          [](KessalEngine& engine) { return int{engine.loadCharacterCreator()}; });
 }
 
 QFuture<int> KessalEngine::bootMorviFeedAsync(std::uint32_t width, std::uint32_t height, double devicePixelRatio) {
-    GpuStart start{joltLibPath(), width, height, devicePixelRatio};
-    return runBoot(*this, kBootLimitMs, [start = std::move(start)](KessalEngine& engine) {
-        if (const auto stopped = startGpu(engine, start)) {
-            return *stopped;
-        }
-        return int{engine.loadMorviFeed()};
-    });
+    return bootAfterStart(*this, kBootLimitMs, {joltLibPath(), width, height, devicePixelRatio},
+                          [](KessalEngine& engine) { return int{engine.loadMorviFeed()}; });
 }
 
 QFuture<int> KessalEngine::bootEmojiPowerLabAsync(std::uint32_t width, std::uint32_t height, double devicePixelRatio) {
-    GpuStart start{joltLibPath(), width, height, devicePixelRatio};
-    return runBoot(*this, kBootLimitMs, [start = std::move(start)](KessalEngine& engine) {
-        if (const auto stopped = startGpu(engine, start)) {
-            return *stopped;
-        }
-        return int{engine.loadEmojiPowerLab()};
-    });
+    return bootAfterStart(*this, kBootLimitMs, {joltLibPath(), width, height, devicePixelRatio},
+                          [](KessalEngine& engine) { return int{engine.loadEmojiPowerLab()}; });
 }
 
 QFuture<int> KessalEngine::enterEmojiPowerLabAsync(std::uint32_t width, std::uint32_t height, double devicePixelRatio) {

@@ -3,18 +3,11 @@
 #include <stdexcept>
 #include <utility>
 
-#include <QVBoxLayout>
-
 #include "engine/kessal_engine.h"
 #include "engine/kessal_primary_viewport.h"
 
 KessalEngineScope::KessalEngineScope(std::shared_ptr<KessalEngine> engine, QWidget* child, QWidget* parent)
-    : QWidget(parent), m_engine(std::move(engine)) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    setChild(child);
-}
+    : SingleChildHost(child, parent), m_engine(std::move(engine)) {}
 
 void KessalEngineScope::setEngine(std::shared_ptr<KessalEngine> engine) {
     if (engine == m_engine) {
@@ -22,20 +15,6 @@ void KessalEngineScope::setEngine(std::shared_ptr<KessalEngine> engine) {
     }
     m_engine = std::move(engine);
     emit engineChanged();
-}
-
-void KessalEngineScope::setChild(QWidget* child) {
-    if (child == m_child) {
-        return;
-    }
-    if (m_child != nullptr) {
-        m_child->hide();
-        m_child->deleteLater();
-    }
-    m_child = child;
-    if (m_child != nullptr) {
-        layout()->addWidget(m_child);
-    }
 }
 
 KessalEngineScope* KessalEngineScope::nearest(const QWidget* widget) {

@@ -3,15 +3,15 @@
 #include <memory>
 
 #include <QFuture>
-#include <QPointer>
-#include <QWidget>
+
+#include "engine/ui/single_child_host.h"
 
 class KessalEngine;
 
 // Hands one engine down to the widgets below it, and lays its one child out to fill it. Widgets find the engine
 // of the nearest enclosing scope with of() (or read()); a dependant that must follow a change of that engine
 // connects to the scope's engineChanged, found with nearest().
-class KessalEngineScope : public QWidget {
+class KessalEngineScope : public SingleChildHost {
     Q_OBJECT
 
 public:
@@ -21,10 +21,6 @@ public:
     const std::shared_ptr<KessalEngine>& engine() const { return m_engine; }
     // Carries another engine; engineChanged is emitted only when it is not the same object.
     void setEngine(std::shared_ptr<KessalEngine> engine);
-
-    QWidget* child() const { return m_child; }
-    // Takes the child over, laid out to fill the scope; an earlier child is deleted.
-    void setChild(QWidget* child);
 
     // The scope nearest to the widget, the widget itself included, walking up its parent widgets; null when
     // there is none.
@@ -42,5 +38,4 @@ signals:
 
 private:
     std::shared_ptr<KessalEngine> m_engine;
-    QPointer<QWidget> m_child;
 };

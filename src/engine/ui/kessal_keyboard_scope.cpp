@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QShowEvent>
-#include <QVBoxLayout>
 #include <QtDebug>
 
 #include "engine/kessal_engine.h"
@@ -39,29 +38,11 @@ constexpr std::array<KeyName, 14> kKeyMap{{
 
 }  // namespace
 
-KessalKeyboardScope::KessalKeyboardScope(QWidget* child, QWidget* parent) : QWidget(parent) {
+KessalKeyboardScope::KessalKeyboardScope(QWidget* child, QWidget* parent) : SingleChildHost(child, parent) {
     setObjectName(QStringLiteral("kessal-keyboard"));
     setFocusPolicy(Qt::StrongFocus);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    setChild(child);
     // Sees every mouse press before its receiver, so that presses inside the scope focus it.
     QCoreApplication::instance()->installEventFilter(this);
-}
-
-void KessalKeyboardScope::setChild(QWidget* child) {
-    if (child == m_child) {
-        return;
-    }
-    if (m_child != nullptr) {
-        m_child->hide();
-        m_child->deleteLater();
-    }
-    m_child = child;
-    if (m_child != nullptr) {
-        layout()->addWidget(m_child);
-    }
 }
 
 const char* KessalKeyboardScope::engineKeyName(int key) {

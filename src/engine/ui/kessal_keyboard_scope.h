@@ -3,8 +3,7 @@
 #include <memory>
 #include <utility>
 
-#include <QPointer>
-#include <QWidget>
+#include "engine/ui/single_child_host.h"
 
 class KessalEngine;
 
@@ -12,15 +11,11 @@ class KessalEngine;
 // it, takes the focus when it is shown and on every mouse press inside it (the press still reaches the child),
 // except on a text field, which keeps the focus it takes. A focused text field inside gets the keys and nothing
 // is sent. Keys go to the shared engine, never to the engine of the view it wraps.
-class KessalKeyboardScope : public QWidget {
+class KessalKeyboardScope : public SingleChildHost {
     Q_OBJECT
 
 public:
     explicit KessalKeyboardScope(QWidget* child = nullptr, QWidget* parent = nullptr);
-
-    QWidget* child() const { return m_child; }
-    // Takes the child over, laid out to fill the scope; an earlier child is deleted.
-    void setChild(QWidget* child);
 
     // Whether keys are forwarded; while off, key events are left to other handlers.
     bool keysEnabled() const { return m_keysEnabled; }
@@ -43,7 +38,6 @@ private:
     const char* forwardedName(const QKeyEvent& event) const;
     void send(const char* name, bool down);
 
-    QPointer<QWidget> m_child;
     bool m_keysEnabled = true;
     std::shared_ptr<KessalEngine> m_target;
 };
