@@ -15,15 +15,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include "zarurireruda/ai_control.h"
 #include "zarurireruda/call_log.h"
 #include "zarurireruda/clock.h"
 #include "zarurireruda/engines.h"
 #include "zarurireruda/env.h"
 #include "zarurireruda/export_table.h"
+#include "zarurireruda/lan_control.h"
 #include "zarurireruda/last_error.h"
 #include "zarurireruda/overrides.h"
 #include "zarurireruda/owned_strings.h"
 #include "zarurireruda/state_lock.h"
+#include "zarurireruda/surface_play.h"
+#include "zarurireruda/surface_teleport.h"
 
 namespace zarurireruda {
 namespace {
@@ -47,6 +51,9 @@ struct ControlChange {
     std::optional<std::string> lastError;
     std::optional<double> timeScale;
     std::optional<bool> strictGpu;
+    LanControl lan;
+    std::optional<TeleportRequest> teleport;
+    AiControl ai;
 };
 
 std::string hexBytes(const std::string& hex) {
@@ -210,6 +217,20 @@ ControlChange parseChange(const json& request, bool inFile) {
             change.timeScale = value.get<double>();
         } else if (key == "strict_gpu") {
             change.strictGpu = boolValue(value, "\"strict_gpu\"");
+        } else if (key == "teleport") {
+            TeleportRequest teleport;
+            if (const auto problem = readTeleport(value, teleport)) {
+                throw BadControl(*problem);
+            }
+            change.teleport = teleport;
+        } else if (isAiControlKey(key)) {
+            if (const auto problem = readAiControl(key, value, change.ai)) {
+                throw BadControl(*problem);
+            }
+        } else if (isLanControlKey(key)) {
+            if (const auto problem = readLanControl(key, value, change.lan)) {
+                throw BadControl(*problem);
+            }
         } else {
             throw BadControl("unknown key \"" + key + "\"");
         }
@@ -242,6 +263,9 @@ void resetAll(const Held& held) {
     resetCallLog(held);
     resetOwnedTextCounters(held);
     resetTimeScale();
+    resetLanServices(held);
+    resetSurfacePlay(held);
+    resetAiState(held);
 }
 
 template <typename T>
@@ -276,6 +300,11 @@ void applyChange(const Held& held, const ControlChange& change) {
     if (change.timeScale) {
         setTimeScale(*change.timeScale);
     }
+    applyLanControl(held, change.lan);
+    if (change.teleport) {
+        teleportPlayers(held, *change.teleport);
+    }
+    applyAiControl(held, change.ai);
     if (change.lastError) {
         setError(held, kGlobalSlot, *change.lastError);
     }

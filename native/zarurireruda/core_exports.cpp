@@ -11,9 +11,11 @@
 #include "zarurireruda/clock.h"
 #include "zarurireruda/engines.h"
 #include "zarurireruda/last_error.h"
+#include "zarurireruda/load_hooks.h"
 #include "zarurireruda/owned_strings.h"
 #include "zarurireruda/standin_api.h"
 #include "zarurireruda/state_lock.h"
+#include "zarurireruda/world_session.h"
 
 using namespace zarurireruda;
 
@@ -93,7 +95,9 @@ int32_t loadInto(uint64_t handle, int32_t scene) {
     if (const auto refused = refuseLoad(held, handle)) {
         return *refused;
     }
-    findEngine(held, handle)->scene = scene;
+    EngineState& engine = *findEngine(held, handle);
+    engine.scene = scene;
+    sceneLoaded(held, engine);
     clearError(held, handle);
     return 0;
 }
@@ -158,7 +162,12 @@ extern "C" void KessalSetDataRoot(uint64_t handle, const char* path) {
 
 extern "C" void KessalSetIntroAnimation(uint64_t handle, int32_t animationId) {
     callExport<KessalExport::KessalSetIntroAnimation>(
-        [&] { withEngine(handle, [&](const Held&, EngineState& engine) { engine.introAnimation = animationId; }); },
+        [&] {
+            withEngine(handle, [&](const Held&, EngineState& engine) {
+                engine.introAnimation = animationId;
+                replayIntroIfSelected(engine);
+            });
+        },
         handle, animationId);
 }
 

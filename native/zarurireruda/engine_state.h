@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "zarurireruda/construct_state.h"
+#include "zarurireruda/scene_play.h"
+
 namespace zarurireruda {
 
 // What a handle has loaded.
@@ -87,6 +90,8 @@ struct EngineState {
     std::string scenesRoot;
     int32_t introAnimation = 0;
     WorldState world;
+    ConstructState construct;
+    ScenePlay scenes;
 };
 
 }  // namespace zarurireruda

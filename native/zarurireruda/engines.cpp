@@ -4,6 +4,7 @@
 #include <map>
 
 #include "zarurireruda/last_error.h"
+#include "zarurireruda/surface_play.h"
 
 namespace zarurireruda {
 namespace {
@@ -45,6 +46,7 @@ EngineState* engineOrNoEngine(const Held& held, uint64_t handle) {
 }
 
 void dropEngine(const Held& held, uint64_t handle) {
+    dropSurfacePlay(held, handle);
     engines(held).live.erase(handle);
 }
 

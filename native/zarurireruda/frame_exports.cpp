@@ -10,8 +10,10 @@
 #include "zarurireruda/last_error.h"
 #include "zarurireruda/overrides.h"
 #include "zarurireruda/renderer.h"
+#include "zarurireruda/scene_play.h"
 #include "zarurireruda/standin_api.h"
 #include "zarurireruda/state_lock.h"
+#include "zarurireruda/surface_play.h"
 
 using namespace zarurireruda;
 
@@ -57,6 +59,7 @@ void tick(uint64_t handle, double seconds) {
             engine.fps.addTick(seconds);
         }
         ++engine.frameCounter;
+        advanceSurface(held, handle, engine, seconds);
         renderFrame(engine);
     });
 }
@@ -116,15 +119,19 @@ extern "C" int32_t KessalGetBodyCount(uint64_t handle) {
     return callExport<KessalExport::KessalGetBodyCount>(
         [&] {
             return readEngine(handle, int32_t{0},
-                              [](const Held&, EngineState& engine) { return sceneBodyCount(engine.scene); });
+                              [](const Held&, EngineState& engine) { return bodyCount(engine); });
         },
         handle);
 }
 
-// Feed events arrive through KessalMorviIngestLine, which is not simulated yet, so an engine holds none.
+// The layer-event lines that KessalMorviIngestLine took as events.
 extern "C" int32_t KessalGetMorviEventCount(uint64_t handle) {
     return callExport<KessalExport::KessalGetMorviEventCount>(
-        [&] { return readEngine(handle, int32_t{0}, [](const Held&, EngineState&) { return int32_t{0}; }); }, handle);
+        [&] {
+            return readEngine(handle, int32_t{0},
+                              [](const Held&, EngineState& engine) { return engine.scenes.feed.events; });
+        },
+        handle);
 }
 
 extern "C" void KessalPointerDown(uint64_t handle, double x, double y) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <QFuture>
 
@@ -13,6 +14,7 @@
 #include "engine/kessal_frame.h"
 #include "engine/kessal_library.h"
 #include "engine/kessal_reply.h"
+#include "engine/multiverse_cell_info.h"
 
 // One engine handle over the opened engine library, with one lazily looked-up entry point per export.
 // Objects live in shared_ptrs (pages, scopes and workers share them); the shared engine instance() is never
@@ -119,6 +121,207 @@ public:
     void pointerUp();
     void scroll(double delta);
     void key(const std::string& name, bool down);
+
+    // ---- AI models, background task, chat and document libraries (kessal_engine_ai.cpp) ----
+    // No handle: the catalog, the one background task, the chat and the libraries are global to the library.
+
+    void setAIStorageRoot(const std::string& path);
+    KessalRows aiCatalog() const;
+    KessalJson aiTask() const;
+    void aiResetTask();
+    std::int32_t aiDownloadModel(const std::string& repoId);
+    // Always Q4 weights.
+    std::int32_t aiConvertEntity(const std::string& repoId);
+    std::int32_t aiTestLoadEntity(const std::string& repoId);
+    // Always a 48-token reply; the GPU when useGpu is set.
+    std::int32_t aiTestGenerate(const std::string& repoId, const std::string& prompt, bool useGpu);
+    std::int32_t aiDeleteEntity(const std::string& repoId);
+    std::int32_t aiDeleteSafetensors(const std::string& repoId);
+
+    // backend: the code of the inference backend (0 CPU tiled, 1 GPU, 2 CPU SIMD).
+    std::int32_t aiChatLoadModel(const std::string& repoId, std::int32_t backend);
+    std::int32_t aiChatSetGenConfig(const KessalJson& config);
+    void aiChatSetProject(const std::string& projectId);
+    std::int32_t aiChatSetZarnikThread(const std::string& threadId, const std::string& style = "spark");
+    std::int32_t aiChatSetHistory(const KessalJson& turns);
+    void aiChatClearHistory();
+    void aiChatSetSystemPrompt(const std::string& prompt);
+    // Profile 0 is the ordinary reply (KessalAIChatGenerate); any other goes through KessalAIChatGenerateEx.
+    std::int32_t aiChatGenerate(const std::string& prompt, std::int32_t maxTokens, std::int32_t profile = 0);
+    KessalJson aiChatStatus() const;
+    KessalJson aiChatStream() const;
+    KessalRows aiChatHistory() const;
+
+    KessalRows ragListProjects() const;
+    KessalJson ragStatus() const;
+    // The new library's id; "" when it was not created (lastError() tells why).
+    std::string ragCreateProject(const std::string& name);
+    std::int32_t ragDeleteProject(const std::string& projectId);
+    std::int32_t ragIngestFile(const std::string& projectId, const std::string& path);
+    std::int32_t ragDownloadEmbedder();
+
+    // ---- LAN services and inference telemetry (kessal_engine_lan.cpp) ----
+    // No handle: model sharing, the mesh link, the multiplex and the telemetry service are each one per process.
+    // Their ports are fixed here; no member takes a port for a host start.
+
+    static constexpr std::int32_t kModelSharingPort = 17482;
+    static constexpr std::int32_t kMeshPort = 17483;
+    static constexpr std::int32_t kTelemetryPort = 17484;
+    static constexpr std::int32_t kMultiplexPort = 17485;
+
+    // Model sharing. The ids ["*"] ask a peer for every model it offers.
+    KessalJson aiEntityShareStatus() const;
+    void aiEntityShareRefreshLocal();
+    std::int32_t aiEntityShareSetOffered(const std::vector<std::string>& repoIds);
+    std::int32_t aiEntityShareStart();
+    void aiEntityShareStop();
+    std::int32_t aiEntityShareScanStart();
+    std::int32_t aiEntityShareFetchCatalogStart(const std::string& host, std::int32_t port);
+    std::int32_t aiEntityShareDownload(const std::string& host, const std::vector<std::string>& repoIds,
+                                       std::int32_t port);
+
+    // Mesh link. The drain gives the events after lastSeq and the "last_seq" to pass next time.
+    void zarnikMeshSetProfile(const KessalJson& profile);
+    KessalJson zarnikMeshStatus() const;
+    KessalJson zarnikMeshDrainEvents(std::int32_t lastSeq);
+    std::int32_t zarnikMeshHostStart();
+    void zarnikMeshHostStop();
+    std::int32_t zarnikMeshJoin(const std::string& host, std::int32_t port);
+    std::int32_t zarnikMeshScanStart();
+    void zarnikMeshSetAutoRelay(bool on);
+    void zarnikMeshDisconnect();
+
+    // Multiplex. backend: the inference backend code (0 CPU tiled, 1 GPU, 2 CPU SIMD); clientSlots: 1 to 8.
+    KessalJson plexStatus() const;
+    // Always the events after sequence 0.
+    KessalJson plexDrainEvents();
+    std::int32_t plexHostStart(const std::string& repoId, std::int32_t backend, std::int32_t clientSlots);
+    void plexHostStop();
+    void plexScanStart();
+    std::int32_t plexJoin(const std::string& host, std::int32_t port);
+    void plexDisconnect();
+    // Negative is failure; the reply then streams into plexStatus().
+    std::int32_t plexClientGenerate(const std::string& prompt, std::int32_t maxTokens);
+
+    // Inference telemetry.
+    KessalJson inferReportStatus() const;
+    KessalRows inferReportListProjects() const;
+    // The reply's "id" is missing or empty when no project was made.
+    KessalJson inferReportCreateProject(const std::string& title, bool sweep, const std::string& businessName);
+    std::int32_t inferReportOpenProject(const std::string& projectId);
+    std::int32_t inferReportDeleteProject(const std::string& projectId);
+    std::int32_t inferReportImportEntity(const std::string& path);
+    std::int32_t inferReportImportSamplesFile(const std::string& path);
+    std::int32_t inferReportHostStart();
+    void inferReportHostStop();
+    std::int32_t inferReportScanStart();
+    std::int32_t inferReportJoin(const std::string& host, std::int32_t port);
+    std::int32_t inferReportStartRun();
+    // The aggregate over all collected runs (no filter).
+    KessalJson inferReportAggregate() const;
+
+    // ---- Planet surface and echoes (kessal_engine_surface.cpp, kessal_engine_echo.cpp) ----
+    // On the world view's engine. Polls give {} for an absent reply or one that is not a JSON object.
+
+    KessalJson surfaceGuidePoll() const;
+    KessalJson patchClaimPoll() const;
+    KessalJson towerTransitPoll() const;
+    // Each pickup event is listed by one poll only.
+    KessalJson planetResourcesPoll();
+    // The claim store's sync text ({"claimed": [...], "builds": {...}}), or the same as a JSON object.
+    bool patchClaimSync(const std::string& claimsJson);
+    bool patchClaimSync(const KessalJson& claims);
+    bool patchClaimPlanet();
+    // The index of the patch that receives the build; negative on failure.
+    std::int32_t patchBuild(std::int32_t sceneIndex);
+    bool patchEnter();
+    void patchExit();
+    void patchScenePlay();
+    void patchScenePause();
+    bool patchSceneRestart();
+    bool towerTransitLaunch(std::int32_t tower);
+
+    // The engine's codex as text, undecoded ("[]" when absent).
+    std::string echoCodexJSON() const;
+    KessalJson echoPoll() const;
+    void echoLoadCodexJSON(const std::string& codexJson);
+    // {"ok": false} for an absent reply or one that is not a JSON object.
+    KessalJson echoTryMagnet();
+    void echoSetFollow();
+    void echoSetStay();
+    void echoSetActiveIndex(std::int32_t slot);
+    bool echoCallAll();
+    bool echoRetractAll();
+    bool echoSetLoadoutCalled(std::int32_t slot, bool called);
+    bool echoClearLoadoutSlot(std::int32_t slot);
+    bool echoAssignLoadoutTrait(std::int32_t slot, const std::string& traitKey);
+    bool echoAssignPending(std::int32_t slot);
+    // None when no echo is out; otherwise whether the party is limp now.
+    std::optional<bool> echoToggleLoadoutLimp();
+    // "repair" or "destruction".
+    bool echoSetCombatMode(const std::string& mode);
+
+    // ---- Scenes, creator, power lab and feed (kessal_engine_scenes.cpp) ----
+    // The catalog calls take no handle; the others act on the engine's loaded scene.
+
+    KessalRows sceneCatalog() const;
+    std::int32_t sceneCount() const;
+    void dropBatch();
+    void despawnLast();
+    // Channels from 0 to 1; the engine's verdict is not reported.
+    void setCreatorColor(const std::string& key, double red, double green, double blue);
+    void setCreatorInt(const std::string& key, std::int32_t value);
+    // The bearing in degrees goes to the engine in radians; magnitude, radius and bearing as 32-bit floats.
+    void emojiPowerLabFireGenes(std::int32_t radial, std::int32_t vertical, std::int32_t lateral, std::int32_t spin,
+                                std::int32_t pattern, std::int32_t phase, double magnitude, double radius,
+                                double bearingDegrees);
+    void morviIngestLine(const std::string& line);
+    void morviFitView();
+    void morviStepZoom(bool zoomIn);
+
+    // ---- World camera, cells and the planet-surface game (kessal_engine_world.cpp) ----
+    // On the world view's engine. View presets: 0 orbit, 1 player view. Construct view modes: 0 orbit, 1..3
+    // the surface views.
+
+    static constexpr bool isSurfaceViewMode(std::int32_t mode) { return mode >= 1 && mode <= 3; }
+
+    void multiverseSetViewPreset(std::int32_t preset);
+    void multiverseReturnHome();
+    std::int32_t multiverseViewPreset() const;
+    std::int32_t multiverseCameraMode() const;
+    void multiverseSetDetailDistance(double distance);
+    void multiverseSetMaxOrbitDistance(double distance);
+    void multiverseSetDrawDistance(double distance);
+    void multiverseSetStreamMax(std::int32_t count);
+    void multiverseSetBackgroundPlanetsVisible(bool visible);
+    std::int32_t multiverseRefreshBackground();
+    // The kind derived from the home cell's grid seed; (0, 0, 0) when the engine writes nothing.
+    MultiverseCellInfo multiverseHomeCell() const;
+    // The kind the engine reports for the viewer's cell, unchecked; 0 when it writes nothing.
+    MultiverseCellInfo multiverseViewerCell() const;
+
+    std::int32_t constructViewMode() const;
+    void constructSetViewMode(std::int32_t mode);
+    void constructSetViewerPaused(bool paused);
+    // The status object as text, undecoded ("[]" when absent).
+    std::string constructStatusJSON() const;
+    bool constructIntroAnimActive() const;
+    bool constructIsRunning() const;
+    void constructSetPlayerOrbDetail(std::int32_t level);
+    void constructSetAutoOrbit(bool on);
+    bool constructToggleSquadLimp();
+    bool constructSpawnCapsuleSquad();
+    bool constructSpawnStarterSquad();
+    bool constructSpawnWildCapsule();
+    // The befriend reply, unread by every caller ("" when absent).
+    std::string constructBefriendWild();
+    void constructCyclePlayer();
+    void constructToggleSplit();
+    void constructToggleFirstPerson();
+    std::int32_t constructSetPlayers(std::int32_t players);
+    // Non-zero is failure; on 0 the status reports the host's port.
+    std::int32_t constructHostStart(std::int32_t players);
+    void constructHostStop();
 
 protected:
     KessalEngine(std::shared_ptr<const KessalLibrary> library, std::uint64_t handle);

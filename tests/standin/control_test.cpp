@@ -1,5 +1,4 @@
-// The control export: forced failures and hangs, requests it refuses, reset and reload; and the groups that
-// are not simulated yet.
+// The control export: forced failures and hangs, requests it refuses, reset and reload.
 
 #include <chrono>
 #include <cstdint>
@@ -19,64 +18,6 @@
 namespace {
 
 class StandinControl : public StandinTest {};
-
-struct UnsimulatedCase {
-    const char* name;
-    std::function<bool(uint64_t)> answersAbsent;
-};
-
-TEST_F(StandinControl, UnsimulatedExportsGiveTheirAbsentReply) {
-    const std::vector<UnsimulatedCase> cases = {
-        {"KessalGetSceneCatalogJSON",
-         [](uint64_t) { return call<KessalExport::KessalGetSceneCatalogJSON>() == nullptr; }},
-        {"KessalGetSceneCount", [](uint64_t) { return call<KessalExport::KessalGetSceneCount>() == -1; }},
-        {"KessalMultiverseGetViewPreset",
-         [](uint64_t h) { return call<KessalExport::KessalMultiverseGetViewPreset>(h) == -1; }},
-        {"KessalEmojiPowerLabFireGenes",
-         [](uint64_t h) {
-             return call<KessalExport::KessalEmojiPowerLabFireGenes>(h, 1, 2, 3, 4, 5, 6, 0.5f, 2.0f, 0.25f) == -1;
-         }},
-        {"KessalMultiverseGetHomePlanet",
-         [](uint64_t h) {
-             int32_t x = 7, y = 8, z = 9;
-             call<KessalExport::KessalMultiverseGetHomePlanet>(h, &x, &y, &z);
-             return x == 7 && y == 8 && z == 9;
-         }},
-        {"KessalAIResetTask",
-         [](uint64_t) {
-             call<KessalExport::KessalAIResetTask>();
-             return true;
-         }},
-        {"KessalAIDownloadModel",
-         [](uint64_t) {
-             return call<KessalExport::KessalAIDownloadModel>("HuggingFaceTB/SmolLM2-135M-Instruct") == -1;
-         }},
-        {"KessalZarnikMeshDrainEventsJSON",
-         [](uint64_t) { return call<KessalExport::KessalZarnikMeshDrainEventsJSON>(4) == nullptr; }},
-        {"KessalInferReportAggregateJSON",
-         [](uint64_t) { return call<KessalExport::KessalInferReportAggregateJSON>("") == nullptr; }},
-    };
-    const uint64_t handle = runningEngine();
-    for (const UnsimulatedCase& unsimulated : cases) {
-        SCOPED_TRACE(unsimulated.name);
-        ASSERT_EQ(call<KessalExport::KessalLoadScene>(handle, 99), -1);  // an older error in the handle's slot
-        EXPECT_TRUE(unsimulated.answersAbsent(handle));
-        EXPECT_EQ(standin::calledExports().back(), unsimulated.name);
-        EXPECT_EQ(lastError(handle), "not simulated yet");
-        EXPECT_EQ(standin::stats()["calls"].value(unsimulated.name, 0), 1);
-    }
-    // Their arguments reach the log like those of any export.
-    for (const auto& entry : standin::callLog()) {
-        if (entry["export"] == "KessalEmojiPowerLabFireGenes") {
-            EXPECT_EQ(entry["args"], nlohmann::json::array(
-                                         {std::to_string(handle), "1", "2", "3", "4", "5", "6", "0.5", "2", "0.25"}));
-        }
-        if (entry["export"] == "KessalAIDownloadModel") {
-            EXPECT_EQ(entry["args"], nlohmann::json::array({R"("HuggingFaceTB/SmolLM2-135M-Instruct")"}));
-            EXPECT_EQ(entry["result"], "-1");
-        }
-    }
-}
 
 TEST_F(StandinControl, ForcedFailureReplacesTheWork) {
     ASSERT_EQ(control(R"({"fail": {"KessalInit": {"status": -7, "error": "no adapter"}}})"), 0);

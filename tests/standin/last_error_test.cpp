@@ -23,14 +23,14 @@ TEST_F(StandinLastError, NewerOfHandleSlotAndGlobalSlotWins) {
     EXPECT_EQ(lastError(other), "");
     EXPECT_EQ(lastError(0), "");
 
-    call<KessalExport::KessalAIGetTaskJSON>();  // handle-free: global slot
-    EXPECT_EQ(lastError(handle), "not simulated yet");
-    EXPECT_EQ(lastError(other), "not simulated yet");
-    EXPECT_EQ(lastError(0), "not simulated yet");
+    ASSERT_EQ(call<KessalExport::KessalAIDownloadModel>("../x"), -1);  // handle-free: global slot
+    EXPECT_EQ(lastError(handle), "bad repo id");
+    EXPECT_EQ(lastError(other), "bad repo id");
+    EXPECT_EQ(lastError(0), "bad repo id");
 
     ASSERT_EQ(call<KessalExport::KessalLoadScene>(handle, 0), -1);
     EXPECT_EQ(lastError(handle), "unknown scene");
-    EXPECT_EQ(lastError(other), "not simulated yet");
+    EXPECT_EQ(lastError(other), "bad repo id");
 }
 
 TEST_F(StandinLastError, SuccessfulStatusCallClearsItsSlot) {

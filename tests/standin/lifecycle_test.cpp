@@ -81,7 +81,7 @@ TEST_F(StandinLifecycle, UnknownHandlesGetAbsentRepliesAndNoEngine) {
     for (const uint64_t handle : {uint64_t{0}, uint64_t{987654321}, shutDown}) {
         for (const AbsentCall& absent : calls) {
             SCOPED_TRACE(std::string(absent.name) + " on handle " + std::to_string(handle));
-            call<KessalExport::KessalAIGetTaskJSON>();  // an older error of another kind
+            call<KessalExport::KessalAIDownloadModel>("../x");  // an older error of another kind
             EXPECT_EQ(absent.run(handle), absent.absent);
             EXPECT_EQ(lastError(handle), "no engine");
         }

@@ -1,0 +1,390 @@
+// The inference telemetry service: projects (telemetry_projects), the LAN session (host with sim-worker joining,
+// scan, join as a worker) and benchmark runs whose device records (telemetry_bench) fill in over kRunMs.
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "zarurireruda/call_entry.h"
+#include "zarurireruda/clock.h"
+#include "zarurireruda/lan_control.h"
+#include "zarurireruda/lan_reply.h"
+#include "zarurireruda/lan_services.h"
+#include "zarurireruda/last_error.h"
+#include "zarurireruda/standin_api.h"
+#include "zarurireruda/state_lock.h"
+#include "zarurireruda/telemetry_bench.h"
+#include "zarurireruda/telemetry_projects.h"
+#include "zarurireruda/virtual_lan.h"
+
+using namespace zarurireruda;
+using nlohmann::ordered_json;
+
+namespace {
+
+constexpr double kWorkerJoinMs = 2000.0;
+constexpr double kRunMs = 5000.0;
+constexpr const char* kSimWorkerIp = "192.0.2.57";
+constexpr const char* kSimBenchTitle = "Sim bench";
+
+struct Worker {
+    std::string deviceName;
+    std::string remoteAddr;
+    std::string deviceId;
+};
+
+struct BenchRun {
+    double startMs = 0.0;
+    double durationMs = 0.0;
+    std::vector<BenchDevice> devices;
+    ordered_json samples;
+    uint64_t entityBytes = 0;
+    bool mismatch = false;
+    std::string startedAt;
+};
+
+struct TelemetryState {
+    std::string role = "idle";
+    bool hosting = false;
+    int32_t port = kTelemetryPort;
+    std::optional<double> simWorkerDueMs;
+    std::vector<Worker> workers;
+    std::string hostAddr;
+    LanScan scan;
+    std::optional<BenchRun> run;
+    ordered_json devices = ordered_json::array();  // the live run's records, else the open project's last run
+};
+
+TelemetryState& telemetry(const Held&) {
+    static TelemetryState& state = *new TelemetryState();
+    return state;
+}
+
+int32_t fail(const Held& held, const std::string& error) {
+    setError(held, kGlobalSlot, error);
+    return -1;
+}
+
+std::string projectText(const ordered_json& project, const char* key) {
+    const auto found = project.find(key);
+    return found != project.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+// The device records at a fraction of the run: every device has done the same share of the samples.
+ordered_json runRecords(const BenchRun& run, double fraction, const std::optional<std::string>& completedAt) {
+    const std::size_t sampleCount = run.samples.size();
+    const std::size_t done = completedAt ? sampleCount
+                                         : std::min(sampleCount, static_cast<std::size_t>(std::floor(
+                                                                     fraction * static_cast<double>(sampleCount))));
+    ordered_json records = ordered_json::array();
+    for (std::size_t d = 0; d < run.devices.size(); ++d) {
+        const BenchDevice& device = run.devices[d];
+        ordered_json runs = ordered_json::array();
+        for (std::size_t i = 0; i < done; ++i) {
+            runs.push_back(benchRun(device, run.samples[i], i, run.mismatch ? d : 0));
+        }
+        const BenchProgress progress{
+            completedAt ? "complete" : "running", completedAt ? 1.0 : fraction,
+            completedAt ? "Done"
+                        : "Sample " + std::to_string(std::min(done + 1, sampleCount)) + "/" + std::to_string(sampleCount),
+            run.startedAt, completedAt};
+        records.push_back(benchDeviceRecord(device, run.entityBytes, progress, runs));
+    }
+    return records;
+}
+
+// Brings the session up to the clock: the worker that joins a host, and the run.
+void advance(const Held& held) {
+    TelemetryState& state = telemetry(held);
+    const double now = msSinceLoad();
+    if (state.simWorkerDueMs && now >= *state.simWorkerDueMs) {
+        state.simWorkerDueMs.reset();
+        if (lanOn(held)) {
+            const BenchDevice& worker = simWorkerDevice();
+            state.workers.push_back(Worker{worker.name, kSimWorkerIp, worker.id});
+        }
+    }
+    if (!state.run) {
+        return;
+    }
+    const double elapsed = now - state.run->startMs;
+    if (elapsed < state.run->durationMs) {
+        state.devices = runRecords(*state.run, std::clamp(elapsed / state.run->durationMs, 0.0, 1.0), std::nullopt);
+        return;
+    }
+    state.devices = runRecords(*state.run, 1.0, isoTimeNow());
+    state.run.reset();
+    saveOpenProjectResults(held, state.devices);
+    setOpenProjectState(held, "complete");
+}
+
+double runFraction(const TelemetryState& state) {
+    if (!state.run || state.run->durationMs <= 0.0) {
+        return 0.0;
+    }
+    return std::clamp((msSinceLoad() - state.run->startMs) / state.run->durationMs, 0.0, 1.0);
+}
+
+ordered_json statusJson(const Held& held) {
+    advance(held);
+    const TelemetryState& state = telemetry(held);
+    const auto project = openProjectJson(held);
+    ordered_json status = ordered_json::object();
+    if (const auto& error = lanSwitches(held).telemetryError) {
+        status["error"] = *error;
+    }
+    status["project"] = project ? *project : ordered_json();
+    status["active_project_id"] = project ? projectText(*project, "id") : std::string();
+    status["samples_count"] = openProjectSamples(held).size();
+    status["hosting"] = state.hosting;
+    status["running"] = state.run.has_value();
+    status["progress"] = runFraction(state);
+    if (state.run) {
+        status["detail"] = "Benchmarking " + std::to_string(state.run->samples.size()) + " samples on " +
+                           std::to_string(state.run->devices.size()) + " device(s)";
+    }
+    status["local_ips"] = localIpsJson(held);
+    status["port"] = state.port;
+    status["role"] = state.role;
+    status["scanning"] = state.scan.running();
+    status["scan_progress"] = state.scan.progress();
+    status["scan_detail"] = state.scan.detail();
+    status["scan_peers"] = ordered_json::array();
+    if (state.scan.foundSimDevice()) {
+        status["scan_peers"].push_back(
+            {{"ip", kSimDeviceIp}, {"device", kSimDeviceName}, {"title", kSimBenchTitle}, {"port", kTelemetryPort}});
+    }
+    status["host_addr"] = state.hostAddr;
+    status["device_name"] = localBenchDevice().name;
+    status["connected_workers"] = ordered_json::array();
+    for (const Worker& worker : state.workers) {
+        status["connected_workers"].push_back(
+            {{"device_name", worker.deviceName}, {"remote_addr", worker.remoteAddr}, {"device_id", worker.deviceId}});
+    }
+    status["devices"] = state.devices;
+    return status;
+}
+
+// A change of the open project ends a run that belongs to the old one and shows the new one's results.
+void afterProjectChange(const Held& held) {
+    TelemetryState& state = telemetry(held);
+    state.run.reset();
+    state.devices = openProjectResults(held);
+}
+
+int32_t startRun(const Held& held) {
+    advance(held);
+    TelemetryState& state = telemetry(held);
+    const auto project = openProjectJson(held);
+    if (!project) {
+        return fail(held, "Open a project first");
+    }
+    if (!project->contains("entity_file")) {
+        return fail(held, "Import a .entity model first");
+    }
+    const ordered_json samples = openProjectSamples(held);
+    if (samples.empty()) {
+        return fail(held, "Import samples first");
+    }
+    if (state.role == "worker") {
+        return fail(held, "Only the host starts the benchmark");
+    }
+    if (state.run) {
+        return fail(held, "A benchmark run is already going");
+    }
+    BenchRun run;
+    run.startMs = msSinceLoad();
+    run.durationMs = scaledMs(kRunMs);
+    run.devices.push_back(localBenchDevice());
+    for (const Worker& worker : state.workers) {
+        if (worker.deviceId == simWorkerDevice().id) {
+            run.devices.push_back(simWorkerDevice());
+        }
+    }
+    run.samples = samples;
+    const auto bytes = project->find("entity_bytes");
+    run.entityBytes = bytes != project->end() && bytes->is_number_unsigned() ? bytes->get<uint64_t>() : 0;
+    run.mismatch = lanSwitches(held).telemetryMismatch;
+    run.startedAt = isoTimeNow();
+    state.run = run;
+    setOpenProjectState(held, "running");
+    advance(held);
+    clearError(held, kGlobalSlot);
+    return 0;
+}
+
+void stopHosting(TelemetryState& state) {
+    state.hosting = false;
+    state.workers.clear();
+    state.simWorkerDueMs.reset();
+}
+
+int32_t join(const Held& held, const std::string& host, int32_t port) {
+    TelemetryState& state = telemetry(held);
+    if (host.empty()) {
+        return fail(held, "no host given");
+    }
+    const LanPeer peer = resolvePeer(held, host, port, kTelemetryPort, state.hosting);
+    if (peer == LanPeer::Nobody) {
+        return fail(held, kConnectionRefused);
+    }
+    if (peer == LanPeer::SimDevice) {
+        stopHosting(state);
+    } else {
+        const BenchDevice& self = localBenchDevice();
+        const bool listed = std::any_of(state.workers.begin(), state.workers.end(),
+                                        [&](const Worker& worker) { return worker.deviceId == self.id; });
+        if (!listed) {
+            state.workers.push_back(Worker{self.name, host, self.id});
+        }
+    }
+    state.role = "worker";
+    state.hostAddr = host;
+    clearError(held, kGlobalSlot);
+    return 0;
+}
+
+}  // namespace
+
+namespace zarurireruda {
+
+void resetTelemetry(const Held& held) {
+    telemetry(held) = TelemetryState{};
+    resetTelemetryProjects(held);
+}
+
+}  // namespace zarurireruda
+
+extern "C" char* KessalInferReportStatusJSON(void) {
+    return callExport<KessalExport::KessalInferReportStatusJSON>([] {
+        const Held held = lockState();
+        return lanReply(held, statusJson(held));
+    });
+}
+
+extern "C" char* KessalInferReportListProjectsJSON(void) {
+    return callExport<KessalExport::KessalInferReportListProjectsJSON>([] {
+        const Held held = lockState();
+        return lanReply(held, listProjects(held));
+    });
+}
+
+extern "C" char* KessalInferReportCreateProjectJSON(const char* title, const char* businessName, int32_t sweep) {
+    return callExport<KessalExport::KessalInferReportCreateProjectJSON>(
+        [&] {
+            const Held held = lockState();
+            return lanReply(held, createProject(held, textArg(title), textArg(businessName), sweep != 0));
+        },
+        title, businessName, sweep);
+}
+
+extern "C" int32_t KessalInferReportOpenProject(const char* projectId) {
+    return callExport<KessalExport::KessalInferReportOpenProject>(
+        [&] {
+            const Held held = lockState();
+            const int32_t status = openProject(held, textArg(projectId));
+            if (status == 0) {
+                afterProjectChange(held);
+            }
+            return status;
+        },
+        projectId);
+}
+
+extern "C" int32_t KessalInferReportDeleteProject(const char* projectId) {
+    return callExport<KessalExport::KessalInferReportDeleteProject>(
+        [&] {
+            const Held held = lockState();
+            const bool wasOpen = openProjectJson(held).has_value();
+            const int32_t status = deleteProject(held, textArg(projectId));
+            if (status == 0 && wasOpen && !openProjectJson(held)) {
+                afterProjectChange(held);
+            }
+            return status;
+        },
+        projectId);
+}
+
+extern "C" int32_t KessalInferReportImportEntity(const char* path) {
+    return callExport<KessalExport::KessalInferReportImportEntity>(
+        [&] { return importEntity(lockState(), textArg(path)); }, path);
+}
+
+extern "C" int32_t KessalInferReportImportSamplesFile(const char* path) {
+    return callExport<KessalExport::KessalInferReportImportSamplesFile>(
+        [&] { return importSamples(lockState(), textArg(path)); }, path);
+}
+
+extern "C" int32_t KessalInferReportHostStart(int32_t port) {
+    return callExport<KessalExport::KessalInferReportHostStart>(
+        [&] {
+            const Held held = lockState();
+            if (port <= 0 || port > 65535) {
+                return fail(held, "bad port");
+            }
+            TelemetryState& state = telemetry(held);
+            if (!state.hosting) {
+                state.hosting = true;
+                state.port = port;
+                state.role = "host";
+                state.hostAddr.clear();
+                state.workers.clear();
+                state.simWorkerDueMs = msSinceLoad() + scaledMs(kWorkerJoinMs);
+            }
+            clearError(held, kGlobalSlot);
+            return 0;
+        },
+        port);
+}
+
+extern "C" void KessalInferReportHostStop(void) {
+    callExport<KessalExport::KessalInferReportHostStop>([] {
+        const Held held = lockState();
+        TelemetryState& state = telemetry(held);
+        const bool joinedHere = state.role == "worker" && state.hosting;
+        stopHosting(state);
+        if (state.role == "host" || joinedHere) {
+            state.role = "idle";
+            state.hostAddr.clear();
+        }
+    });
+}
+
+extern "C" int32_t KessalInferReportScanStart(void) {
+    return callExport<KessalExport::KessalInferReportScanStart>([] {
+        const Held held = lockState();
+        telemetry(held).scan.start(held);
+        clearError(held, kGlobalSlot);
+        return 0;
+    });
+}
+
+extern "C" int32_t KessalInferReportJoin(const char* host, int32_t port) {
+    return callExport<KessalExport::KessalInferReportJoin>([&] { return join(lockState(), textArg(host), port); },
+                                                           host, port);
+}
+
+extern "C" int32_t KessalInferReportStartRun(void) {
+    return callExport<KessalExport::KessalInferReportStartRun>([] { return startRun(lockState()); });
+}
+
+extern "C" char* KessalInferReportAggregateJSON(const char* filter) {
+    return callExport<KessalExport::KessalInferReportAggregateJSON>(
+        [&] {
+            const Held held = lockState();
+            advance(held);
+            const auto project = openProjectJson(held);
+            const ordered_json& devices = telemetry(held).devices;
+            return lanReply(held, ordered_json{{"project", project ? *project : ordered_json()},
+                                               {"devices", devices},
+                                               {"summary", benchSummary(devices, project)},
+                                               {"generated_at", isoTimeNow()}});
+        },
+        filter);
+}

@@ -1,0 +1,78 @@
+#include "app/animation_assets.h"
+
+#include <QDateTime>
+
+#include <nlohmann/json.hpp>
+
+#include "app/packaged_assets.h"
+#include "app/zozizadivo_storage.h"
+
+namespace {
+
+constexpr const char* kFileName = "1_hatch_fall.json";
+constexpr const char* kMarkerName = ".animations_synced";
+
+struct AnimationPaths {
+    QString root;
+    QString file;
+    QString marker;
+};
+
+AnimationPaths paths() {
+    const QString root = ZozizadivoStorage::root();
+    return {root, ZozizadivoStorage::animationsDir() + "/" + kFileName, root + "/" + kMarkerName};
+}
+
+bool markerIsCurrent(const SaveFolderFiles& files, const AnimationPaths& at) {
+    if (!files.isFile(at.marker) || !files.isFile(at.file)) {
+        return false;
+    }
+    const std::optional<QByteArray> bytes = files.readFile(at.marker);
+    if (!bytes) {
+        return false;
+    }
+    const auto marker = nlohmann::ordered_json::parse(bytes->cbegin(), bytes->cend(), nullptr, false);
+    if (!marker.is_object()) {
+        return false;
+    }
+    const auto version = marker.find("version");
+    return version != marker.end() && *version == AnimationAssets::kVersion;
+}
+
+void copyAnimation(SaveFolderFiles& files, const AnimationPaths& at) {
+    const QString folder = at.file.section('/', 0, -2);
+    if (!files.makePath(folder)) {
+        throw StorageError("Cannot create the folder \"" + folder + "\"", folder);
+    }
+    const std::optional<QByteArray> bytes = packaged_assets::read(AnimationAssets::kAssetKey);
+    if (!bytes) {
+        throw StorageError(QString("The packaged animation \"%1\" is missing").arg(AnimationAssets::kAssetKey),
+                           AnimationAssets::kAssetKey);
+    }
+    if (!files.writeFile(at.file, *bytes)) {
+        throw StorageError("Cannot write \"" + at.file + "\"", at.file);
+    }
+    const nlohmann::ordered_json marker = {
+        {"file", std::string("data/animations/") + kFileName},
+        {"version", AnimationAssets::kVersion},
+        {"ts", QDateTime::currentDateTime().toString("yyyy-MM-ddTHH:mm:ss.zzz").toStdString()},
+    };
+    if (!files.writeFile(at.marker, QByteArray::fromStdString(marker.dump()))) {
+        throw StorageError("Cannot write \"" + at.marker + "\"", at.marker);
+    }
+}
+
+}  // namespace
+
+QString AnimationAssets::ensureExtracted() {
+    const AnimationPaths at = paths();
+    SaveFolderFiles& files = ZozizadivoStorage::files();
+    if (!markerIsCurrent(files, at)) {
+        copyAnimation(files, at);
+    }
+    return at.root;
+}
+
+void AnimationAssets::refreshBundledAnimation() {
+    copyAnimation(ZozizadivoStorage::files(), paths());
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+
+#include "app/json_store_file.h"
+
+// The developer settings, as stored in "dev_tools.json".
+struct DevToolsSettings {
+    bool showFpsOverlay = false;
+
+    // Only the JSON value true switches the overlay on; a missing key or any other value gives false.
+    static DevToolsSettings fromJson(const nlohmann::ordered_json& object);
+    nlohmann::ordered_json toJson() const;
+
+    bool operator==(const DevToolsSettings&) const = default;
+};
+
+// The developer settings of the application: whether the frame-rate overlay is shown. The program entry loads
+// it at start-up; the FPS overlay and the developer sheet listen to showFpsOverlayChanged.
+class DevToolsStore : public QObject {
+    Q_OBJECT
+public:
+    explicit DevToolsStore(QObject* parent = nullptr);
+
+    static DevToolsStore& instance();
+
+    const DevToolsSettings& settings() const { return m_settings; }
+    bool showFpsOverlay() const { return m_settings.showFpsOverlay; }
+
+    // Reads the file. A missing, unreadable or damaged file keeps the settings as they are.
+    void load();
+    // Sets the switch (listeners hear of a change), then saves.
+    void setShowFpsOverlay(bool value);
+    // Rewrites the file whole; a failure is logged and otherwise ignored, the switch stays for this run.
+    void save();
+
+signals:
+    void showFpsOverlayChanged(bool value);
+
+private:
+    DevToolsSettings m_settings;
+    JsonStoreFile m_file;
+};

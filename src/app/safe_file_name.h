@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+
+// True when the text can name one file or folder inside a folder on every platform: not empty, not "." or
+// "..", no path separator, control character or character Windows refuses (: < > " | ? *), no trailing dot or
+// space, at most 255 characters. Ids that become file or folder names are checked with it first.
+bool isSafeFileName(const QString& name);

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// The file operations the save folder and its stores use, over the local disk. Every operation reports failure
+// by its result and never throws. Tests derive from it to make chosen operations fail.
+class SaveFolderFiles {
+public:
+    // What sits at a path, without following a symbolic link.
+    enum class Kind { None, File, Dir, Link, Other };
+
+    SaveFolderFiles() = default;
+    SaveFolderFiles(const SaveFolderFiles&) = delete;
+    SaveFolderFiles& operator=(const SaveFolderFiles&) = delete;
+    virtual ~SaveFolderFiles() = default;
+
+    virtual Kind kind(const QString& path) const;
+    // A folder, or a link to one.
+    virtual bool isDir(const QString& path) const;
+    // A file, or a link to one.
+    virtual bool isFile(const QString& path) const;
+    // The folder with its missing parents; true when it exists afterwards.
+    virtual bool makePath(const QString& folder);
+    // The bytes, or none when the file cannot be read.
+    virtual std::optional<QByteArray> readFile(const QString& path) const;
+    // Writes the file whole and atomically (temp file, flushed to disk, then renamed over the old one).
+    virtual bool writeFile(const QString& path, const QByteArray& bytes);
+    virtual bool removeFile(const QString& path);
+    // Removes a folder with its contents; links inside are removed, not followed.
+    virtual bool removeTree(const QString& folder);
+    virtual bool removeEmptyDir(const QString& folder);
+    // A plain rename on one volume; fails when anything exists at the target.
+    virtual bool rename(const QString& from, const QString& to);
+    // Copies a file's bytes, replacing a file at the target.
+    virtual bool copyFile(const QString& from, const QString& to);
+    // Makes a link at the target that points where the link at the source points, relative targets kept.
+    virtual bool copyLink(const QString& from, const QString& to);
+    // Names of the folder's direct entries (hidden ones and dangling links too), or none when it cannot be listed.
+    virtual std::optional<QStringList> list(const QString& folder) const;
+};

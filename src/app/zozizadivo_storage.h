@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+
+#include <QString>
+
+#include "app/save_folder_files.h"
+#include "app/storage_error.h"
+
+// The save folder "<documents>/zozizadivo" with its subfolders and the files of the stores. The first root()
+// of a run finds or creates the folder, proves an existing one writable with the probe ".write_probe", and
+// moves the data of the older layout (folders directly in the documents folder) into it; later calls get the
+// same root. Paths are joined with "/" on every platform. UI thread only.
+//
+// Every operation throws StorageError when the root cannot be had (no documents folder, a root that cannot
+// be created, an existing root that refuses writes); a failed attempt is not kept, so the next call tries again.
+class ZozizadivoStorage {
+public:
+    ZozizadivoStorage() = delete;
+
+    static QString root();
+    // root + "/" + name, created with its parents when missing. The name must be one safe name.
+    static QString subdir(const QString& name);
+    static QString modelsDir();
+    static QString charactersDir();
+    static QString scenesDir();
+    static QString dataDir();
+    // dataDir() + "/animations", created with its parents when missing.
+    static QString animationsDir();
+    // root + "/" + name; nothing is created or read. The name must be one safe name.
+    static QString file(const QString& name);
+
+    // The file layer in use (the local disk unless a test replaced it).
+    static SaveFolderFiles& files();
+
+    // Test hooks; each forgets the memoised root. The root becomes the given folder; the legacy layout is
+    // read from the given documents folder, and without one there is nothing to migrate. An empty root
+    // restores the documents folder of the platform.
+    static void setRootForTesting(const QString& root, const QString& documents = QString());
+    // Null restores the local disk.
+    static void setFilesForTesting(std::shared_ptr<SaveFolderFiles> files);
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QObject>
+
+#include "app/json_store_file.h"
+#include "engine/kessal_reply.h"
+
+// The first-run flags, as stored in "onboarding_config.json".
+struct OnboardingFlags {
+    bool aiRiskDisclaimerAccepted = false;
+    bool hatchIntroSeen = false;
+
+    // The members in file order; a missing or null member gives false. A member of another kind ends the
+    // reading there: the members before it are taken, it and the rest keep their value in `kept`.
+    static OnboardingFlags fromJson(const nlohmann::ordered_json& object, const OnboardingFlags& kept);
+    static OnboardingFlags fromJson(const nlohmann::ordered_json& object);
+    nlohmann::ordered_json toJson() const;
+
+    bool operator==(const OnboardingFlags&) const = default;
+};
+
+// The two first-run flags of the application: whether the AI risk disclaimer was accepted and whether the
+// world's hatch intro was seen. The revision goes up after every load of an existing file and every change.
+class OnboardingStore : public QObject {
+    Q_OBJECT
+public:
+    // The repository id of the small default model.
+    static constexpr const char* kLiteBrainRepoId = "HuggingFaceTB/SmolLM2-135M-Instruct";
+
+    explicit OnboardingStore(QObject* parent = nullptr);
+
+    static OnboardingStore& instance();
+
+    const OnboardingFlags& flags() const { return m_flags; }
+    bool aiRiskDisclaimerAccepted() const { return m_flags.aiRiskDisclaimerAccepted; }
+    bool hatchIntroSeen() const { return m_flags.hatchIntroSeen; }
+    quint64 revision() const { return m_revision; }
+
+    // Reads the file. No file changes nothing; a file that cannot be read keeps what was taken before the
+    // failure and still raises the revision. Nothing is reported.
+    void load();
+    // Each sets its flag, writes the file and raises the revision. A failed write throws StorageError after
+    // the flag was set in memory and before the revision is raised.
+    void setAiRiskDisclaimerAccepted();
+    void setHatchIntroSeen(bool seen);
+    // Writes both flags; throws StorageError when the write fails.
+    void save();
+
+    // True when the first catalog entry whose "repo_id" is exactly kLiteBrainRepoId has "standalone_entity"
+    // or else "entity_exists" set to the JSON value true. Rows that are not objects are passed over.
+    static bool isLiteBrainReady(const KessalRows& catalog);
+
+signals:
+    void changed(quint64 revision);
+
+private:
+    void raiseRevision();
+
+    OnboardingFlags m_flags;
+    quint64 m_revision = 0;
+    JsonStoreFile m_file;
+};

@@ -1,0 +1,80 @@
+#include "app/dev_tools_store.h"
+
+#include <QDir>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include "support/failing_files.h"
+#include "support/temp_save_folder.h"
+
+namespace {
+
+TEST(DevToolsStore, OnlyTheJsonValueTrueSwitchesTheOverlayOn) {
+    struct Case {
+        const char* content;  // null: no file
+        bool on;
+    };
+    const Case cases[] = {
+        {nullptr, false},
+        {R"({"show_fps_overlay":true})", true},
+        {R"({"show_fps_overlay":false})", false},
+        {R"({"show_fps_overlay":"true"})", false},
+        {R"({"show_fps_overlay":1})", false},
+        {R"({"other":true})", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content ? c.content : "no file");
+        TempSaveFolder folder;
+        if (c.content != nullptr) {
+            TempSaveFolder::writeText(folder.path("dev_tools.json"), c.content);
+        }
+        DevToolsStore store;
+        store.load();
+        EXPECT_EQ(store.showFpsOverlay(), c.on);
+    }
+}
+
+TEST(DevToolsStore, SwitchingOnWritesTheFileAndNotifiesOnceAndTheNextRunReadsIt) {
+    TempSaveFolder folder;
+    DevToolsStore store;
+    QSignalSpy changed(&store, &DevToolsStore::showFpsOverlayChanged);
+    store.setShowFpsOverlay(true);
+    store.setShowFpsOverlay(true);
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed.first().first().toBool(), true);
+    EXPECT_EQ(TempSaveFolder::readText(folder.path("dev_tools.json")), R"({"show_fps_overlay":true})");
+
+    DevToolsStore nextRun;
+    QSignalSpy loaded(&nextRun, &DevToolsStore::showFpsOverlayChanged);
+    nextRun.load();
+    EXPECT_TRUE(nextRun.showFpsOverlay());
+    EXPECT_EQ(loaded.size(), 1);
+}
+
+TEST(DevToolsStore, DamagedFileKeepsTheSwitchAndIsKeptAsideBeforeTheNextSave) {
+    TempSaveFolder folder;
+    DevToolsStore store;
+    store.setShowFpsOverlay(true);
+    TempSaveFolder::writeText(folder.path("dev_tools.json"), "not json");
+    store.load();
+    EXPECT_TRUE(store.showFpsOverlay());
+    store.setShowFpsOverlay(false);
+    EXPECT_EQ(TempSaveFolder::readText(folder.path("dev_tools.json")), R"({"show_fps_overlay":false})");
+    EXPECT_EQ(QDir(folder.root()).entryList({"dev_tools.json.corrupt-*"}, QDir::Files).size(), 1);
+}
+
+TEST(DevToolsStore, UnwritableSaveFolderStillSwitchesForTheRun) {
+    TempSaveFolder folder;
+    auto files = std::make_shared<FailingFiles>();
+    files->fails = [](const QString& operation, const QString&) { return operation == "write"; };
+    folder.useFiles(files);
+    DevToolsStore store;
+    QSignalSpy changed(&store, &DevToolsStore::showFpsOverlayChanged);
+    store.setShowFpsOverlay(true);
+    EXPECT_TRUE(store.showFpsOverlay());
+    EXPECT_EQ(changed.size(), 1);
+    EXPECT_EQ(TempSaveFolder::readText(folder.path("dev_tools.json")), "");
+}
+
+}  // namespace

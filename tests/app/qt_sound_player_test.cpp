@@ -1,0 +1,30 @@
+#include "app/qt_sound_player.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// On a machine without a sound device (CI) playing is quiet: no crash, no hang, nothing thrown.
+TEST(QtSoundPlayer, PlaysPackagedSoundsAndRefusesMissingOnes) {
+    QtSoundPlayer player;
+    player.setLoop(true);
+    player.setVolume(0.3);
+    EXPECT_TRUE(player.play("audio/soft_digital_bubble_1.mp3"));
+    QCoreApplication::processEvents();
+    player.stop();
+    EXPECT_TRUE(player.play("audio/soft_digital_bubble_1.mp3"));
+    player.setLoop(false);
+
+    EXPECT_FALSE(player.play("audio/no_such_sound.mp3"));
+    EXPECT_FALSE(player.play("../outside.mp3"));
+    QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+// The PulseAudio client keeps its context allocations for the life of the process.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libpulse\n";
+}

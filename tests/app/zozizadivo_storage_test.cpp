@@ -1,0 +1,239 @@
+#include "app/zozizadivo_storage.h"
+
+#include <filesystem>
+
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include "support/failing_files.h"
+#include "support/temp_save_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ZozizadivoStorageTest : public ::testing::Test {
+protected:
+    ZozizadivoStorageTest() : files(std::make_shared<FailingFiles>()) { folder.useFiles(files); }
+
+    QString doc(const QString& relative) const { return folder.documents() + "/" + relative; }
+    static bool exists(const QString& path) { return fs::symlink_status(path.toStdString()).type() != fs::file_type::not_found; }
+    static QString linkTarget(const QString& path) { return QString::fromStdString(fs::read_symlink(path.toStdString()).string()); }
+    static void link(const QString& target, const QString& path) { fs::create_symlink(target.toStdString(), path.toStdString()); }
+    static QStringList entries(const QString& folder) {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    TempSaveFolder folder;
+    std::shared_ptr<FailingFiles> files;
+};
+
+TEST_F(ZozizadivoStorageTest, FreshRootIsCreatedWithoutProbeAndGetsItsFourSubfolders) {
+    EXPECT_EQ(ZozizadivoStorage::root(), folder.root());
+    EXPECT_EQ(entries(folder.root()), QStringList({"characters", "data", "models", "scenes"}));
+    EXPECT_EQ(files->count("write", folder.path(".write_probe")), 0);
+}
+
+TEST_F(ZozizadivoStorageTest, ExistingRootIsProbedOnceARunAndTheProbeRemoved) {
+    QDir().mkpath(folder.root());
+    EXPECT_EQ(ZozizadivoStorage::root(), folder.root());
+    EXPECT_EQ(ZozizadivoStorage::root(), folder.root());
+    EXPECT_EQ(files->count("write", folder.path(".write_probe")), 1);
+    EXPECT_FALSE(exists(folder.path(".write_probe")));
+}
+
+TEST_F(ZozizadivoStorageTest, UnwritableRootFailsWithTheFixAndIsProbedAgainOnTheNextCall) {
+    QDir().mkpath(folder.root());
+    bool refuse = true;
+    files->fails = [&](const QString& operation, const QString& path) {
+        return refuse && operation == "write" && path.endsWith("/.write_probe");
+    };
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        try {
+            ZozizadivoStorage::root();
+            ADD_FAILURE() << "root() succeeded on an unwritable folder";
+        } catch (const StorageError& error) {
+            EXPECT_EQ(error.message(), "Zozizadivo save folder is not writable. Run: sudo chown -R $USER \"" +
+                                           folder.root() + "\"");
+            EXPECT_EQ(error.path(), folder.root());
+        }
+        EXPECT_EQ(files->count("write", folder.path(".write_probe")), attempt);
+    }
+    EXPECT_THROW(ZozizadivoStorage::file("dev_tools.json"), StorageError);
+    EXPECT_THROW(ZozizadivoStorage::modelsDir(), StorageError);
+    refuse = false;
+    EXPECT_EQ(ZozizadivoStorage::root(), folder.root());
+}
+
+TEST_F(ZozizadivoStorageTest, RootThatCannotBeCreatedFails) {
+    files->fails = [](const QString& operation, const QString&) { return operation == "mkpath"; };
+    EXPECT_THROW(ZozizadivoStorage::root(), StorageError);
+}
+
+TEST_F(ZozizadivoStorageTest, FileNamesAPathWithoutTouchingTheDisk) {
+    ZozizadivoStorage::root();
+    const QStringList before = entries(folder.root());
+    files->log.clear();
+    EXPECT_EQ(ZozizadivoStorage::file("dev_tools.json"), folder.path("dev_tools.json"));
+    EXPECT_TRUE(files->log.isEmpty());
+    EXPECT_EQ(entries(folder.root()), before);
+}
+
+TEST_F(ZozizadivoStorageTest, NamesThatAreNotOneSafeNameAreRefused) {
+    for (const char* name : {"", ".", "..", "../x", "a/b", "a\\b", "c:x"}) {
+        EXPECT_THROW(ZozizadivoStorage::file(name), StorageError) << name;
+        EXPECT_THROW(ZozizadivoStorage::subdir(name), StorageError) << name;
+    }
+}
+
+TEST_F(ZozizadivoStorageTest, SubfoldersAreMadeAgainWhenMissing) {
+    ZozizadivoStorage::root();
+    QDir(folder.path("data")).removeRecursively();
+    EXPECT_EQ(ZozizadivoStorage::animationsDir(), folder.path("data/animations"));
+    EXPECT_TRUE(QFileInfo(folder.path("data/animations")).isDir());
+}
+
+// ---- Legacy layout ----
+
+TEST_F(ZozizadivoStorageTest, EveryLegacyFolderMovesIntoItsNewPlace) {
+    struct Case {
+        const char* legacy;
+        const char* target;
+    };
+    const Case cases[] = {
+        {"kessal_characters", "characters"},
+        {"kessal_ai_models", "models"},
+        {"scenes", "scenes"},
+        {"kessal/data", "data"},
+    };
+    for (const Case& c : cases) {
+        TempSaveFolder::writeText(doc(c.legacy) + "/top.json", c.legacy);
+        TempSaveFolder::writeText(doc(c.legacy) + "/nested/deep/inner.bin", "inner");
+    }
+    ZozizadivoStorage::root();
+    for (const Case& c : cases) {
+        EXPECT_EQ(TempSaveFolder::readText(folder.path(c.target) + "/top.json"), c.legacy) << c.target;
+        EXPECT_EQ(TempSaveFolder::readText(folder.path(c.target) + "/nested/deep/inner.bin"), "inner") << c.target;
+        EXPECT_FALSE(exists(doc(c.legacy))) << c.legacy;
+    }
+    EXPECT_TRUE(QFileInfo(doc("kessal")).isDir());
+}
+
+TEST_F(ZozizadivoStorageTest, EntryWhoseNameIsTakenStaysAndKeepsTheLegacyFolder) {
+    TempSaveFolder::writeText(doc("kessal_characters/a.json"), "legacy a");
+    TempSaveFolder::writeText(doc("kessal_characters/b.json"), "legacy b");
+    TempSaveFolder::writeText(folder.path("characters/b.json"), "new b");
+    ZozizadivoStorage::root();
+    EXPECT_EQ(TempSaveFolder::readText(folder.path("characters/a.json")), "legacy a");
+    EXPECT_EQ(TempSaveFolder::readText(folder.path("characters/b.json")), "new b");
+    EXPECT_EQ(entries(doc("kessal_characters")), QStringList({"b.json"}));
+    EXPECT_EQ(TempSaveFolder::readText(doc("kessal_characters/b.json")), "legacy b");
+}
+
+TEST_F(ZozizadivoStorageTest, LegacySwarmStoreMovesOnlyWhenTheRootHasNone) {
+    struct Case {
+        bool rootHasOne;
+        QByteArray legacyAfter;  // empty: the legacy file is gone
+        QByteArray rootAfter;
+    };
+    for (const Case& c : {Case{false, "", "legacy"}, Case{true, "legacy", "current"}}) {
+        TempSaveFolder folderOfCase;
+        if (c.rootHasOne) {
+            TempSaveFolder::writeText(folderOfCase.path("swarm_store.json"), "current");
+        }
+        TempSaveFolder::writeText(folderOfCase.documents() + "/swarm_store.json", "legacy");
+        ZozizadivoStorage::root();
+        EXPECT_EQ(TempSaveFolder::readText(folderOfCase.documents() + "/swarm_store.json"), c.legacyAfter);
+        EXPECT_EQ(QFileInfo::exists(folderOfCase.documents() + "/swarm_store.json"), !c.legacyAfter.isEmpty());
+        EXPECT_EQ(TempSaveFolder::readText(folderOfCase.path("swarm_store.json")), c.rootAfter);
+    }
+}
+
+TEST_F(ZozizadivoStorageTest, WhenRenameFailsEntriesAreCopiedWithTheirLinksAndThenDeleted) {
+    files->fails = [](const QString& operation, const QString&) { return operation == "rename"; };
+    const QString legacy = doc("kessal_ai_models");
+    TempSaveFolder::writeText(legacy + "/catalog.json", "catalog");
+    TempSaveFolder::writeText(legacy + "/qwen/model.entity", "weights");
+    TempSaveFolder::writeText(legacy + "/qwen/cache/tokens.bin", "tokens");
+    TempSaveFolder::writeText(doc("elsewhere/keep.txt"), "keep");
+    link("model.entity", legacy + "/qwen/current.entity");
+    link("../missing/gone.bin", legacy + "/qwen/dangling");
+    link(doc("elsewhere"), legacy + "/qwen/outside");
+
+    ZozizadivoStorage::root();
+
+    const QString moved = folder.path("models");
+    EXPECT_EQ(TempSaveFolder::readText(moved + "/catalog.json"), "catalog");
+    EXPECT_EQ(TempSaveFolder::readText(moved + "/qwen/model.entity"), "weights");
+    EXPECT_EQ(TempSaveFolder::readText(moved + "/qwen/cache/tokens.bin"), "tokens");
+    EXPECT_EQ(linkTarget(moved + "/qwen/current.entity"), "model.entity");
+    EXPECT_EQ(linkTarget(moved + "/qwen/dangling"), "../missing/gone.bin");
+    EXPECT_EQ(linkTarget(moved + "/qwen/outside"), doc("elsewhere"));
+    EXPECT_FALSE(exists(legacy));
+    EXPECT_EQ(TempSaveFolder::readText(doc("elsewhere/keep.txt")), "keep") << "deleting the source followed a link";
+}
+
+TEST_F(ZozizadivoStorageTest, CopiedFolderHoldingAnEntryThatCannotBeCopiedKeepsItsOriginal) {
+    files->fails = [](const QString& operation, const QString&) { return operation == "rename"; };
+    const QString legacy = doc("kessal/data/world");
+    TempSaveFolder::writeText(legacy + "/state.json", "state");
+    ASSERT_EQ(::mkfifo((legacy + "/pipe").toLocal8Bit().constData(), 0600), 0);
+    ZozizadivoStorage::root();
+    EXPECT_EQ(TempSaveFolder::readText(folder.path("data/world/state.json")), "state");
+    EXPECT_EQ(TempSaveFolder::readText(legacy + "/state.json"), "state");
+    EXPECT_TRUE(exists(legacy + "/pipe"));
+}
+
+TEST_F(ZozizadivoStorageTest, LinkAtTheTopOfALegacyFolderThatCannotBeRenamedStays) {
+    files->fails = [](const QString& operation, const QString&) { return operation == "rename"; };
+    TempSaveFolder::writeText(doc("kessal_characters/buddy.json"), "buddy");
+    link("buddy.json", doc("kessal_characters/latest.json"));
+    ZozizadivoStorage::root();
+    EXPECT_EQ(TempSaveFolder::readText(folder.path("characters/buddy.json")), "buddy");
+    EXPECT_FALSE(exists(folder.path("characters/latest.json")));
+    EXPECT_EQ(entries(doc("kessal_characters")), QStringList({"latest.json"}));
+}
+
+TEST_F(ZozizadivoStorageTest, FailedCopyKeepsTheSourceWholeAndStopsTheMigration) {
+    struct Case {
+        const char* name;
+        QStringList files;        // under kessal_characters
+        const char* failingFile;  // the one whose copy fails
+        const char* entry;        // the top-level entry that holds it
+    };
+    const Case cases[] = {
+        {"a file", {"solo.json"}, "solo.json", "solo.json"},
+        {"a file inside a folder", {"buddies/one.json", "buddies/deep/two.json", "buddies/three.json"},
+         "buddies/deep/two.json", "buddies"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempSaveFolder folderOfCase;
+        auto failing = std::make_shared<FailingFiles>();
+        const QString legacy = folderOfCase.documents() + "/kessal_characters";
+        const QString failingPath = legacy + "/" + c.failingFile;
+        failing->fails = [&](const QString& operation, const QString& path) {
+            return operation == "rename" || (operation == "copy" && path == failingPath);
+        };
+        folderOfCase.useFiles(failing);
+        for (const QString& file : c.files) {
+            TempSaveFolder::writeText(legacy + "/" + file, file.toUtf8());
+        }
+        TempSaveFolder::writeText(folderOfCase.documents() + "/kessal_ai_models/m.entity", "m");
+
+        EXPECT_EQ(ZozizadivoStorage::root(), folderOfCase.root());
+
+        for (const QString& file : c.files) {
+            EXPECT_EQ(TempSaveFolder::readText(legacy + "/" + file), file.toUtf8());
+        }
+        EXPECT_FALSE(exists(folderOfCase.path("characters/") + c.entry)) << "a partial copy was left";
+        EXPECT_TRUE(QFileInfo::exists(folderOfCase.documents() + "/kessal_ai_models/m.entity"));
+        EXPECT_FALSE(exists(folderOfCase.path("models/m.entity")));
+    }
+}
+
+}  // namespace

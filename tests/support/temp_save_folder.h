@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "app/save_folder_files.h"
+#include "app/zozizadivo_storage.h"
+
+// A documents folder in a temporary folder, with the save folder "zozizadivo" inside it, for the life of the
+// object; the file layer can be swapped for one that fails on purpose.
+class TempSaveFolder {
+public:
+    TempSaveFolder() {
+        QDir().mkpath(documents());
+        ZozizadivoStorage::setFilesForTesting(nullptr);
+        ZozizadivoStorage::setRootForTesting(root(), documents());
+    }
+    ~TempSaveFolder() {
+        ZozizadivoStorage::setFilesForTesting(nullptr);
+        ZozizadivoStorage::setRootForTesting(QString());
+    }
+    TempSaveFolder(const TempSaveFolder&) = delete;
+    TempSaveFolder& operator=(const TempSaveFolder&) = delete;
+
+    QString documents() const { return m_dir.path() + "/documents"; }
+    QString root() const { return documents() + "/zozizadivo"; }
+    QString path(const QString& relative) const { return root() + "/" + relative; }
+
+    void useFiles(std::shared_ptr<SaveFolderFiles> files) { ZozizadivoStorage::setFilesForTesting(std::move(files)); }
+
+    static void writeText(const QString& path, const QByteArray& text) {
+        QDir().mkpath(path.section('/', 0, -2));
+        QFile out(path);
+        out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        out.write(text);
+    }
+    static QByteArray readText(const QString& path) {
+        QFile in(path);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
