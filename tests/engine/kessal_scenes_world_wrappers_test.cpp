@@ -19,34 +19,15 @@
 #include "engine/kessal_error.h"
 #include "engine/kessal_exports.h"
 #include "engine/multiverse_grid_seed.h"
+#include "support/call_log_reading.h"
 #include "support/standin_control.h"
 
 namespace {
 
 using nlohmann::json;
-
-std::string quoted(const std::string& text) {
-    return json(text).dump();
-}
-
-// A double as the call log writes reals.
-std::string real(double value) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return text;
-}
-
-// The last logged call of the export: its rendered arguments.
-std::vector<std::string> lastArgs(const std::string& exportName) {
-    const json log = standin::callLog();
-    for (auto entry = log.rbegin(); entry != log.rend(); ++entry) {
-        if ((*entry)["export"] == exportName) {
-            return (*entry)["args"].get<std::vector<std::string>>();
-        }
-    }
-    ADD_FAILURE() << exportName << " was not called";
-    return {};
-}
+using standin::lastArgs;
+using standin::quoted;
+using standin::real;
 
 class KessalScenesWorldWrappers : public ::testing::Test {
 protected:

@@ -11,33 +11,21 @@
 #include <gtest/gtest.h>
 
 #include "engine/kessal_engine.h"
+#include "support/call_log_reading.h"
 #include "support/standin_control.h"
 
 namespace {
 
 using nlohmann::json;
-
-std::string quoted(const std::string& text) {
-    return json(text).dump();
-}
+using standin::lastArgs;
+using standin::quoted;
+using standin::real;
 
 // The exports called since the last reset, without the frees of owned replies (TearDown checks those).
 std::vector<std::string> calledExportsButFrees() {
     std::vector<std::string> called = standin::calledExports();
     std::erase(called, "KessalAIFreeString");
     return called;
-}
-
-// The last logged call of the export: its rendered arguments.
-std::vector<std::string> lastArgs(const std::string& exportName) {
-    const json log = standin::callLog();
-    for (auto entry = log.rbegin(); entry != log.rend(); ++entry) {
-        if ((*entry)["export"] == exportName) {
-            return (*entry)["args"].get<std::vector<std::string>>();
-        }
-    }
-    ADD_FAILURE() << exportName << " was not called";
-    return {};
 }
 
 class KessalSurfaceEchoWrappers : public ::testing::Test {
