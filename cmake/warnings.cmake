@@ -1,6 +1,7 @@
 # Warning and sanitizer flags shared by every target of the project.
 add_library(zz_build_flags INTERFACE)
-target_compile_options(zz_build_flags INTERFACE -Wall -Wextra -Wpedantic)
+# Designated initializers may leave out members that have defaults; GCC 12 would warn of each.
+target_compile_options(zz_build_flags INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
 if(ZZ_WERROR)
   target_compile_options(zz_build_flags INTERFACE -Werror)
 endif()

@@ -38,18 +38,16 @@ extern "C" void KessalAIResetTask(void) {
 }
 
 extern "C" int32_t KessalAIDownloadModel(const char* repoId) {
-    return callExport<KessalExport::KessalAIDownloadModel>([&] { return startDownload(lockState(), repoId); },
-                                                           repoId);
+    return callExport<KessalExport::KessalAIDownloadModel>([&] { return startDownload(lockState(), repoId); }, repoId);
 }
 
 extern "C" int32_t KessalAIConvertEntity(const char* repoId, int32_t quantBits) {
-    return callExport<KessalExport::KessalAIConvertEntity>(
-        [&] { return startConvert(lockState(), repoId, quantBits); }, repoId, quantBits);
+    return callExport<KessalExport::KessalAIConvertEntity>([&] { return startConvert(lockState(), repoId, quantBits); },
+                                                           repoId, quantBits);
 }
 
 extern "C" int32_t KessalAITestLoadEntity(const char* repoId) {
-    return callExport<KessalExport::KessalAITestLoadEntity>([&] { return startTestLoad(lockState(), repoId); },
-                                                            repoId);
+    return callExport<KessalExport::KessalAITestLoadEntity>([&] { return startTestLoad(lockState(), repoId); }, repoId);
 }
 
 extern "C" int32_t KessalAITestGenerate(const char* repoId, const char* prompt, int32_t maxTokens, int32_t useGpu) {
@@ -63,6 +61,6 @@ extern "C" int32_t KessalAIDeleteEntity(const char* repoId) {
 }
 
 extern "C" int32_t KessalAIDeleteSafetensors(const char* repoId) {
-    return callExport<KessalExport::KessalAIDeleteSafetensors>(
-        [&] { return deleteSourceWeights(lockState(), repoId); }, repoId);
+    return callExport<KessalExport::KessalAIDeleteSafetensors>([&] { return deleteSourceWeights(lockState(), repoId); },
+                                                               repoId);
 }

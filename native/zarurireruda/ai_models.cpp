@@ -148,17 +148,18 @@ ordered_json entryJson(const fs::path* modelsRoot, const CatalogModel& model) {
         hfBytes = valueOr(parsed, "hf_bytes", uint64_t{0});
     }
     const bool standalone = entity && valueOr(meta, "tokenizer_embedded", false);
-    ordered_json entry{{"repo_id", model.repoId},
-                       {"title", model.title},
-                       {"hf_installed", hf},
-                       {"entity_convertible", model.entityConvertible},
-                       {"entity_exists", entity},
-                       {"standalone_entity", standalone},
-                       {"bundle_ready", hf && standalone},
-                       {"entity_dtype", valueOr(meta, "dtype", std::string(isBitnetModel(model.repoId) ? "BitNet" : "Q4"))},
-                       {"entity_bytes", entityBytes},
-                       {"hf_bytes", hfBytes},
-                       {"required_file_count", model.requiredFileCount}};
+    ordered_json entry{
+        {"repo_id", model.repoId},
+        {"title", model.title},
+        {"hf_installed", hf},
+        {"entity_convertible", model.entityConvertible},
+        {"entity_exists", entity},
+        {"standalone_entity", standalone},
+        {"bundle_ready", hf && standalone},
+        {"entity_dtype", valueOr(meta, "dtype", std::string(isBitnetModel(model.repoId) ? "BitNet" : "Q4"))},
+        {"entity_bytes", entityBytes},
+        {"hf_bytes", hfBytes},
+        {"required_file_count", model.requiredFileCount}};
     if (!model.approxSize.empty()) {
         entry["approx_size"] = model.approxSize;
     }
@@ -221,9 +222,9 @@ fs::path entityPathFor(const fs::path& modelsRoot, const std::string& repoId) {
 }
 
 const std::vector<std::string>& sourceFileNames() {
-    static const std::vector<std::string> names{"config.json",           "generation_config.json",
-                                                "tokenizer.json",        "tokenizer_config.json",
-                                                "special_tokens_map.json", "model.safetensors"};
+    static const std::vector<std::string> names{
+        "config.json",           "generation_config.json",  "tokenizer.json",
+        "tokenizer_config.json", "special_tokens_map.json", "model.safetensors"};
     return names;
 }
 
@@ -294,8 +295,8 @@ void addCatalogModel(const Held& held, const CatalogModel& model) {
         return;
     }
     std::vector<CatalogModel> peers = peerModels(*root);
-    const auto known = std::find_if(peers.begin(), peers.end(),
-                                    [&](const CatalogModel& peer) { return peer.repoId == model.repoId; });
+    const auto known =
+        std::find_if(peers.begin(), peers.end(), [&](const CatalogModel& peer) { return peer.repoId == model.repoId; });
     if (known != peers.end()) {
         *known = model;
     } else {

@@ -29,9 +29,9 @@ TaskSlot& slot(const Held&) {
 }
 
 ordered_json startRecord(const TaskJob& job) {
-    return ordered_json{{"phase", job.phase},   {"repo_id", job.repoId}, {"detail", job.detail},
-                        {"progress", 0.0},      {"file_index", 0},       {"file_total", 0},
-                        {"file_name", ""},      {"bytes_done", 0},       {"bytes_total", 0}};
+    return ordered_json{{"phase", job.phase}, {"repo_id", job.repoId}, {"detail", job.detail},
+                        {"progress", 0.0},    {"file_index", 0},       {"file_total", 0},
+                        {"file_name", ""},    {"bytes_done", 0},       {"bytes_total", 0}};
 }
 
 void finish(const Held& held, TaskSlot& taskSlot) {

@@ -79,18 +79,18 @@ char* advancedReply(Reply&& reply) {
 }  // namespace
 
 extern "C" int32_t KessalAIChatLoadModel(const char* repoId, int32_t backend) {
-    return callExport<KessalExport::KessalAIChatLoadModel>(
-        [&] { return startChatLoad(lockState(), repoId, backend); }, repoId, backend);
+    return callExport<KessalExport::KessalAIChatLoadModel>([&] { return startChatLoad(lockState(), repoId, backend); },
+                                                           repoId, backend);
 }
 
 extern "C" int32_t KessalAIChatSetGenConfigJSON(const char* configJson) {
-    return callExport<KessalExport::KessalAIChatSetGenConfigJSON>(
-        [&] { return setGenConfig(lockState(), configJson); }, configJson);
+    return callExport<KessalExport::KessalAIChatSetGenConfigJSON>([&] { return setGenConfig(lockState(), configJson); },
+                                                                  configJson);
 }
 
 extern "C" void KessalAIChatSetProject(const char* projectId) {
-    callExport<KessalExport::KessalAIChatSetProject>(
-        [&] { chatState(lockState()).projectId = textOf(projectId); }, projectId);
+    callExport<KessalExport::KessalAIChatSetProject>([&] { chatState(lockState()).projectId = textOf(projectId); },
+                                                     projectId);
 }
 
 extern "C" int32_t KessalAIChatSetZarnikThread(const char* threadId, const char* style) {
@@ -99,8 +99,8 @@ extern "C" int32_t KessalAIChatSetZarnikThread(const char* threadId, const char*
 }
 
 extern "C" int32_t KessalAIChatSetHistoryJSON(const char* historyJson) {
-    return callExport<KessalExport::KessalAIChatSetHistoryJSON>(
-        [&] { return setHistory(lockState(), historyJson); }, historyJson);
+    return callExport<KessalExport::KessalAIChatSetHistoryJSON>([&] { return setHistory(lockState(), historyJson); },
+                                                                historyJson);
 }
 
 extern "C" void KessalAIChatClearHistory(void) {
@@ -108,8 +108,8 @@ extern "C" void KessalAIChatClearHistory(void) {
 }
 
 extern "C" void KessalAIChatSetSystemPrompt(const char* prompt) {
-    callExport<KessalExport::KessalAIChatSetSystemPrompt>(
-        [&] { chatState(lockState()).systemPrompt = textOf(prompt); }, prompt);
+    callExport<KessalExport::KessalAIChatSetSystemPrompt>([&] { chatState(lockState()).systemPrompt = textOf(prompt); },
+                                                          prompt);
 }
 
 extern "C" int32_t KessalAIChatGenerate(const char* prompt, int32_t maxTokens) {

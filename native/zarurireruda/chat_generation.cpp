@@ -123,8 +123,7 @@ struct ReplyPlan {
         if (elapsedMs < prefillMs) {
             return;
         }
-        const auto words =
-            std::min(pieces.size(), static_cast<std::size_t>((elapsedMs - prefillMs) / kMsPerWord) + 1);
+        const auto words = std::min(pieces.size(), static_cast<std::size_t>((elapsedMs - prefillMs) / kMsPerWord) + 1);
         stream.seq = baseSeq + 1 + static_cast<int64_t>(words);
         stream.phase = "decode";
         stream.detail = "Decoding " + std::to_string(words) + "/" + std::to_string(pieces.size());

@@ -58,12 +58,10 @@ std::string chatAnswer(const ReplyRequest& request, uint32_t hash) {
                                                         "\"%\" is a fair question."};
     static constexpr std::array<const char*, 4> middles{
         "The short answer is that it depends on where you stand in the multiverse.",
-        "I would start small and see what the planet gives back.",
-        "Most travellers try it once and then decide.",
+        "I would start small and see what the planet gives back.", "Most travellers try it once and then decide.",
         "There is more than one good way to look at it."};
     static constexpr std::array<const char*, 3> closers{"Ask me again if you want more detail.",
-                                                        "That is my best guess for now.",
-                                                        "Tell me what you find."};
+                                                        "That is my best guess for now.", "Tell me what you find."};
     std::string opener = pick(openers, hash);
     opener.replace(opener.find('%'), 1, quoteOf(request.prompt));
     std::string answer = opener + " " + pick(middles, hash);
@@ -75,7 +73,7 @@ std::string chatAnswer(const ReplyRequest& request, uint32_t hash) {
 
 std::string shortAnswer(uint32_t hash) {
     static constexpr std::array<const char*, 8> sentences{
-        "I think so.",        "That sounds right to me.", "Hard to say from here.", "It depends on the planet.",
+        "I think so.",         "That sounds right to me.", "Hard to say from here.", "It depends on the planet.",
         "Let's try it first.", "I like that idea.",        "Maybe after a rest.",    "Count me in."};
     const std::size_t count = 1 + hash % 3;
     std::string answer;

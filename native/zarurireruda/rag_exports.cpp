@@ -42,8 +42,8 @@ extern "C" int32_t KessalRAGDeleteProject(const char* projectId) {
 }
 
 extern "C" int32_t KessalRAGIngestFile(const char* projectId, const char* path) {
-    return callExport<KessalExport::KessalRAGIngestFile>(
-        [&] { return startIngest(lockState(), projectId, path); }, projectId, path);
+    return callExport<KessalExport::KessalRAGIngestFile>([&] { return startIngest(lockState(), projectId, path); },
+                                                         projectId, path);
 }
 
 extern "C" int32_t KessalRAGDownloadEmbedder(void) {

@@ -37,8 +37,7 @@ nlohmann::ordered_json ragStatusJson(const Held&);
 
 // The rows with the most words in common with the query, best first: at most k hits
 // {source, score, row_id, source_row, text}, rows without a common word left out.
-nlohmann::ordered_json topHits(const std::vector<nlohmann::ordered_json>& rows, std::string_view query,
-                               std::size_t k);
+nlohmann::ordered_json topHits(const std::vector<nlohmann::ordered_json>& rows, std::string_view query, std::size_t k);
 // The hits of a library for a query; none for an unknown or invalid id.
 nlohmann::ordered_json libraryHits(const Held&, const std::string& id, std::string_view query, std::size_t k);
 

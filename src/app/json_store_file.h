@@ -23,6 +23,8 @@ public:
     const QString& name() const { return m_name; }
     // The file's object into `object` (left as it was unless the result is Read).
     ReadResult read(Json& object);
+    // The object just read was usable only in part: keep the file aside before the next write, as a corrupt one.
+    void keepAsideBeforeNextWrite() { m_keepAside = true; }
     // Writes the value whole and atomically, flushed to disk; compact unless an indent is given. Throws
     // StorageError when the save folder cannot be had, a damaged file cannot be kept aside, or the write fails.
     void write(const Json& value, int indent = -1);

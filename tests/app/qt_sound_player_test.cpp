@@ -23,8 +23,3 @@ TEST(QtSoundPlayer, PlaysPackagedSoundsAndRefusesMissingOnes) {
 }
 
 }  // namespace
-
-// The PulseAudio client keeps its context allocations for the life of the process.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libpulse\n";
-}

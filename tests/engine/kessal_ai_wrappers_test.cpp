@@ -62,52 +62,96 @@ TEST_F(KessalAiWrappers, EachWrapperCallsItsExportWithItsArguments) {
     const std::string config = R"({"temperature":0.0,"rag_top_k":4})";
     const std::string turns = R"([{"user":"a","assistant":"b"}])";
     const std::vector<EncodingCase> cases = {
-        {"setAIStorageRoot", [](KessalEngine& e) { e.setAIStorageRoot("/save/models"); }, "KessalSetAIStorageRoot",
+        {"setAIStorageRoot",
+         [](KessalEngine& e) { e.setAIStorageRoot("/save/models"); },
+         "KessalSetAIStorageRoot",
          {quoted("/save/models")}},
         {"aiResetTask", [](KessalEngine& e) { e.aiResetTask(); }, "KessalAIResetTask", {}},
-        {"aiDownloadModel", [](KessalEngine& e) { e.aiDownloadModel("o/n"); }, "KessalAIDownloadModel",
+        {"aiDownloadModel",
+         [](KessalEngine& e) { e.aiDownloadModel("o/n"); },
+         "KessalAIDownloadModel",
          {quoted("o/n")}},
-        {"aiConvertEntity", [](KessalEngine& e) { e.aiConvertEntity("o/n"); }, "KessalAIConvertEntity",
+        {"aiConvertEntity",
+         [](KessalEngine& e) { e.aiConvertEntity("o/n"); },
+         "KessalAIConvertEntity",
          {quoted("o/n"), "4"}},
-        {"aiTestLoadEntity", [](KessalEngine& e) { e.aiTestLoadEntity("o/n"); }, "KessalAITestLoadEntity",
+        {"aiTestLoadEntity",
+         [](KessalEngine& e) { e.aiTestLoadEntity("o/n"); },
+         "KessalAITestLoadEntity",
          {quoted("o/n")}},
-        {"aiTestGenerate on the GPU", [](KessalEngine& e) { e.aiTestGenerate("o/n", "Hi there", true); },
-         "KessalAITestGenerate", {quoted("o/n"), quoted("Hi there"), "48", "1"}},
-        {"aiTestGenerate on the CPU", [](KessalEngine& e) { e.aiTestGenerate("o/n", "", false); },
-         "KessalAITestGenerate", {quoted("o/n"), quoted(""), "48", "0"}},
+        {"aiTestGenerate on the GPU",
+         [](KessalEngine& e) { e.aiTestGenerate("o/n", "Hi there", true); },
+         "KessalAITestGenerate",
+         {quoted("o/n"), quoted("Hi there"), "48", "1"}},
+        {"aiTestGenerate on the CPU",
+         [](KessalEngine& e) { e.aiTestGenerate("o/n", "", false); },
+         "KessalAITestGenerate",
+         {quoted("o/n"), quoted(""), "48", "0"}},
         {"aiDeleteEntity", [](KessalEngine& e) { e.aiDeleteEntity("o/n"); }, "KessalAIDeleteEntity", {quoted("o/n")}},
-        {"aiDeleteSafetensors", [](KessalEngine& e) { e.aiDeleteSafetensors("o/n"); }, "KessalAIDeleteSafetensors",
+        {"aiDeleteSafetensors",
+         [](KessalEngine& e) { e.aiDeleteSafetensors("o/n"); },
+         "KessalAIDeleteSafetensors",
          {quoted("o/n")}},
-        {"aiChatLoadModel", [](KessalEngine& e) { e.aiChatLoadModel("o/n", 2); }, "KessalAIChatLoadModel",
+        {"aiChatLoadModel",
+         [](KessalEngine& e) { e.aiChatLoadModel("o/n", 2); },
+         "KessalAIChatLoadModel",
          {quoted("o/n"), "2"}},
         {"aiChatSetGenConfig",
-         [](KessalEngine& e) { e.aiChatSetGenConfig(KessalJson{{"temperature", 0.0}, {"rag_top_k", 4}}); },
-         "KessalAIChatSetGenConfigJSON", {quoted(config)}},
-        {"aiChatSetProject", [](KessalEngine& e) { e.aiChatSetProject("lib_1"); }, "KessalAIChatSetProject",
+         [](KessalEngine& e) {
+             e.aiChatSetGenConfig(KessalJson{{"temperature", 0.0}, {"rag_top_k", 4}});
+         },
+         "KessalAIChatSetGenConfigJSON",
+         {quoted(config)}},
+        {"aiChatSetProject",
+         [](KessalEngine& e) { e.aiChatSetProject("lib_1"); },
+         "KessalAIChatSetProject",
          {quoted("lib_1")}},
-        {"aiChatSetZarnikThread with the default style", [](KessalEngine& e) { e.aiChatSetZarnikThread("t1"); },
-         "KessalAIChatSetZarnikThread", {quoted("t1"), quoted("spark")}},
-        {"aiChatSetZarnikThread with a style", [](KessalEngine& e) { e.aiChatSetZarnikThread("t1", "roots"); },
-         "KessalAIChatSetZarnikThread", {quoted("t1"), quoted("roots")}},
+        {"aiChatSetZarnikThread with the default style",
+         [](KessalEngine& e) { e.aiChatSetZarnikThread("t1"); },
+         "KessalAIChatSetZarnikThread",
+         {quoted("t1"), quoted("spark")}},
+        {"aiChatSetZarnikThread with a style",
+         [](KessalEngine& e) { e.aiChatSetZarnikThread("t1", "roots"); },
+         "KessalAIChatSetZarnikThread",
+         {quoted("t1"), quoted("roots")}},
         {"aiChatSetHistory",
-         [](KessalEngine& e) { e.aiChatSetHistory(KessalJson::array({{{"user", "a"}, {"assistant", "b"}}})); },
-         "KessalAIChatSetHistoryJSON", {quoted(turns)}},
+         [](KessalEngine& e) {
+             e.aiChatSetHistory(KessalJson::array({{{"user", "a"}, {"assistant", "b"}}}));
+         },
+         "KessalAIChatSetHistoryJSON",
+         {quoted(turns)}},
         {"aiChatClearHistory", [](KessalEngine& e) { e.aiChatClearHistory(); }, "KessalAIChatClearHistory", {}},
-        {"aiChatSetSystemPrompt", [](KessalEngine& e) { e.aiChatSetSystemPrompt("Be kind."); },
-         "KessalAIChatSetSystemPrompt", {quoted("Be kind.")}},
-        {"aiChatGenerate without a profile", [](KessalEngine& e) { e.aiChatGenerate("q", 512); },
-         "KessalAIChatGenerate", {quoted("q"), "512"}},
-        {"aiChatGenerate with profile 0", [](KessalEngine& e) { e.aiChatGenerate("q", 64, 0); },
-         "KessalAIChatGenerate", {quoted("q"), "64"}},
-        {"aiChatGenerate with profile 1", [](KessalEngine& e) { e.aiChatGenerate("q", 128, 1); },
-         "KessalAIChatGenerateEx", {quoted("q"), "128", "1"}},
-        {"aiChatGenerate with profile 2", [](KessalEngine& e) { e.aiChatGenerate("q", 8, 2); },
-         "KessalAIChatGenerateEx", {quoted("q"), "8", "2"}},
-        {"ragCreateProject", [](KessalEngine& e) { e.ragCreateProject("Notes"); }, "KessalRAGCreateProject",
+        {"aiChatSetSystemPrompt",
+         [](KessalEngine& e) { e.aiChatSetSystemPrompt("Be kind."); },
+         "KessalAIChatSetSystemPrompt",
+         {quoted("Be kind.")}},
+        {"aiChatGenerate without a profile",
+         [](KessalEngine& e) { e.aiChatGenerate("q", 512); },
+         "KessalAIChatGenerate",
+         {quoted("q"), "512"}},
+        {"aiChatGenerate with profile 0",
+         [](KessalEngine& e) { e.aiChatGenerate("q", 64, 0); },
+         "KessalAIChatGenerate",
+         {quoted("q"), "64"}},
+        {"aiChatGenerate with profile 1",
+         [](KessalEngine& e) { e.aiChatGenerate("q", 128, 1); },
+         "KessalAIChatGenerateEx",
+         {quoted("q"), "128", "1"}},
+        {"aiChatGenerate with profile 2",
+         [](KessalEngine& e) { e.aiChatGenerate("q", 8, 2); },
+         "KessalAIChatGenerateEx",
+         {quoted("q"), "8", "2"}},
+        {"ragCreateProject",
+         [](KessalEngine& e) { e.ragCreateProject("Notes"); },
+         "KessalRAGCreateProject",
          {quoted("Notes")}},
-        {"ragDeleteProject", [](KessalEngine& e) { e.ragDeleteProject("lib_1"); }, "KessalRAGDeleteProject",
+        {"ragDeleteProject",
+         [](KessalEngine& e) { e.ragDeleteProject("lib_1"); },
+         "KessalRAGDeleteProject",
          {quoted("lib_1")}},
-        {"ragIngestFile", [](KessalEngine& e) { e.ragIngestFile("lib_1", "/docs/a b.md"); }, "KessalRAGIngestFile",
+        {"ragIngestFile",
+         [](KessalEngine& e) { e.ragIngestFile("lib_1", "/docs/a b.md"); },
+         "KessalRAGIngestFile",
          {quoted("lib_1"), quoted("/docs/a b.md")}},
         {"ragDownloadEmbedder", [](KessalEngine& e) { e.ragDownloadEmbedder(); }, "KessalRAGDownloadEmbedder", {}},
     };
@@ -135,7 +179,7 @@ TEST_F(KessalAiWrappers, StatusResultsComeBackUnchanged) {
 }
 
 struct ReplyCase {
-    const char* reply;  // forced reply of the export; "absent" is NULL
+    const char* reply;                             // forced reply of the export; "absent" is NULL
     std::function<void(const KessalJson&)> check;  // null: the read raises
     bool decodeError = false;
 };
@@ -169,10 +213,14 @@ TEST_F(KessalAiWrappers, ObjectRepliesGiveAnEmptyObjectWhenAbsentOrNull) {
         {"{", nullptr, true},
         {"bad utf-8", nullptr, true},
     };
-    checkReplies("KessalAIGetTaskJSON", [this] { return engine().aiTask(); }, cases);
-    checkReplies("KessalAIChatGetStatusJSON", [this] { return engine().aiChatStatus(); }, cases);
-    checkReplies("KessalAIChatGetStreamJSON", [this] { return engine().aiChatStream(); }, cases);
-    checkReplies("KessalRAGGetStatusJSON", [this] { return engine().ragStatus(); }, cases);
+    checkReplies(
+        "KessalAIGetTaskJSON", [this] { return engine().aiTask(); }, cases);
+    checkReplies(
+        "KessalAIChatGetStatusJSON", [this] { return engine().aiChatStatus(); }, cases);
+    checkReplies(
+        "KessalAIChatGetStreamJSON", [this] { return engine().aiChatStream(); }, cases);
+    checkReplies(
+        "KessalRAGGetStatusJSON", [this] { return engine().ragStatus(); }, cases);
 }
 
 TEST_F(KessalAiWrappers, ArrayRepliesGiveAnEmptyListForAnythingButAnArray) {
@@ -184,9 +232,12 @@ TEST_F(KessalAiWrappers, ArrayRepliesGiveAnEmptyListForAnythingButAnArray) {
         {R"([{"repo_id": "o/n"}])", [](const KessalJson& value) { EXPECT_EQ(value[0]["repo_id"], "o/n"); }},
         {"[", nullptr, true},
     };
-    checkReplies("KessalAIGetCatalogJSON", [this] { return engine().aiCatalog().json(); }, cases);
-    checkReplies("KessalAIChatGetHistoryJSON", [this] { return engine().aiChatHistory().json(); }, cases);
-    checkReplies("KessalRAGListProjectsJSON", [this] { return engine().ragListProjects().json(); }, cases);
+    checkReplies(
+        "KessalAIGetCatalogJSON", [this] { return engine().aiCatalog().json(); }, cases);
+    checkReplies(
+        "KessalAIChatGetHistoryJSON", [this] { return engine().aiChatHistory().json(); }, cases);
+    checkReplies(
+        "KessalRAGListProjectsJSON", [this] { return engine().ragListProjects().json(); }, cases);
 }
 
 TEST_F(KessalAiWrappers, CreatedLibraryIdIsAnOwnedTextThatIsEmptyWhenAbsent) {

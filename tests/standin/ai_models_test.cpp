@@ -145,7 +145,8 @@ TEST_F(StandinAiModels, WholePipelineWritesTheFilesThatTheFlagsFollow) {
 
     for (const int32_t gpu : {1, 0}) {
         SCOPED_TRACE(gpu);
-        ASSERT_EQ(call<KessalExport::KessalAITestGenerate>(kSmallModel, "Say hello in one short sentence.", 48, gpu), 0);
+        ASSERT_EQ(call<KessalExport::KessalAITestGenerate>(kSmallModel, "Say hello in one short sentence.", 48, gpu),
+                  0);
         EXPECT_EQ(task()["phase"], "generate");
         const json result = resultOf(waitIdle());
         EXPECT_NE(result["response"].get<std::string>().find("Say hello"), std::string::npos);
@@ -216,8 +217,9 @@ TEST_F(StandinAiModels, HostileRepositoryIdsNeverReachAPath) {
         {"delete weights", [](const char* id) { return call<KessalExport::KessalAIDeleteSafetensors>(id); }},
         {"chat load", [](const char* id) { return call<KessalExport::KessalAIChatLoadModel>(id, 0); }},
     };
-    const std::vector<const char*> ids = {"../x",  "a/../../b", "", ".", "a/b/c", "a\\b", "./x", "x/..", "/x",
-                                          "x/",    "a b/c",     "../../..", "HuggingFaceTB/../x", nullptr};
+    const std::vector<const char*> ids = {
+        "../x",     "a/../../b",          "",     ".", "a/b/c", "a\\b", "./x", "x/..", "/x", "x/", "a b/c",
+        "../../..", "HuggingFaceTB/../x", nullptr};
     for (const auto& [name, start] : calls) {
         for (const char* id : ids) {
             SCOPED_TRACE(std::string(name) + " " + (id == nullptr ? "null" : id));
@@ -226,8 +228,7 @@ TEST_F(StandinAiModels, HostileRepositoryIdsNeverReachAPath) {
         }
     }
     EXPECT_TRUE(bait.exists());
-    EXPECT_EQ(QDir(outerDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-              (QStringList{"models", "x.entity"}));
+    EXPECT_EQ(QDir(outerDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), (QStringList{"models", "x.entity"}));
     EXPECT_EQ(catalog(), before);
     EXPECT_EQ(task()["phase"], "idle");
 }

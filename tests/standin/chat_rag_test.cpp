@@ -206,7 +206,8 @@ TEST_F(StandinChat, BackendsAndTheGpuFallback) {
 }
 
 TEST_F(StandinChat, HistoryIsReplacedWholeAndThreadMemoryFollowsIt) {
-    const json turns = json::parse(R"([{"user": "a", "assistant": "b", "rag_hits": [1]}, {"user": "c", "assistant": "d"}])");
+    const json turns =
+        json::parse(R"([{"user": "a", "assistant": "b", "rag_hits": [1]}, {"user": "c", "assistant": "d"}])");
     ASSERT_EQ(call<KessalExport::KessalAIChatSetZarnikThread>("buddy_7", "spark"), 0);
     ASSERT_EQ(call<KessalExport::KessalAIChatSetHistoryJSON>(turns.dump().c_str()), 0);
     EXPECT_EQ(chatHistory(), turns) << "other keys of the turns are kept";
@@ -247,9 +248,7 @@ TEST_F(StandinChat, ThreadRepliesRecallMatchingMemoryRows) {
 
 class StandinLibraries : public AiStandinTest {
 protected:
-    std::string createLibrary(const char* name) {
-        return ownedText(call<KessalExport::KessalRAGCreateProject>(name));
-    }
+    std::string createLibrary(const char* name) { return ownedText(call<KessalExport::KessalRAGCreateProject>(name)); }
     static json libraries() { return owned(call<KessalExport::KessalRAGListProjectsJSON>()); }
     static json libraryNamed(const std::string& id) {
         for (const auto& library : libraries()) {
@@ -259,9 +258,7 @@ protected:
         }
         return json();
     }
-    QString projectDir(const std::string& id) const {
-        return QString::fromStdString(root() + "/rag/projects/" + id);
-    }
+    QString projectDir(const std::string& id) const { return QString::fromStdString(root() + "/rag/projects/" + id); }
     // A document in the temporary folder.
     std::string document(const QString& name, const QByteArray& text) const {
         const QString path = outerDir() + "/" + name;

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <functional>
+
+// The loads that start-up makes before the application root runs, strictly in order: the save-folder root (a
+// failure is only printed as "ZozizadivoStorage: " and the error), the audio settings, the scene cue list (a
+// missing or malformed list is logged and the director stays unloaded), the developer settings, the onboarding
+// flags, then the stores of later areas given here. No engine call is made.
+struct StartupLoads {
+    // Awaited after the onboarding flags: the planet resource counters.
+    std::function<void()> planetResources;
+    // Started last and not awaited by anything that follows; its failures are its own.
+    std::function<void()> startInBackground;
+};
+
+void runStartupLoads(const StartupLoads& later = {});

@@ -1,0 +1,41 @@
+#include "app/ui/zozizadivo_app.h"
+
+#include <QGuiApplication>
+
+#include "app/screen_wake_lock.h"
+#include "widgets/app_navigator.h"
+#include "widgets/app_notice_host.h"
+#include "widgets/app_route_observer.h"
+
+ZoziZadivoApp::ZoziZadivoApp(const std::function<QWidget*()>& home, std::unique_ptr<ScreenWakeLock> wakeLock,
+                             QWidget* parent)
+    : QWidget(parent),
+      m_wakeLock(wakeLock ? std::move(wakeLock) : std::make_unique<DBusScreenWakeLock>()),
+      m_noticeHost(new AppNoticeHost(nullptr, this)),
+      m_navigator(new AppNavigator(&appRouteObserver())) {
+    setWindowTitle(kTitle);
+    m_noticeHost->setChild(m_navigator);
+    if (home) {
+        m_navigator->push(RouteKind::Page, home(), AppNavigator::Transition::None, "home");
+    }
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) { applicationStateChanged(state); });
+    setKeepScreenOn(true);
+}
+
+ZoziZadivoApp::~ZoziZadivoApp() {
+    setKeepScreenOn(false);
+}
+
+void ZoziZadivoApp::applicationStateChanged(Qt::ApplicationState state) {
+    setKeepScreenOn(state == Qt::ApplicationActive);
+}
+
+void ZoziZadivoApp::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_noticeHost->setGeometry(rect());
+}
+
+void ZoziZadivoApp::setKeepScreenOn(bool on) {
+    m_wakeLock->setEnabled(on);
+}

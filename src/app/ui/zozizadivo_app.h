@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QWidget>
+
+#include "app/screen_wake_lock.h"
+
+class AppNavigator;
+class AppNoticeHost;
+
+// The application root inside the main window: the notice host above the navigator, whose first route is the
+// home page. While the application is in the foreground the display is kept awake.
+class ZoziZadivoApp : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr const char* kTitle = "ZoziZadivo";
+
+    // The home factory makes the first route's page (the splash screen). Without a wake lock the freedesktop
+    // screen saver one is used.
+    explicit ZoziZadivoApp(const std::function<QWidget*()>& home, std::unique_ptr<ScreenWakeLock> wakeLock = {},
+                           QWidget* parent = nullptr);
+    ~ZoziZadivoApp() override;
+
+    AppNavigator& navigator() const { return *m_navigator; }
+    AppNoticeHost& noticeHost() const { return *m_noticeHost; }
+
+    // The application's life cycle: only the active state keeps the display awake.
+    void applicationStateChanged(Qt::ApplicationState state);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void setKeepScreenOn(bool on);
+
+    std::unique_ptr<ScreenWakeLock> m_wakeLock;
+    AppNoticeHost* m_noticeHost;
+    AppNavigator* m_navigator;
+};

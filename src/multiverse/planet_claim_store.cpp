@@ -1,0 +1,172 @@
+#include "multiverse/planet_claim_store.h"
+
+#include <algorithm>
+#include <charconv>
+#include <iterator>
+#include <optional>
+
+#include <QDebug>
+
+#include "app/storage_error.h"
+#include "engine/json_read.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// The whole text as a decimal integer with an optional sign, within 32 bits.
+std::optional<std::int32_t> patchIndexOf(const std::string& key) {
+    const char* first = key.data();
+    const char* last = key.data() + key.size();
+    if (first != last && *first == '+') {
+        ++first;
+    }
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (error != std::errc() || end != last || first == last) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// Replaces the scene of the patch, or appends the patch.
+void putPatch(std::vector<PlanetClaims::PatchBuild>& patches, std::int32_t patchIndex, std::int32_t sceneIndex) {
+    const auto found = std::find_if(patches.begin(), patches.end(), [patchIndex](const PlanetClaims::PatchBuild& p) {
+        return p.patchIndex == patchIndex;
+    });
+    if (found != patches.end()) {
+        found->sceneIndex = sceneIndex;
+    } else {
+        patches.push_back({patchIndex, sceneIndex});
+    }
+}
+
+// The patches of one cell's inner object; none when a value is neither a number nor null.
+std::optional<std::vector<PlanetClaims::PatchBuild>> patchesOf(const Json& inner) {
+    std::vector<PlanetClaims::PatchBuild> patches;
+    for (const auto& [key, value] : inner.items()) {
+        if (value.is_null()) {
+            continue;
+        }
+        if (!value.is_number()) {
+            return std::nullopt;
+        }
+        const std::optional<std::int32_t> patch = patchIndexOf(key);
+        const std::int32_t scene = json_read::toInt32(value);
+        if (patch && scene > 0) {
+            putPatch(patches, *patch, scene);
+        }
+    }
+    return patches;
+}
+
+}  // namespace
+
+PlanetClaims PlanetClaims::fromJson(const Json& object, const PlanetClaims& kept) {
+    PlanetClaims loaded = kept;
+    const auto claimedList = object.find("claimed");
+    if (claimedList != object.end() && claimedList->is_array()) {
+        loaded.claimed.clear();
+        for (const Json& element : *claimedList) {
+            std::string key = element.is_string() ? element.get<std::string>() : element.dump();
+            if (!key.empty()) {
+                loaded.claimed.insert(std::move(key));
+            }
+        }
+    }
+    loaded.builds.clear();
+    const auto buildsObject = object.find("builds");
+    if (buildsObject == object.end() || !buildsObject->is_object()) {
+        return loaded;
+    }
+    for (const auto& [cellKey, inner] : buildsObject->items()) {
+        if (!inner.is_object()) {
+            continue;
+        }
+        std::optional<std::vector<PatchBuild>> patches = patchesOf(inner);
+        if (!patches) {
+            break;
+        }
+        if (!patches->empty()) {
+            loaded.builds.push_back({cellKey, std::move(*patches)});
+        }
+    }
+    return loaded;
+}
+
+Json PlanetClaims::toJson() const {
+    Json builtCells = Json::object();
+    for (const CellBuilds& cell : builds) {
+        Json patches = Json::object();
+        for (const PatchBuild& patch : cell.patches) {
+            patches[std::to_string(patch.patchIndex)] = patch.sceneIndex;
+        }
+        builtCells[cell.cellKey] = std::move(patches);
+    }
+    // std::set keeps the keys in ascending byte order, which for these ASCII keys is code-unit order.
+    return {{"claimed", claimed}, {"builds", std::move(builtCells)}};
+}
+
+void PlanetClaims::recordBuild(const std::string& cellKey, std::int32_t patchIndex, std::int32_t sceneIndex) {
+    auto cell = std::find_if(builds.begin(), builds.end(), [&](const CellBuilds& c) { return c.cellKey == cellKey; });
+    if (cell == builds.end()) {
+        builds.push_back({cellKey, {}});
+        cell = std::prev(builds.end());
+    }
+    putPatch(cell->patches, patchIndex, sceneIndex);
+}
+
+PlanetClaimStore::PlanetClaimStore(QObject* parent) : QObject(parent), m_file("planet_claims.json") {}
+
+PlanetClaimStore& PlanetClaimStore::instance() {
+    static PlanetClaimStore store;
+    return store;
+}
+
+std::string PlanetClaimStore::cellKey(std::int32_t ix, std::int32_t iy, std::int32_t iz) {
+    return std::to_string(ix) + "," + std::to_string(iy) + "," + std::to_string(iz);
+}
+
+void PlanetClaimStore::load() {
+    Json object;
+    switch (m_file.read(object)) {
+        case JsonStoreFile::ReadResult::Missing:
+            return;
+        case JsonStoreFile::ReadResult::Read:
+            m_claims = PlanetClaims::fromJson(object, m_claims);
+            break;
+        case JsonStoreFile::ReadResult::Unavailable:
+        case JsonStoreFile::ReadResult::Corrupt:
+            break;
+    }
+    raiseRevision();
+}
+
+void PlanetClaimStore::claimCell(std::int32_t ix, std::int32_t iy, std::int32_t iz) {
+    m_claims.claimed.insert(cellKey(ix, iy, iz));
+    save();
+}
+
+void PlanetClaimStore::recordBuild(std::int32_t ix, std::int32_t iy, std::int32_t iz, std::int32_t patchIndex,
+                                   std::int32_t sceneIndex) {
+    m_claims.recordBuild(cellKey(ix, iy, iz), patchIndex, sceneIndex);
+    save();
+}
+
+void PlanetClaimStore::save() {
+    try {
+        m_file.write(m_claims.toJson());
+    } catch (const StorageError& error) {
+        qWarning().noquote() << "PlanetClaimStore:" << error.message();
+    }
+    raiseRevision();
+}
+
+std::string PlanetClaimStore::toSyncJSON() const {
+    return m_claims.toJson().dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+void PlanetClaimStore::raiseRevision() {
+    ++m_revision;
+    emit changed(m_revision);
+}

@@ -1,0 +1,97 @@
+#include "multiverse/planet_resource_store.h"
+
+#include <limits>
+
+#include <QDebug>
+
+#include "app/storage_error.h"
+#include "engine/json_read.h"
+
+namespace {
+
+std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
+    constexpr std::int64_t highest = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
+    if (b > 0 && a > highest - b) {
+        return highest;
+    }
+    if (b < 0 && a < lowest - b) {
+        return lowest;
+    }
+    return a + b;
+}
+
+}  // namespace
+
+PlanetResourceCounts PlanetResourceCounts::fromJson(const nlohmann::ordered_json& object,
+                                                    const PlanetResourceCounts& kept) {
+    PlanetResourceCounts loaded = kept;
+    const auto list = object.find("counts");
+    if (list == object.end() || !list->is_array()) {
+        return loaded;
+    }
+    for (std::size_t i = 0; i < kBiomeCount && i < list->size(); ++i) {
+        const nlohmann::ordered_json& element = (*list)[i];
+        if (element.is_null()) {
+            loaded.counts[i] = 0;
+        } else if (element.is_number()) {
+            loaded.counts[i] = json_read::toInt64(element);
+        } else {
+            break;
+        }
+    }
+    return loaded;
+}
+
+nlohmann::ordered_json PlanetResourceCounts::toJson() const {
+    return {{"counts", counts}};
+}
+
+PlanetResourceStore::PlanetResourceStore(QObject* parent) : QObject(parent), m_file("planet_resources.json") {}
+
+PlanetResourceStore& PlanetResourceStore::instance() {
+    static PlanetResourceStore store;
+    return store;
+}
+
+void PlanetResourceStore::load() {
+    nlohmann::ordered_json object;
+    switch (m_file.read(object)) {
+        case JsonStoreFile::ReadResult::Missing:
+            return;
+        case JsonStoreFile::ReadResult::Read:
+            m_counts = PlanetResourceCounts::fromJson(object, m_counts);
+            break;
+        case JsonStoreFile::ReadResult::Unavailable:
+        case JsonStoreFile::ReadResult::Corrupt:
+            break;
+    }
+    raiseRevision();
+}
+
+void PlanetResourceStore::applyEvents(const std::vector<PlanetResourcePickup>& pickups) {
+    bool added = false;
+    for (const PlanetResourcePickup& pickup : pickups) {
+        if (pickup.biomeId < 0 || pickup.biomeId >= static_cast<std::int32_t>(PlanetResourceCounts::kBiomeCount)) {
+            continue;
+        }
+        std::int64_t& count = m_counts.counts[static_cast<std::size_t>(pickup.biomeId)];
+        count = saturatingAdd(count, pickup.amount);
+        added = true;
+    }
+    if (!added) {
+        return;
+    }
+    try {
+        m_file.write(m_counts.toJson());
+    } catch (const StorageError& error) {
+        qWarning().noquote() << "PlanetResourceStore:" << error.message();
+        return;
+    }
+    raiseRevision();
+}
+
+void PlanetResourceStore::raiseRevision() {
+    ++m_revision;
+    emit changed(m_revision);
+}

@@ -1,0 +1,96 @@
+#include "multiverse/ui/multiverse_loading_column.h"
+
+#include <cmath>
+
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr QRgb kSpinnerColour = 0xFFB4C5FF;  // the dark scheme's primary of the seed colour
+constexpr QRgb kStatusColour = 0xFFE3E2E9;
+constexpr double kSpinnerStroke = 3.0;
+constexpr int kSpinnerFrameMs = 16;
+constexpr double kTurnMs = 1400.0;  // one turn of the ring
+constexpr int kStatusGap = 12;
+
+}  // namespace
+
+// An indeterminate ring: an arc that turns and grows and shrinks as it goes.
+class MultiverseLoadingColumn::Spinner : public QWidget {
+public:
+    explicit Spinner(QWidget* parent) : QWidget(parent), m_timer(this) {
+        setFixedSize(kSpinnerSide, kSpinnerSide);
+        m_timer.setInterval(kSpinnerFrameMs);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            m_phaseMs = std::fmod(m_phaseMs + kSpinnerFrameMs, kTurnMs * 4);
+            update();
+        });
+    }
+
+    void setRunning(bool running) {
+        if (running) {
+            m_timer.start();
+        } else {
+            m_timer.stop();
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPen pen{QColor::fromRgba(kSpinnerColour)};
+        pen.setWidthF(kSpinnerStroke);
+        pen.setCapStyle(Qt::SquareCap);
+        painter.setPen(pen);
+        const double inset = kSpinnerStroke / 2;
+        const QRectF ring = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+        // The sweep breathes between 20° and 270° twice a turn; the start keeps turning.
+        const double turn = m_phaseMs / kTurnMs;
+        const double breath = 0.5 - 0.5 * std::cos(turn * 2 * M_PI);
+        const double sweepDeg = 20 + 250 * breath;
+        const double startDeg = -turn * 360 - 135 * (1 - breath);
+        painter.drawArc(ring, static_cast<int>(startDeg * 16), static_cast<int>(-sweepDeg * 16));
+    }
+
+private:
+    QTimer m_timer;
+    double m_phaseMs = 0;
+};
+
+MultiverseLoadingColumn::MultiverseLoadingColumn(QWidget* parent)
+    : QWidget(parent), m_spinner(new Spinner(this)), m_status(new QLabel(this)) {
+    m_status->setTextFormat(Qt::PlainText);
+    m_status->setAlignment(Qt::AlignCenter);
+    QPalette palette = m_status->palette();
+    palette.setColor(QPalette::WindowText, QColor::fromRgba(kStatusColour));
+    m_status->setPalette(palette);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(kStatusGap);
+    column->addWidget(m_spinner, 0, Qt::AlignHCenter);
+    column->addWidget(m_status, 0, Qt::AlignHCenter);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void MultiverseLoadingColumn::setStatus(const QString& status) {
+    m_status->setText(status);
+    adjustSize();
+}
+
+QString MultiverseLoadingColumn::status() const {
+    return m_status->text();
+}
+
+void MultiverseLoadingColumn::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    m_spinner->setRunning(true);
+}
+
+void MultiverseLoadingColumn::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    m_spinner->setRunning(false);
+}

@@ -1,0 +1,249 @@
+#include "multiverse/ui/multiverse_page.h"
+
+#include <cmath>
+#include <utility>
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QEvent>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include "app/audio_store.h"
+#include "engine/engine_render_size.h"
+#include "engine/kessal_engine.h"
+#include "engine/kessal_error.h"
+#include "engine/kessal_primary_viewport.h"
+#include "engine/kessal_workers.h"
+#include "engine/ui/kessal_engine_scope.h"
+#include "engine/ui/kessal_keyboard_scope.h"
+#include "engine/when_finished.h"
+#include "multiverse/ui/multiverse_loading_column.h"
+#include "multiverse/ui/multiverse_viewport.h"
+#include "widgets/app_navigator.h"
+#include "widgets/app_route.h"
+
+namespace {
+
+constexpr int kBootWorkerWatchMs = 250;
+
+bool finiteAndPositive(QSizeF size) {
+    return std::isfinite(size.width()) && std::isfinite(size.height()) && size.width() > 0 && size.height() > 0;
+}
+
+}  // namespace
+
+MultiversePage::MultiversePage(QWidget* parent) : MultiversePage(WorldServices::app(), parent) {}
+
+MultiversePage::MultiversePage(WorldServices services, QWidget* parent)
+    : QWidget(parent), m_services(services), m_ticker(this), m_pointerInput(m_state, *this), m_bootWorkerWatch(this) {
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
+    setAutoFillBackground(true);
+
+    try {
+        ensureEngine();
+    } catch (const KessalError& error) {
+        m_state.status = QString::fromStdString(error.what());
+    }
+    buildLayers();
+
+    m_bootWorkerWatch.setInterval(kBootWorkerWatchMs);
+    connect(&m_bootWorkerWatch, &QTimer::timeout, this, [this] {
+        if (m_engine && m_engine->handle() != 0 && kessal_workers::busy(m_engine->handle())) {
+            return;
+        }
+        m_bootWorkerWatch.stop();
+        rebuild();
+    });
+    // The ticker runs from here to the end: pausing goes through the state's ready and running flags.
+    connect(&m_ticker, &FrameTicker::frame, this, &MultiversePage::onTick);
+    m_ticker.start();
+    rebuild();
+}
+
+MultiversePage::~MultiversePage() {
+    appRouteObserver().unsubscribe(this);
+    m_bootWorkerWatch.stop();
+    m_ticker.stop();
+    // The layers go first: their last events may still reach the engine.
+    delete m_engineScope;
+    m_engineScope = nullptr;
+    if (m_engine) {
+        kessal_primary_viewport::clearIf(m_engine.get());
+    }
+    m_services.audio.syncGameplayBackgroundMusic(false);
+    destroyEngine(std::move(m_engine));
+}
+
+void MultiversePage::ensureEngine() {
+    if (m_engine && m_engine->handle() != 0) {
+        return;
+    }
+    std::shared_ptr<KessalEngine> engine = KessalEngine::create();
+    engine->bindJoltLibForNativeBoot();
+    m_engine = std::move(engine);
+    kessal_primary_viewport::set(m_engine);
+    if (m_engineScope != nullptr) {
+        m_engineScope->setEngine(m_engine);
+    }
+}
+
+void MultiversePage::destroyEngine(std::shared_ptr<KessalEngine> engine) {
+    if (!engine || engine->handle() == 0) {
+        return;
+    }
+    const auto destroy = [engine] {
+        try {
+            engine->destroy();
+        } catch (const KessalError& error) {
+            qWarning().noquote() << "World: the engine could not be shut down:" << error.what();
+        }
+    };
+    // A boot worker still inside the engine shuts it down itself when it leaves; no release runs beside it.
+    if (kessal_workers::busy(engine->handle())) {
+        destroy();
+        return;
+    }
+    // Destroyed after the release, whether it went well or not.
+    whenFinished(engine->releaseGpu(), QCoreApplication::instance(), [destroy](const QFuture<void>&) { destroy(); });
+}
+
+void MultiversePage::buildLayers() {
+    m_stack = new QWidget;
+    m_stack->installEventFilter(this);
+    m_viewport = new MultiverseViewport(m_pointerInput, m_stack);
+    m_loadingColumn = new MultiverseLoadingColumn(m_stack);
+    m_keyboardScope = new KessalKeyboardScope(m_stack);
+    m_engineScope = new KessalEngineScope(m_engine, m_keyboardScope, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_engineScope);
+}
+
+WorldEngineFacts MultiversePage::engineFacts() const {
+    if (!m_engine) {
+        return {};
+    }
+    try {
+        return WorldEngineFacts::read(*m_engine);
+    } catch (const KessalError&) {
+        return {};
+    }
+}
+
+void MultiversePage::rebuild() {
+    if (!m_state.ready && m_viewport->hasFrame()) {
+        m_viewport->clearFrame();
+    }
+    m_loadingColumn->setStatus(m_state.status);
+    m_loadingColumn->setVisible(!m_state.ready);
+    placeLoadingColumn();
+    // Keys go to the engine while the world is ready, and on an active surface only inside a patch scene.
+    const bool surfaceActive = m_state.ready && m_state.constructSurfaceActive(engineFacts());
+    m_keyboardScope->setKeysEnabled(m_state.ready && (!surfaceActive || m_state.inPatchScene));
+    emit stateChanged();
+    if (m_stack->isVisible()) {
+        layoutPass(m_stack->size());
+    }
+}
+
+void MultiversePage::placeLoadingColumn() {
+    const QSize column = m_loadingColumn->sizeHint();
+    m_loadingColumn->setGeometry(
+        QRect(QPoint((m_stack->width() - column.width()) / 2, (m_stack->height() - column.height()) / 2), column));
+}
+
+bool MultiversePage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_stack && event->type() == QEvent::Resize) {
+        m_viewport->setGeometry(m_stack->rect());
+        placeLoadingColumn();
+        layoutPass(m_stack->size());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MultiversePage::layoutPass(QSizeF size) {
+    m_state.devicePixelRatio = devicePixelRatioF();
+    // Several passes may come before the frame ends; one boot is scheduled, and it checks again when it runs.
+    if (bootDue() && finiteAndPositive(size) && !m_bootScheduled) {
+        m_bootScheduled = true;
+        m_ticker.afterFrame([this] {
+            m_bootScheduled = false;
+            if (bootDue() && m_state.lastConstraints) {
+                boot(*m_state.lastConstraints, m_state.devicePixelRatio, false);
+            }
+        });
+    }
+    m_state.lastConstraints = size;
+    syncViewportToConstraints(size);
+}
+
+void MultiversePage::syncViewportToConstraints(QSizeF size) {
+    if (m_state.ready || m_state.resuming) {
+        applyViewportSize(size, false);
+    }
+}
+
+void MultiversePage::applyViewportSize(QSizeF size, bool force) {
+    if (!finiteAndPositive(size)) {
+        return;
+    }
+    const QSizeF pixels = sceneGalleryPixelSize(size.width(), size.height(), m_state.devicePixelRatio);
+    const auto pixelWidth = static_cast<std::int32_t>(pixels.width());
+    const auto pixelHeight = static_cast<std::int32_t>(pixels.height());
+    // The layout size follows every layout, so positions map over the current one even where the clamped
+    // framebuffer stays the same.
+    m_state.viewportWidth = size.width();
+    m_state.viewportHeight = size.height();
+    if (!force && pixelWidth == m_state.pixelWidth && pixelHeight == m_state.pixelHeight) {
+        return;
+    }
+    m_state.pixelWidth = pixelWidth;
+    m_state.pixelHeight = pixelHeight;
+    try {
+        if (m_engine && m_engine->isGpuRunning()) {
+            m_engine->resize(static_cast<std::uint32_t>(pixelWidth), static_cast<std::uint32_t>(pixelHeight));
+        }
+    } catch (const KessalError& error) {
+        qWarning().noquote() << "World: the engine could not be resized:" << error.what();
+    }
+}
+
+void MultiversePage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    watchScreen();
+    subscribeToRoute();
+    // A page that enters a navigator is shown before its route is on the stack.
+    QTimer::singleShot(0, this, [this] { subscribeToRoute(); });
+}
+
+void MultiversePage::subscribeToRoute() {
+    const AppNavigator* navigator = AppNavigator::of(this);
+    if (navigator == nullptr) {
+        return;
+    }
+    const AppRoute* route = navigator->routeOf(this);
+    if (route != nullptr && !route->isPopup()) {
+        appRouteObserver().subscribe(this, route);
+    }
+}
+
+void MultiversePage::watchScreen() {
+    QWindow* window = this->window()->windowHandle();
+    if (m_screenWatched || window == nullptr) {
+        return;
+    }
+    m_screenWatched = true;
+    // Another screen may have another pixel ratio: read it after the frame and size the framebuffer again.
+    connect(window, &QWindow::screenChanged, this, [this] {
+        m_ticker.afterFrame([this] {
+            m_state.devicePixelRatio = devicePixelRatioF();
+            if (m_state.lastConstraints) {
+                syncViewportToConstraints(*m_state.lastConstraints);
+            }
+        });
+    });
+}

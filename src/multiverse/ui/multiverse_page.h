@@ -1,0 +1,129 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+
+#include <QFuture>
+#include <QSizeF>
+#include <QTimer>
+#include <QWidget>
+
+#include "engine/kessal_reply.h"
+#include "multiverse/ui/frame_ticker.h"
+#include "multiverse/ui/multiverse_pointer_input.h"
+#include "multiverse/world_services.h"
+#include "multiverse/world_state.h"
+#include "widgets/app_route_observer.h"
+
+class KessalEngine;
+class KessalEngineScope;
+class KessalKeyboardScope;
+class MultiverseLoadingColumn;
+class MultiverseViewport;
+struct KessalFrame;
+
+// The world page, the application's home and the hub of the other screens. It owns the world's engine and the
+// per-frame loop: it boots the multiverse once its layout has a size, ticks the engine every frame, keeps the world
+// state in step with the engine through the mode syncs and the HUD polls, shows every frame read back, pauses while
+// a page covers it and resumes when that page is popped. The rules themselves live in the world state's syncs and
+// polls; the page runs them and rebuilds its layers from the state.
+//
+// Layers, bottom first: the viewport on black, then the loading column while the world is not ready. The whole
+// stack sits in a KessalEngineScope carrying the world's engine and a keyboard scope that forwards keys while the
+// world is ready. Closing the page releases the engine's GPU and destroys the engine in the background.
+class MultiversePage : public QWidget, public RouteAware, private WorldPointerSink {
+    Q_OBJECT
+
+public:
+    explicit MultiversePage(QWidget* parent = nullptr);
+    // Over other stores and players than the application's.
+    explicit MultiversePage(WorldServices services, QWidget* parent = nullptr);
+    ~MultiversePage() override;
+
+    // The world's engine; null only when none could be created.
+    const std::shared_ptr<KessalEngine>& engine() const { return m_engine; }
+    const WorldState& state() const { return m_state; }
+    // The engine's scene catalog rows from the last refresh that brought any.
+    const KessalRows& sceneCatalogRows() const { return m_sceneCatalogRows; }
+    MultiverseViewport& viewport() const { return *m_viewport; }
+
+    // Route observer notifications for the page's own route.
+    void didPushNext(const AppRoute& next) override;
+    void didPopNext(const AppRoute& popped) override;
+
+signals:
+    // After every change of the state that the page shows.
+    void stateChanged();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // ---- Engine, layers and layout (multiverse_page.cpp) ----
+    void ensureEngine();
+    void buildLayers();
+    // Applies the state to the layers, then runs a layout pass.
+    void rebuild();
+    void placeLoadingColumn();
+    // The boot trigger, then the viewport size; on every resize of the stack and every rebuild.
+    void layoutPass(QSizeF size);
+    void syncViewportToConstraints(QSizeF size);
+    void applyViewportSize(QSizeF size, bool force);
+    void subscribeToRoute();
+    void watchScreen();
+    WorldEngineFacts engineFacts() const;
+    static void destroyEngine(std::shared_ptr<KessalEngine> engine);
+
+    // ---- Boot (multiverse_page_boot.cpp) ----
+    bool bootDue() const;
+    QFuture<void> boot(QSizeF size, double devicePixelRatio, bool force);
+    // The boot's first steps; starts the worker and gives the scenes folder for the steps after it.
+    QFuture<int> bootImpl(QSizeF size, double devicePixelRatio, bool force, QString& scenesRoot);
+    void finishBoot(int code, const QString& scenesRoot);
+    void waitForBootWorker();
+    void refreshSceneCatalog();
+    void offerOnboarding();
+
+    // ---- Frame loop (multiverse_page_loop.cpp) ----
+    void onTick(std::chrono::microseconds elapsed);
+    void runFrame(std::chrono::microseconds elapsed, bool& changed);
+    void upload(const KessalFrame& frame);
+    void pollSceneAudio();
+    void syncGameplayBackgroundMusic();
+
+    // ---- Covering routes (multiverse_page_routes.cpp) ----
+    const AppRoute* topNavigatorRoute() const;
+    void pauseForCoveredRoute();
+    void resumeMultiverse();
+    bool reapplyMultiverseSession();
+    void markMultiverseReady();
+    void endResume();
+
+    // ---- Pointer calls (multiverse_page_loop.cpp) ----
+    void pointerDown(double x, double y) override;
+    void pointerMove(double x, double y) override;
+    void pointerUp() override;
+    void scroll(double delta) override;
+
+    WorldServices m_services;
+    std::shared_ptr<KessalEngine> m_engine;
+    WorldState m_state;
+    KessalRows m_sceneCatalogRows;
+    FrameTicker m_ticker;
+    MultiversePointerInput m_pointerInput;
+    // Polls until the worker of a given-up boot leaves the engine.
+    QTimer m_bootWorkerWatch;
+
+    KessalEngineScope* m_engineScope = nullptr;
+    KessalKeyboardScope* m_keyboardScope = nullptr;
+    QWidget* m_stack = nullptr;
+    MultiverseViewport* m_viewport = nullptr;
+    MultiverseLoadingColumn* m_loadingColumn = nullptr;
+
+    bool m_bootScheduled = false;
+    // Uncovered, with the resume still to come.
+    bool m_resumePending = false;
+    bool m_tickFailureLogged = false;
+    bool m_screenWatched = false;
+};

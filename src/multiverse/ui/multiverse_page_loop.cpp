@@ -1,0 +1,141 @@
+#include <QDebug>
+#include <QImage>
+
+#include "app/audio_store.h"
+#include "app/scene_audio_director.h"
+#include "engine/kessal_engine.h"
+#include "engine/kessal_error.h"
+#include "engine/kessal_frame.h"
+#include "multiverse/ui/multiverse_page.h"
+#include "multiverse/ui/multiverse_viewport.h"
+#include "multiverse/world_hud_polls.h"
+#include "multiverse/world_mode_sync.h"
+
+namespace {
+
+constexpr double kFirstStepSeconds = 1.0 / 60.0;
+
+}  // namespace
+
+void MultiversePage::onTick(std::chrono::microseconds elapsed) {
+    if (!m_state.ready || !m_state.running || !m_engine) {
+        return;
+    }
+    bool changed = false;
+    try {
+        runFrame(elapsed, changed);
+        m_tickFailureLogged = false;
+    } catch (const KessalError& error) {
+        // The rest of this frame is skipped; the state keeps what it had.
+        if (!m_tickFailureLogged) {
+            m_tickFailureLogged = true;
+            qWarning().noquote() << "World: a frame failed:" << error.what();
+        }
+    }
+    if (changed) {
+        rebuild();
+    }
+}
+
+void MultiversePage::runFrame(std::chrono::microseconds elapsed, bool& changed) {
+    const double seconds = m_state.lastTickElapsed
+                               ? static_cast<double>((elapsed - *m_state.lastTickElapsed).count()) / 1'000'000.0
+                               : kFirstStepSeconds;
+    m_state.lastTickElapsed = elapsed;
+    KessalEngine& engine = *m_engine;
+    engine.tick(seconds);
+    // A swarm panel over the world: the engine goes on, the picture and the state stay as they were.
+    if (m_state.swarmPanel != SwarmPanel::none) {
+        return;
+    }
+
+    changed |= syncConstructSurfaceFromEngine(m_state, engine);
+    const IntroSync intro = syncIntroAnimState(m_state, engine, m_services);
+    changed |= intro.change != IntroChange::none;
+    if (intro.offerOnboarding) {
+        m_ticker.afterFrame([this] { offerOnboarding(); });
+    }
+    syncGameplayBackgroundMusic();
+    pollSceneAudio();
+    const HudPollResult polls = pollHudIfDue(m_state, engine, m_services, hudPollClockMicros());
+    changed |= polls.rebuild;
+    if (polls.guideAfterFrame) {
+        m_ticker.afterFrame([this, guide = *polls.guideAfterFrame] {
+            m_state.guidePoll = guide;
+            rebuild();
+        });
+    }
+
+    if (const std::optional<KessalFrame> frame = engine.readFrame()) {
+        upload(*frame);
+    }
+}
+
+void MultiversePage::upload(const KessalFrame& frame) {
+    if (m_state.swarmPanel != SwarmPanel::none) {
+        return;
+    }
+    const QImage image = uploadFrame(frame);
+    if (!image.isNull()) {
+        m_viewport->present(image);
+    }
+}
+
+void MultiversePage::pollSceneAudio() {
+    KessalEngine& engine = *m_engine;
+    if (engine.handle() == 0) {
+        return;
+    }
+    SceneAudioDirector& director = m_services.sceneAudio;
+    if (engine.constructIntroAnimActive() && !director.sessionActive()) {
+        director.beginSession();
+    }
+    if (!m_state.hatching && !director.sessionActive()) {
+        return;
+    }
+    director.pollEngine(engine);
+}
+
+void MultiversePage::syncGameplayBackgroundMusic() {
+    m_services.audio.syncGameplayBackgroundMusic(m_state.gameplayBackgroundMusicActive(engineFacts()));
+}
+
+void MultiversePage::pointerDown(double x, double y) {
+    try {
+        if (m_engine) {
+            m_engine->pointerDown(x, y);
+        }
+    } catch (const KessalError& error) {
+        qWarning().noquote() << "World: pointer down failed:" << error.what();
+    }
+}
+
+void MultiversePage::pointerMove(double x, double y) {
+    try {
+        if (m_engine) {
+            m_engine->pointerMove(x, y);
+        }
+    } catch (const KessalError& error) {
+        qWarning().noquote() << "World: pointer move failed:" << error.what();
+    }
+}
+
+void MultiversePage::pointerUp() {
+    try {
+        if (m_engine) {
+            m_engine->pointerUp();
+        }
+    } catch (const KessalError& error) {
+        qWarning().noquote() << "World: pointer up failed:" << error.what();
+    }
+}
+
+void MultiversePage::scroll(double delta) {
+    try {
+        if (m_engine) {
+            m_engine->scroll(delta);
+        }
+    } catch (const KessalError& error) {
+        qWarning().noquote() << "World: scroll failed:" << error.what();
+    }
+}

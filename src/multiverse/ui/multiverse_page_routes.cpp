@@ -1,0 +1,176 @@
+#include <exception>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include <QDebug>
+
+#include "app/scene_assets.h"
+#include "engine/kessal_engine.h"
+#include "engine/kessal_error.h"
+#include "engine/when_finished.h"
+#include "multiverse/ui/multiverse_page.h"
+#include "multiverse/ui/multiverse_session.h"
+#include "multiverse/ui/multiverse_viewport.h"
+#include "widgets/app_navigator.h"
+#include "widgets/app_route.h"
+
+namespace {
+
+// The scene index of the multiverse.
+constexpr std::int32_t kMultiverseSceneIndex = -3;
+
+bool knownAndPositive(const std::optional<QSizeF>& size) {
+    return size && size->width() > 0 && size->height() > 0;
+}
+
+}  // namespace
+
+const AppRoute* MultiversePage::topNavigatorRoute() const {
+    const AppNavigator* navigator = AppNavigator::of(this);
+    return navigator != nullptr ? navigator->top() : nullptr;
+}
+
+void MultiversePage::didPushNext(const AppRoute&) {
+    m_ticker.afterFrame([this] {
+        const AppRoute* top = topNavigatorRoute();
+        if (top != nullptr && !top->isPopup()) {
+            pauseForCoveredRoute();
+        }
+    });
+}
+
+void MultiversePage::didPopNext(const AppRoute&) {
+    m_ticker.afterFrame([this] {
+        const AppRoute* top = topNavigatorRoute();
+        if ((top != nullptr && top->isPopup()) || !m_state.pausedForRoute) {
+            return;
+        }
+        m_state.pausedForRoute = false;
+        m_state.running = true;
+        m_state.lastTickElapsed.reset();
+        // One more frame, so the popped page is gone and the layout is current.
+        m_resumePending = true;
+        m_ticker.afterFrame([this] {
+            m_resumePending = false;
+            resumeMultiverse();
+        });
+    });
+}
+
+void MultiversePage::pauseForCoveredRoute() {
+    if (m_state.pausedForRoute) {
+        return;
+    }
+    m_state.pausedForRoute = true;
+    m_state.presetBeforePause = m_state.viewPreset;
+    m_state.running = false;
+    m_state.lastTickElapsed.reset();
+    if (m_state.ready) {
+        m_state.ready = false;
+        m_viewport->clearFrame();
+    }
+    try {
+        if (m_engine && m_engine->isGpuRunning()) {
+            m_engine->constructSetViewerPaused(true);
+        }
+    } catch (const KessalError& error) {
+        qWarning().noquote() << "World: the viewer could not be paused:" << error.what();
+    }
+    syncGameplayBackgroundMusic();
+    rebuild();
+}
+
+void MultiversePage::resumeMultiverse() {
+    // Covered again before this came: the next pop resumes.
+    if (m_state.resuming || m_state.pausedForRoute) {
+        return;
+    }
+    m_state.resuming = true;
+    m_state.lastTickElapsed.reset();
+    m_viewport->clearFrame();
+    m_state.ready = false;
+    m_state.status = QStringLiteral("resuming planet…");
+    rebuild();
+    try {
+        ensureEngine();
+        m_engine->pointerUp();
+        m_engine->constructSetViewerPaused(false);
+        if (knownAndPositive(m_state.lastConstraints)) {
+            applyViewportSize(*m_state.lastConstraints, true);
+        }
+        const bool gpuRunning = m_engine->isGpuRunning();
+        if (gpuRunning && m_engine->sceneIndex() == kMultiverseSceneIndex) {
+            // The world is still loaded: back to the view it had.
+            if (const std::optional<std::int32_t> preset = std::exchange(m_state.presetBeforePause, std::nullopt)) {
+                m_engine->multiverseSetViewPreset(*preset);
+            }
+            m_engine->multiverseRefreshBackground();
+            markMultiverseReady();
+        } else if (gpuRunning) {
+            // Another scene took the engine: the multiverse is loaded again in place.
+            if (reapplyMultiverseSession()) {
+                markMultiverseReady();
+                m_state.presetBeforePause.reset();
+            }
+        } else if (knownAndPositive(m_state.lastConstraints)) {
+            // The GPU was released: boot again on the new engine.
+            whenFinished(boot(*m_state.lastConstraints, m_state.devicePixelRatio, true), this, [this](QFuture<void>) {
+                m_state.presetBeforePause.reset();
+                endResume();
+            });
+            return;
+        } else {
+            m_state.presetBeforePause.reset();
+        }
+    } catch (const std::exception& error) {
+        qWarning().noquote() << "World: the resume failed:" << error.what();
+    }
+    endResume();
+}
+
+void MultiversePage::endResume() {
+    m_state.resuming = false;
+    rebuild();
+}
+
+bool MultiversePage::reapplyMultiverseSession() {
+    if (!m_engine || !m_engine->isGpuRunning()) {
+        return false;
+    }
+    const QString scenesRoot = SceneAssets::ensureExtracted();
+    const std::int32_t code = m_engine->loadMultiverse();
+    if (code != 0) {
+        const std::string error = m_engine->lastError();
+        m_state.status =
+            !error.empty() ? QString::fromStdString(error) : QStringLiteral("resume failed (%1)").arg(code);
+        rebuild();
+        return false;
+    }
+    applyMultiverseSession(*m_engine, scenesRoot, MultiverseStoreSource::memory);
+    refreshSceneCatalog();
+    m_engine->multiverseRefreshBackground();
+    if (!m_engine->constructIntroAnimActive()) {
+        m_engine->multiverseSetViewPreset(0);
+    }
+    return true;
+}
+
+void MultiversePage::markMultiverseReady() {
+    // Everything is read before the world counts as ready, so a failing read leaves it not ready.
+    KessalEngine& engine = *m_engine;
+    const bool constructRunning = engine.constructIsRunning();
+    const bool hatching = engine.constructIntroAnimActive();
+    engine.multiverseCameraMode();
+    const std::int32_t preset = engine.multiverseViewPreset();
+    const MultiverseCellInfo home = engine.multiverseHomeCell();
+    m_state.constructRunning = constructRunning;
+    m_state.hatching = hatching;
+    m_state.viewPreset = preset;
+    m_state.controlsOpen = preset == 1;
+    m_state.homeCell = home;
+    m_state.cellBiome = home.kind();
+    m_state.status = QString();
+    m_state.ready = true;
+    m_state.running = true;
+}

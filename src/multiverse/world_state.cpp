@@ -1,0 +1,29 @@
+#include "multiverse/world_state.h"
+
+#include "engine/kessal_engine.h"
+
+WorldEngineFacts WorldEngineFacts::read(const KessalEngine& engine) {
+    WorldEngineFacts facts;
+    facts.hasHandle = engine.handle() != 0;
+    if (facts.hasHandle) {
+        facts.constructViewMode = engine.constructViewMode();
+    }
+    return facts;
+}
+
+bool WorldState::constructSurfaceActive(const WorldEngineFacts& engine) const {
+    return constructRunning && engine.hasHandle &&
+           (inPatchScene || KessalEngine::isSurfaceViewMode(engine.constructViewMode));
+}
+
+bool WorldState::playerWalkActive(const WorldEngineFacts& engine) const {
+    return viewPreset == 1 && constructSurfaceActive(engine) && !hatching && !inPatchScene;
+}
+
+bool WorldState::orbitViewActive() const {
+    return ready && viewPreset == 0 && !hatching;
+}
+
+bool WorldState::gameplayBackgroundMusicActive(const WorldEngineFacts& engine) const {
+    return ready && running && !hatching && constructRunning && (constructSurfaceActive(engine) || orbitViewActive());
+}

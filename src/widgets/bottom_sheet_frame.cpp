@@ -1,0 +1,123 @@
+#include "widgets/bottom_sheet_frame.h"
+
+#include <QDateTime>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include "widgets/app_dialog.h"
+
+namespace {
+
+constexpr int kHandleArea = 22;
+constexpr double kFlingVelocity = 1.2;  // pixels per ms
+
+}  // namespace
+
+BottomSheetFrame::BottomSheetFrame(QWidget* content, QColor background, int topCornerRadius, bool showDragHandle,
+                                   bool dismissible, QWidget* parent)
+    : QWidget(parent),
+      m_content(content),
+      m_background(background),
+      m_radius(topCornerRadius),
+      m_showHandle(showDragHandle),
+      m_dismissible(dismissible) {
+    setObjectName("bottomSheet");
+    setFocusPolicy(Qt::StrongFocus);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, handleHeight(), 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(content);
+}
+
+int BottomSheetFrame::handleHeight() const {
+    return m_showHandle ? kHandleArea : m_radius / 2;
+}
+
+bool BottomSheetFrame::hasHeightForWidth() const {
+    return true;
+}
+
+int BottomSheetFrame::heightForWidth(int width) const {
+    const int contentHeight =
+        m_content->hasHeightForWidth() ? m_content->heightForWidth(width) : m_content->sizeHint().height();
+    return handleHeight() + contentHeight;
+}
+
+QSize BottomSheetFrame::sizeHint() const {
+    const QSize hint = m_content->sizeHint();
+    return {hint.width(), hint.height() + handleHeight()};
+}
+
+void BottomSheetFrame::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = rect();
+    QPainterPath path;
+    path.moveTo(r.left(), r.bottom() + 1);
+    path.lineTo(r.left(), r.top() + m_radius);
+    path.quadTo(r.left(), r.top(), r.left() + m_radius, r.top());
+    path.lineTo(r.right() + 1 - m_radius, r.top());
+    path.quadTo(r.right() + 1, r.top(), r.right() + 1, r.top() + m_radius);
+    path.lineTo(r.right() + 1, r.bottom() + 1);
+    path.closeSubpath();
+    painter.fillPath(path, m_background);
+    if (m_showHandle) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 255, 255, 70));
+        painter.drawRoundedRect(QRectF(r.center().x() - 16, 9, 32, 4), 2, 2);
+    }
+}
+
+void BottomSheetFrame::mousePressEvent(QMouseEvent* event) {
+    if (!m_dismissible || event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    m_dragging = true;
+    m_pressGlobalY = static_cast<int>(event->globalPosition().y());
+    m_restY = y();
+    m_lastY = m_pressGlobalY;
+    m_lastMoveMs = QDateTime::currentMSecsSinceEpoch();
+    m_velocity = 0;
+    event->accept();
+}
+
+void BottomSheetFrame::mouseMoveEvent(QMouseEvent* event) {
+    if (!m_dragging) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    const int globalY = static_cast<int>(event->globalPosition().y());
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now > m_lastMoveMs) {
+        m_velocity = static_cast<double>(globalY - m_lastY) / static_cast<double>(now - m_lastMoveMs);
+    }
+    m_lastY = globalY;
+    m_lastMoveMs = now;
+    move(x(), m_restY + std::max(0, globalY - m_pressGlobalY));
+}
+
+void BottomSheetFrame::mouseReleaseEvent(QMouseEvent* event) {
+    if (!m_dragging) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    m_dragging = false;
+    const int dragged = y() - m_restY;
+    if (dragged > height() / 3 || (dragged > 0 && m_velocity > kFlingVelocity)) {
+        closeRoute(this);
+    } else {
+        move(x(), m_restY);
+    }
+}
+
+void BottomSheetFrame::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && m_dismissible) {
+        closeRoute(this);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

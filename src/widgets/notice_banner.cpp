@@ -1,0 +1,177 @@
+#include "widgets/notice_banner.h"
+
+#include <algorithm>
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVariantAnimation>
+
+#include "app/app_notice_controller.h"
+
+namespace {
+
+constexpr QRgb kCardBackground = 0xEE121726;
+constexpr QRgb kCardBorder = 0x33FFFFFF;
+constexpr QRgb kErrorBackground = 0xEE3A1518;
+constexpr QRgb kErrorBorder = 0x55FF6666;
+constexpr QRgb kShadow = 0x66000000;
+constexpr QRgb kActionText = 0xFF8EFAFF;
+constexpr int kRadius = 12;
+constexpr int kShadowBlur = 16;
+constexpr int kShadowOffsetY = 4;
+// Room around the card for its shadow.
+constexpr int kShadowMargin = kShadowBlur;
+
+QIcon crossIcon() {
+    QPixmap pixmap(36, 36);
+    pixmap.setDevicePixelRatio(2.0);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(255, 255, 255, 138), 2.0, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(4.5, 4.5), QPointF(13.5, 13.5));
+    painter.drawLine(QPointF(13.5, 4.5), QPointF(4.5, 13.5));
+    return QIcon(pixmap);
+}
+
+}  // namespace
+
+NoticeBanner::NoticeBanner(AppNoticeController& controller, QWidget* parent)
+    : QWidget(parent),
+      m_controller(controller),
+      m_card(new QWidget(this)),
+      m_message(new QLabel(m_card)),
+      m_action(new QPushButton(m_card)),
+      m_close(new QToolButton(m_card)),
+      m_opacity(new QGraphicsOpacityEffect(this)),
+      m_slide(new QVariantAnimation(this)),
+      m_fade(new QVariantAnimation(this)) {
+    setObjectName("noticeBanner");
+    m_card->setObjectName("noticeCard");
+    m_card->setAttribute(Qt::WA_TranslucentBackground);
+
+    m_message->setObjectName("noticeMessage");
+    m_message->setTextFormat(Qt::PlainText);
+    m_message->setWordWrap(true);
+    m_message->setStyleSheet("color: white; font-size: 13px; font-weight: 600; background: transparent;");
+
+    m_action->setObjectName("noticeAction");
+    m_action->setFlat(true);
+    m_action->setCursor(Qt::PointingHandCursor);
+    m_action->setStyleSheet(QString("QPushButton { color: #%1; font-weight: 700; padding: 4px 10px; border: none;"
+                                    " border-radius: 8px; background: transparent; }"
+                                    "QPushButton:hover { background: rgba(142, 250, 255, 30); }"
+                                    "QPushButton:pressed { background: rgba(142, 250, 255, 60); }")
+                                .arg(kActionText & 0xFFFFFF, 6, 16, QChar('0')));
+    connect(m_action, &QPushButton::clicked, this, [this] { m_controller.runAction(); });
+
+    m_close->setObjectName("noticeClose");
+    m_close->setIcon(crossIcon());
+    m_close->setIconSize(QSize(18, 18));
+    m_close->setMinimumSize(32, 32);
+    m_close->setAutoRaise(true);
+    m_close->setCursor(Qt::PointingHandCursor);
+    m_close->setToolTip(tr("Close"));
+    m_close->setStyleSheet(
+        "QToolButton { border: none; border-radius: 16px; background: transparent; }"
+        "QToolButton:hover { background: rgba(255, 255, 255, 24); }");
+    connect(m_close, &QToolButton::clicked, this, [this] { m_controller.dismiss(); });
+
+    auto* row = new QHBoxLayout(m_card);
+    row->setContentsMargins(14, 10, 8, 10);
+    row->setSpacing(4);
+    row->addWidget(m_message, 1);
+    row->addWidget(m_action, 0, Qt::AlignVCenter);
+    row->addWidget(m_close, 0, Qt::AlignVCenter);
+
+    m_opacity->setOpacity(1.0);
+    setGraphicsEffect(m_opacity);
+
+    m_slide->setDuration(kSlideMs);
+    m_slide->setEasingCurve(QEasingCurve::OutCubic);
+    m_slide->setStartValue(0.0);
+    m_slide->setEndValue(1.0);
+    connect(m_slide, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        m_slideProgress = v.toDouble();
+        placeIn(m_hostSize);
+    });
+    m_fade->setDuration(kFadeMs);
+    m_fade->setStartValue(0.0);
+    m_fade->setEndValue(1.0);
+    connect(m_fade, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& v) { m_opacity->setOpacity(v.toDouble()); });
+
+    connect(&m_controller, &AppNoticeController::changed, this, [this] { refresh(); });
+    hide();
+}
+
+void NoticeBanner::refresh() {
+    const std::optional<AppNoticeData>& notice = m_controller.current();
+    if (!notice) {
+        // The card vanishes at once; there is nothing left to slide out.
+        m_slide->stop();
+        m_fade->stop();
+        hide();
+        return;
+    }
+    m_message->setText(notice->message);
+    m_action->setText(notice->actionLabel);
+    m_action->setVisible(notice->hasAction());
+    m_error = notice->error;
+    if (!isVisible()) {
+        m_slideProgress = 0.0;
+        m_opacity->setOpacity(0.0);
+        show();
+        raise();
+        m_slide->start();
+        m_fade->start();
+    }
+    placeIn(m_hostSize);
+    update();
+}
+
+void NoticeBanner::placeIn(const QSize& hostSize) {
+    m_hostSize = hostSize;
+    const int available = std::max(0, hostSize.width() - 2 * kSideMargin);
+    const int cardWidth = std::min(available, kMaxCardWidth);
+    const int cardHeight = m_card->layout()->hasHeightForWidth() ? m_card->layout()->totalHeightForWidth(cardWidth)
+                                                                 : m_card->sizeHint().height();
+    const int x = (hostSize.width() - cardWidth) / 2 - kShadowMargin;
+    // Slides from 0.35 of its own height above its resting place.
+    const int rest = kTopOffset - kShadowMargin;
+    const int y = rest - static_cast<int>((1.0 - m_slideProgress) * 0.35 * cardHeight);
+    setGeometry(x, y, cardWidth + 2 * kShadowMargin, cardHeight + 2 * kShadowMargin + kShadowOffsetY);
+    m_card->setGeometry(kShadowMargin, kShadowMargin, cardWidth, cardHeight);
+}
+
+QRect NoticeBanner::cardRect() const {
+    return m_card->geometry();
+}
+
+void NoticeBanner::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(cardRect()).adjusted(0.5, 0.5, -0.5, -0.5);
+
+    // A soft shadow: rings of falling alpha around the card, moved down by the offset.
+    const QColor shadow = QColor::fromRgba(kShadow);
+    painter.setPen(Qt::NoPen);
+    for (int i = kShadowBlur; i > 0; i -= 2) {
+        QColor ring = shadow;
+        const double t = 1.0 - static_cast<double>(i) / kShadowBlur;
+        ring.setAlphaF(shadow.alphaF() * t * t * 0.18);
+        painter.setBrush(ring);
+        const double grow = i / 2.0;
+        painter.drawRoundedRect(card.translated(0, kShadowOffsetY).adjusted(-grow, -grow, grow, grow), kRadius + grow,
+                                kRadius + grow);
+    }
+
+    painter.setBrush(QColor::fromRgba(m_error ? kErrorBackground : kCardBackground));
+    painter.setPen(QPen(QColor::fromRgba(m_error ? kErrorBorder : kCardBorder), 1.0));
+    painter.drawRoundedRect(card, kRadius, kRadius);
+}

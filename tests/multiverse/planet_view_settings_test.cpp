@@ -1,0 +1,193 @@
+#include "multiverse/planet_view_settings.h"
+
+#include <QDir>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include "engine/kessal_engine.h"
+#include "multiverse/planet_view_store.h"
+#include "support/call_log_reading.h"
+#include "support/failing_files.h"
+#include "support/standin_control.h"
+#include "support/temp_save_folder.h"
+
+namespace {
+
+const char* kFile = "planet_view.json";
+
+PlanetViewSettings with(const std::function<void(PlanetViewSettings&)>& change) {
+    PlanetViewSettings settings = PlanetViewSettings::defaults();
+    change(settings);
+    return settings;
+}
+
+TEST(PlanetViewSettings, LoadTakesEachKeyOrItsDefaultAndAnyWrongKindGivesAllDefaults) {
+    struct Case {
+        const char* name;
+        const char* content;  // null: no file
+        PlanetViewSettings expected;
+    };
+    const PlanetViewSettings defaults = PlanetViewSettings::defaults();
+    const Case cases[] = {
+        {"no file", nullptr, defaults},
+        {"every key",
+         R"({"stream_max":1500,"draw_distance":30000.0,"max_orbit_distance":900.5,"detail_distance":2500,)"
+         R"("show_background_planets":false,"player_orb_detail":1})",
+         {1500, 30000, 900.5, 2500, false, 1}},
+        {"only the orbit limit", R"({"max_orbit_distance":5000})", with([](auto& s) {
+             s.drawDistance = 5000;
+             s.maxOrbitDistance = 5000;
+         })},
+        {"a null draw distance", R"({"draw_distance":null,"max_orbit_distance":30000})", with([](auto& s) {
+             s.drawDistance = 30000;
+             s.maxOrbitDistance = 30000;
+         })},
+        {"nulls", R"({"stream_max":null,"show_background_planets":null,"player_orb_detail":null})", defaults},
+        {"orb detail above the range", R"({"player_orb_detail":7})", with([](auto& s) { s.playerOrbDetail = 3; })},
+        {"orb detail below the range", R"({"player_orb_detail":-0.5})", with([](auto& s) { s.playerOrbDetail = 0; })},
+        {"a half rounds away from zero", R"({"stream_max":47.5})", with([](auto& s) { s.streamMax = 48; })},
+        {"a negative half", R"({"stream_max":-2.5})", with([](auto& s) { s.streamMax = -3; })},
+        {"out of the engine range", R"({"stream_max":5})", with([](auto& s) { s.streamMax = 5; })},
+        {"a huge count", R"({"stream_max":1e20})", with([](auto& s) { s.streamMax = 2147483647; })},
+        {"a count as text", R"({"stream_max":"48","draw_distance":20000})", defaults},
+        {"a flag as a number", R"({"show_background_planets":0,"stream_max":100})", defaults},
+        {"a distance as text", R"({"detail_distance":"far"})", defaults},
+        {"not JSON", "{", defaults},
+        {"not an object", "[48]", defaults},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempSaveFolder folder;
+        if (c.content != nullptr) {
+            TempSaveFolder::writeText(folder.path(kFile), c.content);
+        }
+        PlanetViewStore store;
+        EXPECT_EQ(store.load(), c.expected);
+        EXPECT_EQ(store.settings(), c.expected);
+    }
+}
+
+TEST(PlanetViewSettings, TheDefaultsAreWrittenAsOneCompactLineInFileOrder) {
+    TempSaveFolder folder;
+    PlanetViewStore store;
+    QSignalSpy changed(&store, &PlanetViewStore::changed);
+    store.save(PlanetViewSettings::defaults());
+    EXPECT_EQ(TempSaveFolder::readText(folder.path(kFile)),
+              R"({"stream_max":48,"draw_distance":12000.0,"max_orbit_distance":12000.0,"detail_distance":950.0,)"
+              R"("show_background_planets":true,"player_orb_detail":3})");
+    EXPECT_EQ(changed.size(), 1);
+}
+
+TEST(PlanetViewSettings, TheLastSaveWinsAndIsReadBack) {
+    TempSaveFolder folder;
+    PlanetViewStore store;
+    const PlanetViewSettings first{100, 20000.25, 30000, 400, false, 0};
+    const PlanetViewSettings last{1500, 2500, 800, 3999.5, true, 2};
+    store.save(first);
+    store.save(last);
+    PlanetViewStore nextRun;
+    EXPECT_EQ(nextRun.load(), last);
+}
+
+TEST(PlanetViewSettings, AFailedWriteIsIgnoredAndADamagedFileIsKeptAside) {
+    TempSaveFolder folder;
+    TempSaveFolder::writeText(folder.path(kFile), "{oops");
+    auto files = std::make_shared<FailingFiles>();
+    bool failWrites = true;
+    files->fails = [&failWrites](const QString& operation, const QString& path) {
+        return failWrites && operation == "write" && path.endsWith(kFile);
+    };
+    folder.useFiles(files);
+    PlanetViewStore store;
+    EXPECT_EQ(store.load(), PlanetViewSettings::defaults());
+    const PlanetViewSettings changed{64, 2000, 400, 200, true, 1};
+    store.save(changed);
+    EXPECT_EQ(store.settings(), changed) << "the value stays for this run";
+
+    failWrites = false;
+    store.save(changed);
+    const QStringList aside = QDir(folder.root()).entryList({"planet_view.json.corrupt-*"}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(TempSaveFolder::readText(folder.path(aside.front())), "{oops");
+    PlanetViewStore nextRun;
+    EXPECT_EQ(nextRun.load(), changed);
+}
+
+class PlanetViewApply : public ::testing::Test {
+protected:
+    void SetUp() override {
+        standin::reset();
+        m_engine = KessalEngine::create();
+        ASSERT_EQ(m_engine->init(64, 48, 1.0), 0);
+        ASSERT_EQ(m_engine->loadMultiverse(), 0);
+    }
+    void TearDown() override { m_engine->destroy(); }
+
+    // The arguments after the handle of each setter's last call, in the order the record sends them.
+    static std::vector<std::vector<std::string>> sent() {
+        std::vector<std::vector<std::string>> values;
+        for (const char* name : {"KessalMultiverseSetStreamMax", "KessalMultiverseSetDrawDistance",
+                                 "KessalMultiverseSetMaxOrbitDistance", "KessalMultiverseSetDetailDistance",
+                                 "KessalMultiverseSetBackgroundPlanetsVisible", "KessalConstructSetPlayerOrbDetail"}) {
+            std::vector<std::string> args = standin::lastArgs(name);
+            args.erase(args.begin());
+            values.push_back(args);
+        }
+        return values;
+    }
+    static std::vector<std::string> setterOrder() {
+        std::vector<std::string> order;
+        for (const std::string& name : standin::calledExports()) {
+            if (name.starts_with("KessalMultiverseSet") || name == "KessalConstructSetPlayerOrbDetail") {
+                order.push_back(name);
+            }
+        }
+        return order;
+    }
+
+    KessalEngine& engine() { return *m_engine; }
+
+private:
+    std::shared_ptr<KessalEngine> m_engine;
+};
+
+TEST_F(PlanetViewApply, EachValueIsLimitedToTheEngineRangeInFileOrderAndTheRecordKeepsIt) {
+    using standin::real;
+    struct Case {
+        PlanetViewSettings settings;
+        std::vector<std::vector<std::string>> sent;
+    };
+    const Case cases[] = {
+        {{5, 100, 90000, 5000, false, 9}, {{"8"}, {real(2000)}, {real(80000)}, {real(4000)}, {"0"}, {"3"}}},
+        {{2500, 90000, 100, 50, true, -1}, {{"2000"}, {real(80000)}, {real(400)}, {real(200)}, {"1"}, {"0"}}},
+        {{1500, 30000.5, 800, 950, true, 2}, {{"1500"}, {real(30000.5)}, {real(800)}, {real(950)}, {"1"}, {"2"}}},
+    };
+    for (const Case& c : cases) {
+        const PlanetViewSettings before = c.settings;
+        c.settings.apply(engine());
+        EXPECT_EQ(sent(), c.sent);
+        EXPECT_EQ(c.settings, before);
+    }
+    const std::vector<std::string> order = setterOrder();
+    ASSERT_GE(order.size(), 6u);
+    EXPECT_EQ(
+        std::vector<std::string>(order.end() - 6, order.end()),
+        (std::vector<std::string>{"KessalMultiverseSetStreamMax", "KessalMultiverseSetDrawDistance",
+                                  "KessalMultiverseSetMaxOrbitDistance", "KessalMultiverseSetDetailDistance",
+                                  "KessalMultiverseSetBackgroundPlanetsVisible", "KessalConstructSetPlayerOrbDetail"}));
+}
+
+TEST_F(PlanetViewApply, LoadAndApplySendsTheFileAndGivesItsRecord) {
+    TempSaveFolder folder;
+    TempSaveFolder::writeText(folder.path(kFile), R"({"stream_max":1500,"player_orb_detail":7})");
+    const PlanetViewSettings loaded = PlanetViewSettings::loadAndApply(engine());
+    EXPECT_EQ(loaded, with([](auto& s) {
+                  s.streamMax = 1500;
+                  s.playerOrbDetail = 3;
+              }));
+    EXPECT_EQ(sent().front(), std::vector<std::string>{"1500"});
+    EXPECT_EQ(PlanetViewStore::instance().settings(), loaded);
+}
+
+}  // namespace

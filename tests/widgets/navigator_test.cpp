@@ -1,0 +1,229 @@
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include "engine/when_finished.h"
+#include "widgets/app_dialog.h"
+#include "widgets/app_navigator.h"
+#include "widgets/app_route_observer.h"
+#include "widgets/bottom_sheet.h"
+
+namespace {
+
+QWidget* page(const QString& name) {
+    auto* widget = new QLabel(name);
+    widget->setObjectName(name);
+    return widget;
+}
+
+// Remembers what it was told, as "push:<name>" and "pop:<name>".
+class RecordingSubscriber : public RouteAware {
+public:
+    void didPushNext(const AppRoute& next) override { events.push_back("push:" + next.name().toStdString()); }
+    void didPopNext(const AppRoute& popped) override { events.push_back("pop:" + popped.name().toStdString()); }
+    std::vector<std::string> events;
+};
+
+class NavigatorTest : public ::testing::Test {
+protected:
+    NavigatorTest() : navigator(&observer) {
+        navigator.resize(800, 600);
+        navigator.show();
+        navigator.push(RouteKind::Page, page("home"), AppNavigator::Transition::None, "home");
+    }
+
+    // Lets queued continuations, deferred deletes and animations run.
+    static void settle(int ms = 0) {
+        QTest::qWait(ms);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+
+    AppRouteObserver observer;
+    AppNavigator navigator;
+};
+
+TEST_F(NavigatorTest, PushPopAndReplaceKeepTheStackAndCompleteEachRouteOnce) {
+    QFuture<QVariant> details =
+        navigator.push(RouteKind::Page, page("details"), AppNavigator::Transition::None, "details");
+    ASSERT_EQ(navigator.depth(), 2);
+    EXPECT_EQ(navigator.top()->name(), "details");
+    EXPECT_FALSE(details.isFinished());
+
+    EXPECT_TRUE(navigator.pop(QVariant(42)));
+    EXPECT_EQ(navigator.depth(), 1);
+    ASSERT_TRUE(details.isFinished());
+    EXPECT_EQ(details.result().toInt(), 42);
+
+    // The only route is never popped.
+    EXPECT_FALSE(navigator.pop());
+    EXPECT_EQ(navigator.depth(), 1);
+
+    // Replacing completes the old route without a value and takes its place.
+    QFuture<QVariant> next = navigator.replace(RouteKind::Page, page("world"), AppNavigator::Transition::None, "world");
+    EXPECT_EQ(navigator.depth(), 1);
+    EXPECT_EQ(navigator.top()->name(), "world");
+    settle();
+    EXPECT_EQ(navigator.findChild<QLabel*>("home"), nullptr);
+    EXPECT_FALSE(next.isFinished());
+}
+
+TEST_F(NavigatorTest, AnAwaitedResultReachesItsContinuationOnlyWhileTheWaiterLives) {
+    int seen = 0;
+    auto waiter = std::make_unique<QObject>();
+    whenFinished(navigator.push(RouteKind::Dialog, page("ask"), AppNavigator::Transition::None, "ask"), waiter.get(),
+                 [&seen](const QFuture<QVariant>& done) { seen = done.result().toInt(); });
+    navigator.pop(QVariant(7));
+    settle();
+    EXPECT_EQ(seen, 7);
+
+    whenFinished(navigator.push(RouteKind::Dialog, page("again"), AppNavigator::Transition::None, "again"),
+                 waiter.get(), [&seen](const QFuture<QVariant>& done) { seen = done.result().toInt(); });
+    waiter.reset();
+    navigator.pop(QVariant(9));
+    settle();
+    EXPECT_EQ(seen, 7);
+}
+
+TEST_F(NavigatorTest, SubscribersHearPushesDirectlyOverTheirRouteAndThePopThatUncoversIt) {
+    RecordingSubscriber world;
+    observer.subscribe(&world, navigator.top());
+
+    navigator.push(RouteKind::Page, page("chat"), AppNavigator::Transition::None, "chat");
+    // Pushed over "chat", not over the subscriber's route.
+    navigator.push(RouteKind::BottomSheet, page("sheet"), AppNavigator::Transition::None, "sheet");
+    navigator.pop();
+    navigator.pop();
+    navigator.push(RouteKind::Dialog, page("dialog"), AppNavigator::Transition::None, "dialog");
+    navigator.pop();
+
+    EXPECT_EQ(world.events, (std::vector<std::string>{"push:chat", "pop:chat", "push:dialog", "pop:dialog"}));
+}
+
+TEST_F(NavigatorTest, UnsubscribeRemovesTheSubscriberFromEveryRoute) {
+    RecordingSubscriber subscriber;
+    observer.subscribe(&subscriber, navigator.top());
+    navigator.push(RouteKind::Page, page("second"), AppNavigator::Transition::None, "second");
+    observer.subscribe(&subscriber, navigator.top());
+    subscriber.events.clear();
+
+    observer.unsubscribe(&subscriber);
+    navigator.push(RouteKind::Page, page("third"), AppNavigator::Transition::None, "third");
+    navigator.pop();
+    navigator.pop();
+    EXPECT_TRUE(subscriber.events.empty());
+}
+
+TEST_F(NavigatorTest, ReplaceNotifiesNobody) {
+    RecordingSubscriber subscriber;
+    observer.subscribe(&subscriber, navigator.top());
+    navigator.push(RouteKind::Page, page("splash"), AppNavigator::Transition::None, "splash");
+    subscriber.events.clear();
+    navigator.replace(RouteKind::Page, page("world"), AppNavigator::Transition::None, "world");
+    EXPECT_TRUE(subscriber.events.empty());
+}
+
+TEST_F(NavigatorTest, OpaqueRoutesHideWhatLiesBelowAndPopupsLeaveItVisible) {
+    QWidget* home = navigator.findChild<QLabel*>("home");
+    navigator.push(RouteKind::BottomSheet, page("sheet"), AppNavigator::Transition::None, "sheet");
+    EXPECT_TRUE(home->isVisible());
+    navigator.push(RouteKind::Page, page("page"), AppNavigator::Transition::None, "page");
+    EXPECT_FALSE(home->isVisible());
+    EXPECT_FALSE(navigator.findChild<QLabel*>("sheet")->isVisible());
+    navigator.pop();
+    EXPECT_TRUE(home->isVisible());
+    EXPECT_TRUE(navigator.findChild<QLabel*>("sheet")->isVisible());
+}
+
+TEST_F(NavigatorTest, ClosingARouteFromInsideItPopsTheRoutesAboveFirst) {
+    auto* holder = new QWidget;
+    auto* button = new QLabel("inside", holder);
+    QFuture<QVariant> lower = navigator.push(RouteKind::Page, holder, AppNavigator::Transition::None, "lower");
+    QFuture<QVariant> upper = navigator.push(RouteKind::Dialog, page("upper"), AppNavigator::Transition::None, "upper");
+
+    EXPECT_TRUE(closeRoute(button, QVariant("done")));
+    EXPECT_EQ(navigator.depth(), 1);
+    ASSERT_TRUE(upper.isFinished());
+    EXPECT_FALSE(upper.result().isValid());
+    ASSERT_TRUE(lower.isFinished());
+    EXPECT_EQ(lower.result().toString(), "done");
+
+    QLabel orphan("orphan");
+    EXPECT_FALSE(closeRoute(&orphan));
+}
+
+TEST_F(NavigatorTest, ATapOnTheScrimDismissesADismissibleRouteOnly) {
+    QFuture<QVariant> dialog = showAppDialog(
+        &navigator,
+        {.title = "Delete?", .message = "Gone for good.", .actions = {{"Cancel", 0}, {"Delete", 1, true, true}}});
+    ASSERT_EQ(navigator.depth(), 2);
+    settle(200);
+    QTest::mouseClick(navigator.childAt(5, 5), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(navigator.depth(), 1);
+    ASSERT_TRUE(dialog.isFinished());
+    EXPECT_FALSE(dialog.result().isValid());
+
+    QFuture<QVariant> kept =
+        showAppDialog(&navigator, {.title = "Must answer", .actions = {{"OK", 1, true}}, .dismissible = false});
+    settle(200);
+    QTest::mouseClick(navigator.childAt(5, 5), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(navigator.depth(), 2);
+    auto* ok = navigator.findChild<QPushButton*>();
+    ASSERT_NE(ok, nullptr);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    ASSERT_TRUE(kept.isFinished());
+    EXPECT_EQ(kept.result().toInt(), 1);
+}
+
+TEST_F(NavigatorTest, ABottomSheetClosesWhenDraggedFarDownAndSettlesBackAfterAShortDrag) {
+    QFuture<QVariant> sheet = showBottomSheet(&navigator, page("sheet content"));
+    settle(400);
+    auto* frame = navigator.findChild<QWidget*>("bottomSheet");
+    ASSERT_NE(frame, nullptr);
+    const int rest = frame->y();
+    EXPECT_EQ(frame->geometry().bottom(), navigator.height() - 1);
+
+    const QPoint grip(frame->width() / 2, 8);
+    QTest::mousePress(frame, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(frame, grip + QPoint(0, 5), 50);
+    QTest::mouseRelease(frame, Qt::LeftButton, {}, grip + QPoint(0, 5), 50);
+    EXPECT_EQ(frame->y(), rest);
+    EXPECT_EQ(navigator.depth(), 2);
+
+    QTest::mousePress(frame, Qt::LeftButton, {}, grip);
+    QMouseEvent move(QEvent::MouseMove, QPointF(grip), frame->mapToGlobal(QPointF(grip + QPoint(0, frame->height()))),
+                     Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(frame, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(grip),
+                        frame->mapToGlobal(QPointF(grip + QPoint(0, frame->height()))), Qt::LeftButton, {}, {});
+    QApplication::sendEvent(frame, &release);
+    EXPECT_EQ(navigator.depth(), 1);
+    EXPECT_TRUE(sheet.isFinished());
+}
+
+TEST_F(NavigatorTest, EscapeClosesADialog) {
+    QFuture<QVariant> dialog = showAppDialog(&navigator, {.title = "Hello", .actions = {{"OK", 1, true}}});
+    auto* card = navigator.findChild<QWidget*>("appDialog");
+    ASSERT_NE(card, nullptr);
+    QTest::keyClick(card, Qt::Key_Escape);
+    EXPECT_TRUE(dialog.isFinished());
+}
+
+TEST(NavigatorLookup, WidgetsFindTheNavigatorAboveThemAndNothingElse) {
+    AppRouteObserver observer;
+    AppNavigator navigator(&observer);
+    auto* content = new QWidget;
+    auto* inner = new QWidget(content);
+    navigator.push(RouteKind::Page, content, AppNavigator::Transition::None);
+    EXPECT_EQ(AppNavigator::of(inner), &navigator);
+    EXPECT_EQ(navigator.routeOf(inner), navigator.top());
+    QWidget loose;
+    EXPECT_EQ(AppNavigator::of(&loose), nullptr);
+    EXPECT_TRUE(showAppDialog(&loose, {.title = "nowhere"}).isFinished());
+}
+
+}  // namespace

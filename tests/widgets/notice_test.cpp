@@ -1,0 +1,177 @@
+#include <chrono>
+#include <map>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "app/app_notice_controller.h"
+#include "widgets/app_dialog.h"
+#include "widgets/app_navigator.h"
+#include "widgets/app_notice_host.h"
+#include "widgets/app_route_observer.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// One-shot timers on a clock that moves only when told.
+class FakeTimers {
+public:
+    AppNoticeController::TimerStart start() {
+        return [this](std::chrono::milliseconds delay, std::function<void()> fire) {
+            const int id = m_next++;
+            m_pending[id] = {m_now + delay, std::move(fire)};
+            return std::function<void()>([this, id] { m_pending.erase(id); });
+        };
+    }
+    void advance(std::chrono::milliseconds by) {
+        m_now += by;
+        for (bool fired = true; fired;) {
+            fired = false;
+            for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
+                if (it->second.first <= m_now) {
+                    auto fire = std::move(it->second.second);
+                    m_pending.erase(it);
+                    fire();
+                    fired = true;
+                    break;
+                }
+            }
+        }
+    }
+    std::size_t pending() const { return m_pending.size(); }
+
+private:
+    std::chrono::milliseconds m_now{0};
+    int m_next = 0;
+    std::map<int, std::pair<std::chrono::milliseconds, std::function<void()>>> m_pending;
+};
+
+TEST(AppNoticeController, ANewNoticeReplacesTheOldOneAndStaysForItsOwnDuration) {
+    FakeTimers timers;
+    AppNoticeController controller(timers.start());
+    controller.show("first");
+    timers.advance(1s);
+    controller.show("second", {}, 3s, true);
+    ASSERT_TRUE(controller.current());
+    EXPECT_EQ(controller.current()->message, "second");
+    EXPECT_TRUE(controller.current()->error);
+
+    // The first notice's timer would have fired here.
+    timers.advance(2500ms);
+    ASSERT_TRUE(controller.current());
+    EXPECT_EQ(controller.current()->message, "second");
+    timers.advance(500ms);
+    EXPECT_FALSE(controller.current());
+    EXPECT_EQ(timers.pending(), 0u);
+}
+
+TEST(AppNoticeController, DismissWithoutANoticeChangesNothing) {
+    FakeTimers timers;
+    AppNoticeController controller(timers.start());
+    QSignalSpy changed(&controller, &AppNoticeController::changed);
+    controller.dismiss();
+    EXPECT_EQ(changed.count(), 0);
+
+    controller.show("shown");
+    controller.dismiss();
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(timers.pending(), 0u);
+}
+
+TEST(AppNoticeController, AnActionRunsThenDismissesUnlessItShowedANoticeOfItsOwn) {
+    FakeTimers timers;
+    AppNoticeController controller(timers.start());
+    int runs = 0;
+    controller.show("saved", "Undo", 3s, false, [&runs] { ++runs; });
+    controller.runAction();
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(controller.current());
+
+    controller.show("failed", "Retry", 3s, true, [&controller] { controller.show("retrying"); });
+    controller.runAction();
+    ASSERT_TRUE(controller.current());
+    EXPECT_EQ(controller.current()->message, "retrying");
+}
+
+TEST(AppNoticeData, TheActionButtonNeedsBothALabelAndAnAction) {
+    EXPECT_TRUE((AppNoticeData{"m", "Undo", [] {}, false}.hasAction()));
+    EXPECT_FALSE((AppNoticeData{"m", "Undo", {}, false}.hasAction()));
+    EXPECT_FALSE((AppNoticeData{"m", "", [] {}, false}.hasAction()));
+}
+
+class NoticeHostTest : public ::testing::Test {
+protected:
+    NoticeHostTest() : host(nullptr, nullptr, timers.start()) {
+        navigator = new AppNavigator(&observer);
+        host.setChild(navigator);
+        host.resize(900, 600);
+        home = new QLabel("home");
+        navigator->push(RouteKind::Page, home, AppNavigator::Transition::None);
+        host.show();
+    }
+
+    QWidget* bannerCard() const { return host.findChild<QWidget*>("noticeCard"); }
+
+    FakeTimers timers;
+    AppRouteObserver observer;
+    AppNoticeHost host;
+    AppNavigator* navigator;
+    QLabel* home;
+};
+
+TEST_F(NoticeHostTest, ANoticeFromInsideADialogIsDrawnAboveIt) {
+    showAppDialog(home, {.title = "Dialog", .actions = {{"OK", 1, true}}});
+    auto* dialog = navigator->findChild<QWidget*>("appDialog");
+    ASSERT_NE(dialog, nullptr);
+    showAppNotice(dialog, "Saved");
+    QTest::qWait(300);
+
+    QWidget* card = bannerCard();
+    ASSERT_TRUE(card->isVisible());
+    const QPoint centre = card->mapTo(&host, card->rect().center());
+    QWidget* hit = host.childAt(centre);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_TRUE(hit == card || card->isAncestorOf(hit));
+    EXPECT_EQ(host.findChild<QLabel*>("noticeMessage")->text(), "Saved");
+}
+
+TEST_F(NoticeHostTest, WithoutANoticeClicksInTheBannerAreaReachThePage) {
+    showAppNotice(home, "Gone soon", {.duration = 1s});
+    QTest::qWait(300);
+    const QWidget* banner = host.findChild<QWidget*>("noticeBanner");
+    const QPoint inBanner = banner->geometry().center();
+    timers.advance(1s);
+    EXPECT_FALSE(banner->isVisible());
+    EXPECT_EQ(host.childAt(inBanner), home);
+}
+
+TEST_F(NoticeHostTest, TheCardShowsItsActionOnlyWithALabelAndAnActionAndTheCloseButtonDismisses) {
+    auto* action = host.findChild<QPushButton*>("noticeAction");
+    showAppNotice(home, "Label only", {.actionLabel = "Undo"});
+    EXPECT_FALSE(action->isVisibleTo(&host));
+    int undone = 0;
+    showAppNotice(home, "Both", {.actionLabel = "Undo", .onAction = [&undone] { ++undone; }});
+    EXPECT_TRUE(action->isVisibleTo(&host));
+    QTest::mouseClick(action, Qt::LeftButton);
+    EXPECT_EQ(undone, 1);
+    EXPECT_FALSE(host.controller().current());
+
+    showAppNotice(home, "Close me");
+    QTest::mouseClick(host.findChild<QToolButton*>("noticeClose"), Qt::LeftButton);
+    EXPECT_FALSE(host.controller().current());
+}
+
+TEST(ShowAppNotice, WithoutAHostDoesNothing) {
+    QLabel loose("loose");
+    showAppNotice(&loose, "nobody sees this");
+    showAppNotice(nullptr, "nor this");
+    SUCCEED();
+}
+
+}  // namespace
