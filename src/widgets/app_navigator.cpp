@@ -253,7 +253,8 @@ void AppNavigator::place(Entry& entry) {
             target = rect();
             break;
         case RouteKind::Dialog: {
-            const QSize hint = content->sizeHint().expandedTo(content->minimumSizeHint());
+            const QSize hint =
+                content->sizeHint().expandedTo(content->minimumSizeHint()).expandedTo(content->minimumSize());
             const int w = std::min(hint.width(), std::max(0, width() - 2 * kDialogMargin));
             const int h = std::min(content->hasHeightForWidth() ? content->heightForWidth(w) : hint.height(),
                                    std::max(0, height() - 2 * kDialogMargin));

@@ -9,6 +9,9 @@ extern "C" const char* __asan_default_options() {
 extern "C" const char* __ubsan_default_options() {
     return "print_stacktrace=1:halt_on_error=1";
 }
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}
 // Allocations that the platform libraries keep for the life of the process (the PulseAudio client, fonts, D-Bus,
 // GLib, Qt's own caches).
 extern "C" const char* __lsan_default_suppressions() {

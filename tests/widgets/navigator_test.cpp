@@ -209,6 +209,8 @@ TEST_F(NavigatorTest, EscapeClosesADialog) {
     QFuture<QVariant> dialog = showAppDialog(&navigator, {.title = "Hello", .actions = {{"OK", 1, true}}});
     auto* card = navigator.findChild<QWidget*>("appDialog");
     ASSERT_NE(card, nullptr);
+    // Centred at its own width, which is at least its minimum.
+    EXPECT_EQ(card->geometry().center().x(), navigator.rect().center().x());
     QTest::keyClick(card, Qt::Key_Escape);
     EXPECT_TRUE(dialog.isFinished());
 }
