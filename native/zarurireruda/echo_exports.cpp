@@ -12,6 +12,7 @@
 #include "zarurireruda/standin_api.h"
 #include "zarurireruda/state_lock.h"
 #include "zarurireruda/surface_play.h"
+#include "zarurireruda/surface_play_reply.h"
 
 using namespace zarurireruda;
 
@@ -21,17 +22,6 @@ using Json = nlohmann::ordered_json;
 
 // The patch scene's targets, spread around its patch.
 constexpr int32_t kInstanceTargets = 3;
-
-template <typename Read>
-char* echoReply(uint64_t handle, Read&& read) {
-    const Held held = lockState();
-    EngineState* engine = engineOrNoEngine(held, handle);
-    if (engine == nullptr) {
-        return nullptr;
-    }
-    SurfacePlay& play = surfacePlayOf(held, handle, *engine);
-    return makeOwnedText(held, read(play, *engine).dump(), TextOwner::Engine);
-}
 
 // A party change that reports a count or a flag; a refusal (0) sets the handle's error.
 template <typename Change>
@@ -93,12 +83,14 @@ Json tryMagnet(SurfacePlay& play, const EngineState& engine) {
 // {active_index, entries [{trait, count}], loadout [8 × {index, trait_key, trait, assigned, called}]}
 extern "C" char* KessalEchoCodexJSON(uint64_t handle) {
     return callExport<KessalExport::KessalEchoCodexJSON>(
-        [&] { return echoReply(handle, [](SurfacePlay& play, EngineState&) { return play.party.codexJson(); }); },
+        [&] {
+            return surfacePlayReply(handle, [](SurfacePlay& play, EngineState&) { return play.party.codexJson(); });
+        },
         handle);
 }
 
 extern "C" char* KessalEchoPollJSON(uint64_t handle) {
-    return callExport<KessalExport::KessalEchoPollJSON>([&] { return echoReply(handle, echoPollJson); }, handle);
+    return callExport<KessalExport::KessalEchoPollJSON>([&] { return surfacePlayReply(handle, echoPollJson); }, handle);
 }
 
 // The application's persisted codex; malformed text is ignored.
@@ -115,7 +107,7 @@ extern "C" void KessalEchoLoadCodexJSON(uint64_t handle, const char* codexJson) 
 }
 
 extern "C" char* KessalEchoTryMagnet(uint64_t handle) {
-    return callExport<KessalExport::KessalEchoTryMagnet>([&] { return echoReply(handle, tryMagnet); }, handle);
+    return callExport<KessalExport::KessalEchoTryMagnet>([&] { return surfacePlayReply(handle, tryMagnet); }, handle);
 }
 
 extern "C" void KessalEchoSetFollow(uint64_t handle) {

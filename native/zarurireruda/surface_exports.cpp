@@ -21,6 +21,7 @@
 #include "zarurireruda/standin_api.h"
 #include "zarurireruda/state_lock.h"
 #include "zarurireruda/surface_play.h"
+#include "zarurireruda/surface_play_reply.h"
 #include "zarurireruda/surface_polls.h"
 
 using namespace zarurireruda;
@@ -39,17 +40,6 @@ struct Outcome {
 
 Outcome refused(std::string error) {
     return Outcome{kFailed, std::move(error)};
-}
-
-template <typename Read>
-char* surfaceReply(uint64_t handle, Read&& read) {
-    const Held held = lockState();
-    EngineState* engine = engineOrNoEngine(held, handle);
-    if (engine == nullptr) {
-        return nullptr;
-    }
-    SurfacePlay& play = surfacePlayOf(held, handle, *engine);
-    return makeOwnedText(held, read(play, *engine).dump(), TextOwner::Engine);
 }
 
 // A status action: a refusal sets the handle's error, a success clears it.
@@ -225,23 +215,23 @@ Outcome launch(SurfacePlay& play, const EngineState& engine, int32_t tower) {
 
 extern "C" char* KessalSurfaceGuidePollJSON(uint64_t handle) {
     return callExport<KessalExport::KessalSurfaceGuidePollJSON>(
-        [&] { return surfaceReply(handle, surfaceGuidePollJson); }, handle);
+        [&] { return surfacePlayReply(handle, surfaceGuidePollJson); }, handle);
 }
 
 extern "C" char* KessalPatchClaimPollJSON(uint64_t handle) {
-    return callExport<KessalExport::KessalPatchClaimPollJSON>([&] { return surfaceReply(handle, patchClaimPollJson); },
-                                                              handle);
+    return callExport<KessalExport::KessalPatchClaimPollJSON>(
+        [&] { return surfacePlayReply(handle, patchClaimPollJson); }, handle);
 }
 
 extern "C" char* KessalTowerTransitPollJSON(uint64_t handle) {
     return callExport<KessalExport::KessalTowerTransitPollJSON>(
-        [&] { return surfaceReply(handle, towerTransitPollJson); }, handle);
+        [&] { return surfacePlayReply(handle, towerTransitPollJson); }, handle);
 }
 
 // Each pickup is listed by one poll only.
 extern "C" char* KessalPlanetResourcesPollJSON(uint64_t handle) {
     return callExport<KessalExport::KessalPlanetResourcesPollJSON>(
-        [&] { return surfaceReply(handle, takePlanetResourcesPollJson); }, handle);
+        [&] { return surfacePlayReply(handle, takePlanetResourcesPollJson); }, handle);
 }
 
 // The engine takes over which cells are claimed and what is built where.

@@ -178,7 +178,7 @@ bool AppNavigator::pop(const QVariant& value) {
     if (m_routes.size() <= 1) {
         return false;
     }
-    removeTop(value, true);
+    removeTop(value);
     emit stackChanged();
     return true;
 }
@@ -189,14 +189,14 @@ bool AppNavigator::popRouteOf(const QWidget* widget, const QVariant& value) {
         return false;
     }
     while (m_routes.back().get() != entry) {
-        removeTop({}, true);
+        removeTop({});
     }
-    removeTop(value, true);
+    removeTop(value);
     emit stackChanged();
     return true;
 }
 
-void AppNavigator::removeTop(const QVariant& value, bool notify) {
+void AppNavigator::removeTop(const QVariant& value) {
     std::unique_ptr<Entry> entry = std::move(m_routes.back());
     m_routes.pop_back();
     if (entry->animation) {
@@ -216,9 +216,7 @@ void AppNavigator::removeTop(const QVariant& value, bool notify) {
             below->setFocus();
         }
     }
-    if (notify) {
-        m_observer->didPop(*entry->route, top());
-    }
+    m_observer->didPop(*entry->route, top());
     m_observer->forget(entry->route.get());
     entry->route->finish(value);
     // Deleted later: the pop may come from inside the content's own event handler.

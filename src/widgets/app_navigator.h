@@ -73,7 +73,7 @@ private:
     void animateIn(Entry& entry);
     Entry* entryOf(const QWidget* widget) const;
     std::unique_ptr<Entry> makeEntry(RouteKind kind, QWidget* content, const QString& name);
-    void removeTop(const QVariant& value, bool notify);
+    void removeTop(const QVariant& value);
 
     AppRouteObserver* m_observer;
     std::vector<std::unique_ptr<Entry>> m_routes;
