@@ -19,7 +19,7 @@ constexpr int kDialogMaxWidth = 520;
 // A dialog card: title, message, optional body and a row of action buttons.
 class AppDialogCard : public QWidget {
 public:
-    AppDialogCard(const AppDialogSpec& spec) : m_dismissible(spec.dismissible) {
+    AppDialogCard(const AppDialogOptions& options) : m_dismissible(options.dismissible) {
         setObjectName("appDialog");
         setFocusPolicy(Qt::StrongFocus);
         setMinimumWidth(kDialogMinWidth);
@@ -27,16 +27,16 @@ public:
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(24, 22, 24, 18);
         column->setSpacing(12);
-        if (!spec.title.isEmpty()) {
-            auto* title = new QLabel(spec.title, this);
+        if (!options.title.isEmpty()) {
+            auto* title = new QLabel(options.title, this);
             title->setObjectName("appDialogTitle");
             title->setTextFormat(Qt::PlainText);
             title->setWordWrap(true);
             title->setStyleSheet("font-size: 20px; font-weight: 700; background: transparent;");
             column->addWidget(title);
         }
-        if (!spec.message.isEmpty()) {
-            auto* message = new QLabel(spec.message, this);
+        if (!options.message.isEmpty()) {
+            auto* message = new QLabel(options.message, this);
             message->setObjectName("appDialogMessage");
             message->setTextFormat(Qt::PlainText);
             message->setWordWrap(true);
@@ -44,14 +44,14 @@ public:
                                        .arg(AppTheme::scheme().onSurfaceVariant.name()));
             column->addWidget(message);
         }
-        if (spec.body != nullptr) {
-            column->addWidget(spec.body);
+        if (options.body != nullptr) {
+            column->addWidget(options.body);
         }
-        if (!spec.actions.empty()) {
+        if (!options.actions.empty()) {
             auto* row = new QHBoxLayout;
             row->setSpacing(8);
             row->addStretch(1);
-            for (const AppDialogAction& action : spec.actions) {
+            for (const AppDialogAction& action : options.actions) {
                 auto* button = new QPushButton(action.label, this);
                 button->setProperty("buttonRole", action.primary ? "filled" : "text");
                 if (action.destructive) {
@@ -96,14 +96,14 @@ private:
 
 }  // namespace
 
-QFuture<QVariant> showAppDialog(const QWidget* context, const AppDialogSpec& spec) {
+QFuture<QVariant> showAppDialog(const QWidget* context, const AppDialogOptions& options) {
     AppNavigator* navigator = AppNavigator::of(context);
     if (navigator == nullptr) {
-        delete spec.body;
+        delete options.body;
         return QtFuture::makeReadyFuture(QVariant());
     }
-    auto* card = new AppDialogCard(spec);
-    card->setProperty(AppNavigator::kRouteDismissible, spec.dismissible);
+    auto* card = new AppDialogCard(options);
+    card->setProperty(AppNavigator::kRouteDismissible, options.dismissible);
     return navigator->push(RouteKind::Dialog, card, AppNavigator::Transition::Default, "dialog");
 }
 

@@ -17,7 +17,7 @@ struct AppDialogAction {
     bool destructive = false;
 };
 
-struct AppDialogSpec {
+struct AppDialogOptions {
     QString title;
     // Plain text.
     QString message;
@@ -30,7 +30,7 @@ struct AppDialogSpec {
 
 // Opens a dialog route on the navigator above the context; completes with the chosen action's value, or an
 // invalid QVariant when dismissed or when there is no navigator.
-QFuture<QVariant> showAppDialog(const QWidget* context, const AppDialogSpec& spec);
+QFuture<QVariant> showAppDialog(const QWidget* context, const AppDialogOptions& options);
 
 // Pops the route (dialog, sheet, popup or page) that holds the widget, completing it with the value.
 // False when the widget is in no route.
