@@ -1,8 +1,11 @@
 #include "app/legacy_layout_migration.h"
 
+#include <algorithm>
+
 #include <QDebug>
 
 #include "app/save_folder_files.h"
+#include "app/scene_assets.h"
 
 namespace {
 
@@ -13,11 +16,13 @@ constexpr const char* kSubfolders[] = {"characters", "models", "scenes", "data"}
 struct LegacyFolder {
     const char* legacy;
     const char* target;
+    // The generic name may be the user's own folder: it moves only when it holds the packaged scenes.
+    bool onlyWithPackagedScenes = false;
 };
 constexpr LegacyFolder kLegacyFolders[] = {
     {"/kessal_characters", "/characters"},
     {"/kessal_ai_models", "/models"},
-    {"/scenes", "/scenes"},
+    {"/scenes", "/scenes", true},
     {"/kessal/data", "/data"},
 };
 constexpr const char* kLegacySwarmStore = "/swarm_store.json";
@@ -45,12 +50,23 @@ bool LegacyLayoutMigration::run() {
         return true;
     }
     for (const LegacyFolder& folder : kLegacyFolders) {
-        if (!migrateDir(m_documents + folder.legacy, m_root + folder.target)) {
+        const QString source = m_documents + folder.legacy;
+        if (folder.onlyWithPackagedScenes && m_files.isDir(source) && !holdsPackagedScenes(source)) {
+            qInfo().noquote() << "ZozizadivoStorage: left" << source << "in place (it holds no packaged scenes)";
+            continue;
+        }
+        if (!migrateDir(source, m_root + folder.target)) {
             return false;
         }
     }
     migrateFile(m_documents + kLegacySwarmStore, m_root + kLegacySwarmStore);
     return true;
+}
+
+bool LegacyLayoutMigration::holdsPackagedScenes(const QString& folder) const {
+    const auto& keys = SceneAssets::packagedFiles();
+    return std::any_of(keys.begin(), keys.end(),
+                       [&](const char* key) { return m_files.isFile(folder + "/" + SceneAssets::savedPath(key)); });
 }
 
 bool LegacyLayoutMigration::migrateDir(const QString& source, const QString& target) {

@@ -76,6 +76,10 @@ const std::array<const char*, SceneAssets::kSceneFileCount>& SceneAssets::packag
     return kSceneFiles;
 }
 
+QString SceneAssets::savedPath(const char* key) {
+    return QString(key).mid(static_cast<int>(qstrlen(kPrefix)));
+}
+
 QString SceneAssets::ensureExtracted() {
     const QString scenes = ZozizadivoStorage::scenesDir();
     SaveFolderFiles& files = ZozizadivoStorage::files();
@@ -84,8 +88,7 @@ QString SceneAssets::ensureExtracted() {
         return scenes;
     }
     for (const char* key : kSceneFiles) {
-        const QString relative = QString(key).mid(static_cast<int>(qstrlen(kPrefix)));
-        const QString target = scenes + "/" + relative;
+        const QString target = scenes + "/" + savedPath(key);
         if (!files.makePath(target.section('/', 0, -2))) {
             throw StorageError("Cannot create the folder of \"" + target + "\"", target);
         }

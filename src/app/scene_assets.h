@@ -14,6 +14,8 @@ public:
     static constexpr std::size_t kSceneFileCount = 55;
     // The packaged scene files, in copy order, by asset key ("assets/scenes/...").
     static const std::array<const char*, kSceneFileCount>& packagedFiles();
+    // Where a packaged scene file sits inside the scenes folder ("quorvel/manifest.json").
+    static QString savedPath(const char* key);
 
     // The scenes folder, after copying the scene files when its marker is missing. Throws StorageError for a
     // missing packaged file or a failed write; the marker is then not written, so the next call copies all again.

@@ -114,6 +114,7 @@ TEST_F(ZozizadivoStorageTest, EveryLegacyFolderMovesIntoItsNewPlace) {
         TempSaveFolder::writeText(doc(c.legacy) + "/top.json", c.legacy);
         TempSaveFolder::writeText(doc(c.legacy) + "/nested/deep/inner.bin", "inner");
     }
+    TempSaveFolder::writeText(doc("scenes/quorvel/manifest.json"), "{}");
     ZozizadivoStorage::root();
     for (const Case& c : cases) {
         EXPECT_EQ(TempSaveFolder::readText(folder.path(c.target) + "/top.json"), c.legacy) << c.target;
@@ -121,6 +122,41 @@ TEST_F(ZozizadivoStorageTest, EveryLegacyFolderMovesIntoItsNewPlace) {
         EXPECT_FALSE(exists(doc(c.legacy))) << c.legacy;
     }
     EXPECT_TRUE(QFileInfo(doc("kessal")).isDir());
+}
+
+TEST_F(ZozizadivoStorageTest, ScenesFolderMovesOnlyWhenItHoldsThePackagedScenes) {
+    struct Case {
+        const char* name;
+        QStringList files;  // under the documents folder's "scenes"
+        bool moves;
+    };
+    const Case cases[] = {
+        {"our copy with a scene of the user",
+         {"quorvel/manifest.json", "tessmarch/splat.json", "mine/ramp.json"},
+         true},
+        {"a single packaged file left", {"tessmarch/human-with-ai/reflex/item-1761859384277.json", "notes.txt"}, true},
+        {"the user's own scenes",
+         {"manifest.json", "splat.json", "quorvel/notes.txt", "tessmarch/take-1.blend"},
+         false},
+        {"packaged names as folders", {"quorvel/manifest.json/old.txt"}, false},
+        {"only a marker", {".synced"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempSaveFolder folderOfCase;
+        const QString legacy = folderOfCase.documents() + "/scenes";
+        for (const QString& file : c.files) {
+            TempSaveFolder::writeText(legacy + "/" + file, file.toUtf8());
+        }
+        ZozizadivoStorage::root();
+        for (const QString& file : c.files) {
+            const QString moved = folderOfCase.path("scenes/") + file;
+            EXPECT_EQ(TempSaveFolder::readText(c.moves ? moved : legacy + "/" + file), file.toUtf8())
+                << file.toStdString();
+            EXPECT_EQ(exists(moved), c.moves) << file.toStdString();
+        }
+        EXPECT_EQ(exists(legacy), !c.moves);
+    }
 }
 
 TEST_F(ZozizadivoStorageTest, EntryWhoseNameIsTakenStaysAndKeepsTheLegacyFolder) {
