@@ -280,7 +280,9 @@ void LiteBrainSetupController::generateSmokeReply() {
         }
         QString text;
         try {
-            text = QString::fromStdString(json_read::stringAt(m_engine->aiTask(), "result"));
+            // The result is the reply's JSON: {"response", "use_gpu", …}.
+            const KessalJson reply = kessal_reply::pollReply(json_read::stringAt(m_engine->aiTask(), "result"));
+            text = QString::fromStdString(json_read::stringAt(reply, "response"));
         } catch (const std::exception& error) {
             finishSmokeTest(failureText(error));
             return;

@@ -48,6 +48,7 @@ public:
     bool downloaded() const { return m_downloaded; }
     double progress() const { return m_progress; }
     const QString& status() const { return m_status; }
+    // The smoke test's reply text, "[No response]" when it is blank or missing; none until a test succeeded.
     const std::optional<QString>& smokeOutput() const { return m_smokeOutput; }
     // The small model's catalog entry; {"repo_id", "title": "LITE BRAIN"} when the catalog lacks it.
     const KessalJson& catalogEntry() const { return m_catalogEntry; }

@@ -64,6 +64,18 @@ TEST_F(LiteBrainScreenTest, AcceptedBeforeOpensOnTheSetupStepAndChecksAtOnce) {
     EXPECT_TRUE(child(*screen, "doneButton")->isEnabled());
 }
 
+TEST_F(LiteBrainScreenTest, TextShowsFileNamesWithoutMarkdownQuotes) {
+    storeAccepted(store, true);
+    auto screen = openScreen();
+    QStringList texts;
+    for (const QLabel* label : screen->findChildren<QLabel*>()) {
+        texts << label->text();
+    }
+    const QString all = texts.join('\n');
+    EXPECT_TRUE(all.contains("convert once to a .entity brain")) << all.toStdString();
+    EXPECT_FALSE(all.contains('`')) << all.toStdString();
+}
+
 TEST_F(LiteBrainScreenTest, CatalogWithoutTheModelCountsSixFilesAndNoCache) {
     storeAccepted(store, true);
     control({{"reply", {{"KessalAIGetCatalogJSON", "[]"}}}});

@@ -340,12 +340,14 @@ TEST_F(LiteBrainSetupTest, SmokeTestLoadsThenRepliesOnTheCpu) {
                                         "48", "0"}));
     EXPECT_EQ(controller->status().toStdString(), "Smoke test complete.");
     ASSERT_TRUE(controller->smokeOutput().has_value());
-    EXPECT_EQ(controller->smokeOutput()->toStdString(), engine->aiTask()["result"].get<std::string>());
+    const json reply = json::parse(engine->aiTask()["result"].get<std::string>());
+    EXPECT_EQ(controller->smokeOutput()->toStdString(), reply["response"].get<std::string>());
+    EXPECT_FALSE(controller->smokeOutput()->contains("use_gpu")) << "the reply's JSON was shown";
     EXPECT_TRUE(containsInOrder(*statuses, {"Running Lite Brain smoke test…", "Smoke test complete."}))
         << testing::PrintToString(*statuses);
 }
 
-TEST_F(LiteBrainSetupTest, SmokeOutputIsTheResultAsItCameOrNoResponse) {
+TEST_F(LiteBrainSetupTest, SmokeOutputIsTheReplysResponseAsItCameOrNoResponse) {
     struct Case {
         const char* name;
         json task;  // the task state once idle
@@ -357,11 +359,16 @@ TEST_F(LiteBrainSetupTest, SmokeOutputIsTheResultAsItCameOrNoResponse) {
         task["result"] = result;
         return task;
     };
+    const auto withReply = [&withResult](const json& reply) { return withResult(reply.dump()); };
     const std::vector<Case> cases = {
-        {"padded reply", withResult("  Hello there!  \n"), "  Hello there!  \n"},
-        {"blank reply", withResult(" \n\t "), "[No response]"},
-        {"no result", idle, "[No response]"},
+        {"padded response", withReply({{"response", "  Hello there!  \n"}, {"use_gpu", false}}), "  Hello there!  \n"},
+        {"blank response", withReply({{"response", " \n\t "}, {"use_gpu", false}}), "[No response]"},
+        {"no response", withReply({{"use_gpu", false}, {"decode_tps", 24.0}}), "[No response]"},
+        {"response not a text", withReply({{"response", 5}}), "[No response]"},
+        {"reply not an object", withReply(json::array({"Hello"})), "[No response]"},
+        {"result not JSON", withResult("Hello there"), "[No response]"},
         {"result not a text", withResult(5), "[No response]"},
+        {"no result", idle, "[No response]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -216,7 +216,7 @@ QWidget* LiteBrainOnboardingScreen::setupBody() {
     column->addWidget(title(QStringLiteral("Lite Brain — Download & test")));
     column->addSpacing(10);
     column->addWidget(paragraph(QStringLiteral("Pull Hugging Face weights into on-device storage, convert once to a "
-                                               "`.entity` brain, then chat with planet buddies or run swarm votes — "
+                                               ".entity brain, then chat with planet buddies or run swarm votes — "
                                                "all on CPU unless you change it later in AI Models."),
                                 14, QFont::Normal, white(0.82), 1.45));
     column->addSpacing(16);
