@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
 
     AppTheme::apply(app);
     ZoziZadivoApp root([] { return new SplashScreen([] { return new MultiversePage; }); });
-    root.resize(1280, 800);
+    root.fitToScreen();
     root.show();
     return QApplication::exec();
 }

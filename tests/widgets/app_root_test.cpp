@@ -1,4 +1,5 @@
 #include <QLabel>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,19 @@ TEST(ZoziZadivoApp, StartsAtItsHomePageAndKeepsTheDisplayAwakeOnlyWhileActive) {
         app.applicationStateChanged(Qt::ApplicationSuspended);
     }
     EXPECT_EQ(calls, (std::vector<bool>{true, false, true, false, false, false}));
+}
+
+TEST(ZoziZadivoApp, OpensInsideTheScreensAvailableArea) {
+    std::vector<bool> calls;
+    ZoziZadivoApp app([] { return new QLabel("splash"); }, std::make_unique<RecordingWakeLock>(calls));
+    app.fitToScreen();
+    const QRect available = app.screen()->availableGeometry();
+    const QRect inset = available.adjusted(ZoziZadivoApp::kScreenMargin, ZoziZadivoApp::kScreenMargin,
+                                           -ZoziZadivoApp::kScreenMargin, -ZoziZadivoApp::kScreenMargin);
+    ASSERT_FALSE(inset.contains(QRect(QPoint(), ZoziZadivoApp::kPreferredSize)))
+        << "the test screen has room for the preferred size";
+    EXPECT_TRUE(inset.contains(app.geometry()));
+    EXPECT_LE((app.geometry().center() - available.center()).manhattanLength(), 1);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "app/ui/zozizadivo_app.h"
 
 #include <QGuiApplication>
+#include <QScreen>
 
 #include "app/screen_wake_lock.h"
+#include "app/window_fit.h"
 #include "widgets/app_navigator.h"
 #include "widgets/app_notice_host.h"
 #include "widgets/app_route_observer.h"
@@ -25,6 +27,12 @@ ZoziZadivoApp::ZoziZadivoApp(const std::function<QWidget*()>& home, std::unique_
 
 ZoziZadivoApp::~ZoziZadivoApp() {
     setKeepScreenOn(false);
+}
+
+void ZoziZadivoApp::fitToScreen() {
+    if (const QScreen* target = screen()) {
+        setGeometry(fitWindowToScreen(kPreferredSize, target->availableGeometry(), kScreenMargin));
+    }
 }
 
 void ZoziZadivoApp::applicationStateChanged(Qt::ApplicationState state) {

@@ -17,6 +17,9 @@ class ZoziZadivoApp : public QWidget {
 
 public:
     static constexpr const char* kTitle = "ZoziZadivo";
+    // The size the window opens at when the screen has room, and the room it keeps to the screen's edges.
+    static constexpr QSize kPreferredSize{1280, 800};
+    static constexpr int kScreenMargin = 40;
 
     // The home factory makes the first route's page (the splash screen). Without a wake lock the freedesktop
     // screen saver one is used.
@@ -26,6 +29,9 @@ public:
 
     AppNavigator& navigator() const { return *m_navigator; }
     AppNoticeHost& noticeHost() const { return *m_noticeHost; }
+
+    // Fits the window to the available area of the screen it opens on, centred.
+    void fitToScreen();
 
     // The application's life cycle: only the active state keeps the display awake.
     void applicationStateChanged(Qt::ApplicationState state);
