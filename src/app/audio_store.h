@@ -85,7 +85,8 @@ public:
 
     // The splash screen's own player plays at this: master × 0.5 with the splash channel on, else 0; not clamped.
     double splashPlaybackVolume() const;
-    // A player of the kind the store plays on, for a screen that keeps a player of its own.
+    // A player of the kind the store plays on, for a screen that keeps a player of its own; null when there is no
+    // output device.
     std::unique_ptr<SoundPlayer> createPlayer() const;
 
     // The world view's wish for gameplay music, every frame; acts only when the value changes.
@@ -132,10 +133,12 @@ private:
     void readSettingsFile();
 
     // Playback.
-    SoundPlayer& player(Role role);
+    // The role's player; null when the factory makes none (no output device).
+    SoundPlayer* player(Role role);
+    void stopPlayer(Role role);
     void preparePlayers();
     void playEffect(Role role);
-    void playOn(SoundPlayer& player, const QString& asset, double volume);
+    void playOn(SoundPlayer* player, const QString& asset, double volume);
     void applyBackgroundMusicState();
     void applyCreatorVolume();
     double creatorPlaybackVolume() const;

@@ -4,7 +4,8 @@
 #include <iterator>
 
 // The sound players by role. Each step of a player completes before the call returns, so no start of the
-// background music can be overtaken by a pause while it is still in progress.
+// background music can be overtaken by a pause while it is still in progress. Without an output device the
+// factory makes no players and every sound is skipped; the settings and wishes are kept as ever.
 namespace {
 
 struct RoleSound {
@@ -37,15 +38,23 @@ constexpr double kSplashFactor = 0.5;
 
 }  // namespace
 
-SoundPlayer& AudioStore::player(Role role) {
+SoundPlayer* AudioStore::player(Role role) {
     static_assert(std::size(kRoleSounds) == kRoleCount);
     const auto index = static_cast<std::size_t>(role);
     std::unique_ptr<SoundPlayer>& slot = m_players[index];
     if (!slot) {
         slot = m_playerFactory();
-        slot->setLoop(kRoleSounds[index].loop);
+        if (slot) {
+            slot->setLoop(kRoleSounds[index].loop);
+        }
     }
-    return *slot;
+    return slot.get();
+}
+
+void AudioStore::stopPlayer(Role role) {
+    if (SoundPlayer* target = player(role)) {
+        target->stop();
+    }
 }
 
 void AudioStore::preparePlayers() {
@@ -58,10 +67,13 @@ double AudioStore::playbackVolume(double factor) const {
     return std::clamp(m_settings.masterVolume * factor, 0.0, 1.0);
 }
 
-void AudioStore::playOn(SoundPlayer& target, const QString& asset, double volume) {
-    target.stop();
-    target.setVolume(volume);
-    target.play(asset);
+void AudioStore::playOn(SoundPlayer* target, const QString& asset, double volume) {
+    if (target == nullptr) {
+        return;
+    }
+    target->stop();
+    target->setVolume(volume);
+    target->play(asset);
 }
 
 void AudioStore::playEffect(Role role) {
@@ -97,7 +109,7 @@ void AudioStore::playBuildingRisingSfx() {
 }
 
 void AudioStore::stopBuildingRisingSfx() {
-    player(Role::buildingRising).stop();
+    stopPlayer(Role::buildingRising);
 }
 
 void AudioStore::playBubbleSound(bool rotate, std::optional<int> variant) {
@@ -141,7 +153,7 @@ void AudioStore::syncGameplayBackgroundMusic(bool active) {
 }
 
 void AudioStore::pauseBackgroundMusicTemporarily() {
-    player(Role::background).stop();
+    stopPlayer(Role::background);
 }
 
 void AudioStore::resumeBackgroundMusicIfEnabled() {
@@ -152,14 +164,15 @@ void AudioStore::resumeBackgroundMusicIfEnabled() {
 
 // Restarts the background music from the beginning when it may play, else leaves it stopped.
 void AudioStore::applyBackgroundMusicState() {
-    SoundPlayer& background = player(Role::background);
-    background.stop();
+    stopPlayer(Role::background);
     if (!isChannelEnabled(AudioChannel::ambience) || !m_gameplayMusicWanted) {
         return;
     }
     const RoleSound& sound = kRoleSounds[static_cast<std::size_t>(Role::background)];
-    background.setVolume(playbackVolume(sound.factor));
-    background.play(sound.asset);
+    if (SoundPlayer* background = player(Role::background)) {
+        background->setVolume(playbackVolume(sound.factor));
+        background->play(sound.asset);
+    }
 }
 
 double AudioStore::creatorPlaybackVolume() const {
@@ -170,22 +183,27 @@ double AudioStore::creatorPlaybackVolume() const {
 }
 
 void AudioStore::applyCreatorVolume() {
-    player(Role::creator).setVolume(creatorPlaybackVolume());
+    if (SoundPlayer* creator = player(Role::creator)) {
+        creator->setVolume(creatorPlaybackVolume());
+    }
 }
 
 void AudioStore::playCreatorMusic() {
     pauseBackgroundMusicTemporarily();
-    SoundPlayer& creator = player(Role::creator);
-    creator.stop();
+    SoundPlayer* creator = player(Role::creator);
+    if (creator == nullptr) {
+        return;
+    }
+    creator->stop();
     const double volume = creatorPlaybackVolume();
-    creator.setVolume(volume);
+    creator->setVolume(volume);
     if (volume > 0) {
-        creator.play(kRoleSounds[static_cast<std::size_t>(Role::creator)].asset);
+        creator->play(kRoleSounds[static_cast<std::size_t>(Role::creator)].asset);
     }
 }
 
 void AudioStore::stopCreatorMusic() {
-    player(Role::creator).stop();
+    stopPlayer(Role::creator);
     if (m_gameplayMusicWanted && isChannelEnabled(AudioChannel::ambience)) {
         applyBackgroundMusicState();
     }

@@ -1,8 +1,13 @@
 #include "app/qt_sound_player.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 
+#include <QAudioDevice>
+#include <QDebug>
 #include <QFileInfo>
+#include <QMediaDevices>
 #include <QUrl>
 
 #include "app/packaged_assets.h"
@@ -36,6 +41,23 @@ bool QtSoundPlayer::play(const QString& assetPath) {
     return true;
 }
 
-SoundPlayerFactory QtSoundPlayer::factory() {
-    return [] { return std::make_unique<QtSoundPlayer>(); };
+SoundPlayerFactory QtSoundPlayer::factory(OutputDetector hasOutput) {
+    auto found = std::make_shared<std::optional<bool>>();
+    return [hasOutput = std::move(hasOutput), found]() -> std::unique_ptr<SoundPlayer> {
+        if (!found->has_value()) {
+            *found = hasOutput();
+            if (!**found) {
+                qInfo() << "QtSoundPlayer: no audio output device; sounds stay silent for this run";
+            }
+        }
+        if (!**found) {
+            return nullptr;
+        }
+        return std::make_unique<QtSoundPlayer>();
+    };
+}
+
+bool QtSoundPlayer::systemHasAudioOutput() {
+    static const bool hasOutput = !QMediaDevices::defaultAudioOutput().isNull();
+    return hasOutput;
 }

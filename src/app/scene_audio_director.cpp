@@ -118,16 +118,19 @@ void SceneAudioDirector::playCue(const SceneAudioCommand& command) {
     if (asset == m_cueAssets.end()) {
         return;
     }
-    SoundPlayer& player = cuePlayer(command.cue);
-    player.stop();
-    player.setLoop(command.loop);
     if (command.loop) {
         m_loopingCues.insert(command.cue);
     } else {
         m_loopingCues.erase(command.cue);
     }
-    player.setVolume(std::clamp(m_audio.masterVolume() * command.volume.value_or(1.0), 0.0, 1.0));
-    player.play(asset->second);
+    SoundPlayer* player = cuePlayer(command.cue);
+    if (player == nullptr) {
+        return;
+    }
+    player->stop();
+    player->setLoop(command.loop);
+    player->setVolume(std::clamp(m_audio.masterVolume() * command.volume.value_or(1.0), 0.0, 1.0));
+    player->play(asset->second);
 }
 
 void SceneAudioDirector::stopCue(const std::string& cue) {
@@ -144,10 +147,14 @@ void SceneAudioDirector::stopAllCuePlayers() {
     }
 }
 
-SoundPlayer& SceneAudioDirector::cuePlayer(const std::string& cue) {
-    std::unique_ptr<SoundPlayer>& slot = m_cuePlayers[cue];
-    if (!slot) {
-        slot = m_audio.createPlayer();
+SoundPlayer* SceneAudioDirector::cuePlayer(const std::string& cue) {
+    const auto found = m_cuePlayers.find(cue);
+    if (found != m_cuePlayers.end()) {
+        return found->second.get();
     }
-    return *slot;
+    std::unique_ptr<SoundPlayer> made = m_audio.createPlayer();
+    if (!made) {
+        return nullptr;
+    }
+    return m_cuePlayers.emplace(cue, std::move(made)).first->second.get();
 }

@@ -63,7 +63,8 @@ private:
     void playCue(const SceneAudioCommand& command);
     void stopCue(const std::string& cue);
     void stopAllCuePlayers();
-    SoundPlayer& cuePlayer(const std::string& cue);
+    // The cue's player, made on first use; null when there is no output device.
+    SoundPlayer* cuePlayer(const std::string& cue);
 
     AudioStore& m_audio;
     DelayedCall m_delayedCall;

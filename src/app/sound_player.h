@@ -24,4 +24,5 @@ public:
     virtual bool play(const QString& assetPath) = 0;
 };
 
+// Makes a player; null when sound cannot be heard at all (no output device), and the caller then plays nothing.
 using SoundPlayerFactory = std::function<std::unique_ptr<SoundPlayer>()>;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/qt_sound_player.h"
 #include "audio_test_fixture.h"
 
 namespace {
@@ -257,6 +258,36 @@ TEST_F(AudioPlayback, ChannelQueriesAndTheirSignals) {
     EXPECT_FALSE(store().topBarAudioActive());
     EXPECT_TRUE(store().creatorMuted());
     EXPECT_FALSE(store().bubbleSfxEnabled());
+}
+
+TEST_F(AudioPlayback, WithoutAnOutputDeviceNothingIsMadeAndTheSettingsAndWishesStay) {
+    int asked = 0;
+    AudioStore audio(docsPath(), QtSoundPlayer::factory([&] {
+                         ++asked;
+                         return false;
+                     }));
+    audio.load();
+    for (const EffectCase& effect : kEffects) {
+        effect.play(audio);
+    }
+    audio.stopBuildingRisingSfx();
+    audio.playBubbleSound(true);
+    audio.syncGameplayBackgroundMusic(true);
+    audio.playCreatorMusic();
+    audio.stopCreatorMusic();
+    audio.setMasterVolume(0.4);
+    audio.setChannelEnabled(AudioChannel::ambience, false);
+    audio.setChannelEnabled(AudioChannel::ambience, true);
+
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(audio.createPlayer(), nullptr);
+    EXPECT_TRUE(audio.gameplayMusicWanted());
+    EXPECT_EQ(audio.bubbleVariant(), 1) << "the rotation is kept";
+    EXPECT_DOUBLE_EQ(audio.splashPlaybackVolume(), 0.2);
+    const std::unique_ptr<AudioStore> reread = newStore();
+    reread->load();
+    EXPECT_EQ(reread->bubbleVariant(), 1);
+    EXPECT_DOUBLE_EQ(reread->masterVolume(), 0.4);
 }
 
 }  // namespace

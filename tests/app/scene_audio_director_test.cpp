@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/packaged_assets.h"
+#include "app/qt_sound_player.h"
 #include "engine/fake_library.h"
 #include "engine/kessal_engine.h"
 #include "audio_test_fixture.h"
@@ -143,6 +144,21 @@ TEST_F(SceneAudio, NothingIsHeardOutsideASessionOrWithTheSceneChannelOff) {
     unloaded.beginSession();
     unloaded.applyEngineStatusText(R"({"anim_audio":[{"seq":1,"cue":"wind"}]})");
     EXPECT_EQ(unloaded.lastSeq(), 0);
+    EXPECT_TRUE(players.playLog().isEmpty());
+}
+
+TEST_F(SceneAudio, WithoutAnOutputDeviceCommandsStillApplyInOrder) {
+    AudioStore silent(docsPath(), QtSoundPlayer::factory([] { return false; }));
+    silent.load();
+    SceneAudioDirector quiet(silent, clock.delayedCall());
+    ASSERT_TRUE(quiet.ensureLoaded());
+    quiet.beginSession();
+    quiet.applyEngineStatusText(R"({"anim_audio":[{"seq":1,"cue":"wind","loop":true},{"seq":2,"cue":"crack"},
+                                                  {"seq":3,"action":"stop","cue":"wind"}]})");
+    EXPECT_EQ(quiet.lastSeq(), 3);
+    quiet.endSession();
+    clock.advance(3s);
+    EXPECT_FALSE(quiet.sessionActive());
     EXPECT_TRUE(players.playLog().isEmpty());
 }
 

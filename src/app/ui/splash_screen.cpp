@@ -94,6 +94,9 @@ void SplashScreen::loadShader() {
 void SplashScreen::playAudio() {
     // Started even when muted, at volume 0, so that unmuting makes the rest of it audible.
     m_player = m_audio.createPlayer();
+    if (!m_player) {
+        return;
+    }
     m_player->setLoop(false);
     m_player->setVolume(m_audio.splashPlaybackVolume());
     m_player->play(QString::fromLatin1(kSoundAsset));
