@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kDialogRadius = 20;
 constexpr int kDialogMinWidth = 300;
 constexpr int kDialogMaxWidth = 520;
 
@@ -32,7 +31,7 @@ public:
             title->setObjectName("appDialogTitle");
             title->setTextFormat(Qt::PlainText);
             title->setWordWrap(true);
-            title->setStyleSheet("font-size: 20px; font-weight: 700; background: transparent;");
+            title->setStyleSheet(AppFonts::kDialogTitle.css() + " background: transparent;");
             column->addWidget(title);
         }
         if (!options.message.isEmpty()) {
@@ -40,8 +39,9 @@ public:
             message->setObjectName("appDialogMessage");
             message->setTextFormat(Qt::PlainText);
             message->setWordWrap(true);
-            message->setStyleSheet(QString("color: %1; font-size: 14px; background: transparent;")
-                                       .arg(AppTheme::scheme().onSurfaceVariant.name()));
+            message->setStyleSheet(
+                QString("color: %1; %2 background: transparent;")
+                    .arg(AppTheme::scheme().onSurfaceVariant.name(), AppFonts::kDialogMessage.css()));
             column->addWidget(message);
         }
         if (options.body != nullptr) {
@@ -79,7 +79,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(AppTheme::scheme().outlineVariant, 1.0));
         painter.setBrush(AppTheme::scheme().surfaceContainerHigh);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kDialogRadius, kDialogRadius);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadii::kDialog, AppRadii::kDialog);
     }
 
     void keyPressEvent(QKeyEvent* event) override {

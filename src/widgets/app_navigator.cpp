@@ -8,13 +8,14 @@
 #include <QVariantAnimation>
 
 #include "widgets/app_route_observer.h"
+#include "widgets/app_theme.h"
 
 namespace {
 
 constexpr int kPageSlideMs = 220;
 constexpr int kSheetSlideMs = 250;
 constexpr int kScrimFadeMs = 150;
-constexpr int kScrimAlpha = 138;  // black at 54 %
+constexpr int kScrimAlpha = 138;  // 54 %
 constexpr int kDialogMargin = 24;
 
 // The shade behind a dialog, sheet or popup; a press on it dismisses the route.
@@ -31,7 +32,9 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         if (m_alpha > 0) {
-            QPainter(this).fillRect(rect(), QColor(0, 0, 0, m_alpha));
+            QColor shade = QColor::fromRgb(AppColors::kScrim);
+            shade.setAlpha(m_alpha);
+            QPainter(this).fillRect(rect(), shade);
         }
     }
     void mousePressEvent(QMouseEvent* event) override {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QPalette>
 #include <QString>
 
@@ -15,10 +16,82 @@ inline constexpr QRgb kLightGreenAccent = 0xFFB2FF59;
 // The audio pill's on and off colours.
 inline constexpr QRgb kAudioOn = 0xFF00D1E0;
 inline constexpr QRgb kAudioOff = 0xFFFF7A45;
+// Inks that screens use at an opacity of their own (text levels, hairlines, shades).
+inline constexpr QRgb kWhite = 0xFFFFFFFF;
+inline constexpr QRgb kBlack = 0xFF000000;
+// Behind the world's frames and the splash screen, and the shade behind dialogs and sheets.
+inline constexpr QRgb kBackdrop = 0xFF000000;
+inline constexpr QRgb kScrim = 0xFF000000;
+// The first-run setup screen's page and its bottom bar.
+inline constexpr QRgb kSetupPage = 0xFF050507;
+inline constexpr QRgb kSetupBar = 0xFF0A0D12;
+inline constexpr QRgb kSheetBackground = 0xFF141A28;
+// Notices: the card and its border (plain and error), the shadow and the action's text.
+inline constexpr QRgb kNoticeCard = 0xEE121726;
+inline constexpr QRgb kNoticeBorder = 0x33FFFFFF;
+inline constexpr QRgb kNoticeErrorCard = 0xEE3A1518;
+inline constexpr QRgb kNoticeErrorBorder = 0x55FF6666;
+inline constexpr QRgb kNoticeShadow = 0x66000000;
+inline constexpr QRgb kNoticeAction = 0xFF8EFAFF;
+// The splash screen's cyan-to-violet accents: the logo's glow, the rule and the title's shifted copy.
+inline constexpr QRgb kSplashGlow = 0x2200D1E0;
+inline constexpr QRgb kSplashRuleCyan = 0x8800D1E0;
+inline constexpr QRgb kSplashRuleViolet = 0x88AA00FF;
+inline constexpr QRgb kTitleCopyCyan = 0x7700D1E0;
+inline constexpr QRgb kTitleCopyViolet = 0x77CC00FF;
 
 // A colour with its alpha replaced by the fraction (0..1) of full opacity.
 QColor withAlpha(QRgb rgb, double opacity);
+// The colour for a style sheet: "rgba(r, g, b, a)" with a in 0..255.
+QString css(const QColor& color);
 }  // namespace AppColors
+
+// Corner radii of the rounded shapes the screens draw. Pills take half their height instead.
+namespace AppRadii {
+inline constexpr int kDialog = 20;
+inline constexpr int kNotice = 12;
+inline constexpr int kNoticeAction = 8;
+inline constexpr int kPanel = 12;
+inline constexpr int kSheetTop = 16;
+}  // namespace AppRadii
+
+// A font of the theme: pixel size (0 keeps the base font's size), weight and absolute letter spacing.
+struct AppTextStyle {
+    int pixelSize = 0;
+    QFont::Weight weight = QFont::Normal;
+    double letterSpacing = 0.0;
+
+    // The base font (its family) in this style.
+    QFont applyTo(QFont base) const;
+    // Style-sheet declarations, such as "font-size: 20px; font-weight: 700;".
+    QString css() const;
+};
+
+// The fonts the screens name, by where they are used.
+namespace AppFonts {
+inline constexpr AppTextStyle kDialogTitle{20, QFont::Bold};
+inline constexpr AppTextStyle kDialogMessage{14};
+inline constexpr AppTextStyle kNoticeMessage{13, QFont::DemiBold};
+inline constexpr AppTextStyle kNoticeAction{0, QFont::Bold};
+inline constexpr AppTextStyle kFpsLine{12, QFont::DemiBold};
+inline constexpr AppTextStyle kAudioPillLabel{11, QFont::Bold, 0.6};
+// The splash card, regular and compact.
+inline constexpr AppTextStyle kSplashTitle{46, QFont::ExtraBold, 6.0};
+inline constexpr AppTextStyle kSplashTitleCompact{38, QFont::ExtraBold, 4.5};
+inline constexpr AppTextStyle kSplashSubtitle{14};
+inline constexpr AppTextStyle kSplashSubtitleCompact{13};
+inline constexpr AppTextStyle kSplashCredit{12, QFont::Bold, 1.4};
+inline constexpr AppTextStyle kSplashTagline{11, QFont::Medium};
+// The first-run setup screen.
+inline constexpr AppTextStyle kSetupTitle{28, QFont::ExtraBold};
+inline constexpr AppTextStyle kSetupIntro{14};
+inline constexpr AppTextStyle kSetupWarning{13};
+inline constexpr AppTextStyle kSetupWarningHeading{11, QFont::ExtraBold, 0.8};
+inline constexpr AppTextStyle kSetupWarningEmphasis{20, QFont::ExtraBold};
+inline constexpr AppTextStyle kSetupText{12};
+inline constexpr AppTextStyle kSetupPayload{12, QFont::DemiBold};
+inline constexpr AppTextStyle kSetupSmall{11};
+}  // namespace AppFonts
 
 // The dark tonal scheme derived from the seed colour.
 struct AppColorScheme {

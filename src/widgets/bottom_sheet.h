@@ -4,11 +4,13 @@
 #include <QFuture>
 #include <QVariant>
 
+#include "widgets/app_theme.h"
+
 class QWidget;
 
 struct BottomSheetOptions {
-    QColor background{0xFF141A28};
-    int topCornerRadius = 16;
+    QColor background = QColor::fromRgb(AppColors::kSheetBackground);
+    int topCornerRadius = AppRadii::kSheetTop;
     // The sheet may take the window's full height (else at most 9/16 of it).
     bool fullHeight = false;
     bool showDragHandle = true;

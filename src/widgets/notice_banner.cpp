@@ -12,16 +12,12 @@
 #include <QVariantAnimation>
 
 #include "app/app_notice_controller.h"
+#include "widgets/app_theme.h"
 
 namespace {
 
-constexpr QRgb kCardBackground = 0xEE121726;
-constexpr QRgb kCardBorder = 0x33FFFFFF;
-constexpr QRgb kErrorBackground = 0xEE3A1518;
-constexpr QRgb kErrorBorder = 0x55FF6666;
-constexpr QRgb kShadow = 0x66000000;
-constexpr QRgb kActionText = 0xFF8EFAFF;
-constexpr int kRadius = 12;
+constexpr int kRadius = AppRadii::kNotice;
+constexpr int kCloseSide = 32;
 constexpr int kShadowBlur = 16;
 constexpr int kShadowOffsetY = 4;
 // Room around the card for its shadow.
@@ -33,7 +29,7 @@ QIcon crossIcon() {
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(255, 255, 255, 138), 2.0, Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(QPen(AppColors::withAlpha(AppColors::kWhite, 0.54), 2.0, Qt::SolidLine, Qt::RoundCap));
     painter.drawLine(QPointF(4.5, 4.5), QPointF(13.5, 13.5));
     painter.drawLine(QPointF(13.5, 4.5), QPointF(4.5, 13.5));
     return QIcon(pixmap);
@@ -58,28 +54,35 @@ NoticeBanner::NoticeBanner(AppNoticeController& controller, QWidget* parent)
     m_message->setObjectName("noticeMessage");
     m_message->setTextFormat(Qt::PlainText);
     m_message->setWordWrap(true);
-    m_message->setStyleSheet("color: white; font-size: 13px; font-weight: 600; background: transparent;");
+    m_message->setStyleSheet(
+        QString("color: %1; %2 background: transparent;")
+            .arg(AppColors::css(QColor::fromRgb(AppColors::kWhite)), AppFonts::kNoticeMessage.css()));
 
     m_action->setObjectName("noticeAction");
     m_action->setFlat(true);
     m_action->setCursor(Qt::PointingHandCursor);
-    m_action->setStyleSheet(QString("QPushButton { color: #%1; font-weight: 700; padding: 4px 10px; border: none;"
-                                    " border-radius: 8px; background: transparent; }"
-                                    "QPushButton:hover { background: rgba(142, 250, 255, 30); }"
-                                    "QPushButton:pressed { background: rgba(142, 250, 255, 60); }")
-                                .arg(kActionText & 0xFFFFFF, 6, 16, QChar('0')));
+    m_action->setStyleSheet(
+        QString("QPushButton { color: %1; %2 padding: 4px 10px; border: none;"
+                " border-radius: %3px; background: transparent; }"
+                "QPushButton:hover { background: %4; }"
+                "QPushButton:pressed { background: %5; }")
+            .arg(AppColors::css(QColor::fromRgba(AppColors::kNoticeAction)), AppFonts::kNoticeAction.css())
+            .arg(AppRadii::kNoticeAction)
+            .arg(AppColors::css(AppColors::withAlpha(AppColors::kNoticeAction, 0.12)),
+                 AppColors::css(AppColors::withAlpha(AppColors::kNoticeAction, 0.24))));
     connect(m_action, &QPushButton::clicked, this, [this] { m_controller.runAction(); });
 
     m_close->setObjectName("noticeClose");
     m_close->setIcon(crossIcon());
     m_close->setIconSize(QSize(18, 18));
-    m_close->setMinimumSize(32, 32);
+    m_close->setMinimumSize(kCloseSide, kCloseSide);
     m_close->setAutoRaise(true);
     m_close->setCursor(Qt::PointingHandCursor);
     m_close->setToolTip(tr("Close"));
-    m_close->setStyleSheet(
-        "QToolButton { border: none; border-radius: 16px; background: transparent; }"
-        "QToolButton:hover { background: rgba(255, 255, 255, 24); }");
+    m_close->setStyleSheet(QString("QToolButton { border: none; border-radius: %1px; background: transparent; }"
+                                   "QToolButton:hover { background: %2; }")
+                               .arg(kCloseSide / 2)
+                               .arg(AppColors::css(AppColors::withAlpha(AppColors::kWhite, 0.094))));
     connect(m_close, &QToolButton::clicked, this, [this] { m_controller.dismiss(); });
 
     auto* row = new QHBoxLayout(m_card);
@@ -159,7 +162,7 @@ void NoticeBanner::paintEvent(QPaintEvent*) {
     const QRectF card = QRectF(cardRect()).adjusted(0.5, 0.5, -0.5, -0.5);
 
     // A soft shadow: rings of falling alpha around the card, moved down by the offset.
-    const QColor shadow = QColor::fromRgba(kShadow);
+    const QColor shadow = QColor::fromRgba(AppColors::kNoticeShadow);
     painter.setPen(Qt::NoPen);
     for (int i = kShadowBlur; i > 0; i -= 2) {
         QColor ring = shadow;
@@ -171,7 +174,7 @@ void NoticeBanner::paintEvent(QPaintEvent*) {
                                 kRadius + grow);
     }
 
-    painter.setBrush(QColor::fromRgba(m_error ? kErrorBackground : kCardBackground));
-    painter.setPen(QPen(QColor::fromRgba(m_error ? kErrorBorder : kCardBorder), 1.0));
+    painter.setBrush(QColor::fromRgba(m_error ? AppColors::kNoticeErrorCard : AppColors::kNoticeCard));
+    painter.setPen(QPen(QColor::fromRgba(m_error ? AppColors::kNoticeErrorBorder : AppColors::kNoticeBorder), 1.0));
     painter.drawRoundedRect(card, kRadius, kRadius);
 }

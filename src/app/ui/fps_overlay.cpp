@@ -10,11 +10,11 @@
 #include "engine/kessal_engine.h"
 #include "engine/kessal_error.h"
 #include "engine/ui/kessal_engine_scope.h"
+#include "widgets/app_theme.h"
 
 namespace {
 
-constexpr int kPixelSize = 12;
-const QColor kTextColor(255, 255, 255, 191);  // white at 75 %
+const QColor kTextColor = AppColors::withAlpha(AppColors::kWhite, 0.75);
 
 // Every digit takes the width of the widest one, so the line does not change width as the rate changes.
 double digitCell(const QFontMetricsF& metrics) {
@@ -83,10 +83,7 @@ QString FpsOverlay::text() const {
 }
 
 QFont FpsOverlay::lineFont() const {
-    QFont font = this->font();
-    font.setPixelSize(kPixelSize);
-    font.setWeight(QFont::DemiBold);
-    return font;
+    return AppFonts::kFpsLine.applyTo(font());
 }
 
 void FpsOverlay::onOverlayToggle() {

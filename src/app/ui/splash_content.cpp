@@ -14,6 +14,7 @@
 #include "app/ui/audio_icons.h"
 #include "app/ui/zarnik_text.h"
 #include "app/ui/zozizadivo_audio_toggle.h"
+#include "widgets/app_theme.h"
 
 namespace {
 
@@ -30,16 +31,16 @@ struct CardMetrics {
     int sideInset;
     int disc;
     int gapAfterDisc;
-    int titleSize;
-    double titleLetterSpacing;
+    AppTextStyle title;
     int gapAfterTitle;
-    int subtitleSize;
+    AppTextStyle subtitle;
     int gapAfterSubtitle;
     int gapAfterRule;
 };
 
-constexpr CardMetrics kCompact{18, 28, 124, 22, 38, 4.5, 14, 13, 28, 22};
-constexpr CardMetrics kRegular{24, 36, 144, 28, 46, 6.0, 16, 14, 34, 26};
+constexpr CardMetrics kCompact{18, 28, 124, 22, AppFonts::kSplashTitleCompact, 14, AppFonts::kSplashSubtitleCompact,
+                               28, 22};
+constexpr CardMetrics kRegular{24, 36, 144, 28, AppFonts::kSplashTitle, 16, AppFonts::kSplashSubtitle, 34, 26};
 
 constexpr int kMaxColumnWidth = 520;
 constexpr double kTitleLineHeight = 0.96;
@@ -49,18 +50,11 @@ constexpr QSizeF kRuleSize{200, 1};
 constexpr int kMakerLogoSize = 28;
 constexpr int kMakerGap = 12;
 constexpr int kMakerLineGap = 4;
-constexpr int kCreditSize = 12;
-constexpr double kCreditLetterSpacing = 1.4;
-constexpr int kTaglineSize = 11;
 
-const QColor kDiscBorder(255, 255, 255, 26);  // white at 10 %
-constexpr QRgb kDiscGlowCentre = 0x2200D1E0;
-constexpr QRgb kDiscGlowRim = 0x0000D1E0;
-constexpr QRgb kRuleCyan = 0x8800D1E0;
-constexpr QRgb kRuleViolet = 0x88AA00FF;
-const QColor kSubtitleColor(255, 255, 255, 184);  // white at 72 %
-const QColor kCreditColor(255, 255, 255, 235);    // white at 92 %
-const QColor kTaglineColor(255, 255, 255, 148);   // white at 58 %
+const QColor kDiscBorder = AppColors::withAlpha(AppColors::kWhite, 0.10);
+const QColor kSubtitleColor = AppColors::withAlpha(AppColors::kWhite, 0.72);
+const QColor kCreditColor = AppColors::withAlpha(AppColors::kWhite, 0.92);
+const QColor kTaglineColor = AppColors::withAlpha(AppColors::kWhite, 0.58);
 
 QPixmap loadImage(const char* asset) {
     const QString file = packaged_assets::path(QString::fromLatin1(asset));
@@ -99,13 +93,6 @@ void SplashContent::setMuted(bool muted) {
     placePill();
 }
 
-QFont SplashContent::baseFont(int pixelSize, int weight) const {
-    QFont font = this->font();
-    font.setPixelSize(pixelSize);
-    font.setWeight(static_cast<QFont::Weight>(weight));
-    return font;
-}
-
 void SplashContent::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     relayout();
@@ -126,15 +113,13 @@ void SplashContent::relayout() {
     const double centreX = width() / 2.0;
 
     // The title's style first: its line box takes part in the column's height.
-    QFont titleFont = baseFont(m.titleSize, QFont::ExtraBold);
-    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, m.titleLetterSpacing);
-    m_title->setTextStyle({titleFont, Qt::white, kTitleLineHeight});
+    m_title->setTextStyle({m.title.applyTo(font()), QColor::fromRgb(AppColors::kWhite), kTitleLineHeight});
     const QSize titleBox = m_title->lineBoxSize();
 
     // The subtitle, wrapped to the column.
-    m_subtitleFont = baseFont(m.subtitleSize, QFont::Normal);
+    m_subtitleFont = m.subtitle.applyTo(font());
     const QFontMetricsF subtitleMetrics(m_subtitleFont);
-    const double subtitleLine = m.subtitleSize * kSubtitleLineHeight;
+    const double subtitleLine = m.subtitle.pixelSize * kSubtitleLineHeight;
     QTextLayout layout(QString::fromUtf8(kSubtitle), m_subtitleFont);
     QTextOption option(Qt::AlignHCenter);
     option.setWrapMode(QTextOption::WordWrap);
@@ -149,9 +134,8 @@ void SplashContent::relayout() {
     const double subtitleHeight = subtitleLine * static_cast<double>(lines.size());
 
     // The maker row: logo, gap, and two left-aligned lines.
-    m_creditFont = baseFont(kCreditSize, QFont::Bold);
-    m_creditFont.setLetterSpacing(QFont::AbsoluteSpacing, kCreditLetterSpacing);
-    m_taglineFont = baseFont(kTaglineSize, QFont::Medium);
+    m_creditFont = AppFonts::kSplashCredit.applyTo(font());
+    m_taglineFont = AppFonts::kSplashTagline.applyTo(font());
     const QFontMetricsF creditMetrics(m_creditFont);
     const QFontMetricsF taglineMetrics(m_taglineFont);
     const double textWidth = std::max(creditMetrics.horizontalAdvance(QString::fromLatin1(kMakerCredit)),
@@ -200,8 +184,8 @@ void SplashContent::paintEvent(QPaintEvent*) {
 
     // Logo disc: a faint cyan glow inside a hairline ring, the logo inset within.
     QRadialGradient glow(m_disc.center(), m_disc.width() / 2);
-    glow.setColorAt(0, QColor::fromRgba(kDiscGlowCentre));
-    glow.setColorAt(1, QColor::fromRgba(kDiscGlowRim));
+    glow.setColorAt(0, QColor::fromRgba(AppColors::kSplashGlow));
+    glow.setColorAt(1, AppColors::withAlpha(AppColors::kSplashGlow, 0.0));
     painter.setPen(QPen(kDiscBorder, 1));
     painter.setBrush(glow);
     painter.drawEllipse(m_disc.adjusted(0.5, 0.5, -0.5, -0.5));
@@ -218,8 +202,8 @@ void SplashContent::paintEvent(QPaintEvent*) {
 
     QLinearGradient rule(m_rule.left(), 0, m_rule.right(), 0);
     rule.setColorAt(0, Qt::transparent);
-    rule.setColorAt(1.0 / 3, QColor::fromRgba(kRuleCyan));
-    rule.setColorAt(2.0 / 3, QColor::fromRgba(kRuleViolet));
+    rule.setColorAt(1.0 / 3, QColor::fromRgba(AppColors::kSplashRuleCyan));
+    rule.setColorAt(2.0 / 3, QColor::fromRgba(AppColors::kSplashRuleViolet));
     rule.setColorAt(1, Qt::transparent);
     painter.fillRect(m_rule, rule);
 

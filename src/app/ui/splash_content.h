@@ -36,7 +36,6 @@ private:
 
     void relayout();
     void placePill();
-    QFont baseFont(int pixelSize, int weight) const;
 
     ZarnikText* m_title;
     ZoziZadivoAudioToggle* m_pill;

@@ -12,6 +12,7 @@
 #include "app/ui/splash_content.h"
 #include "app/ui/splash_shader_view.h"
 #include "widgets/app_navigator.h"
+#include "widgets/app_theme.h"
 
 namespace {
 
@@ -147,5 +148,5 @@ void SplashScreen::resizeEvent(QResizeEvent* event) {
 }
 
 void SplashScreen::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), Qt::black);
+    QPainter(this).fillRect(rect(), QColor::fromRgb(AppColors::kBackdrop));
 }

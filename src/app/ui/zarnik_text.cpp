@@ -10,10 +10,9 @@
 #include <QRandomGenerator>
 #include <QShowEvent>
 
-namespace {
+#include "widgets/app_theme.h"
 
-constexpr QRgb kCopyLeft = 0x7700D1E0;
-constexpr QRgb kCopyRight = 0x77CC00FF;
+namespace {
 
 QColor argb(QRgb value) {
     return QColor::fromRgba(value);
@@ -114,8 +113,8 @@ void ZarnikText::paintEvent(QPaintEvent*) {
         const QPointF copyOrigin = origin + m_offset;
         const double left = margins.left() + m_offset.x();
         QLinearGradient mask(left, 0, left + box.width(), 0);
-        mask.setColorAt(0, argb(kCopyLeft));
-        mask.setColorAt(1, argb(kCopyRight));
+        mask.setColorAt(0, argb(AppColors::kTitleCopyCyan));
+        mask.setColorAt(1, argb(AppColors::kTitleCopyViolet));
         painter.setPen(QPen(QBrush(mask), 0));
         painter.drawText(copyOrigin, m_text);
     }

@@ -11,11 +11,13 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "widgets/app_theme.h"
+
 // How the title is drawn: font (size, weight and letter spacing set on it), colour, and the line height as a
 // multiple of the font's pixel size.
 struct ZarnikTextStyle {
     QFont font;
-    QColor color = Qt::white;
+    QColor color = QColor::fromRgb(AppColors::kWhite);
     double lineHeight = 1.0;
 };
 

@@ -15,14 +15,12 @@ namespace {
 constexpr int kInsetX = 14;
 constexpr int kInsetY = 10;
 constexpr int kGap = 8;
-constexpr int kLabelPixelSize = 11;
-constexpr double kLabelLetterSpacing = 0.6;
 
-const QColor kBoxFill(0, 0, 0, 87);            // black at 34 %
-const QColor kBoxBorder(255, 255, 255, 26);    // white at 10 %
-const QColor kLabelColor(255, 255, 255, 230);  // white at 90 %
-const QColor kHoverShade(255, 255, 255, 14);
-const QColor kPressShade(255, 255, 255, 36);
+const QColor kBoxFill = AppColors::withAlpha(AppColors::kBlack, 0.34);
+const QColor kBoxBorder = AppColors::withAlpha(AppColors::kWhite, 0.10);
+const QColor kLabelColor = AppColors::withAlpha(AppColors::kWhite, 0.90);
+const QColor kHoverShade = AppColors::withAlpha(AppColors::kWhite, 0.055);
+const QColor kPressShade = AppColors::withAlpha(AppColors::kWhite, 0.14);
 
 // The icon's pixels in one colour, keeping their coverage.
 QImage tinted(const QIcon& icon, int size, double devicePixelRatio, const QColor& color) {
@@ -71,11 +69,7 @@ QColor ZoziZadivoAudioToggle::iconColor() const {
 }
 
 QFont ZoziZadivoAudioToggle::labelFont() const {
-    QFont font = this->font();
-    font.setPixelSize(kLabelPixelSize);
-    font.setWeight(QFont::Bold);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, kLabelLetterSpacing);
-    return font;
+    return AppFonts::kAudioPillLabel.applyTo(font());
 }
 
 QSize ZoziZadivoAudioToggle::sizeHint() const {

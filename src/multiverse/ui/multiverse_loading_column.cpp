@@ -6,10 +6,10 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "widgets/app_theme.h"
+
 namespace {
 
-constexpr QRgb kSpinnerColour = 0xFFB4C5FF;  // the dark scheme's primary of the seed colour
-constexpr QRgb kStatusColour = 0xFFE3E2E9;
 constexpr double kSpinnerStroke = 3.0;
 constexpr int kSpinnerFrameMs = 16;
 constexpr double kTurnMs = 1400.0;  // one turn of the ring
@@ -41,7 +41,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QPen pen{QColor::fromRgba(kSpinnerColour)};
+        QPen pen{AppTheme::scheme().primary};
         pen.setWidthF(kSpinnerStroke);
         pen.setCapStyle(Qt::SquareCap);
         painter.setPen(pen);
@@ -65,7 +65,7 @@ MultiverseLoadingColumn::MultiverseLoadingColumn(QWidget* parent)
     m_status->setTextFormat(Qt::PlainText);
     m_status->setAlignment(Qt::AlignCenter);
     QPalette palette = m_status->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgba(kStatusColour));
+    palette.setColor(QPalette::WindowText, AppTheme::scheme().onSurface);
     m_status->setPalette(palette);
 
     auto* column = new QVBoxLayout(this);

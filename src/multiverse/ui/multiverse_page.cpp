@@ -23,6 +23,7 @@
 #include "multiverse/ui/multiverse_viewport.h"
 #include "widgets/app_navigator.h"
 #include "widgets/app_route.h"
+#include "widgets/app_theme.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ MultiversePage::MultiversePage(QWidget* parent) : MultiversePage(WorldServices::
 MultiversePage::MultiversePage(WorldServices services, QWidget* parent)
     : QWidget(parent), m_services(services), m_ticker(this), m_pointerInput(m_state, *this), m_bootWorkerWatch(this) {
     QPalette black = palette();
-    black.setColor(QPalette::Window, Qt::black);
+    black.setColor(QPalette::Window, QColor::fromRgb(AppColors::kBackdrop));
     setPalette(black);
     setAutoFillBackground(true);
 

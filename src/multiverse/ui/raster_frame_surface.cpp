@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "widgets/app_theme.h"
+
 RasterFrameSurface::RasterFrameSurface(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -20,7 +22,7 @@ void RasterFrameSurface::clear() {
 void RasterFrameSurface::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (m_image.isNull()) {
-        painter.fillRect(rect(), Qt::black);
+        painter.fillRect(rect(), QColor::fromRgb(AppColors::kBackdrop));
         return;
     }
     // The image replaces what was there, premultiplied on the way: on the opaque window that is the frame's

@@ -20,11 +20,7 @@
 
 namespace {
 
-constexpr QRgb kPageBackground = 0xFF050507;
-constexpr QRgb kBarBackground = 0xFF0A0D12;
 constexpr double kBarOpacity = 0.96;
-constexpr QRgb kWhite = 0xFFFFFFFF;
-constexpr QRgb kBlack = 0xFF000000;
 
 constexpr int kMaxBodyWidth = 760;
 constexpr int kBodyInsetSide = 24;
@@ -36,24 +32,17 @@ constexpr int kDoneMinHeight = 48;
 constexpr const char* kModelId = OnboardingStore::kLiteBrainRepoId;
 
 QColor white(double opacity) {
-    return AppColors::withAlpha(kWhite, opacity);
+    return AppColors::withAlpha(AppColors::kWhite, opacity);
 }
 
-QString cssColor(const QColor& color) {
-    return QString("rgba(%1, %2, %3, %4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(color.alpha());
-}
-
-// A wrapped label in the given size, weight and colour.
-QLabel* label(const QString& text, int pixelSize, QFont::Weight weight, const QColor& color,
+// A wrapped label in the given font and colour.
+QLabel* label(const QString& text, const AppTextStyle& style, const QColor& color,
               Qt::TextFormat format = Qt::PlainText) {
     auto* label = new QLabel;
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    label->setFont(font);
+    label->setFont(style.applyTo(label->font()));
     label->setTextFormat(format);
     label->setWordWrap(true);
-    label->setStyleSheet(QString("color: %1; background: transparent;").arg(cssColor(color)));
+    label->setStyleSheet(QString("color: %1; background: transparent;").arg(AppColors::css(color)));
     label->setText(text);
     return label;
 }
@@ -65,12 +54,12 @@ QString withLineHeight(const QString& text, int pixelSize, double factor) {
         .arg(text.toHtmlEscaped().replace('\n', "<br>"));
 }
 
-QLabel* paragraph(const QString& text, int pixelSize, QFont::Weight weight, const QColor& color, double lineHeight) {
-    return label(withLineHeight(text, pixelSize, lineHeight), pixelSize, weight, color, Qt::RichText);
+QLabel* paragraph(const QString& text, const AppTextStyle& style, const QColor& color, double lineHeight) {
+    return label(withLineHeight(text, style.pixelSize, lineHeight), style, color, Qt::RichText);
 }
 
 QLabel* title(const QString& text) {
-    return paragraph(text, 28, QFont::ExtraBold, AppColors::withAlpha(AppColors::kCyanAccent, 1.0), 1.1);
+    return paragraph(text, AppFonts::kSetupTitle, AppColors::withAlpha(AppColors::kCyanAccent, 1.0), 1.1);
 }
 
 // The item with an empty gap above it, so that hiding the pair removes both.
@@ -103,7 +92,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.fillRect(rect(), AppColors::withAlpha(kBarBackground, kBarOpacity));
+        painter.fillRect(rect(), AppColors::withAlpha(AppColors::kSetupBar, kBarOpacity));
         painter.fillRect(QRect(0, 0, width(), 1), white(0.10));
     }
 };
@@ -161,20 +150,15 @@ QWidget* LiteBrainOnboardingScreen::disclaimerBody() {
 
     column->addWidget(title(QStringLiteral("Lite Brain — Risk notice")));
     column->addSpacing(6);
-    QLabel* model = label(kModelId, 12, QFont::Normal, white(0.45));
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPixelSize(12);
-    model->setFont(mono);
+    QLabel* model = label(kModelId, AppFonts::kSetupText, white(0.45));
+    model->setFont(AppFonts::kSetupText.applyTo(QFontDatabase::systemFont(QFontDatabase::FixedFont)));
     column->addWidget(model);
     column->addSpacing(20);
 
     auto* warning = new OnboardingPanel(AppColors::withAlpha(AppColors::kOrangeAccent, 0.08),
                                         AppColors::withAlpha(AppColors::kOrangeAccent, 0.28), 14);
-    QLabel* heading = label(QStringLiteral("WARNING — DISCLAIMER"), 11, QFont::ExtraBold,
+    QLabel* heading = label(QStringLiteral("WARNING — DISCLAIMER"), AppFonts::kSetupWarningHeading,
                             AppColors::withAlpha(AppColors::kOrangeAccent, 0.95));
-    QFont headingFont = heading->font();
-    headingFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
-    heading->setFont(headingFont);
     warning->column()->addWidget(heading);
     warning->column()->addSpacing(10);
     warning->column()->addWidget(paragraph(QStringLiteral("ZoziZadivo is a chaotic AI system.\n\n"
@@ -182,16 +166,16 @@ QWidget* LiteBrainOnboardingScreen::disclaimerBody() {
                                                           "wrong.\n\n"
                                                           "Don't use this for medical, legal, financial, or "
                                                           "important decisions."),
-                                           13, QFont::Normal, white(0.88), 1.45));
+                                           AppFonts::kSetupWarning, white(0.88), 1.45));
     warning->column()->addSpacing(14);
-    const QString swarmLine =
-        QString(
-            "<div style=\"line-height: %1px;\"><span style=\"font-size: 13px; color: %2;\">Ask a swarm. </span>"
-            "<span style=\"font-size: 20px; font-weight: 800; color: %3;\">Don't take it too seriously.</span>"
-            "</div>")
-            .arg(qRound(20 * 1.25))
-            .arg(cssColor(white(0.88)), cssColor(white(0.95)));
-    warning->column()->addWidget(label(swarmLine, 13, QFont::Normal, white(0.88), Qt::RichText));
+    const QString swarmLine = QString(
+                                  "<div style=\"line-height: %1px;\"><span style=\"%2 color: %3;\">Ask a swarm. </span>"
+                                  "<span style=\"%4 color: %5;\">Don't take it too seriously.</span>"
+                                  "</div>")
+                                  .arg(qRound(AppFonts::kSetupWarningEmphasis.pixelSize * 1.25))
+                                  .arg(AppFonts::kSetupWarning.css(), AppColors::css(white(0.88)),
+                                       AppFonts::kSetupWarningEmphasis.css(), AppColors::css(white(0.95)));
+    warning->column()->addWidget(label(swarmLine, AppFonts::kSetupWarning, white(0.88), Qt::RichText));
     column->addWidget(warning);
     column->addSpacing(kBodyEndGap);
     return m_disclaimerBody;
@@ -218,23 +202,23 @@ QWidget* LiteBrainOnboardingScreen::setupBody() {
     column->addWidget(paragraph(QStringLiteral("Pull Hugging Face weights into on-device storage, convert once to a "
                                                ".entity brain, then chat with planet buddies or run swarm votes — "
                                                "all on CPU unless you change it later in AI Models."),
-                                14, QFont::Normal, white(0.82), 1.45));
+                                AppFonts::kSetupIntro, white(0.82), 1.45));
     column->addSpacing(16);
 
     auto* payload = new OnboardingPanel(AppColors::withAlpha(AppColors::kCyanAccent, 0.08),
                                         AppColors::withAlpha(AppColors::kCyanAccent, 0.25), 12);
-    m_payload = label(QString(), 12, QFont::DemiBold, white(0.90), Qt::RichText);
+    m_payload = label(QString(), AppFonts::kSetupPayload, white(0.90), Qt::RichText);
     m_payload->setObjectName("payload");
     payload->column()->addWidget(m_payload);
     column->addWidget(payload);
 
-    m_cacheLabel = label(QString(), 11, QFont::Normal, white(0.45));
+    m_cacheLabel = label(QString(), AppFonts::kSetupSmall, white(0.45));
     m_cacheLabel->setObjectName("hfCache");
     m_cacheRow = spacedAbove(10, m_cacheLabel);
     column->addWidget(m_cacheRow);
 
-    auto* statusBox = new OnboardingPanel(AppColors::withAlpha(kBlack, 0.22), white(0.12), 12);
-    m_statusLabel = label(QString(), 12, QFont::Normal, white(0.70));
+    auto* statusBox = new OnboardingPanel(AppColors::withAlpha(AppColors::kBlack, 0.22), white(0.12), 12);
+    m_statusLabel = label(QString(), AppFonts::kSetupText, white(0.70));
     m_statusLabel->setObjectName("statusLabel");
     statusBox->column()->addWidget(m_statusLabel);
     column->addWidget(spacedAbove(12, statusBox));
@@ -246,19 +230,19 @@ QWidget* LiteBrainOnboardingScreen::setupBody() {
     m_progressBar = new SetupProgressBar(AppColors::withAlpha(AppColors::kCyanAccent, 1.0), white(0.10));
     m_progressBar->setObjectName("progressBar");
     progressColumn->addWidget(m_progressBar);
-    m_fileLabel = label(QString(), 11, QFont::Normal, white(0.72));
+    m_fileLabel = label(QString(), AppFonts::kSetupSmall, white(0.72));
     m_fileLabel->setObjectName("fileProgress");
     m_fileRow = spacedAbove(8, m_fileLabel);
     progressColumn->addWidget(m_fileRow);
     m_progressRow = spacedAbove(10, progress);
     column->addWidget(m_progressRow);
 
-    auto* smokeBox =
-        new OnboardingPanel(AppColors::withAlpha(kBlack, 0.22), AppColors::withAlpha(AppColors::kCyanAccent, 0.22), 12);
-    smokeBox->column()->addWidget(
-        label(QStringLiteral("Smoke test output"), 12, QFont::Normal, AppColors::withAlpha(AppColors::kCyanAccent, 1)));
+    auto* smokeBox = new OnboardingPanel(AppColors::withAlpha(AppColors::kBlack, 0.22),
+                                         AppColors::withAlpha(AppColors::kCyanAccent, 0.22), 12);
+    smokeBox->column()->addWidget(label(QStringLiteral("Smoke test output"), AppFonts::kSetupText,
+                                        AppColors::withAlpha(AppColors::kCyanAccent, 1)));
     smokeBox->column()->addSpacing(8);
-    m_smokeOutput = label(QString(), 12, QFont::Normal, white(0.88));
+    m_smokeOutput = label(QString(), AppFonts::kSetupText, white(0.88));
     m_smokeOutput->setObjectName("smokeOutput");
     m_smokeOutput->setTextInteractionFlags(Qt::TextSelectableByMouse);
     smokeBox->column()->addWidget(m_smokeOutput);
@@ -279,15 +263,17 @@ QWidget* LiteBrainOnboardingScreen::setupBar() {
     m_doneButton->setMinimumHeight(kDoneMinHeight);
     const AppColorScheme& scheme = AppTheme::scheme();
     m_doneButton->setStyleSheet(
-        QString("QPushButton { color: %1; background: %2; border: none; border-radius: 24px; padding: 0px 28px;"
-                " min-height: 48px; }"
+        QString("QPushButton { color: %1; background: %2; border: none; border-radius: %6px; padding: 0px 28px;"
+                " min-height: %7px; }"
                 "QPushButton:hover { background: %3; }"
                 "QPushButton:disabled { color: %4; background: %5; }")
-            .arg(cssColor(AppColors::withAlpha(AppColors::kCyanAccent, 1.0)),
-                 cssColor(AppColors::withAlpha(AppColors::kCyanAccent, 0.14)),
-                 cssColor(AppColors::withAlpha(AppColors::kCyanAccent, 0.22)),
-                 cssColor(AppColors::withAlpha(scheme.onSurface.rgb(), 0.38)),
-                 cssColor(AppColors::withAlpha(scheme.onSurface.rgb(), 0.12))));
+            .arg(AppColors::css(AppColors::withAlpha(AppColors::kCyanAccent, 1.0)),
+                 AppColors::css(AppColors::withAlpha(AppColors::kCyanAccent, 0.14)),
+                 AppColors::css(AppColors::withAlpha(AppColors::kCyanAccent, 0.22)),
+                 AppColors::css(AppColors::withAlpha(scheme.onSurface.rgb(), 0.38)),
+                 AppColors::css(AppColors::withAlpha(scheme.onSurface.rgb(), 0.12)))
+            .arg(kDoneMinHeight / 2)
+            .arg(kDoneMinHeight));
     for (QPushButton* b : {m_downloadButton, m_smokeButton, m_recheckButton, m_doneButton}) {
         b->setParent(bar);
     }
@@ -317,7 +303,7 @@ void LiteBrainOnboardingScreen::renderSetup() {
     m_payload->setText(withLineHeight(QString("Approximate payload ~269 MB (%1 HF files). Use unmetered Wi‑Fi when "
                                               "possible.")
                                           .arg(json_read::int64At(entry, "required_file_count", 6)),
-                                      12, 1.4));
+                                      AppFonts::kSetupPayload.pixelSize, 1.4));
     const qint64 hfBytes = json_read::int64At(entry, "hf_bytes");
     m_cacheRow->setVisible(c.downloaded() && hfBytes > 0);
     m_cacheLabel->setText("HF cache: " + LiteBrainSetupController::formatBytes(hfBytes) + " on disk");
@@ -326,7 +312,7 @@ void LiteBrainOnboardingScreen::renderSetup() {
     if (m_statusStyledReady != c.ready()) {
         m_statusStyledReady = c.ready();
         const QColor color = c.ready() ? AppColors::withAlpha(AppColors::kLightGreenAccent, 1.0) : white(0.70);
-        m_statusLabel->setStyleSheet(QString("color: %1; background: transparent;").arg(cssColor(color)));
+        m_statusLabel->setStyleSheet(QString("color: %1; background: transparent;").arg(AppColors::css(color)));
     }
 
     m_progressRow->setVisible(c.busy());
@@ -353,7 +339,7 @@ void LiteBrainOnboardingScreen::renderSetup() {
 }
 
 void LiteBrainOnboardingScreen::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), QColor::fromRgb(kPageBackground));
+    QPainter(this).fillRect(rect(), QColor::fromRgb(AppColors::kSetupPage));
 }
 
 void LiteBrainOnboardingScreen::resizeEvent(QResizeEvent* event) {

@@ -3,11 +3,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-namespace {
-
-constexpr qreal kCornerRadius = 12.0;
-
-}  // namespace
+#include "widgets/app_theme.h"
 
 OnboardingPanel::OnboardingPanel(QColor fill, QColor border, int inset, QWidget* parent)
     : QWidget(parent), m_fill(fill), m_border(border), m_column(new QVBoxLayout(this)) {
@@ -20,5 +16,5 @@ void OnboardingPanel::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(m_border, 1.0));
     painter.setBrush(m_fill);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius, kCornerRadius);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadii::kPanel, AppRadii::kPanel);
 }

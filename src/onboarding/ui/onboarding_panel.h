@@ -5,8 +5,8 @@
 
 class QVBoxLayout;
 
-// A full-width box with a rounded, bordered background (radius 12, 1 px border) whose items stack in a column
-// inside the given inset.
+// A full-width box with a rounded, bordered background (the theme's panel radius, 1 px border) whose items stack
+// in a column inside the given inset.
 class OnboardingPanel : public QWidget {
     Q_OBJECT
 
