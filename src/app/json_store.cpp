@@ -4,8 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/storage_error.h"
-
 JsonStore::JsonStore(StoreFile file, QObject* parent) : QObject(parent), m_file(storeFileName(file)) {}
 
 JsonStore::ReadResult JsonStore::readFile(Json& object) {

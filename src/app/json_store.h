@@ -6,6 +6,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "app/json_store_file.h"
+#include "app/storage_error.h"
 #include "app/store_files.h"
 
 // The base of every JSON store in the save-folder root. It owns the store's file (read result, keep-aside of a
