@@ -3,7 +3,7 @@
 #include <array>
 #include <optional>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "app/audio_channel.h"
 

@@ -5,6 +5,8 @@
 #include <QDebug>
 #include <QStandardPaths>
 
+#include <nlohmann/json.hpp>
+
 #include "app/qt_sound_player.h"
 #include "app/zozizadivo_storage.h"
 
@@ -15,10 +17,9 @@ using Json = AudioSettings::Json;
 }  // namespace
 
 AudioStore::AudioStore(QString legacyFolder, SoundPlayerFactory playerFactory, QObject* parent)
-    : QObject(parent),
+    : JsonStore(StoreFile::audio, parent),
       m_legacyFolder(std::move(legacyFolder)),
-      m_playerFactory(std::move(playerFactory)),
-      m_file(kFileName) {}
+      m_playerFactory(std::move(playerFactory)) {}
 
 AudioStore::~AudioStore() = default;
 
@@ -57,7 +58,7 @@ void AudioStore::migrateLegacyFileIfPresent() {
             qWarning().noquote() << "AudioStore: cannot convert the older settings file" << legacy << "; it stays";
             return;
         }
-        m_file.write(*converted);
+        writeFile(*converted);
         if (!files.removeFile(legacy)) {
             qWarning().noquote() << "AudioStore: converted, but cannot remove the older settings file" << legacy;
             return;
@@ -70,7 +71,7 @@ void AudioStore::migrateLegacyFileIfPresent() {
 
 void AudioStore::readSettingsFile() {
     Json object;
-    if (m_file.read(object) != JsonStoreFile::ReadResult::Read) {
+    if (readFile(object) != ReadResult::Read) {
         return;
     }
     const AudioSettings::ReadResult read = AudioSettings::fromJson(object);
@@ -82,11 +83,7 @@ void AudioStore::readSettingsFile() {
 }
 
 void AudioStore::save() {
-    try {
-        m_file.write(m_settings.toJson());
-    } catch (const StorageError& error) {
-        qWarning().noquote() << "AudioStore:" << error.message();
-    }
+    writeFileOrLog(m_settings.toJson());
 }
 
 bool AudioStore::isChannelEnabled(AudioChannel channel) const {
@@ -164,8 +161,7 @@ void AudioStore::publishMasterVolume() {
 }
 
 void AudioStore::notifySettings() {
-    ++m_settingsVersion;
-    emit changed(m_settingsVersion);
+    raiseRevision();
     const auto tell = [this](bool& told, bool value, void (AudioStore::*signal)(bool)) {
         if (told != value) {
             told = value;

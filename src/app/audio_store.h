@@ -10,18 +10,19 @@
 
 #include "app/audio_channel.h"
 #include "app/audio_settings.h"
-#include "app/json_store_file.h"
+#include "app/json_store.h"
 #include "app/sound_player.h"
 
 // The application-wide sound settings and the sound players, one per sound role. The settings live in
 // "audio_config.json" in the save folder root; a settings file of the older layout in the documents folder is
 // converted once. Every setter publishes, adjusts the players that are running and saves the whole file.
-// Playback is gated by channel and scaled by the master volume; every playback failure is quiet. UI thread only.
-class AudioStore : public QObject {
+// Playback is gated by channel and scaled by the master volume; every playback failure is quiet. The revision goes
+// up on every publish of the settings. UI thread only.
+class AudioStore : public JsonStore {
     Q_OBJECT
 
 public:
-    static constexpr const char* kFileName = "audio_config.json";
+    static constexpr const char* kFileName = storeFileName(StoreFile::audio);
 
     // legacyFolder: where the older settings file may sit (the documents folder); empty when there is none.
     AudioStore(QString legacyFolder, SoundPlayerFactory playerFactory, QObject* parent = nullptr);
@@ -45,8 +46,6 @@ public:
     bool creatorMuted() const { return m_settings.creatorMuted; }
     bool bubbleSfxEnabled() const { return m_settings.bubbleSfxEnabled; }
     int bubbleVariant() const { return m_settings.bubbleVariant; }
-    // The revision of the published settings, +1 on every publish.
-    quint64 settingsVersion() const { return m_settingsVersion; }
 
     // The master volume is above 0 and the channel's switch is on: the test every player makes before it plays.
     bool isChannelEnabled(AudioChannel channel) const;
@@ -102,8 +101,6 @@ public:
     void stopCreatorMusic();
 
 signals:
-    // settingsVersion after a publish.
-    void changed(quint64 revision);
     // Each is told only when its value changed.
     void masterVolumeChanged(double value);
     void splashMutedChanged(bool value);
@@ -147,8 +144,6 @@ private:
     QString m_legacyFolder;
     SoundPlayerFactory m_playerFactory;
     AudioSettings m_settings;
-    quint64 m_settingsVersion = 0;
-    JsonStoreFile m_file;
 
     // The values last told by the value signals.
     double m_notifiedMasterVolume = AudioSettings::kDefaultMasterVolume;

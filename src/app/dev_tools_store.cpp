@@ -1,8 +1,6 @@
 #include "app/dev_tools_store.h"
 
-#include <QDebug>
-
-#include "app/storage_error.h"
+#include <nlohmann/json.hpp>
 
 DevToolsSettings DevToolsSettings::fromJson(const nlohmann::ordered_json& object) {
     DevToolsSettings settings;
@@ -15,7 +13,7 @@ nlohmann::ordered_json DevToolsSettings::toJson() const {
     return {{"show_fps_overlay", showFpsOverlay}};
 }
 
-DevToolsStore::DevToolsStore(QObject* parent) : QObject(parent), m_file("dev_tools.json") {}
+DevToolsStore::DevToolsStore(QObject* parent) : JsonStore(StoreFile::devTools, parent) {}
 
 DevToolsStore& DevToolsStore::instance() {
     static DevToolsStore store;
@@ -23,30 +21,26 @@ DevToolsStore& DevToolsStore::instance() {
 }
 
 void DevToolsStore::load() {
-    nlohmann::ordered_json object;
-    if (m_file.read(object) != JsonStoreFile::ReadResult::Read) {
-        return;
-    }
-    const DevToolsSettings loaded = DevToolsSettings::fromJson(object);
-    const bool changed = loaded.showFpsOverlay != m_settings.showFpsOverlay;
-    m_settings = loaded;
-    if (changed) {
-        emit showFpsOverlayChanged(m_settings.showFpsOverlay);
+    Json object;
+    if (readFile(object) == ReadResult::Read) {
+        take(DevToolsSettings::fromJson(object));
     }
 }
 
 void DevToolsStore::setShowFpsOverlay(bool value) {
-    if (value != m_settings.showFpsOverlay) {
-        m_settings.showFpsOverlay = value;
-        emit showFpsOverlayChanged(value);
-    }
+    take({value});
     save();
 }
 
 void DevToolsStore::save() {
-    try {
-        m_file.write(m_settings.toJson());
-    } catch (const StorageError& error) {
-        qWarning().noquote() << "DevToolsStore:" << error.message();
+    writeFileOrLog(m_settings.toJson());
+}
+
+void DevToolsStore::take(const DevToolsSettings& settings) {
+    if (settings == m_settings) {
+        return;
     }
+    m_settings = settings;
+    emit showFpsOverlayChanged(m_settings.showFpsOverlay);
+    raiseRevision();
 }

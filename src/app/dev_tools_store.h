@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QObject>
-
-#include "app/json_store_file.h"
+#include "app/json_store.h"
 
 // The developer settings, as stored in "dev_tools.json".
 struct DevToolsSettings {
@@ -16,8 +14,9 @@ struct DevToolsSettings {
 };
 
 // The developer settings of the application: whether the frame-rate overlay is shown. The program entry loads
-// it at start-up; the FPS overlay and the developer sheet listen to showFpsOverlayChanged.
-class DevToolsStore : public QObject {
+// it at start-up; the FPS overlay and the developer sheet listen to showFpsOverlayChanged. The revision goes up
+// with every change of the switch.
+class DevToolsStore : public JsonStore {
     Q_OBJECT
 public:
     explicit DevToolsStore(QObject* parent = nullptr);
@@ -38,6 +37,7 @@ signals:
     void showFpsOverlayChanged(bool value);
 
 private:
+    void take(const DevToolsSettings& settings);
+
     DevToolsSettings m_settings;
-    JsonStoreFile m_file;
 };

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QDebug>
 
+#include <nlohmann/json.hpp>
+
 #include "app/zozizadivo_storage.h"
 
 namespace {

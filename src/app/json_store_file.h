@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 // The JSON file of one store in the save-folder root. A file that exists but cannot be read, is not JSON or is
 // not a JSON object is renamed aside (name + ".corrupt-<time>") before the next write replaces it, so no user

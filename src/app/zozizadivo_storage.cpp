@@ -1,5 +1,6 @@
 #include "app/zozizadivo_storage.h"
 
+#include <algorithm>
 #include <optional>
 
 #include <QDebug>
@@ -7,6 +8,7 @@
 
 #include "app/legacy_layout_migration.h"
 #include "app/safe_file_name.h"
+#include "app/store_files.h"
 
 namespace {
 
@@ -43,6 +45,41 @@ void ensureWritableDir(SaveFolderFiles& files, const QString& folder) {
     }
 }
 
+// QSaveFile writes "<name>.XXXXXX" beside the file, the six X replaced by letters A-Z and a-z, and renames it over
+// the file at commit; a run killed in between leaves that temporary behind.
+bool isStoreTemporary(const QString& entry) {
+    constexpr qsizetype suffixLength = 6;
+    for (const char* name : kStoreFileNames) {
+        const QString prefix = QString::fromLatin1(name) + '.';
+        if (entry.size() != prefix.size() + suffixLength || !entry.startsWith(prefix)) {
+            continue;
+        }
+        const QStringView suffix = QStringView(entry).last(suffixLength);
+        return std::all_of(suffix.begin(), suffix.end(),
+                           [](QChar c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+    }
+    return false;
+}
+
+// Removes the stale temporaries of the stores' files in the root; nothing else is touched.
+void removeStaleTemporaries(SaveFolderFiles& files, const QString& root) {
+    const std::optional<QStringList> entries = files.list(root);
+    if (!entries) {
+        return;
+    }
+    for (const QString& entry : *entries) {
+        const QString path = root + "/" + entry;
+        if (!isStoreTemporary(entry) || files.kind(path) != SaveFolderFiles::Kind::File) {
+            continue;
+        }
+        if (files.removeFile(path)) {
+            qInfo().noquote() << "ZozizadivoStorage: removed the stale temporary" << path;
+        } else {
+            qWarning().noquote() << "ZozizadivoStorage: cannot remove the stale temporary" << path;
+        }
+    }
+}
+
 QString ensureRoot() {
     StorageState& storage = state();
     QString documents;
@@ -58,6 +95,7 @@ QString ensureRoot() {
         root = documents + "/" + "zozizadivo";
     }
     ensureWritableDir(*storage.files, root);
+    removeStaleTemporaries(*storage.files, root);
     if (!LegacyLayoutMigration(*storage.files, root, documents).run()) {
         qWarning() << "ZozizadivoStorage: the legacy layout migration stopped; it goes on at the next start";
     }

@@ -8,9 +8,10 @@
 #include "app/storage_error.h"
 
 // The save folder "<documents>/zozizadivo" with its subfolders and the files of the stores. The first root()
-// of a run finds or creates the folder, proves an existing one writable with the probe ".write_probe", and
-// moves the data of the older layout (folders directly in the documents folder) into it; later calls get the
-// same root. Paths are joined with "/" on every platform. UI thread only.
+// of a run finds or creates the folder, proves an existing one writable with the probe ".write_probe", removes
+// the temporaries that a killed save left beside a store's file (only names of store_files.h), and moves the
+// data of the older layout (folders directly in the documents folder) into it; later calls get the same root. Paths are
+// joined with "/" on every platform. UI thread only.
 //
 // Every operation throws StorageError when the root cannot be had (no documents folder, a root that cannot
 // be created, an existing root that refuses writes); a failed attempt is not kept, so the next call tries again.

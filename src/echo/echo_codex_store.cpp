@@ -5,7 +5,8 @@
 
 #include <QDebug>
 
-#include "app/storage_error.h"
+#include <nlohmann/json.hpp>
+
 #include "echo/echo_capture_count.h"
 #include "echo/echo_json_fields.h"
 #include "engine/kessal_engine.h"
@@ -110,7 +111,7 @@ Json EchoCodex::toJson() const {
                 {"loadout", std::move(slotList)}};
 }
 
-EchoCodexStore::EchoCodexStore() : m_file("echo_codex.json") {}
+EchoCodexStore::EchoCodexStore() : JsonStore(StoreFile::echoCodex) {}
 
 EchoCodexStore& EchoCodexStore::instance() {
     static EchoCodexStore store;
@@ -122,33 +123,29 @@ void EchoCodexStore::replaceCodex(EchoCodex codex) {
         return;
     }
     m_codex = std::move(codex);
-    emit changed();
+    raiseRevision();
 }
 
 void EchoCodexStore::load() {
     EchoCodex reset;
     reset.unlockedEmojiIds = m_codex.unlockedEmojiIds;
     Json object;
-    if (m_file.read(object) != JsonStoreFile::ReadResult::Read) {
+    if (readFile(object) != ReadResult::Read) {
         replaceCodex(std::move(reset));
         return;
     }
     bool damaged = false;
     EchoCodex loaded = EchoCodex::fromJson(object, &damaged);
     if (damaged) {
-        qWarning().noquote() << "EchoCodexStore: part of" << m_file.name()
+        qWarning().noquote() << "EchoCodexStore: part of" << fileName()
                              << "cannot be read; the file is kept aside before the next save";
-        m_file.keepAsideBeforeNextWrite();
+        keepAsideBeforeNextWrite();
     }
     replaceCodex(std::move(loaded));
 }
 
 void EchoCodexStore::save() {
-    try {
-        m_file.write(m_codex.toJson());
-    } catch (const StorageError& error) {
-        qWarning().noquote() << "EchoCodexStore:" << error.message();
-    }
+    writeFileOrLog(m_codex.toJson());
 }
 
 void EchoCodexStore::loadIntoEngine(KessalEngine& engine) {

@@ -5,11 +5,7 @@
 #include <string>
 #include <vector>
 
-#include <QObject>
-
-#include <nlohmann/json.hpp>
-
-#include "app/json_store_file.h"
+#include "app/json_store.h"
 #include "echo/echo_poll.h"
 #include "echo/echo_trait.h"
 
@@ -35,8 +31,9 @@ struct EchoCodex {
 
 // The application's copy of the echo codex. The engine keeps the live codex while the world runs; the store
 // persists it, hands it to the engine at every world boot and takes the engine's codex back after each change.
-// The store never saves by itself: callers save after they change it. UI thread only.
-class EchoCodexStore : public QObject {
+// The store never saves by itself: callers save after they change it. The revision goes up whenever the content
+// changes (a load, a merge or a capture). UI thread only.
+class EchoCodexStore : public JsonStore {
     Q_OBJECT
 public:
     static EchoCodexStore& instance();
@@ -67,14 +64,9 @@ public:
     bool isEmojiCaptured(std::int64_t id) const { return m_codex.unlockedEmojiIds.contains(id); }
     std::int64_t totalCaptured() const;
 
-signals:
-    // The content changed (a load, a merge or a capture).
-    void changed();
-
 private:
     EchoCodexStore();
     void replaceCodex(EchoCodex codex);
 
     EchoCodex m_codex;
-    JsonStoreFile m_file;
 };

@@ -5,9 +5,8 @@
 #include <iterator>
 #include <optional>
 
-#include <QDebug>
+#include <nlohmann/json.hpp>
 
-#include "app/storage_error.h"
 #include "engine/json_read.h"
 
 namespace {
@@ -116,7 +115,7 @@ void PlanetClaims::recordBuild(const std::string& cellKey, std::int32_t patchInd
     putPatch(cell->patches, patchIndex, sceneIndex);
 }
 
-PlanetClaimStore::PlanetClaimStore(QObject* parent) : QObject(parent), m_file("planet_claims.json") {}
+PlanetClaimStore::PlanetClaimStore(QObject* parent) : JsonStore(StoreFile::planetClaims, parent) {}
 
 PlanetClaimStore& PlanetClaimStore::instance() {
     static PlanetClaimStore store;
@@ -129,15 +128,12 @@ std::string PlanetClaimStore::cellKey(std::int32_t ix, std::int32_t iy, std::int
 
 void PlanetClaimStore::load() {
     Json object;
-    switch (m_file.read(object)) {
-        case JsonStoreFile::ReadResult::Missing:
-            return;
-        case JsonStoreFile::ReadResult::Read:
-            m_claims = PlanetClaims::fromJson(object, m_claims);
-            break;
-        case JsonStoreFile::ReadResult::Unavailable:
-        case JsonStoreFile::ReadResult::Corrupt:
-            break;
+    const ReadResult result = readFile(object);
+    if (result == ReadResult::Missing) {
+        return;
+    }
+    if (result == ReadResult::Read) {
+        m_claims = PlanetClaims::fromJson(object, m_claims);
     }
     raiseRevision();
 }
@@ -154,19 +150,10 @@ void PlanetClaimStore::recordBuild(std::int32_t ix, std::int32_t iy, std::int32_
 }
 
 void PlanetClaimStore::save() {
-    try {
-        m_file.write(m_claims.toJson());
-    } catch (const StorageError& error) {
-        qWarning().noquote() << "PlanetClaimStore:" << error.message();
-    }
+    writeFileOrLog(m_claims.toJson());
     raiseRevision();
 }
 
 std::string PlanetClaimStore::toSyncJSON() const {
     return m_claims.toJson().dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
-void PlanetClaimStore::raiseRevision() {
-    ++m_revision;
-    emit changed(m_revision);
 }

@@ -5,9 +5,7 @@
 #include <string>
 #include <vector>
 
-#include <QObject>
-
-#include "app/json_store_file.h"
+#include "app/json_store.h"
 
 // The claimed cells and the scenes built on their land patches, as stored in "planet_claims.json":
 // {"claimed": [cell keys, ascending], "builds": {cell key: {patch index as text: scene index}}}.
@@ -42,7 +40,7 @@ struct PlanetClaims {
 // The player's claimed planets and patch builds. Loaded by every world boot, saved after every change, and sent
 // to the engine whole with toSyncJSON(). The revision goes up after every load of an existing file and every save
 // (also a failed one). UI thread only.
-class PlanetClaimStore : public QObject {
+class PlanetClaimStore : public JsonStore {
     Q_OBJECT
 public:
     explicit PlanetClaimStore(QObject* parent = nullptr);
@@ -53,7 +51,6 @@ public:
     static std::string cellKey(std::int32_t ix, std::int32_t iy, std::int32_t iz);
 
     const PlanetClaims& claims() const { return m_claims; }
-    quint64 revision() const { return m_revision; }
 
     // Reads the file. No file changes nothing and keeps the revision; a file that cannot be read or decoded keeps
     // what was read before the failure and still raises the revision. Never throws.
@@ -67,13 +64,6 @@ public:
     // The file's JSON object, compact: what the engine's patch-claim sync takes.
     std::string toSyncJSON() const;
 
-signals:
-    void changed(quint64 revision);
-
 private:
-    void raiseRevision();
-
     PlanetClaims m_claims;
-    quint64 m_revision = 0;
-    JsonStoreFile m_file;
 };

@@ -2,9 +2,8 @@
 
 #include <limits>
 
-#include <QDebug>
+#include <nlohmann/json.hpp>
 
-#include "app/storage_error.h"
 #include "engine/json_read.h"
 
 namespace {
@@ -47,7 +46,7 @@ nlohmann::ordered_json PlanetResourceCounts::toJson() const {
     return {{"counts", counts}};
 }
 
-PlanetResourceStore::PlanetResourceStore(QObject* parent) : QObject(parent), m_file("planet_resources.json") {}
+PlanetResourceStore::PlanetResourceStore(QObject* parent) : JsonStore(StoreFile::planetResources, parent) {}
 
 PlanetResourceStore& PlanetResourceStore::instance() {
     static PlanetResourceStore store;
@@ -55,16 +54,13 @@ PlanetResourceStore& PlanetResourceStore::instance() {
 }
 
 void PlanetResourceStore::load() {
-    nlohmann::ordered_json object;
-    switch (m_file.read(object)) {
-        case JsonStoreFile::ReadResult::Missing:
-            return;
-        case JsonStoreFile::ReadResult::Read:
-            m_counts = PlanetResourceCounts::fromJson(object, m_counts);
-            break;
-        case JsonStoreFile::ReadResult::Unavailable:
-        case JsonStoreFile::ReadResult::Corrupt:
-            break;
+    Json object;
+    const ReadResult result = readFile(object);
+    if (result == ReadResult::Missing) {
+        return;
+    }
+    if (result == ReadResult::Read) {
+        m_counts = PlanetResourceCounts::fromJson(object, m_counts);
     }
     raiseRevision();
 }
@@ -82,16 +78,7 @@ void PlanetResourceStore::applyEvents(const std::vector<PlanetResourcePickup>& p
     if (!added) {
         return;
     }
-    try {
-        m_file.write(m_counts.toJson());
-    } catch (const StorageError& error) {
-        qWarning().noquote() << "PlanetResourceStore:" << error.message();
-        return;
+    if (writeFileOrLog(m_counts.toJson())) {
+        raiseRevision();
     }
-    raiseRevision();
-}
-
-void PlanetResourceStore::raiseRevision() {
-    ++m_revision;
-    emit changed(m_revision);
 }

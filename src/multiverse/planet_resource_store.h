@@ -4,9 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include <QObject>
-
-#include "app/json_store_file.h"
+#include "app/json_store.h"
 #include "multiverse/planet_resource_poll.h"
 
 // The resources collected per biome, as stored in "planet_resources.json": {"counts": [seven integers]}.
@@ -26,7 +24,7 @@ struct PlanetResourceCounts {
 // The seven resource counters of the planets (index = biome id 0..6). Loaded once at start-up; pickups of the
 // world's resource poll add to them and rewrite the file. The revision goes up after every load of an existing
 // file and every successful write. UI thread only.
-class PlanetResourceStore : public QObject {
+class PlanetResourceStore : public JsonStore {
     Q_OBJECT
 public:
     explicit PlanetResourceStore(QObject* parent = nullptr);
@@ -35,7 +33,6 @@ public:
 
     // A copy of the seven counters.
     std::array<std::int64_t, PlanetResourceCounts::kBiomeCount> counts() const { return m_counts.counts; }
-    quint64 revision() const { return m_revision; }
 
     // Reads the file. No file changes nothing and keeps the revision; otherwise the revision goes up, also when
     // the file cannot be read or holds no "counts" list (the counters then stay as they are). Never throws.
@@ -45,13 +42,6 @@ public:
     // memory and is logged.
     void applyEvents(const std::vector<PlanetResourcePickup>& pickups);
 
-signals:
-    void changed(quint64 revision);
-
 private:
-    void raiseRevision();
-
     PlanetResourceCounts m_counts;
-    quint64 m_revision = 0;
-    JsonStoreFile m_file;
 };

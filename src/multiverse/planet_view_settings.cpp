@@ -4,6 +4,8 @@
 #include <cmath>
 #include <optional>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/json_read.h"
 #include "engine/kessal_engine.h"
 #include "multiverse/planet_view_store.h"

@@ -1,10 +1,8 @@
 #include "multiverse/planet_view_store.h"
 
-#include <QDebug>
+#include <nlohmann/json.hpp>
 
-#include "app/storage_error.h"
-
-PlanetViewStore::PlanetViewStore(QObject* parent) : QObject(parent), m_file("planet_view.json") {}
+PlanetViewStore::PlanetViewStore(QObject* parent) : JsonStore(StoreFile::planetView, parent) {}
 
 PlanetViewStore& PlanetViewStore::instance() {
     static PlanetViewStore store;
@@ -12,34 +10,17 @@ PlanetViewStore& PlanetViewStore::instance() {
 }
 
 PlanetViewSettings PlanetViewStore::load() {
-    nlohmann::ordered_json object;
-    switch (m_file.read(object)) {
-        case JsonStoreFile::ReadResult::Missing:
-            m_settings = PlanetViewSettings::defaults();
-            return m_settings;
-        case JsonStoreFile::ReadResult::Read:
-            m_settings = PlanetViewSettings::fromJson(object);
-            break;
-        case JsonStoreFile::ReadResult::Unavailable:
-        case JsonStoreFile::ReadResult::Corrupt:
-            m_settings = PlanetViewSettings::defaults();
-            break;
+    Json object;
+    const ReadResult result = readFile(object);
+    m_settings = result == ReadResult::Read ? PlanetViewSettings::fromJson(object) : PlanetViewSettings::defaults();
+    if (result != ReadResult::Missing) {
+        raiseRevision();
     }
-    raiseRevision();
     return m_settings;
 }
 
 void PlanetViewStore::save(const PlanetViewSettings& settings) {
     m_settings = settings;
-    try {
-        m_file.write(settings.toJson());
-    } catch (const StorageError& error) {
-        qWarning().noquote() << "PlanetViewStore:" << error.message();
-    }
+    writeFileOrLog(settings.toJson());
     raiseRevision();
-}
-
-void PlanetViewStore::raiseRevision() {
-    ++m_revision;
-    emit changed(m_revision);
 }

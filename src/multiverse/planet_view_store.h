@@ -1,14 +1,12 @@
 #pragma once
 
-#include <QObject>
-
-#include "app/json_store_file.h"
+#include "app/json_store.h"
 #include "multiverse/planet_view_settings.h"
 
 // The file "planet_view.json" of the planet view settings. The settings sheet writes it on every change; the
 // world reads it at every boot and reload. Writes are synchronous, so they never overlap and the last one wins.
 // The revision goes up after every load of an existing file and every save. UI thread only.
-class PlanetViewStore : public QObject {
+class PlanetViewStore : public JsonStore {
     Q_OBJECT
 public:
     explicit PlanetViewStore(QObject* parent = nullptr);
@@ -17,20 +15,12 @@ public:
 
     // The record last loaded or saved (the defaults before either).
     const PlanetViewSettings& settings() const { return m_settings; }
-    quint64 revision() const { return m_revision; }
 
     // Reads the file: the defaults when it is missing or cannot be read. Never throws.
     PlanetViewSettings load();
     // Rewrites the file whole; a failure is logged and otherwise ignored.
     void save(const PlanetViewSettings& settings);
 
-signals:
-    void changed(quint64 revision);
-
 private:
-    void raiseRevision();
-
     PlanetViewSettings m_settings;
-    quint64 m_revision = 0;
-    JsonStoreFile m_file;
 };

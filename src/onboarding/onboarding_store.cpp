@@ -1,5 +1,11 @@
 #include "onboarding/onboarding_store.h"
 
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/kessal_reply.h"
+
 namespace {
 
 // A boolean member; false when missing or null; none for any other kind.
@@ -39,7 +45,7 @@ nlohmann::ordered_json OnboardingFlags::toJson() const {
     return {{"ai_risk_disclaimer_accepted", aiRiskDisclaimerAccepted}, {"hatch_intro_seen", hatchIntroSeen}};
 }
 
-OnboardingStore::OnboardingStore(QObject* parent) : QObject(parent), m_file("onboarding_config.json") {}
+OnboardingStore::OnboardingStore(QObject* parent) : JsonStore(StoreFile::onboarding, parent) {}
 
 OnboardingStore& OnboardingStore::instance() {
     static OnboardingStore store;
@@ -47,16 +53,13 @@ OnboardingStore& OnboardingStore::instance() {
 }
 
 void OnboardingStore::load() {
-    nlohmann::ordered_json object;
-    switch (m_file.read(object)) {
-        case JsonStoreFile::ReadResult::Missing:
-            return;
-        case JsonStoreFile::ReadResult::Read:
-            m_flags = OnboardingFlags::fromJson(object, m_flags);
-            break;
-        case JsonStoreFile::ReadResult::Unavailable:
-        case JsonStoreFile::ReadResult::Corrupt:
-            break;
+    Json object;
+    const ReadResult result = readFile(object);
+    if (result == ReadResult::Missing) {
+        return;
+    }
+    if (result == ReadResult::Read) {
+        m_flags = OnboardingFlags::fromJson(object, m_flags);
     }
     raiseRevision();
 }
@@ -74,7 +77,7 @@ void OnboardingStore::setHatchIntroSeen(bool seen) {
 }
 
 void OnboardingStore::save() {
-    m_file.write(m_flags.toJson());
+    writeFile(m_flags.toJson());
 }
 
 bool OnboardingStore::isLiteBrainReady(const KessalRows& catalog) {
@@ -89,9 +92,4 @@ bool OnboardingStore::isLiteBrainReady(const KessalRows& catalog) {
         return isTrue("standalone_entity") || isTrue("entity_exists");
     }
     return false;
-}
-
-void OnboardingStore::raiseRevision() {
-    ++m_revision;
-    emit changed(m_revision);
 }

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QObject>
+#include "app/json_store.h"
 
-#include "app/json_store_file.h"
-#include "engine/kessal_reply.h"
+class KessalRows;
 
 // The first-run flags, as stored in "onboarding_config.json".
 struct OnboardingFlags {
@@ -21,7 +20,7 @@ struct OnboardingFlags {
 
 // The two first-run flags of the application: whether the AI risk disclaimer was accepted and whether the
 // world's hatch intro was seen. The revision goes up after every load of an existing file and every change.
-class OnboardingStore : public QObject {
+class OnboardingStore : public JsonStore {
     Q_OBJECT
 public:
     // The repository id of the small default model.
@@ -34,7 +33,6 @@ public:
     const OnboardingFlags& flags() const { return m_flags; }
     bool aiRiskDisclaimerAccepted() const { return m_flags.aiRiskDisclaimerAccepted; }
     bool hatchIntroSeen() const { return m_flags.hatchIntroSeen; }
-    quint64 revision() const { return m_revision; }
 
     // Reads the file. No file changes nothing; a file that cannot be read keeps what was taken before the
     // failure and still raises the revision. Nothing is reported.
@@ -50,13 +48,6 @@ public:
     // or else "entity_exists" set to the JSON value true. Rows that are not objects are passed over.
     static bool isLiteBrainReady(const KessalRows& catalog);
 
-signals:
-    void changed(quint64 revision);
-
 private:
-    void raiseRevision();
-
     OnboardingFlags m_flags;
-    quint64 m_revision = 0;
-    JsonStoreFile m_file;
 };

@@ -1,6 +1,7 @@
 #include "app/audio_settings.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 

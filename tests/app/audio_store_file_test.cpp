@@ -2,6 +2,7 @@
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "app/save_folder_files.h"
 #include "audio_test_fixture.h"
@@ -46,7 +47,7 @@ TEST_F(AudioStoreFile, MissingFileKeepsTheDefaultsAndPublishes) {
 
     EXPECT_EQ(audio->settings(), AudioSettings());
     EXPECT_EQ(changed.count(), 1);
-    EXPECT_EQ(audio->settingsVersion(), 1u);
+    EXPECT_EQ(audio->revision(), 1u);
     EXPECT_FALSE(QFile::exists(settingsPath()));
 }
 

@@ -249,7 +249,7 @@ TEST_F(AudioPlayback, ChannelQueriesAndTheirSignals) {
     store().setChannelEnabled(AudioChannel::collect, false);  // the splash flag stays: told once
     EXPECT_EQ(splash.count(), 1);
     EXPECT_EQ(revisions.count(), 2);
-    EXPECT_EQ(revisions.last().first().toULongLong(), store().settingsVersion());
+    EXPECT_EQ(revisions.last().first().toULongLong(), store().revision());
 
     EXPECT_FALSE(store().allChannelsMuted());
     EXPECT_TRUE(store().topBarAudioActive());

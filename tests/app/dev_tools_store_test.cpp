@@ -39,10 +39,13 @@ TEST(DevToolsStore, SwitchingOnWritesTheFileAndNotifiesOnceAndTheNextRunReadsIt)
     TempSaveFolder folder;
     DevToolsStore store;
     QSignalSpy changed(&store, &DevToolsStore::showFpsOverlayChanged);
+    QSignalSpy revisions(&store, &DevToolsStore::changed);
     store.setShowFpsOverlay(true);
     store.setShowFpsOverlay(true);
     ASSERT_EQ(changed.size(), 1);
     EXPECT_EQ(changed.first().first().toBool(), true);
+    ASSERT_EQ(revisions.size(), 1);
+    EXPECT_EQ(revisions.first().first().toULongLong(), store.revision());
     EXPECT_EQ(TempSaveFolder::readText(folder.path("dev_tools.json")), R"({"show_fps_overlay":true})");
 
     DevToolsStore nextRun;

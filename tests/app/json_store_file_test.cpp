@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "support/failing_files.h"
 #include "support/temp_save_folder.h"

@@ -6,9 +6,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
+#include "app/store_files.h"
 #include "support/failing_files.h"
 #include "support/temp_save_folder.h"
 
@@ -95,6 +97,65 @@ TEST_F(ZozizadivoStorageTest, SubfoldersAreMadeAgainWhenMissing) {
     QDir(folder.path("data")).removeRecursively();
     EXPECT_EQ(ZozizadivoStorage::animationsDir(), folder.path("data/animations"));
     EXPECT_TRUE(QFileInfo(folder.path("data/animations")).isDir());
+}
+
+// ---- Stale temporaries ----
+
+// A save killed between its temporary and the rename leaves "<store file>.XXXXXX" behind. The temporaries here are
+// named by Qt itself, from each store file as the template, as QSaveFile names them.
+TEST_F(ZozizadivoStorageTest, OpeningRemovesOnlyTheStaleTemporariesOfTheStores) {
+    ASSERT_TRUE(QDir().mkpath(folder.path("data")));
+    QStringList stale;
+    for (const char* name : kStoreFileNames) {
+        QTemporaryFile temporary(folder.path(name));
+        temporary.setAutoRemove(false);
+        ASSERT_TRUE(temporary.open());
+        temporary.write(R"({"complete":true})");
+        stale << QFileInfo(temporary.fileName()).fileName();
+    }
+    const QStringList keptFiles = {
+        "dev_tools.json",
+        "dev_tools.json.corrupt-20261215-101500",
+        "dev_tools.json.corrupt-20261215-101500-1",
+        "dev_tools.json.AbCdE",
+        "dev_tools.json.AbCdEfG",
+        "dev_tools.json.AbC1Ef",
+        "dev_tools.json.AbC_Ef",
+        "dev_tools.json.\u00c4bCdEf",
+        "dev_tools.jsonxAbCdEf",
+        "my_dev_tools.json.AbCdEf",
+        "notes.txt.AbCdEf",
+        "swarm_store.json.AbCdEf",
+        "data/echo_codex.json.AbCdEf",
+    };
+    for (const QString& name : keptFiles) {
+        TempSaveFolder::writeText(folder.path(name), "mine");
+    }
+    ASSERT_TRUE(QDir().mkpath(folder.path("planet_view.json.QwErTy")));
+    link(folder.path("notes.txt.AbCdEf"), folder.path("planet_claims.json.ZyXwVu"));
+    const QStringList before = entries(folder.root());
+
+    ZozizadivoStorage::root();
+
+    QStringList expected = before;
+    for (const QString& name : stale) {
+        ASSERT_TRUE(expected.removeOne(name)) << name.toStdString();
+    }
+    QStringList after = entries(folder.root());
+    after.removeOne("characters");
+    after.removeOne("models");
+    after.removeOne("scenes");
+    EXPECT_EQ(after.join(" ").toStdString(), expected.join(" ").toStdString());
+    EXPECT_EQ(TempSaveFolder::readText(folder.path("data/echo_codex.json.AbCdEf")), "mine");
+}
+
+TEST_F(ZozizadivoStorageTest, AStaleTemporaryThatCannotBeRemovedDoesNotStopTheOpening) {
+    TempSaveFolder::writeText(folder.path("echo_codex.json.AbCdEf"), "{}");
+    files->fails = [](const QString& operation, const QString& path) {
+        return operation == "remove" && path.endsWith(".AbCdEf");
+    };
+    EXPECT_EQ(ZozizadivoStorage::root(), folder.root());
+    EXPECT_TRUE(exists(folder.path("echo_codex.json.AbCdEf")));
 }
 
 // ---- Legacy layout ----

@@ -4,7 +4,9 @@
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include "engine/kessal_reply.h"
 #include "support/failing_files.h"
 #include "support/temp_save_folder.h"
 

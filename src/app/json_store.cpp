@@ -1,0 +1,34 @@
+#include "app/json_store.h"
+
+#include <QDebug>
+
+#include <nlohmann/json.hpp>
+
+JsonStore::JsonStore(StoreFile file, QObject* parent) : QObject(parent), m_file(storeFileName(file)) {}
+
+JsonStore::ReadResult JsonStore::readFile(Json& object) {
+    return m_file.read(object);
+}
+
+void JsonStore::keepAsideBeforeNextWrite() {
+    m_file.keepAsideBeforeNextWrite();
+}
+
+void JsonStore::writeFile(const Json& value, int indent) {
+    m_file.write(value, indent);
+}
+
+bool JsonStore::writeFileOrLog(const Json& value, int indent) {
+    try {
+        m_file.write(value, indent);
+        return true;
+    } catch (const StorageError& error) {
+        qWarning().noquote() << QString::fromLatin1(metaObject()->className()) + ":" << error.message();
+        return false;
+    }
+}
+
+void JsonStore::raiseRevision() {
+    ++m_revision;
+    emit changed(m_revision);
+}

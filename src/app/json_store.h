@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "app/json_store_file.h"
+#include "app/storage_error.h"
+#include "app/store_files.h"
+
+// The base of every JSON store in the save-folder root. It owns the store's file (read result, keep-aside of a
+// damaged or partly read file, whole and atomic write) and the one change signal with its revision. A store keeps
+// its value in a plain struct with fromJson/toJson, and decides what a load takes, when the revision goes up and
+// what a failed write does. Parsing and dumping stay in the store's .cpp. UI thread only.
+class JsonStore : public QObject {
+    Q_OBJECT
+public:
+    using Json = nlohmann::ordered_json;
+    using ReadResult = JsonStoreFile::ReadResult;
+
+    const QString& fileName() const { return m_file.name(); }
+    // +1 on every change the store announces.
+    quint64 revision() const { return m_revision; }
+
+signals:
+    void changed(quint64 revision);
+
+protected:
+    explicit JsonStore(StoreFile file, QObject* parent = nullptr);
+
+    // The file's object into `object` (left as it was unless the result is Read).
+    ReadResult readFile(Json& object);
+    // The object just read was usable only in part: the file is kept aside before the next write.
+    void keepAsideBeforeNextWrite();
+    // Writes the value whole and atomically, compact unless an indent is given. Throws StorageError when the save
+    // folder cannot be had, a damaged file cannot be kept aside, or the write fails.
+    void writeFile(const Json& value, int indent = -1);
+    // writeFile(), with a failure logged under the store's class name instead of thrown; false then.
+    bool writeFileOrLog(const Json& value, int indent = -1);
+    // Raises the revision and tells changed().
+    void raiseRevision();
+
+private:
+    JsonStoreFile m_file;
+    quint64 m_revision = 0;
+};
