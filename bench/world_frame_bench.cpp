@@ -207,31 +207,38 @@ void BM_WorldFrame(benchmark::State& state) {
     }
 }
 
-// Prints each step's time as a multiple of the memcpy of the frame.
+// Prints each step's time as a multiple of the memcpy of the frame: the medians when the runs were repeated, else
+// the single runs.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            m_times.emplace_back(run.benchmark_name(), run.GetAdjustedRealTime());
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (median || run.run_type == Run::RT_Iteration) {
+                auto& times = median ? m_medians : m_singles;
+                times.emplace_back(run.run_name.function_name, run.GetAdjustedRealTime());
+            }
         }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
+        const auto& times = m_medians.empty() ? m_singles : m_medians;
         double memcpyTime = 0;
-        for (const auto& [name, time] : m_times) {
+        for (const auto& [name, time] : times) {
             if (name == "memcpy") {
                 memcpyTime = time;
             }
         }
         std::printf("\n1920x1080, as a multiple of memcpy of the frame:\n");
-        for (const auto& [name, time] : m_times) {
+        for (const auto& [name, time] : times) {
             std::printf("  %-26s %8.2f\n", name.c_str(), time / memcpyTime);
         }
     }
 
 private:
-    std::vector<std::pair<std::string, double>> m_times;
+    std::vector<std::pair<std::string, double>> m_medians;
+    std::vector<std::pair<std::string, double>> m_singles;
 };
 
 }  // namespace

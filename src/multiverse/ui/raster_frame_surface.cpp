@@ -26,7 +26,8 @@ void RasterFrameSurface::paintEvent(QPaintEvent*) {
         return;
     }
     // The image replaces what was there, premultiplied on the way: on the opaque window that is the frame's
-    // straight alpha over black, without a fill and a blend of the whole area first.
+    // straight alpha over black, without a fill and a blend of the whole area first. Qt converts RGBA in the pass
+    // that writes the backing store; converting it here first would add a pass (bench/frame_present_bench).
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     const QSizeF devicePixels = QSizeF(size()) * devicePixelRatioF();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, devicePixels != QSizeF(m_image.size()));
