@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "echo/echo_poll.h"
+#include "engine/edge_failure_log.h"
 #include "engine/multiverse_cell_info.h"
 #include "multiverse/multiverse_dock_sheet.h"
 #include "multiverse/patch_claim_poll.h"
@@ -83,6 +84,7 @@ struct WorldState {
     double lastPinchScale = 1;
     std::optional<std::chrono::microseconds> lastTickElapsed;  // none: the next tick counts 1/60 s
     std::int64_t lastHudPollMicros = 0;
+    EdgeFailureLog hudPollFailures;
 
     // The surface session runs, the engine has a handle, and a patch scene is open or a surface view is shown.
     bool constructSurfaceActive(const WorldEngineFacts& engine) const;

@@ -2,6 +2,9 @@
 
 #include <functional>
 
+#include <QStringList>
+#include <QtGlobal>
+
 #include <gtest/gtest.h>
 
 #include "world_test_support.h"
@@ -417,6 +420,42 @@ TEST_F(WorldHudPollsEngine, AMalformedReplySkipsOnlyItsOwnPoll) {
     EXPECT_EQ(state.towerPoll, tower(true, false)) << "an undecodable tower reply keeps the state";
     EXPECT_EQ(state.echoPoll.following, 2) << "an echo reply of the wrong kind keeps the state";
     EXPECT_TRUE(state.patchPoll.onPatch) << "the other polls still run";
+}
+
+QStringList* g_warnings = nullptr;
+
+void captureWarning(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtWarningMsg && g_warnings != nullptr) {
+        g_warnings->push_back(message);
+    }
+}
+
+// Polled every 100 ms: a reply that stays broken is logged once, and again after the poll went well in between.
+TEST_F(WorldHudPollsEngine, AFailingPollIsLoggedOnceUntilItGoesWellAgain) {
+    enterSurface();
+    teleport("tower");
+    QStringList warnings;
+    g_warnings = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler(captureWarning);
+    WorldState state = walking();
+    const auto pollTurns = [&](int turns) {
+        for (int turn = 0; turn < turns; ++turn) {
+            pollHudIfDue(state, engine(), world.services(), nextTurn());
+        }
+    };
+    control({{"reply", {{"KessalTowerTransitPollJSON", {{"hex", "7b22ff"}}}}}});
+    pollTurns(5);
+    control({{"reply", {{"KessalTowerTransitPollJSON", nullptr}}}});
+    pollTurns(1);
+    control({{"reply", {{"KessalTowerTransitPollJSON", {{"hex", "7b22ff"}}}}}});
+    pollTurns(5);
+    qInstallMessageHandler(previous);
+    g_warnings = nullptr;
+
+    ASSERT_EQ(warnings.size(), 2) << warnings.join(" | ").toStdString();
+    for (const QString& warning : warnings) {
+        EXPECT_TRUE(warning.startsWith("World: tower transit poll skipped: ")) << warning.toStdString();
+    }
 }
 
 TEST_F(WorldHudPollsEngine, AbsentRepliesReadAsEmptyObjects) {

@@ -1,6 +1,7 @@
 #include "multiverse/ui/multiverse_page.h"
 
 #include <cmath>
+#include <exception>
 #include <utility>
 
 #include <QCoreApplication>
@@ -13,7 +14,6 @@
 #include "app/audio_store.h"
 #include "engine/engine_render_size.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_error.h"
 #include "engine/kessal_primary_viewport.h"
 #include "engine/kessal_workers.h"
 #include "engine/ui/kessal_engine_scope.h"
@@ -45,7 +45,7 @@ MultiversePage::MultiversePage(WorldServices services, QWidget* parent)
 
     try {
         ensureEngine();
-    } catch (const KessalError& error) {
+    } catch (const std::exception& error) {
         m_state.status = QString::fromStdString(error.what());
     }
     buildLayers();
@@ -98,17 +98,22 @@ void MultiversePage::destroyEngine(std::shared_ptr<KessalEngine> engine) {
     const auto destroy = [engine] {
         try {
             engine->destroy();
-        } catch (const KessalError& error) {
+        } catch (const std::exception& error) {
             qWarning().noquote() << "World: the engine could not be shut down:" << error.what();
         }
     };
-    // A boot worker still inside the engine shuts it down itself when it leaves; no release runs beside it.
-    if (kessal_workers::busy(engine->handle())) {
+    // Destroyed after the release, whether it went well or not. A boot worker still inside the engine refuses the
+    // release and keeps the GPU; it shuts the engine down itself when it leaves.
+    whenFinished(engine->releaseGpu(), QCoreApplication::instance(), [destroy](QFuture<KessalGpuRelease> release) {
+        try {
+            if (release.result() == KessalGpuRelease::refused) {
+                qInfo() << "World: closed while a boot is inside the engine; it shuts the engine down when it leaves";
+            }
+        } catch (const std::exception& error) {
+            qWarning().noquote() << "World: the GPU release failed:" << error.what();
+        }
         destroy();
-        return;
-    }
-    // Destroyed after the release, whether it went well or not.
-    whenFinished(engine->releaseGpu(), QCoreApplication::instance(), [destroy](const QFuture<void>&) { destroy(); });
+    });
 }
 
 void MultiversePage::buildLayers() {
@@ -129,7 +134,8 @@ WorldEngineFacts MultiversePage::engineFacts() const {
     }
     try {
         return WorldEngineFacts::read(*m_engine);
-    } catch (const KessalError&) {
+    } catch (const std::exception& error) {
+        m_edgeFailures.failed("World: the engine's view mode could not be read", error);
         return {};
     }
 }
@@ -207,8 +213,8 @@ void MultiversePage::applyViewportSize(QSizeF size, bool force) {
         if (m_engine && m_engine->isGpuRunning()) {
             m_engine->resize(static_cast<std::uint32_t>(pixelWidth), static_cast<std::uint32_t>(pixelHeight));
         }
-    } catch (const KessalError& error) {
-        qWarning().noquote() << "World: the engine could not be resized:" << error.what();
+    } catch (const std::exception& error) {
+        m_edgeFailures.failed("World: the engine could not be resized", error);
     }
 }
 

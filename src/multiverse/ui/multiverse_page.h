@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "engine/edge_failure_log.h"
 #include "engine/kessal_reply.h"
 #include "multiverse/ui/frame_ticker.h"
 #include "multiverse/ui/multiverse_pointer_input.h"
@@ -124,6 +125,8 @@ private:
     bool m_bootScheduled = false;
     // Uncovered, with the resume still to come.
     bool m_resumePending = false;
-    bool m_tickFailureLogged = false;
     bool m_screenWatched = false;
+    // Failures at the page's timer, event and engine edges, each logged once per kind of exception (the frame's
+    // again after a frame that went well).
+    mutable EdgeFailureLog m_edgeFailures;
 };

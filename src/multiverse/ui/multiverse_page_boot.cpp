@@ -10,7 +10,6 @@
 #include "app/zozizadivo_storage.h"
 #include "engine/engine_render_size.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_error.h"
 #include "engine/kessal_workers.h"
 #include "engine/when_finished.h"
 #include "multiverse/ui/multiverse_page.h"
@@ -138,8 +137,8 @@ void MultiversePage::refreshSceneCatalog() {
         if (!rows.empty()) {
             m_sceneCatalogRows = std::move(rows);
         }
-    } catch (const KessalError& error) {
-        qWarning().noquote() << "World: the scene catalog could not be read:" << error.what();
+    } catch (const std::exception& error) {
+        m_edgeFailures.failed("World: the scene catalog could not be read", error);
     }
 }
 

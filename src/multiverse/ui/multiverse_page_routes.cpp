@@ -7,7 +7,6 @@
 
 #include "app/scene_assets.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_error.h"
 #include "engine/when_finished.h"
 #include "multiverse/ui/multiverse_page.h"
 #include "multiverse/ui/multiverse_session.h"
@@ -74,8 +73,8 @@ void MultiversePage::pauseForCoveredRoute() {
         if (m_engine && m_engine->isGpuRunning()) {
             m_engine->constructSetViewerPaused(true);
         }
-    } catch (const KessalError& error) {
-        qWarning().noquote() << "World: the viewer could not be paused:" << error.what();
+    } catch (const std::exception& error) {
+        m_edgeFailures.failed("World: the viewer could not be paused", error);
     }
     syncGameplayBackgroundMusic();
     rebuild();

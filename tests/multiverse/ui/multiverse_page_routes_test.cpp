@@ -98,7 +98,7 @@ TEST_F(RoutePauseTest, AGpuReleasedWhileCoveredBootsANewEngineOnThePop) {
     coverWorld();
     ASSERT_TRUE(waitFor([&] { return world.state().pausedForRoute; }));
     // What a 3D page does before it boots its own engine.
-    QFuture<void> released = kessal_primary_viewport::releaseGpu();
+    QFuture<KessalGpuRelease> released = kessal_primary_viewport::releaseGpu();
     ASSERT_TRUE(waitFor([&] { return released.isFinished(); }));
     ASSERT_EQ(before->handle(), 0U);
 
