@@ -234,7 +234,7 @@ bool guideTargetMoved(const SurfaceGuideTarget& now, const SurfaceGuideTarget& b
 }
 
 bool surfaceGuidePollActive(const WorldState& state, const WorldEngineFacts& engine) {
-    return engine.hasHandle && state.ready && !state.hatching &&
+    return engine.hasHandle && state.phase == WorldPhase::ready && !state.hatching &&
            (state.constructSurfaceActive(engine) || state.inPatchScene || state.orbitViewActive());
 }
 

@@ -140,7 +140,7 @@ TEST(WorldHudPolls, EachPollReadsOnlyInItsSituation) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WorldState state;
-        state.ready = c.ready;
+        state.phase = c.ready ? WorldPhase::ready : WorldPhase::idle;
         state.constructRunning = c.running;
         state.hatching = c.hatching;
         state.inPatchScene = c.inPatchScene;
@@ -339,7 +339,7 @@ protected:
     // The state of a world that is ready and walking on the surface.
     WorldState walking() {
         WorldState state;
-        state.ready = true;
+        state.phase = WorldPhase::ready;
         state.constructRunning = true;
         state.viewPreset = 1;
         state.controlsOpen = true;
@@ -485,7 +485,7 @@ TEST_F(WorldHudPollsEngine, AbsentRepliesReadAsEmptyObjects) {
 TEST_F(WorldHudPollsEngine, InOrbitViewOnlyTheGuideAndResourcesPollAndTheSurfaceStateClears) {
     loadWorld();
     WorldState state;
-    state.ready = true;
+    state.phase = WorldPhase::ready;
     state.constructRunning = true;
     state.patchPoll = patch([](auto& p) { p.canClaim = true; });
     state.towerPoll = tower(true, false);

@@ -8,6 +8,7 @@
 #include <QDebug>
 #include <QEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -15,7 +16,6 @@
 #include "engine/engine_render_size.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_primary_viewport.h"
-#include "engine/kessal_workers.h"
 #include "engine/ui/kessal_engine_scope.h"
 #include "engine/ui/kessal_keyboard_scope.h"
 #include "engine/when_finished.h"
@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr int kBootWorkerWatchMs = 250;
-
 bool finiteAndPositive(QSizeF size) {
     return std::isfinite(size.width()) && std::isfinite(size.height()) && size.width() > 0 && size.height() > 0;
 }
@@ -37,7 +35,7 @@ bool finiteAndPositive(QSizeF size) {
 MultiversePage::MultiversePage(QWidget* parent) : MultiversePage(WorldServices::app(), parent) {}
 
 MultiversePage::MultiversePage(WorldServices services, QWidget* parent)
-    : QWidget(parent), m_services(services), m_ticker(this), m_pointerInput(m_state, *this), m_bootWorkerWatch(this) {
+    : QWidget(parent), m_services(services), m_ticker(this), m_pointerInput(m_state, *this) {
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
@@ -50,15 +48,7 @@ MultiversePage::MultiversePage(WorldServices services, QWidget* parent)
     }
     buildLayers();
 
-    m_bootWorkerWatch.setInterval(kBootWorkerWatchMs);
-    connect(&m_bootWorkerWatch, &QTimer::timeout, this, [this] {
-        if (m_engine && m_engine->handle() != 0 && kessal_workers::busy(m_engine->handle())) {
-            return;
-        }
-        m_bootWorkerWatch.stop();
-        rebuild();
-    });
-    // The ticker runs from here to the end: pausing goes through the state's ready and running flags.
+    // The ticker runs from here to the end: only a ready world ticks.
     connect(&m_ticker, &FrameTicker::frame, this, &MultiversePage::onTick);
     m_ticker.start();
     rebuild();
@@ -66,7 +56,6 @@ MultiversePage::MultiversePage(WorldServices services, QWidget* parent)
 
 MultiversePage::~MultiversePage() {
     appRouteObserver().unsubscribe(this);
-    m_bootWorkerWatch.stop();
     m_ticker.stop();
     // The layers go first: their last events may still reach the engine.
     delete m_engineScope;
@@ -141,15 +130,16 @@ WorldEngineFacts MultiversePage::engineFacts() const {
 }
 
 void MultiversePage::rebuild() {
-    if (!m_state.ready && m_viewport->hasFrame()) {
+    const bool ready = m_state.phase == WorldPhase::ready;
+    if (!ready && m_viewport->hasFrame()) {
         m_viewport->clearFrame();
     }
     m_loadingColumn->setStatus(m_state.status);
-    m_loadingColumn->setVisible(!m_state.ready);
+    m_loadingColumn->setVisible(!ready);
     placeLoadingColumn();
     // Keys go to the engine while the world is ready, and on an active surface only inside a patch scene.
-    const bool surfaceActive = m_state.ready && m_state.constructSurfaceActive(engineFacts());
-    m_keyboardScope->setKeysEnabled(m_state.ready && (!surfaceActive || m_state.inPatchScene));
+    const bool surfaceActive = ready && m_state.constructSurfaceActive(engineFacts());
+    m_keyboardScope->setKeysEnabled(ready && (!surfaceActive || m_state.inPatchScene));
     emit stateChanged();
     if (m_stack->isVisible()) {
         layoutPass(m_stack->size());
@@ -188,7 +178,7 @@ void MultiversePage::layoutPass(QSizeF size) {
 }
 
 void MultiversePage::syncViewportToConstraints(QSizeF size) {
-    if (m_state.ready || m_state.resuming) {
+    if (m_state.phase == WorldPhase::ready || m_state.phase == WorldPhase::resuming) {
         applyViewportSize(size, false);
     }
 }

@@ -19,7 +19,7 @@ constexpr const char* kFrameEdge = "World: a frame failed";
 }  // namespace
 
 void MultiversePage::onTick(std::chrono::microseconds elapsed) {
-    if (!m_state.ready || !m_state.running || !m_engine) {
+    if (m_state.phase != WorldPhase::ready || !m_engine) {
         return;
     }
     bool changed = false;
