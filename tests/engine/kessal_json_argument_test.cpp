@@ -1,6 +1,7 @@
 // JSON arguments the binding cannot encode: its own error, and nothing reaches the engine.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,31 +23,22 @@ TEST(KessalJsonArgument, EncodesCompactlyAndRefusesTextThatIsNotUtf8) {
 }
 
 TEST(KessalJsonArgument, EveryJsonWrapperRaisesTheBindingErrorWithoutACall) {
-    KessalEngine& engine = KessalEngine::instance();
     standin::reset();
-    const std::vector<std::string> badIds{"HuggingFaceTB/SmolLM2-135M-Instruct", kNotUtf8};
-    const std::vector<std::pair<const char*, std::function<void()>>> wrappers{
-        {"aiChatSetGenConfig",
-         [&] {
-             engine.aiChatSetGenConfig({{"system", kNotUtf8}});
-         }},
-        {"aiChatSetHistory",
-         [&] {
-             engine.aiChatSetHistory(KessalJson::array({{{"user", kNotUtf8}}}));
-         }},
-        {"zarnikMeshSetProfile",
-         [&] {
-             engine.zarnikMeshSetProfile({{"emoji_name", kNotUtf8}});
-         }},
-        {"patchClaimSync",
-         [&] {
-             engine.patchClaimSync(KessalJson{{"claimed", KessalJson::array({kNotUtf8})}});
-         }},
-        {"aiEntityShareSetOffered", [&] { engine.aiEntityShareSetOffered(badIds); }},
-        {"aiEntityShareDownload", [&] { engine.aiEntityShareDownload("192.0.2.42", badIds, 17482); }},
+    // An object over the stand-in's library without a native call; none of these calls may reach the engine.
+    const std::shared_ptr<KessalEngine> engine = KessalEngine::fromHandle(0);
+    const std::vector<std::string> ids{"HuggingFaceTB/SmolLM2-135M-Instruct", kNotUtf8};
+    const KessalJson notUtf8Object{{"text", kNotUtf8}};
+    using Wrapper = std::function<void(KessalEngine&)>;
+    const std::vector<std::pair<const char*, Wrapper>> wrappers{
+        {"aiChatSetGenConfig", [&](KessalEngine& e) { e.aiChatSetGenConfig(notUtf8Object); }},
+        {"aiChatSetHistory", [&](KessalEngine& e) { e.aiChatSetHistory(KessalJson::array({notUtf8Object})); }},
+        {"zarnikMeshSetProfile", [&](KessalEngine& e) { e.zarnikMeshSetProfile(notUtf8Object); }},
+        {"patchClaimSync", [&](KessalEngine& e) { e.patchClaimSync(notUtf8Object); }},
+        {"aiEntityShareSetOffered", [&](KessalEngine& e) { e.aiEntityShareSetOffered(ids); }},
+        {"aiEntityShareDownload", [&](KessalEngine& e) { e.aiEntityShareDownload("192.0.2.42", ids, 17482); }},
     };
     for (const auto& [name, wrapper] : wrappers) {
-        EXPECT_THROW(wrapper(), KessalEncodeError) << name;
+        EXPECT_THROW(wrapper(*engine), KessalEncodeError) << name;
     }
     EXPECT_TRUE(standin::calledExports().empty());
 }
