@@ -1,5 +1,9 @@
 #include "zarurireruda/call_entry.h"
 
+#include <exception>
+#include <string>
+#include <utility>
+
 #include "zarurireruda/call_log.h"
 #include "zarurireruda/clock.h"
 #include "zarurireruda/engines.h"
@@ -38,6 +42,23 @@ char* forcedReplyText(const ForcedReply& reply) {
     }
     const Held held = lockState();
     return makeOwnedText(held, *reply, TextOwner::Engine);
+}
+
+void noteEscapedError(std::size_t exportIndex, std::optional<uint64_t> handle, std::exception_ptr error) noexcept {
+    try {
+        std::string text = std::string(kKessalExportNames[exportIndex]) + ": ";
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& escaped) {
+            text += escaped.what();
+        } catch (...) {
+            text += "unknown error";
+        }
+        const Held held = lockState();
+        setError(held, handle ? errorSlotOf(held, *handle) : kGlobalSlot, std::move(text));
+    } catch (...) {
+        // Out of memory even for the text: the failure value alone has to tell.
+    }
 }
 
 void finishCall(std::size_t exportIndex, double startMs, std::vector<std::string> args,

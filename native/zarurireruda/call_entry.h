@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -17,7 +18,8 @@
 namespace zarurireruda {
 
 // Every engine export runs its body through callExport: the call is counted, forced hangs, failures and
-// replies of the control export apply, and the finished call is logged with its arguments and result.
+// replies of the control export apply, and the finished call is logged with its arguments and result. Nothing
+// is thrown across the C boundary: an exception sets the last error and the export returns its failure value.
 
 // The overrides that apply to one call, copied when it begins.
 struct CallPlan {
@@ -31,6 +33,8 @@ CallPlan beginCall(std::size_t exportIndex);
 // A forced failure sets its error in the slot of the handle (or the global slot for calls without one).
 void applyForcedFailure(std::optional<uint64_t> handle, const ForcedFailure& failure);
 char* forcedReplyText(const ForcedReply& reply);
+// An exception stopped the call: its text goes to the slot of the handle (or the global slot). Never throws.
+void noteEscapedError(std::size_t exportIndex, std::optional<uint64_t> handle, std::exception_ptr error) noexcept;
 void finishCall(std::size_t exportIndex, double startMs, std::vector<std::string> args,
                 std::optional<std::string> result);
 
@@ -69,6 +73,18 @@ R statusAs(int32_t status) {
     }
 }
 
+// What an export returns when an exception stopped it: -1, 0 for unsigned and real results, NULL for pointers.
+template <typename R>
+R escapedResult() {
+    if constexpr (std::is_void_v<R>) {
+        return;
+    } else if constexpr (std::is_floating_point_v<R>) {
+        return R{0};
+    } else {
+        return statusAs<R>(-1);
+    }
+}
+
 template <typename T>
 std::string argText(T value) {
     if constexpr (std::is_pointer_v<T> && !std::is_same_v<T, const char*>) {
@@ -79,10 +95,8 @@ std::string argText(T value) {
 }
 
 template <KessalExport E, typename Body, typename... Args>
-ExportRet<E> callExport(Body&& body, Args... args) {
+ExportRet<E> runExport(Body&& body, Args... args) {
     using Ret = ExportRet<E>;
-    static_assert(std::is_same_v<typename KessalExportTraits<E>::Fn, Ret (*)(Args...)>,
-                  "the arguments differ from the export table");
     constexpr std::size_t index = indexOf(E);
 
     CallPlan plan = beginCall(index);
@@ -112,6 +126,19 @@ ExportRet<E> callExport(Body&& body, Args... args) {
         }
         finishCall(index, plan.startMs, std::move(rendered), valueText(result));
         return result;
+    }
+}
+
+template <KessalExport E, typename Body, typename... Args>
+ExportRet<E> callExport(Body&& body, Args... args) noexcept {
+    using Ret = ExportRet<E>;
+    static_assert(std::is_same_v<typename KessalExportTraits<E>::Fn, Ret (*)(Args...)>,
+                  "the arguments differ from the export table");
+    try {
+        return runExport<E>(std::forward<Body>(body), args...);
+    } catch (...) {
+        noteEscapedError(indexOf(E), handleArg(args...), std::current_exception());
+        return escapedResult<Ret>();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "app/scene_audio_director.h"
 
 #include <algorithm>
+#include <exception>
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -9,7 +10,6 @@
 #include "app/audio_store.h"
 #include "app/packaged_assets.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_error.h"
 
 SceneAudioDirector::SceneAudioDirector(AudioStore& audio, DelayedCall delayedCall)
     : m_audio(audio), m_delayedCall(std::move(delayedCall)) {}
@@ -103,10 +103,13 @@ void SceneAudioDirector::applyEngineStatusText(std::string_view statusJson) {
 }
 
 void SceneAudioDirector::pollEngine(const KessalEngine& engine) {
+    constexpr const char* kPollEdge = "Scene audio: the construct status poll failed";
     try {
         applyEngineStatusText(engine.constructStatusJSON());
-    } catch (const KessalError&) {
-        // The next frame polls again.
+        m_pollFailures.succeeded(kPollEdge);
+    } catch (const std::exception& error) {
+        // The next frame polls again; a run of failures is logged once.
+        m_pollFailures.failed(kPollEdge, error);
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include "app/scene_audio_command.h"
 #include "app/sound_player.h"
+#include "engine/edge_failure_log.h"
 
 class AudioStore;
 class KessalEngine;
@@ -75,6 +76,7 @@ private:
     bool m_loaded = false;
     bool m_sessionActive = false;
     std::uint64_t m_sessionGeneration = 0;
+    EdgeFailureLog m_pollFailures;
     // Lets a delayed end that outlives the director do nothing.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

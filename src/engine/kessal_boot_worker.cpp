@@ -6,6 +6,7 @@
 #include <utility>
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QPromise>
 #include <QTimer>
 
@@ -15,17 +16,22 @@
 namespace kessal_boot_worker {
 namespace {
 
-// The promise that the worker and the time-out race to settle; whichever comes first wins.
+// The promise that the worker and the time-out race to settle; whichever comes first wins. The side that wins
+// also ends the time-out timer, on the UI thread.
 class Outcome {
 public:
     Outcome() { m_promise.start(); }
 
     QFuture<int> future() { return m_promise.future(); }
 
+    // UI thread, before the worker starts. Deleted on the UI thread once the outcome is settled.
+    void setTimer(QTimer* timer) { m_timer = timer; }
+
     void settle(int status) {
         if (!m_settled.exchange(true)) {
             m_promise.addResult(status);
             m_promise.finish();
+            dropTimer();
         }
     }
 
@@ -33,21 +39,32 @@ public:
         if (!m_settled.exchange(true)) {
             m_promise.setException(std::move(error));
             m_promise.finish();
+            dropTimer();
         }
     }
 
 private:
+    // On the winning side's thread; the guard is followed only on the UI thread.
+    void dropTimer() {
+        // Without the application object its children, the timer among them, are gone already.
+        QObject* const ui = QCoreApplication::instance();
+        if (m_timer.isNull() || ui == nullptr) {
+            return;
+        }
+        QMetaObject::invokeMethod(
+            ui, [timer = m_timer] { delete timer.data(); }, Qt::QueuedConnection);
+    }
+
     QPromise<int> m_promise;
     std::atomic<bool> m_settled = false;
+    QPointer<QTimer> m_timer;
 };
 
 void armTimeOut(const std::shared_ptr<Outcome>& outcome, int limitMs) {
-    QObject* const context = QCoreApplication::instance();
-    auto* timer = new QTimer(context);
+    auto* timer = new QTimer(QCoreApplication::instance());
     timer->setSingleShot(true);
     QObject::connect(timer, &QTimer::timeout, timer, [outcome] { outcome->settle(KessalEngine::kBootTimedOut); });
-    // The timer goes once the outcome is settled, by either side.
-    outcome->future().then(context, [timer](const QFuture<int>&) { timer->deleteLater(); });
+    outcome->setTimer(timer);
     timer->start(limitMs);
 }
 

@@ -12,6 +12,7 @@
 
 #include "engine/kessal_exports.h"
 #include "engine/kessal_frame.h"
+#include "engine/kessal_gpu_release.h"
 #include "engine/kessal_library.h"
 #include "engine/kessal_reply.h"
 #include "engine/multiverse_cell_info.h"
@@ -84,10 +85,12 @@ public:
     bool isGpuRunning() const;
     // The text a page shows for a failed boot.
     std::string bootError(int bootResult) const;
-    // When the GPU runs: pointer up, the worker shutdown, then kGpuReleaseSettleMs of waiting.
-    QFuture<void> releaseGpu();
-    // When the GPU runs: KessalShutdown on a worker (no limit), then the handle becomes 0.
-    QFuture<void> shutdownAsync();
+    // When the GPU runs: pointer up, the worker shutdown, then kGpuReleaseSettleMs of waiting. Refused without a
+    // native call while a boot or shutdown worker is inside the engine with this handle: that worker keeps the GPU
+    // until it leaves (kessal_workers::whenLeft).
+    QFuture<KessalGpuRelease> releaseGpu();
+    // When the GPU runs: KessalShutdown on a worker (no limit), then the handle becomes 0. Refused like releaseGpu.
+    QFuture<KessalGpuRelease> shutdownAsync();
     // KessalShutdown at a non-zero handle; the handle is not changed.
     void shutdown();
 

@@ -1,5 +1,7 @@
 #include "engine/kessal_engine.h"
 
+#include "engine/kessal_json_argument.h"
+
 // ---- Models and the background task ----
 
 void KessalEngine::setAIStorageRoot(const std::string& path) {
@@ -51,7 +53,7 @@ std::int32_t KessalEngine::aiChatLoadModel(const std::string& repoId, std::int32
 }
 
 std::int32_t KessalEngine::aiChatSetGenConfig(const KessalJson& config) {
-    const std::string text = config.dump();
+    const std::string text = encodeJsonArgument(config);
     return call<KessalExport::KessalAIChatSetGenConfigJSON>(text.c_str());
 }
 
@@ -64,7 +66,7 @@ std::int32_t KessalEngine::aiChatSetZarnikThread(const std::string& threadId, co
 }
 
 std::int32_t KessalEngine::aiChatSetHistory(const KessalJson& turns) {
-    const std::string text = turns.dump();
+    const std::string text = encodeJsonArgument(turns);
     return call<KessalExport::KessalAIChatSetHistoryJSON>(text.c_str());
 }
 

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "engine/kessal_boot_worker.h"
+#include "engine/kessal_workers.h"
 
 namespace {
 
@@ -62,6 +63,10 @@ QFuture<void> settleFor(int ms) {
     promise->start();
     QTimer::singleShot(ms, QCoreApplication::instance(), [promise] { promise->finish(); });
     return promise->future();
+}
+
+bool workerInside(std::uint64_t handle) {
+    return handle != 0 && kessal_workers::busy(handle);
 }
 
 template <typename T>
@@ -151,25 +156,38 @@ std::string KessalEngine::bootError(int bootResult) const {
     return "init failed (" + std::to_string(bootResult) + ")";
 }
 
-QFuture<void> KessalEngine::releaseGpu() {
+QFuture<KessalGpuRelease> KessalEngine::releaseGpu() {
     try {
+        if (workerInside(m_handle)) {
+            return QtFuture::makeReadyFuture(KessalGpuRelease::refused);
+        }
         if (!isGpuRunning()) {
-            return QtFuture::makeReadyFuture();
+            return QtFuture::makeReadyFuture(KessalGpuRelease::released);
         }
         pointerUp();
         // The pause lets a boot on another engine that follows the release start after the GPU settled.
         return shutdownAsync()
-            .then(QCoreApplication::instance(), [] { return settleFor(kGpuReleaseSettleMs); })
+            .then(
+                QCoreApplication::instance(),
+                [](KessalGpuRelease shutdown) {
+                    if (shutdown == KessalGpuRelease::refused) {
+                        return QtFuture::makeReadyFuture(shutdown);
+                    }
+                    return settleFor(kGpuReleaseSettleMs).then(QtFuture::Launch::Sync, [shutdown] { return shutdown; });
+                })
             .unwrap();
     } catch (...) {
-        return failedWith<void>(std::current_exception());
+        return failedWith<KessalGpuRelease>(std::current_exception());
     }
 }
 
-QFuture<void> KessalEngine::shutdownAsync() {
+QFuture<KessalGpuRelease> KessalEngine::shutdownAsync() {
     try {
+        if (workerInside(m_handle)) {
+            return QtFuture::makeReadyFuture(KessalGpuRelease::refused);
+        }
         if (!isGpuRunning()) {
-            return QtFuture::makeReadyFuture();
+            return QtFuture::makeReadyFuture(KessalGpuRelease::released);
         }
         constexpr int kShutDown = 0;
         auto self = shared_from_this();
@@ -181,12 +199,14 @@ QFuture<void> KessalEngine::shutdownAsync() {
                                        })
             .then(QCoreApplication::instance(), [self](int status) {
                 // Anything else is the refusal while another worker is inside: that worker keeps the handle.
-                if (status == kShutDown) {
-                    self->m_handle = 0;
+                if (status != kShutDown) {
+                    return KessalGpuRelease::refused;
                 }
+                self->m_handle = 0;
+                return KessalGpuRelease::released;
             });
     } catch (...) {
-        return failedWith<void>(std::current_exception());
+        return failedWith<KessalGpuRelease>(std::current_exception());
     }
 }
 

@@ -1,9 +1,11 @@
 #include "engine/kessal_engine.h"
 
+#include "engine/kessal_json_argument.h"
+
 namespace {
 
 std::string idsText(const std::vector<std::string>& repoIds) {
-    return KessalJson(repoIds).dump();
+    return encodeJsonArgument(KessalJson(repoIds));
 }
 
 }  // namespace
@@ -48,7 +50,7 @@ std::int32_t KessalEngine::aiEntityShareDownload(const std::string& host, const 
 // ---- Mesh link ----
 
 void KessalEngine::zarnikMeshSetProfile(const KessalJson& profile) {
-    const std::string text = profile.dump();
+    const std::string text = encodeJsonArgument(profile);
     call<KessalExport::KessalZarnikMeshSetProfileJSON>(text.c_str());
 }
 

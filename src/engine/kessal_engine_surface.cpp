@@ -1,5 +1,7 @@
 #include "engine/kessal_engine.h"
 
+#include "engine/kessal_json_argument.h"
+
 KessalJson KessalEngine::surfaceGuidePoll() const {
     return kessal_reply::pollReply(takeOwned<KessalExport::KessalSurfaceGuidePollJSON>(m_handle));
 }
@@ -21,7 +23,7 @@ bool KessalEngine::patchClaimSync(const std::string& claimsJson) {
 }
 
 bool KessalEngine::patchClaimSync(const KessalJson& claims) {
-    return patchClaimSync(claims.dump());
+    return patchClaimSync(encodeJsonArgument(claims));
 }
 
 bool KessalEngine::patchClaimPlanet() {

@@ -28,10 +28,10 @@ std::shared_ptr<KessalEngine> get() {
     return slot();
 }
 
-QFuture<void> releaseGpu() {
+QFuture<KessalGpuRelease> releaseGpu() {
     const std::shared_ptr<KessalEngine> engine = slot();
     if (!engine || engine->handle() == 0) {
-        return QtFuture::makeReadyFuture();
+        return QtFuture::makeReadyFuture(KessalGpuRelease::released);
     }
     return engine->releaseGpu();
 }

@@ -4,6 +4,8 @@
 
 #include <QFuture>
 
+#include "engine/kessal_gpu_release.h"
+
 class KessalEngine;
 
 // The primary viewport engine: the world view's engine, kept in one process-wide slot so that another 3D view
@@ -14,7 +16,8 @@ void set(std::shared_ptr<KessalEngine> engine);
 // Clears the slot when it still holds that engine.
 void clearIf(const KessalEngine* engine);
 std::shared_ptr<KessalEngine> get();
-// Awaits the primary engine's releaseGpu() when it is set and its handle is not 0; otherwise done at once.
-QFuture<void> releaseGpu();
+// The primary engine's releaseGpu() when it is set and its handle is not 0; otherwise released at once. A view
+// that is refused must not boot: the world's boot worker still holds the GPU.
+QFuture<KessalGpuRelease> releaseGpu();
 
 }  // namespace kessal_primary_viewport

@@ -1,14 +1,26 @@
 #include "engine/kessal_workers.h"
 
 #include <map>
+#include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
+
+#include <QPromise>
 
 namespace kessal_workers {
 namespace {
 
+using Waiter = std::shared_ptr<QPromise<void>>;
+
+struct Inside {
+    bool abandoned = false;       // given up meanwhile: the worker shuts the handle down
+    std::vector<Waiter> waiters;  // finished when the worker leaves
+};
+
 struct Registry {
     std::mutex mutex;
-    std::map<std::uint64_t, bool> abandoned;  // handle with a worker inside → given up meanwhile
+    std::map<std::uint64_t, Inside> inside;  // handle with a worker inside
 };
 
 Registry& registry() {
@@ -22,36 +34,56 @@ Registry& registry() {
 bool enter(std::uint64_t handle) {
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
-    return r.abandoned.emplace(handle, false).second;
+    return r.inside.try_emplace(handle).second;
 }
 
 bool leave(std::uint64_t handle) {
     Registry& r = registry();
-    std::lock_guard lock(r.mutex);
-    const auto it = r.abandoned.find(handle);
-    if (it == r.abandoned.end()) {
-        return false;
+    Inside left;
+    {
+        std::lock_guard lock(r.mutex);
+        const auto it = r.inside.find(handle);
+        if (it == r.inside.end()) {
+            return false;
+        }
+        left = std::move(it->second);
+        r.inside.erase(it);
     }
-    const bool abandoned = it->second;
-    r.abandoned.erase(it);
-    return abandoned;
+    // Outside the lock: a waiter's continuation may ask the registry again.
+    for (const Waiter& waiter : left.waiters) {
+        waiter->finish();
+    }
+    return left.abandoned;
 }
 
 bool busy(std::uint64_t handle) {
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
-    return r.abandoned.contains(handle);
+    return r.inside.contains(handle);
 }
 
 bool abandon(std::uint64_t handle) {
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
-    const auto it = r.abandoned.find(handle);
-    if (it == r.abandoned.end()) {
+    const auto it = r.inside.find(handle);
+    if (it == r.inside.end()) {
         return false;
     }
-    it->second = true;
+    it->second.abandoned = true;
     return true;
+}
+
+QFuture<void> whenLeft(std::uint64_t handle) {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    const auto it = r.inside.find(handle);
+    if (it == r.inside.end()) {
+        return QtFuture::makeReadyFuture();
+    }
+    auto waiter = std::make_shared<QPromise<void>>();
+    waiter->start();
+    it->second.waiters.push_back(waiter);
+    return waiter->future();
 }
 
 }  // namespace kessal_workers

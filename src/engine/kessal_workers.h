@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include <QFuture>
+
 // Which engine handles have a boot or shutdown worker inside the engine right now (process-wide, thread-safe).
 // One worker at a time per handle: a second boot or release is refused while one is inside, and a handle given
 // up meanwhile is shut down by the worker when it leaves, so a late worker stays harmless.
@@ -15,5 +17,8 @@ bool leave(std::uint64_t handle);
 bool busy(std::uint64_t handle);
 // Gives the handle up while a worker is inside: the worker shuts it down on leaving. False when no worker is.
 bool abandon(std::uint64_t handle);
+// Finished once no worker is inside the engine with that handle (at once when none is). It finishes on the
+// leaving worker's thread: continue with whenFinished (when_finished.h) to be back on the UI thread.
+QFuture<void> whenLeft(std::uint64_t handle);
 
 }  // namespace kessal_workers

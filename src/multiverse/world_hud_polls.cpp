@@ -2,12 +2,11 @@
 
 #include <chrono>
 #include <cmath>
-
-#include <QDebug>
+#include <exception>
+#include <string>
 
 #include "app/audio_store.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_error.h"
 #include "multiverse/planet_resource_store.h"
 
 namespace {
@@ -216,14 +215,7 @@ bool pollEcho(WorldState& state, KessalEngine& engine) {
     if (!echoPollActive(state, WorldEngineFacts::read(engine))) {
         return clearEchoPoll(state);
     }
-    EchoPoll poll;
-    try {
-        poll = EchoPoll::fromJson(engine.echoPoll());
-    } catch (const KessalTypeError& error) {
-        qWarning().noquote() << "World: echo poll skipped:" << error.what();
-        return false;
-    }
-    return applyEchoPoll(state, poll);
+    return applyEchoPoll(state, EchoPoll::fromJson(engine.echoPoll()));
 }
 
 // ---- Surface guide ----
@@ -242,7 +234,7 @@ bool guideTargetMoved(const SurfaceGuideTarget& now, const SurfaceGuideTarget& b
 }
 
 bool surfaceGuidePollActive(const WorldState& state, const WorldEngineFacts& engine) {
-    return engine.hasHandle && state.ready && !state.hatching &&
+    return engine.hasHandle && state.phase == WorldPhase::ready && !state.hatching &&
            (state.constructSurfaceActive(engine) || state.inPatchScene || state.orbitViewActive());
 }
 
@@ -273,13 +265,15 @@ GuidePollResult pollSurfaceGuide(WorldState& state, KessalEngine& engine) {
 
 namespace {
 
-// Runs one poll; a KessalError skips it.
+// Runs one poll; an exception skips it and is logged once until the poll goes well again.
 template <typename Poll>
-void guarded(const char* name, Poll&& poll) {
+void guarded(EdgeFailureLog& failures, const char* name, Poll&& poll) {
+    const std::string edge = std::string("World: ") + name + " poll skipped";
     try {
         poll();
-    } catch (const KessalError& error) {
-        qWarning().noquote() << "World:" << name << "poll skipped:" << error.what();
+        failures.succeeded(edge);
+    } catch (const std::exception& error) {
+        failures.failed(edge, error);
     }
 }
 
@@ -291,11 +285,12 @@ HudPollResult pollHudIfDue(WorldState& state, KessalEngine& engine, const WorldS
     if (!takeHudPollTurn(state, nowMicros)) {
         return result;
     }
-    guarded("planet resources", [&] { result.rebuild |= pollPlanetResources(state, engine, services); });
-    guarded("tower transit", [&] { result.rebuild |= pollTowerTransit(state, engine); });
-    guarded("patch claim", [&] { result.rebuild |= pollPatchClaim(state, engine); });
-    guarded("echo", [&] { result.rebuild |= pollEcho(state, engine); });
-    guarded("surface guide", [&] {
+    EdgeFailureLog& failures = state.hudPollFailures;
+    guarded(failures, "planet resources", [&] { result.rebuild |= pollPlanetResources(state, engine, services); });
+    guarded(failures, "tower transit", [&] { result.rebuild |= pollTowerTransit(state, engine); });
+    guarded(failures, "patch claim", [&] { result.rebuild |= pollPatchClaim(state, engine); });
+    guarded(failures, "echo", [&] { result.rebuild |= pollEcho(state, engine); });
+    guarded(failures, "surface guide", [&] {
         const GuidePollResult guide = pollSurfaceGuide(state, engine);
         result.rebuild |= guide.rebuild;
         result.guideAfterFrame = guide.storeAfterFrame;

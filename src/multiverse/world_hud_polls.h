@@ -70,7 +70,7 @@ bool echoPollActive(const WorldState& state, const WorldEngineFacts& engine);
 bool clearEchoPoll(WorldState& state);
 // Kept when a compared field changed (the slots, the slot maximum and the pending trait are not compared).
 bool applyEchoPoll(WorldState& state, const EchoPoll& poll);
-// A reply whose values are of the wrong kind is skipped.
+// A reply whose values are of the wrong kind throws KessalTypeError.
 bool pollEcho(WorldState& state, KessalEngine& engine);
 
 // ---- Surface guide: active with a handle while ready, no intro, on an active surface, in a patch scene or in
@@ -95,7 +95,7 @@ struct HudPollResult {
     bool rebuild = false;
     std::optional<SurfaceGuidePoll> guideAfterFrame;
 };
-// Nothing before the gate's turn; then the five polls in order. A poll whose engine call throws KessalError is
-// skipped (and logged); the others still run.
+// Nothing before the gate's turn; then the five polls in order. A poll that throws is skipped (and logged once
+// until it goes well again); the others still run.
 HudPollResult pollHudIfDue(WorldState& state, KessalEngine& engine, const WorldServices& services,
                            std::int64_t nowMicros);

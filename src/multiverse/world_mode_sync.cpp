@@ -52,7 +52,7 @@ bool syncConstructSurfaceFromEngine(WorldState& state, KessalEngine& engine) {
 }
 
 bool enterOrbitView(WorldState& state, KessalEngine& engine) {
-    if (!state.ready || engine.handle() == 0) {
+    if (state.phase != WorldPhase::ready || engine.handle() == 0) {
         return false;
     }
     engine.multiverseReturnHome();

@@ -21,9 +21,10 @@ bool WorldState::playerWalkActive(const WorldEngineFacts& engine) const {
 }
 
 bool WorldState::orbitViewActive() const {
-    return ready && viewPreset == 0 && !hatching;
+    return phase == WorldPhase::ready && viewPreset == 0 && !hatching;
 }
 
 bool WorldState::gameplayBackgroundMusicActive(const WorldEngineFacts& engine) const {
-    return ready && running && !hatching && constructRunning && (constructSurfaceActive(engine) || orbitViewActive());
+    return phase == WorldPhase::ready && !hatching && constructRunning &&
+           (constructSurfaceActive(engine) || orbitViewActive());
 }

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "echo/echo_poll.h"
+#include "engine/edge_failure_log.h"
 #include "engine/multiverse_cell_info.h"
 #include "multiverse/multiverse_dock_sheet.h"
 #include "multiverse/patch_claim_poll.h"
@@ -35,16 +36,22 @@ struct WorldEngineFacts {
     static WorldEngineFacts read(const KessalEngine& engine);
 };
 
+// Where the world is in its life. The hatch intro is apart from it: it plays while the world is ready.
+enum class WorldPhase {
+    idle,            // nothing shown and no boot under way: before the first boot, or after a failed one
+    awaitingWorker,  // a boot is due, but the worker of an earlier boot is still inside the engine
+    booting,         // a boot is under way
+    ready,           // the multiverse is loaded and shown; ticks run
+    paused,          // a covering page paused the world (a boot under way goes on); nothing runs
+    resuming,        // the cover was popped: the world is brought back, reloaded or booted again
+};
+
 // The world controller's state, without the engine, the ticker, the frame image and the scene catalog, which the
 // page holds. Every field starts as the world does before its first boot. The sync and poll rules
 // (world_mode_sync.h, world_hud_polls.h) change it and say when the page has to rebuild.
 struct WorldState {
-    bool ready = false;     // the multiverse is booted and shown
-    bool running = true;    // ticks may run; false while a covering page pauses the world
-    bool resuming = false;  // a resume after a covering page is under way
-    bool booting = false;   // a boot is in flight
-    bool hatching = false;  // the hatch intro plays
-    bool pausedForRoute = false;
+    WorldPhase phase = WorldPhase::idle;
+    bool hatching = false;                          // the hatch intro plays
     std::optional<std::int32_t> presetBeforePause;  // view preset saved by the pause
     QString status = QStringLiteral("starting…");   // shown under the spinner while not ready
 
@@ -83,6 +90,7 @@ struct WorldState {
     double lastPinchScale = 1;
     std::optional<std::chrono::microseconds> lastTickElapsed;  // none: the next tick counts 1/60 s
     std::int64_t lastHudPollMicros = 0;
+    EdgeFailureLog hudPollFailures;
 
     // The surface session runs, the engine has a handle, and a patch scene is open or a surface view is shown.
     bool constructSurfaceActive(const WorldEngineFacts& engine) const;
@@ -90,6 +98,6 @@ struct WorldState {
     bool playerWalkActive(const WorldEngineFacts& engine) const;
     // Ready, orbit preset, no hatch intro.
     bool orbitViewActive() const;
-    // Ready, running, no hatch intro, the surface session runs, and the surface or the orbit view is shown.
+    // Ready, no hatch intro, the surface session runs, and the surface or the orbit view is shown.
     bool gameplayBackgroundMusicActive(const WorldEngineFacts& engine) const;
 };

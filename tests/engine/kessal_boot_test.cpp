@@ -450,7 +450,7 @@ TEST_F(KessalBootTest, DestroyDuringTheWorkerShutdownShutsDownOnce) {
     fake.setInitState(1);
     fake.holdIn("KessalShutdown");
     const auto page = engine();
-    const QFuture<void> shutdown = page->shutdownAsync();
+    const QFuture<KessalGpuRelease> shutdown = page->shutdownAsync();
     ASSERT_TRUE(QTest::qWaitFor([this] { return fake.holding(); }));
 
     page->destroy();
@@ -473,7 +473,7 @@ TEST_F(KessalBootTest, ReleaseWithoutARunningGpuSendsNothingAndIsDoneAtOnce) {
     const auto created = engine();
     const auto empty = KessalEngine::fromHandle(fake.library(), 0);
     for (const auto& e : {created, empty}) {
-        const QFuture<void> release = e->releaseGpu();
+        const QFuture<KessalGpuRelease> release = e->releaseGpu();
         EXPECT_TRUE(release.isFinished());
     }
     EXPECT_EQ(fake.calls(), (Calls{"KessalGetInitState(" + h() + ")"}));  // none at handle 0
@@ -485,11 +485,12 @@ TEST_F(KessalBootTest, ReleaseSendsPointerUpAndShutdownThenPausesBeforeItIsDone)
     const auto page = engine();
     QElapsedTimer clock;
     clock.start();
-    const QFuture<void> release = page->releaseGpu();
+    const QFuture<KessalGpuRelease> release = page->releaseGpu();
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->handle() == 0; }));
     EXPECT_FALSE(release.isFinished());  // the settling pause comes after the shutdown
     ASSERT_TRUE(settles(release));
+    EXPECT_EQ(release.result(), KessalGpuRelease::released);
     EXPECT_GE(clock.elapsed(), KessalEngine::kGpuReleaseSettleMs);  // a lower bound only: timers never fire early
     EXPECT_EQ(fake.calls(), (Calls{"KessalGetInitState(" + h() + ")", "KessalPointerUp(" + h() + ")",
                                    "KessalGetInitState(" + h() + ")", "KessalShutdown(" + h() + ")"}));
@@ -497,7 +498,7 @@ TEST_F(KessalBootTest, ReleaseSendsPointerUpAndShutdownThenPausesBeforeItIsDone)
 
 TEST_F(KessalBootTest, ShutdownAsyncOnACreatedEngineKeepsTheHandle) {
     const auto created = engine();
-    const QFuture<void> shutdown = created->shutdownAsync();
+    const QFuture<KessalGpuRelease> shutdown = created->shutdownAsync();
     EXPECT_TRUE(shutdown.isFinished());
     EXPECT_EQ(created->handle(), handle);
     EXPECT_EQ(fake.calls(), (Calls{"KessalGetInitState(" + h() + ")"}));
@@ -514,7 +515,7 @@ TEST_F(KessalBootTest, ShutdownSendsAtANonZeroHandleAndKeepsIt) {
 TEST_F(KessalBootTest, AReleasedEngineIsReplacedByANewObjectThatBoots) {
     fake.setInitState(1);
     const auto world = engine();
-    const QFuture<void> release = world->releaseGpu();
+    const QFuture<KessalGpuRelease> release = world->releaseGpu();
     ASSERT_TRUE(settles(release));
     ASSERT_EQ(world->handle(), 0u);
 
@@ -534,12 +535,12 @@ TEST_F(KessalBootTest, PrimaryViewportReleasesOnlyItsOwnEngineWithAHandle) {
     kessal_primary_viewport::clearIf(KessalEngine::fromHandle(fake.library(), handle).get());
     ASSERT_EQ(kessal_primary_viewport::get(), world);
 
-    const QFuture<void> release = kessal_primary_viewport::releaseGpu();
+    const QFuture<KessalGpuRelease> release = kessal_primary_viewport::releaseGpu();
     ASSERT_TRUE(settles(release));
     EXPECT_EQ(world->handle(), 0u);
     EXPECT_EQ(fake.calls().back(), "KessalShutdown(" + h() + ")");
 
-    const QFuture<void> again = kessal_primary_viewport::releaseGpu();  // handle 0 now
+    const QFuture<KessalGpuRelease> again = kessal_primary_viewport::releaseGpu();  // handle 0 now
     EXPECT_TRUE(again.isFinished());
 
     kessal_primary_viewport::clearIf(world.get());

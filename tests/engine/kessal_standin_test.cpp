@@ -25,10 +25,6 @@ T await(QFuture<T> future) {
     return future.result();
 }
 
-void await(QFuture<void> future) {
-    EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 30'000));
-}
-
 int callCount(const std::string& exportName) {
     const auto calls = standin::stats()["calls"];
     return calls.contains(exportName) ? calls[exportName].get<int>() : 0;
@@ -143,7 +139,7 @@ TEST_F(KessalStandinTest, ReleasingTheWorldGpuLetsAnotherEngineBootAlone) {
     kessal_primary_viewport::set(world);
     ASSERT_EQ(await(world->bootMultiverseAsync(320, 200, "/tmp/characters", "", 0, 1.0)), 0);
 
-    await(kessal_primary_viewport::releaseGpu());
+    EXPECT_EQ(await(kessal_primary_viewport::releaseGpu()), KessalGpuRelease::released);
     EXPECT_EQ(world->handle(), 0u);
     EXPECT_FALSE(world->isGpuRunning());
 
@@ -152,7 +148,7 @@ TEST_F(KessalStandinTest, ReleasingTheWorldGpuLetsAnotherEngineBootAlone) {
     EXPECT_EQ(scene->sceneIndex(), 5);
 
     // The world comes back on a new engine object after the scene gave its GPU up.
-    await(scene->releaseGpu());
+    EXPECT_EQ(await(scene->releaseGpu()), KessalGpuRelease::released);
     scene->destroy();
     auto rebooted = KessalEngine::create();
     EXPECT_EQ(await(rebooted->bootMultiverseAsync(320, 200, "/tmp/characters", "", 0, 1.0)), 0);

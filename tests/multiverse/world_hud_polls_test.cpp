@@ -2,6 +2,9 @@
 
 #include <functional>
 
+#include <QStringList>
+#include <QtGlobal>
+
 #include <gtest/gtest.h>
 
 #include "world_test_support.h"
@@ -137,7 +140,7 @@ TEST(WorldHudPolls, EachPollReadsOnlyInItsSituation) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WorldState state;
-        state.ready = c.ready;
+        state.phase = c.ready ? WorldPhase::ready : WorldPhase::idle;
         state.constructRunning = c.running;
         state.hatching = c.hatching;
         state.inPatchScene = c.inPatchScene;
@@ -336,7 +339,7 @@ protected:
     // The state of a world that is ready and walking on the surface.
     WorldState walking() {
         WorldState state;
-        state.ready = true;
+        state.phase = WorldPhase::ready;
         state.constructRunning = true;
         state.viewPreset = 1;
         state.controlsOpen = true;
@@ -419,6 +422,42 @@ TEST_F(WorldHudPollsEngine, AMalformedReplySkipsOnlyItsOwnPoll) {
     EXPECT_TRUE(state.patchPoll.onPatch) << "the other polls still run";
 }
 
+QStringList* g_warnings = nullptr;
+
+void captureWarning(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtWarningMsg && g_warnings != nullptr) {
+        g_warnings->push_back(message);
+    }
+}
+
+// Polled every 100 ms: a reply that stays broken is logged once, and again after the poll went well in between.
+TEST_F(WorldHudPollsEngine, AFailingPollIsLoggedOnceUntilItGoesWellAgain) {
+    enterSurface();
+    teleport("tower");
+    QStringList warnings;
+    g_warnings = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler(captureWarning);
+    WorldState state = walking();
+    const auto pollTurns = [&](int turns) {
+        for (int turn = 0; turn < turns; ++turn) {
+            pollHudIfDue(state, engine(), world.services(), nextTurn());
+        }
+    };
+    control({{"reply", {{"KessalTowerTransitPollJSON", {{"hex", "7b22ff"}}}}}});
+    pollTurns(5);
+    control({{"reply", {{"KessalTowerTransitPollJSON", nullptr}}}});
+    pollTurns(1);
+    control({{"reply", {{"KessalTowerTransitPollJSON", {{"hex", "7b22ff"}}}}}});
+    pollTurns(5);
+    qInstallMessageHandler(previous);
+    g_warnings = nullptr;
+
+    ASSERT_EQ(warnings.size(), 2) << warnings.join(" | ").toStdString();
+    for (const QString& warning : warnings) {
+        EXPECT_TRUE(warning.startsWith("World: tower transit poll skipped: ")) << warning.toStdString();
+    }
+}
+
 TEST_F(WorldHudPollsEngine, AbsentRepliesReadAsEmptyObjects) {
     enterSurface();
     for (const char* name : {"KessalPatchClaimPollJSON", "KessalTowerTransitPollJSON", "KessalSurfaceGuidePollJSON",
@@ -446,7 +485,7 @@ TEST_F(WorldHudPollsEngine, AbsentRepliesReadAsEmptyObjects) {
 TEST_F(WorldHudPollsEngine, InOrbitViewOnlyTheGuideAndResourcesPollAndTheSurfaceStateClears) {
     loadWorld();
     WorldState state;
-    state.ready = true;
+    state.phase = WorldPhase::ready;
     state.constructRunning = true;
     state.patchPoll = patch([](auto& p) { p.canClaim = true; });
     state.towerPoll = tower(true, false);

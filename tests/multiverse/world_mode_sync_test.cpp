@@ -57,7 +57,7 @@ TEST(WorldModeSync, TheSurfaceSyncOpensAndClosesTheWalkControls) {
     for (const SurfaceCase& c : cases) {
         SCOPED_TRACE(c.name);
         WorldState state;
-        state.ready = true;
+        state.phase = WorldPhase::ready;
         state.constructRunning = c.running;
         state.viewPreset = c.preset;
         state.controlsOpen = c.controls;
@@ -104,7 +104,7 @@ class WorldModeSyncEngine : public WorldEngineTest {};
 TEST_F(WorldModeSyncEngine, NothingIsAskedOfAnEngineWithoutAHandle) {
     const auto none = KessalEngine::fromHandle(0);
     WorldState state;
-    state.ready = true;
+    state.phase = WorldPhase::ready;
     state.hatching = true;
     const std::size_t mark = callMark();
     EXPECT_FALSE(syncConstructSurfaceFromEngine(state, *none));
@@ -117,7 +117,7 @@ TEST_F(WorldModeSyncEngine, NothingIsAskedOfAnEngineWithoutAHandle) {
 TEST_F(WorldModeSyncEngine, ThePlayerViewSetInTheEngineOpensTheControlsAtTheNextSync) {
     loadWorld();
     WorldState state;
-    state.ready = true;
+    state.phase = WorldPhase::ready;
     EXPECT_TRUE(syncConstructSurfaceFromEngine(state, engine()));
     EXPECT_TRUE(state.constructRunning);
     EXPECT_FALSE(state.controlsOpen);
@@ -147,7 +147,7 @@ TEST_F(WorldModeSyncEngine, OrbitViewNeedsTheWorldReady) {
 TEST_F(WorldModeSyncEngine, OrbitViewReturnsHomeAtPresetZero) {
     enterSurface();
     WorldState state;
-    state.ready = true;
+    state.phase = WorldPhase::ready;
     state.viewPreset = 1;
     const std::size_t mark = callMark();
     EXPECT_TRUE(enterOrbitView(state, engine()));
@@ -163,7 +163,7 @@ TEST_F(WorldModeSyncEngine, TheIntroOpensASessionAndItsEndReturnsToOrbitAndCount
     loadWorld(true);
     ASSERT_TRUE(engine().constructIntroAnimActive());
     WorldState state;
-    state.ready = true;
+    state.phase = WorldPhase::ready;
     state.constructRunning = true;
     state.viewPreset = 1;
     state.status = QStringLiteral("starting…");
@@ -197,7 +197,7 @@ TEST_F(WorldModeSyncEngine, AnIntroEndWhoseSeenFlagCannotBeWrittenStillEnds) {
     world.folder.useFiles(files);
     loadWorld(true);
     WorldState state;
-    state.ready = true;
+    state.phase = WorldPhase::ready;
     state.hatching = true;
     engine().tick(7.0);
     const IntroSync sync = syncIntroAnimState(state, engine(), world.services());

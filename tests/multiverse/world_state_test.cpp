@@ -9,8 +9,8 @@ namespace {
 
 TEST(WorldState, StartsAsTheWorldBeforeItsFirstBoot) {
     const WorldState state;
-    EXPECT_FALSE(state.ready);
-    EXPECT_TRUE(state.running);
+    EXPECT_EQ(state.phase, WorldPhase::idle);
+    EXPECT_FALSE(state.hatching);
     EXPECT_EQ(state.status, QStringLiteral("starting…"));
     EXPECT_EQ(state.collectBiome, -1);
     EXPECT_FALSE(state.presetBeforePause.has_value());
@@ -24,7 +24,8 @@ TEST(WorldState, StartsAsTheWorldBeforeItsFirstBoot) {
 TEST(WorldState, DerivedFlagsFollowTheSessionTheViewAndTheEngine) {
     struct Case {
         const char* name;
-        bool ready, running, constructRunning, inPatchScene, hatching;
+        WorldPhase phase;
+        bool constructRunning, inPatchScene, hatching;
         std::int32_t viewPreset;
         WorldEngineFacts engine;
         bool surface, walk, orbit, music;
@@ -32,25 +33,27 @@ TEST(WorldState, DerivedFlagsFollowTheSessionTheViewAndTheEngine) {
     const WorldEngineFacts walkView{true, 1};
     const WorldEngineFacts orbitMode{true, 0};
     const Case cases[] = {
-        {"walking", true, true, true, false, false, 1, walkView, true, true, false, true},
-        {"first person", true, true, true, false, false, 1, {true, 3}, true, true, false, true},
-        {"an unknown view mode", true, true, true, false, false, 1, {true, 4}, false, false, false, false},
-        {"no handle", true, true, true, false, false, 1, {false, 1}, false, false, false, false},
-        {"no session", true, true, false, false, false, 1, walkView, false, false, false, false},
-        {"a patch scene in orbit mode", true, true, true, true, false, 1, orbitMode, true, false, false, true},
-        {"hatching", true, true, true, false, true, 1, walkView, true, false, false, false},
-        {"orbit view", true, true, true, false, false, 0, orbitMode, false, false, true, true},
-        {"orbit view without the session", true, true, false, false, false, 0, orbitMode, false, false, true, false},
-        {"orbit view while hatching", true, true, true, false, true, 0, orbitMode, false, false, false, false},
-        {"orbit view not ready", false, true, true, false, false, 0, orbitMode, false, false, false, false},
-        {"paused", true, false, true, false, false, 1, walkView, true, true, false, false},
-        {"surface in orbit preset", true, true, true, false, false, 0, walkView, true, false, true, true},
+        {"walking", WorldPhase::ready, true, false, false, 1, walkView, true, true, false, true},
+        {"first person", WorldPhase::ready, true, false, false, 1, {true, 3}, true, true, false, true},
+        {"an unknown view mode", WorldPhase::ready, true, false, false, 1, {true, 4}, false, false, false, false},
+        {"no handle", WorldPhase::ready, true, false, false, 1, {false, 1}, false, false, false, false},
+        {"no session", WorldPhase::ready, false, false, false, 1, walkView, false, false, false, false},
+        {"a patch scene in orbit mode", WorldPhase::ready, true, true, false, 1, orbitMode, true, false, false, true},
+        {"hatching", WorldPhase::ready, true, false, true, 1, walkView, true, false, false, false},
+        {"orbit view", WorldPhase::ready, true, false, false, 0, orbitMode, false, false, true, true},
+        {"orbit view without the session", WorldPhase::ready, false, false, false, 0, orbitMode, false, false, true,
+         false},
+        {"orbit view while hatching", WorldPhase::ready, true, false, true, 0, orbitMode, false, false, false, false},
+        {"orbit view not ready", WorldPhase::idle, true, false, false, 0, orbitMode, false, false, false, false},
+        {"orbit view while resuming", WorldPhase::resuming, true, false, false, 0, orbitMode, false, false, false,
+         false},
+        {"paused", WorldPhase::paused, true, false, false, 1, walkView, true, true, false, false},
+        {"surface in orbit preset", WorldPhase::ready, true, false, false, 0, walkView, true, false, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WorldState state;
-        state.ready = c.ready;
-        state.running = c.running;
+        state.phase = c.phase;
         state.constructRunning = c.constructRunning;
         state.inPatchScene = c.inPatchScene;
         state.hatching = c.hatching;

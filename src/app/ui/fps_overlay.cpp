@@ -2,19 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 #include <QFontMetricsF>
 #include <QPainter>
 
 #include "app/dev_tools_store.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_error.h"
 #include "engine/ui/kessal_engine_scope.h"
 #include "widgets/app_theme.h"
 
 namespace {
 
 const QColor kTextColor = AppColors::withAlpha(AppColors::kWhite, 0.75);
+constexpr const char* kPollEdge = "FPS overlay: the frame rate could not be read";
 
 // Every digit takes the width of the widest one, so the line does not change width as the rate changes.
 double digitCell(const QFontMetricsF& metrics) {
@@ -111,8 +112,10 @@ void FpsOverlay::pollFps() {
     double fps = 0;
     try {
         fps = engine->fps();
-    } catch (const KessalError&) {
-        // Polled every frame: a failing engine keeps the last rate without filling the log.
+        m_pollFailures.succeeded(kPollEdge);
+    } catch (const std::exception& error) {
+        // Polled every frame: a failing engine keeps the last rate and is logged once.
+        m_pollFailures.failed(kPollEdge, error);
         return;
     }
     // Neither NaN nor an infinity replaces the shown rate.

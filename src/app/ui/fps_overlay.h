@@ -4,6 +4,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "engine/edge_failure_log.h"
+
 class DevToolsStore;
 
 // The frame rate of the engine of the nearest engine scope, as "<n> FPS", while the developer FPS switch is on;
@@ -42,4 +44,5 @@ private:
     DevToolsStore& m_devTools;
     double m_shownFps = 0;
     QTimer m_ticker{this};
+    EdgeFailureLog m_pollFailures;
 };

@@ -39,6 +39,6 @@ std::shared_ptr<KessalEngine> KessalEngineScope::read(const QWidget* widget) {
     return scope != nullptr ? scope->engine() : nullptr;
 }
 
-QFuture<void> KessalEngineScope::releasePrimaryViewportGpu() {
+QFuture<KessalGpuRelease> KessalEngineScope::releasePrimaryViewportGpu() {
     return kessal_primary_viewport::releaseGpu();
 }

@@ -4,6 +4,7 @@
 
 #include <QFuture>
 
+#include "engine/kessal_gpu_release.h"
 #include "engine/ui/single_child_host.h"
 
 class KessalEngine;
@@ -30,8 +31,9 @@ public:
     // The engine of the nearest scope, or null when there is none.
     static std::shared_ptr<KessalEngine> read(const QWidget* widget);
 
-    // Releases the primary viewport engine's GPU when it is set and has a handle; otherwise done at once.
-    static QFuture<void> releasePrimaryViewportGpu();
+    // Releases the primary viewport engine's GPU when it is set and has a handle; otherwise released at once.
+    // Refused while the world's boot worker is still inside its engine.
+    static QFuture<KessalGpuRelease> releasePrimaryViewportGpu();
 
 signals:
     void engineChanged();

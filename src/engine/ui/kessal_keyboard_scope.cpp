@@ -1,15 +1,14 @@
 #include "engine/ui/kessal_keyboard_scope.h"
 
 #include <array>
+#include <exception>
 #include <utility>
 
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QShowEvent>
-#include <QtDebug>
 
 #include "engine/kessal_engine.h"
-#include "engine/kessal_error.h"
 
 namespace {
 
@@ -108,7 +107,7 @@ void KessalKeyboardScope::send(const char* name, bool down) {
     try {
         KessalEngine& engine = m_target ? *m_target : KessalEngine::instance();
         engine.key(name, down);
-    } catch (const KessalError& error) {
-        qWarning() << "KessalKeyboardScope: key not sent:" << error.what();
+    } catch (const std::exception& error) {
+        m_sendFailures.failed("KessalKeyboardScope: key not sent", error);
     }
 }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "engine/edge_failure_log.h"
 #include "engine/ui/single_child_host.h"
 
 class KessalEngine;
@@ -40,4 +41,5 @@ private:
 
     bool m_keysEnabled = true;
     std::shared_ptr<KessalEngine> m_target;
+    EdgeFailureLog m_sendFailures;
 };

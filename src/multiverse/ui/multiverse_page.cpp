@@ -1,21 +1,21 @@
 #include "multiverse/ui/multiverse_page.h"
 
 #include <cmath>
+#include <exception>
 #include <utility>
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
 #include "app/audio_store.h"
 #include "engine/engine_render_size.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_error.h"
 #include "engine/kessal_primary_viewport.h"
-#include "engine/kessal_workers.h"
 #include "engine/ui/kessal_engine_scope.h"
 #include "engine/ui/kessal_keyboard_scope.h"
 #include "engine/when_finished.h"
@@ -27,8 +27,6 @@
 
 namespace {
 
-constexpr int kBootWorkerWatchMs = 250;
-
 bool finiteAndPositive(QSizeF size) {
     return std::isfinite(size.width()) && std::isfinite(size.height()) && size.width() > 0 && size.height() > 0;
 }
@@ -38,7 +36,7 @@ bool finiteAndPositive(QSizeF size) {
 MultiversePage::MultiversePage(QWidget* parent) : MultiversePage(WorldServices::app(), parent) {}
 
 MultiversePage::MultiversePage(WorldServices services, QWidget* parent)
-    : QWidget(parent), m_services(services), m_ticker(this), m_pointerInput(m_state, *this), m_bootWorkerWatch(this) {
+    : QWidget(parent), m_services(services), m_ticker(this), m_pointerInput(m_state, *this) {
     QPalette black = palette();
     black.setColor(QPalette::Window, QColor::fromRgb(AppColors::kBackdrop));
     setPalette(black);
@@ -46,20 +44,12 @@ MultiversePage::MultiversePage(WorldServices services, QWidget* parent)
 
     try {
         ensureEngine();
-    } catch (const KessalError& error) {
+    } catch (const std::exception& error) {
         m_state.status = QString::fromStdString(error.what());
     }
     buildLayers();
 
-    m_bootWorkerWatch.setInterval(kBootWorkerWatchMs);
-    connect(&m_bootWorkerWatch, &QTimer::timeout, this, [this] {
-        if (m_engine && m_engine->handle() != 0 && kessal_workers::busy(m_engine->handle())) {
-            return;
-        }
-        m_bootWorkerWatch.stop();
-        rebuild();
-    });
-    // The ticker runs from here to the end: pausing goes through the state's ready and running flags.
+    // The ticker runs from here to the end: only a ready world ticks.
     connect(&m_ticker, &FrameTicker::frame, this, &MultiversePage::onTick);
     m_ticker.start();
     rebuild();
@@ -67,7 +57,6 @@ MultiversePage::MultiversePage(WorldServices services, QWidget* parent)
 
 MultiversePage::~MultiversePage() {
     appRouteObserver().unsubscribe(this);
-    m_bootWorkerWatch.stop();
     m_ticker.stop();
     // The layers go first: their last events may still reach the engine.
     delete m_engineScope;
@@ -99,17 +88,22 @@ void MultiversePage::destroyEngine(std::shared_ptr<KessalEngine> engine) {
     const auto destroy = [engine] {
         try {
             engine->destroy();
-        } catch (const KessalError& error) {
+        } catch (const std::exception& error) {
             qWarning().noquote() << "World: the engine could not be shut down:" << error.what();
         }
     };
-    // A boot worker still inside the engine shuts it down itself when it leaves; no release runs beside it.
-    if (kessal_workers::busy(engine->handle())) {
+    // Destroyed after the release, whether it went well or not. A boot worker still inside the engine refuses the
+    // release and keeps the GPU; it shuts the engine down itself when it leaves.
+    whenFinished(engine->releaseGpu(), QCoreApplication::instance(), [destroy](QFuture<KessalGpuRelease> release) {
+        try {
+            if (release.result() == KessalGpuRelease::refused) {
+                qInfo() << "World: closed while a boot is inside the engine; it shuts the engine down when it leaves";
+            }
+        } catch (const std::exception& error) {
+            qWarning().noquote() << "World: the GPU release failed:" << error.what();
+        }
         destroy();
-        return;
-    }
-    // Destroyed after the release, whether it went well or not.
-    whenFinished(engine->releaseGpu(), QCoreApplication::instance(), [destroy](const QFuture<void>&) { destroy(); });
+    });
 }
 
 void MultiversePage::buildLayers() {
@@ -130,21 +124,23 @@ WorldEngineFacts MultiversePage::engineFacts() const {
     }
     try {
         return WorldEngineFacts::read(*m_engine);
-    } catch (const KessalError&) {
+    } catch (const std::exception& error) {
+        m_edgeFailures.failed("World: the engine's view mode could not be read", error);
         return {};
     }
 }
 
 void MultiversePage::rebuild() {
-    if (!m_state.ready && m_viewport->hasFrame()) {
+    const bool ready = m_state.phase == WorldPhase::ready;
+    if (!ready && m_viewport->hasFrame()) {
         m_viewport->clearFrame();
     }
     m_loadingColumn->setStatus(m_state.status);
-    m_loadingColumn->setVisible(!m_state.ready);
+    m_loadingColumn->setVisible(!ready);
     placeLoadingColumn();
     // Keys go to the engine while the world is ready, and on an active surface only inside a patch scene.
-    const bool surfaceActive = m_state.ready && m_state.constructSurfaceActive(engineFacts());
-    m_keyboardScope->setKeysEnabled(m_state.ready && (!surfaceActive || m_state.inPatchScene));
+    const bool surfaceActive = ready && m_state.constructSurfaceActive(engineFacts());
+    m_keyboardScope->setKeysEnabled(ready && (!surfaceActive || m_state.inPatchScene));
     emit stateChanged();
     if (m_stack->isVisible()) {
         layoutPass(m_stack->size());
@@ -183,7 +179,7 @@ void MultiversePage::layoutPass(QSizeF size) {
 }
 
 void MultiversePage::syncViewportToConstraints(QSizeF size) {
-    if (m_state.ready || m_state.resuming) {
+    if (m_state.phase == WorldPhase::ready || m_state.phase == WorldPhase::resuming) {
         applyViewportSize(size, false);
     }
 }
@@ -208,8 +204,8 @@ void MultiversePage::applyViewportSize(QSizeF size, bool force) {
         if (m_engine && m_engine->isGpuRunning()) {
             m_engine->resize(static_cast<std::uint32_t>(pixelWidth), static_cast<std::uint32_t>(pixelHeight));
         }
-    } catch (const KessalError& error) {
-        qWarning().noquote() << "World: the engine could not be resized:" << error.what();
+    } catch (const std::exception& error) {
+        m_edgeFailures.failed("World: the engine could not be resized", error);
     }
 }
 

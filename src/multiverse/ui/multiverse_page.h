@@ -5,9 +5,9 @@
 
 #include <QFuture>
 #include <QSizeF>
-#include <QTimer>
 #include <QWidget>
 
+#include "engine/edge_failure_log.h"
 #include "engine/kessal_reply.h"
 #include "multiverse/ui/frame_ticker.h"
 #include "multiverse/ui/multiverse_pointer_input.h"
@@ -81,7 +81,8 @@ private:
     // The boot's first steps; starts the worker and gives the scenes folder for the steps after it.
     QFuture<int> bootImpl(QSizeF size, double devicePixelRatio, bool force, QString& scenesRoot);
     void finishBoot(int code, const QString& scenesRoot);
-    void waitForBootWorker();
+    // An earlier boot's worker is still inside the engine: the boot is due again once it left.
+    void awaitBootWorker();
     void refreshSceneCatalog();
     void offerOnboarding();
 
@@ -112,8 +113,8 @@ private:
     KessalRows m_sceneCatalogRows;
     FrameTicker m_ticker;
     MultiversePointerInput m_pointerInput;
-    // Polls until the worker of a given-up boot leaves the engine.
-    QTimer m_bootWorkerWatch;
+    // The boot under way; finished when there is none. A pause or resume meanwhile leaves it running.
+    QFuture<void> m_boot = QtFuture::makeReadyFuture();
 
     KessalEngineScope* m_engineScope = nullptr;
     KessalKeyboardScope* m_keyboardScope = nullptr;
@@ -122,8 +123,8 @@ private:
     MultiverseLoadingColumn* m_loadingColumn = nullptr;
 
     bool m_bootScheduled = false;
-    // Uncovered, with the resume still to come.
-    bool m_resumePending = false;
-    bool m_tickFailureLogged = false;
     bool m_screenWatched = false;
+    // Failures at the page's timer, event and engine edges, each logged once per kind of exception (the frame's
+    // again after a frame that went well).
+    mutable EdgeFailureLog m_edgeFailures;
 };

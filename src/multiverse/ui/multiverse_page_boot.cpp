@@ -10,7 +10,6 @@
 #include "app/zozizadivo_storage.h"
 #include "engine/engine_render_size.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_error.h"
 #include "engine/kessal_workers.h"
 #include "engine/when_finished.h"
 #include "multiverse/ui/multiverse_page.h"
@@ -26,26 +25,29 @@ constexpr std::int32_t kHatchIntroAnimation = 1;
 }  // namespace
 
 bool MultiversePage::bootDue() const {
-    // Not while a covering page paused the world or its resume is still to come: the resume decides then.
-    return !m_state.ready && !m_state.resuming && !m_state.booting && !m_state.pausedForRoute && !m_resumePending &&
-           !m_bootWorkerWatch.isActive();
+    // Not while a covering page paused the world or its resume is under way: the resume decides then.
+    return m_state.phase == WorldPhase::idle;
 }
 
 QFuture<void> MultiversePage::boot(QSizeF size, double devicePixelRatio, bool force) {
-    if (m_state.booting || (m_state.ready && !force)) {
+    if (!m_boot.isFinished() || (m_state.phase == WorldPhase::ready && !force)) {
         return QtFuture::makeReadyFuture();
     }
     // A boot given up after its time limit may still be inside the engine: nothing else boots it until it leaves.
     if (m_engine && m_engine->handle() != 0 && kessal_workers::busy(m_engine->handle())) {
-        waitForBootWorker();
+        awaitBootWorker();
         return QtFuture::makeReadyFuture();
     }
-    m_state.booting = true;
+    m_state.phase = WorldPhase::booting;
     auto done = std::make_shared<QPromise<void>>();
     done->start();
-    // However the boot ends: the flag is cleared and the state shown.
+    m_boot = done->future();
+    // However the boot ends: a boot that did not make the world ready leaves it idle (a pause or a resume that came
+    // meanwhile keeps its phase), and the state is shown.
     const auto end = [this, done] {
-        m_state.booting = false;
+        if (m_state.phase == WorldPhase::booting) {
+            m_state.phase = WorldPhase::idle;
+        }
         rebuild();
         done->finish();
     };
@@ -120,16 +122,27 @@ void MultiversePage::finishBoot(int code, const QString& scenesRoot) {
     m_state.cellBiome = m_state.homeCell.kind();
     m_state.status = hatching ? QStringLiteral("hatching…") : QStringLiteral("ready");
     // A page that covered the world meanwhile keeps it paused; popping that page resumes the loaded world.
-    m_state.ready = !m_state.pausedForRoute;
-    if (m_state.ready && !hatching) {
+    if (m_state.phase == WorldPhase::paused) {
+        return;
+    }
+    m_state.phase = WorldPhase::ready;
+    if (!hatching) {
         m_ticker.afterFrame([this] { offerOnboarding(); });
     }
 }
 
-void MultiversePage::waitForBootWorker() {
-    if (!m_bootWorkerWatch.isActive()) {
-        m_bootWorkerWatch.start();
+void MultiversePage::awaitBootWorker() {
+    if (m_state.phase == WorldPhase::awaitingWorker) {
+        return;
     }
+    m_state.phase = WorldPhase::awaitingWorker;
+    whenFinished(kessal_workers::whenLeft(m_engine->handle()), this, [this](QFuture<void>) {
+        // A pause that came meanwhile keeps the world paused; its resume boots.
+        if (m_state.phase == WorldPhase::awaitingWorker) {
+            m_state.phase = WorldPhase::idle;
+        }
+        rebuild();
+    });
 }
 
 void MultiversePage::refreshSceneCatalog() {
@@ -138,8 +151,8 @@ void MultiversePage::refreshSceneCatalog() {
         if (!rows.empty()) {
             m_sceneCatalogRows = std::move(rows);
         }
-    } catch (const KessalError& error) {
-        qWarning().noquote() << "World: the scene catalog could not be read:" << error.what();
+    } catch (const std::exception& error) {
+        m_edgeFailures.failed("World: the scene catalog could not be read", error);
     }
 }
 

@@ -1,10 +1,10 @@
-#include <QDebug>
+#include <exception>
+
 #include <QImage>
 
 #include "app/audio_store.h"
 #include "app/scene_audio_director.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_error.h"
 #include "engine/kessal_frame.h"
 #include "multiverse/ui/multiverse_page.h"
 #include "multiverse/ui/multiverse_viewport.h"
@@ -14,23 +14,21 @@
 namespace {
 
 constexpr double kFirstStepSeconds = 1.0 / 60.0;
+constexpr const char* kFrameEdge = "World: a frame failed";
 
 }  // namespace
 
 void MultiversePage::onTick(std::chrono::microseconds elapsed) {
-    if (!m_state.ready || !m_state.running || !m_engine) {
+    if (m_state.phase != WorldPhase::ready || !m_engine) {
         return;
     }
     bool changed = false;
     try {
         runFrame(elapsed, changed);
-        m_tickFailureLogged = false;
-    } catch (const KessalError& error) {
+        m_edgeFailures.succeeded(kFrameEdge);
+    } catch (const std::exception& error) {
         // The rest of this frame is skipped; the state keeps what it had.
-        if (!m_tickFailureLogged) {
-            m_tickFailureLogged = true;
-            qWarning().noquote() << "World: a frame failed:" << error.what();
-        }
+        m_edgeFailures.failed(kFrameEdge, error);
     }
     if (changed) {
         rebuild();
@@ -105,8 +103,8 @@ void MultiversePage::pointerDown(double x, double y) {
         if (m_engine) {
             m_engine->pointerDown(x, y);
         }
-    } catch (const KessalError& error) {
-        qWarning().noquote() << "World: pointer down failed:" << error.what();
+    } catch (const std::exception& error) {
+        m_edgeFailures.failed("World: pointer down failed", error);
     }
 }
 
@@ -115,8 +113,8 @@ void MultiversePage::pointerMove(double x, double y) {
         if (m_engine) {
             m_engine->pointerMove(x, y);
         }
-    } catch (const KessalError& error) {
-        qWarning().noquote() << "World: pointer move failed:" << error.what();
+    } catch (const std::exception& error) {
+        m_edgeFailures.failed("World: pointer move failed", error);
     }
 }
 
@@ -125,8 +123,8 @@ void MultiversePage::pointerUp() {
         if (m_engine) {
             m_engine->pointerUp();
         }
-    } catch (const KessalError& error) {
-        qWarning().noquote() << "World: pointer up failed:" << error.what();
+    } catch (const std::exception& error) {
+        m_edgeFailures.failed("World: pointer up failed", error);
     }
 }
 
@@ -135,7 +133,7 @@ void MultiversePage::scroll(double delta) {
         if (m_engine) {
             m_engine->scroll(delta);
         }
-    } catch (const KessalError& error) {
-        qWarning().noquote() << "World: scroll failed:" << error.what();
+    } catch (const std::exception& error) {
+        m_edgeFailures.failed("World: scroll failed", error);
     }
 }

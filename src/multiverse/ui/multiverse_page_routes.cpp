@@ -7,7 +7,6 @@
 
 #include "app/scene_assets.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_error.h"
 #include "engine/when_finished.h"
 #include "multiverse/ui/multiverse_page.h"
 #include "multiverse/ui/multiverse_session.h"
@@ -43,39 +42,33 @@ void MultiversePage::didPushNext(const AppRoute&) {
 void MultiversePage::didPopNext(const AppRoute&) {
     m_ticker.afterFrame([this] {
         const AppRoute* top = topNavigatorRoute();
-        if ((top != nullptr && top->isPopup()) || !m_state.pausedForRoute) {
+        if ((top != nullptr && top->isPopup()) || m_state.phase != WorldPhase::paused) {
             return;
         }
-        m_state.pausedForRoute = false;
-        m_state.running = true;
+        m_state.phase = WorldPhase::resuming;
         m_state.lastTickElapsed.reset();
         // One more frame, so the popped page is gone and the layout is current.
-        m_resumePending = true;
-        m_ticker.afterFrame([this] {
-            m_resumePending = false;
-            resumeMultiverse();
-        });
+        m_ticker.afterFrame([this] { resumeMultiverse(); });
     });
 }
 
 void MultiversePage::pauseForCoveredRoute() {
-    if (m_state.pausedForRoute) {
+    if (m_state.phase == WorldPhase::paused) {
         return;
     }
-    m_state.pausedForRoute = true;
+    const bool wasReady = m_state.phase == WorldPhase::ready;
+    m_state.phase = WorldPhase::paused;
     m_state.presetBeforePause = m_state.viewPreset;
-    m_state.running = false;
     m_state.lastTickElapsed.reset();
-    if (m_state.ready) {
-        m_state.ready = false;
+    if (wasReady) {
         m_viewport->clearFrame();
     }
     try {
         if (m_engine && m_engine->isGpuRunning()) {
             m_engine->constructSetViewerPaused(true);
         }
-    } catch (const KessalError& error) {
-        qWarning().noquote() << "World: the viewer could not be paused:" << error.what();
+    } catch (const std::exception& error) {
+        m_edgeFailures.failed("World: the viewer could not be paused", error);
     }
     syncGameplayBackgroundMusic();
     rebuild();
@@ -83,13 +76,16 @@ void MultiversePage::pauseForCoveredRoute() {
 
 void MultiversePage::resumeMultiverse() {
     // Covered again before this came: the next pop resumes.
-    if (m_state.resuming || m_state.pausedForRoute) {
+    if (m_state.phase != WorldPhase::resuming) {
         return;
     }
-    m_state.resuming = true;
+    // A boot still under way goes first: it makes the world ready, or this looks again once it ended.
+    if (!m_boot.isFinished()) {
+        whenFinished(m_boot, this, [this](QFuture<void>) { resumeMultiverse(); });
+        return;
+    }
     m_state.lastTickElapsed.reset();
     m_viewport->clearFrame();
-    m_state.ready = false;
     m_state.status = QStringLiteral("resuming planet…");
     rebuild();
     try {
@@ -130,7 +126,10 @@ void MultiversePage::resumeMultiverse() {
 }
 
 void MultiversePage::endResume() {
-    m_state.resuming = false;
+    // Not made ready: the world boots again as from the start.
+    if (m_state.phase == WorldPhase::resuming) {
+        m_state.phase = WorldPhase::idle;
+    }
     rebuild();
 }
 
@@ -171,6 +170,5 @@ void MultiversePage::markMultiverseReady() {
     m_state.homeCell = home;
     m_state.cellBiome = home.kind();
     m_state.status = QString();
-    m_state.ready = true;
-    m_state.running = true;
+    m_state.phase = WorldPhase::ready;
 }

@@ -45,7 +45,8 @@ void MultiversePointerInput::wheel(double dy) {
 }
 
 bool MultiversePointerInput::pinchEnabled() const {
-    return m_state.ready && !m_state.hatching && (m_state.viewPreset == 0 || m_state.viewPreset == 1);
+    return m_state.phase == WorldPhase::ready && !m_state.hatching &&
+           (m_state.viewPreset == 0 || m_state.viewPreset == 1);
 }
 
 void MultiversePointerInput::pinchStart() {

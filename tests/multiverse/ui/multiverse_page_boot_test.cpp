@@ -86,7 +86,7 @@ TEST_F(BootTest, WithoutAnIntroTheOnboardingIsOfferedAfterTheBoot) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return navigator().depth() == 2; }, kWaitMs));
     EXPECT_EQ(navigator().top()->name(), "lite_brain_onboarding");
     // A full-screen route covers the world: it pauses.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return world.state().pausedForRoute; }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return world.state().phase == WorldPhase::paused; }, kWaitMs));
 }
 
 struct BootFailure {
@@ -103,7 +103,7 @@ TEST_P(BootFailureTest, AFailedBootShowsItsErrorTextAndIsTriedAgain) {
     // The start text and the error text take turns while the boot is retried.
     ASSERT_TRUE(QTest::qWaitFor([&] { return statuses().count(GetParam().status) >= 2; }, kWaitMs))
         << statuses().join(" | ").toStdString();
-    EXPECT_FALSE(world.state().ready);
+    EXPECT_NE(world.state().phase, WorldPhase::ready);
     EXPECT_TRUE(statuses().contains("KessalInit…"));
     EXPECT_EQ(calls("KessalSetScenesRoot"), 0);
 }
@@ -125,7 +125,7 @@ TEST_F(BootTest, ALayoutWithoutAreaNeverBoots) {
     EXPECT_EQ(world.state().status, "starting…");
 
     navigator().resize(800, 500);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return world.state().ready; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return world.state().phase == WorldPhase::ready; }, kWaitMs));
     EXPECT_EQ(calls("KessalInit"), 1);
     EXPECT_EQ(world.state().pixelWidth, 800);
     EXPECT_EQ(world.state().pixelHeight, 500);
@@ -141,16 +141,18 @@ TEST_F(BootTest, NoBootStartsWhileAnEarlierBootWorkerIsInsideTheEngine) {
     ASSERT_TRUE(kessal_workers::busy(engine->handle()));
 
     openWorld(world);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return world->state().phase == WorldPhase::awaitingWorker; }, kWaitMs));
     while (!givenUp.isFinished()) {
         QTest::qWait(20);
         ASSERT_NE(world->state().status, "GPU init timed out — force-quit and reopen");
-        if (world->state().booting) {
+        if (world->state().phase == WorldPhase::booting) {
             // The page's own boot starts only once the earlier worker has left, just before its boot resolves.
             ASSERT_TRUE(QTest::qWaitFor([&] { return givenUp.isFinished(); }, 200));
         }
     }
     EXPECT_EQ(givenUp.result(), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return world->state().ready; }, kWaitMs)) << world->state().status.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return world->state().phase == WorldPhase::ready; }, kWaitMs))
+        << world->state().status.toStdString();
     EXPECT_EQ(world->engine(), engine);
 }
 
@@ -159,7 +161,7 @@ TEST_F(BootTest, NoBootStartsWhileAnEarlierBootWorkerIsInsideTheEngine) {
 TEST_F(BootTest, APageClosedDuringItsBootLeavesTheEngineToTheWorker) {
     ASSERT_EQ(standin::control(R"({"hang": {"KessalLoadMultiverse": 400}})"), 0);
     MultiversePage& world = openWorld();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return world.state().booting; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return world.state().phase == WorldPhase::booting; }, kWaitMs));
     const std::uint64_t handle = world.engine()->handle();
     ASSERT_TRUE(QTest::qWaitFor([&] { return kessal_workers::busy(handle); }, kWaitMs));
 

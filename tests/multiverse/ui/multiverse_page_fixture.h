@@ -60,7 +60,7 @@ protected:
 
     MultiversePage& openReadyWorld() {
         MultiversePage& world = openWorld();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return world.state().ready; }, kWaitMs))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return world.state().phase == WorldPhase::ready; }, kWaitMs))
             << world.state().status.toStdString();
         return world;
     }

@@ -39,9 +39,7 @@ TEST_F(RoutePauseTest, APageOverTheWorldPausesItAndItsPopResumesTheSameView) {
     ASSERT_TRUE(waitFor([&] { return world.state().viewPreset == 1 && world.viewport().hasFrame(); }));
 
     coverWorld();
-    ASSERT_TRUE(waitFor([&] { return world.state().pausedForRoute; }));
-    EXPECT_FALSE(world.state().ready);
-    EXPECT_FALSE(world.state().running);
+    ASSERT_TRUE(waitFor([&] { return world.state().phase == WorldPhase::paused; }));
     EXPECT_FALSE(world.viewport().hasFrame());
     EXPECT_EQ(standin::lastArgs("KessalConstructSetViewerPaused").back(), "1");
     EXPECT_FALSE(m_world.audio.gameplayMusicWanted());
@@ -51,8 +49,7 @@ TEST_F(RoutePauseTest, APageOverTheWorldPausesItAndItsPopResumesTheSameView) {
     EXPECT_EQ(calls("KessalTick"), ticks);
 
     navigator().pop();
-    ASSERT_TRUE(waitFor([&] { return world.state().ready; }));
-    EXPECT_TRUE(world.state().running);
+    ASSERT_TRUE(waitFor([&] { return world.state().phase == WorldPhase::ready; }));
     EXPECT_EQ(world.state().status, "");
     EXPECT_EQ(world.state().viewPreset, 1);
     EXPECT_TRUE(world.state().controlsOpen);
@@ -73,14 +70,12 @@ TEST_P(PopupOverWorldTest, LeavesTheWorldRunningBehindIt) {
     coverWorld(GetParam());
     const int ticks = calls("KessalTick");
     waitFrames(5);
-    EXPECT_TRUE(world.state().ready);
-    EXPECT_TRUE(world.state().running);
-    EXPECT_FALSE(world.state().pausedForRoute);
+    EXPECT_EQ(world.state().phase, WorldPhase::ready);
     EXPECT_GT(calls("KessalTick"), ticks);
 
     navigator().pop();
     waitFrames(4);
-    EXPECT_TRUE(world.state().ready);
+    EXPECT_EQ(world.state().phase, WorldPhase::ready);
     EXPECT_EQ(calls("KessalConstructSetViewerPaused"), 0);
 }
 
@@ -96,14 +91,15 @@ TEST_F(RoutePauseTest, AGpuReleasedWhileCoveredBootsANewEngineOnThePop) {
     MultiversePage& world = openReadyWorld();
     const std::shared_ptr<KessalEngine> before = world.engine();
     coverWorld();
-    ASSERT_TRUE(waitFor([&] { return world.state().pausedForRoute; }));
+    ASSERT_TRUE(waitFor([&] { return world.state().phase == WorldPhase::paused; }));
     // What a 3D page does before it boots its own engine.
-    QFuture<void> released = kessal_primary_viewport::releaseGpu();
+    QFuture<KessalGpuRelease> released = kessal_primary_viewport::releaseGpu();
     ASSERT_TRUE(waitFor([&] { return released.isFinished(); }));
     ASSERT_EQ(before->handle(), 0U);
 
     navigator().pop();
-    ASSERT_TRUE(waitFor([&] { return world.state().ready; })) << world.state().status.toStdString();
+    ASSERT_TRUE(waitFor([&] { return world.state().phase == WorldPhase::ready; }))
+        << world.state().status.toStdString();
     EXPECT_NE(world.engine(), before);
     EXPECT_EQ(kessal_primary_viewport::get(), world.engine());
     EXPECT_TRUE(statuses().contains("resuming planet…"));
@@ -113,16 +109,35 @@ TEST_F(RoutePauseTest, AGpuReleasedWhileCoveredBootsANewEngineOnThePop) {
     EXPECT_TRUE(waitFor([&] { return world.viewport().hasFrame(); }));
 }
 
+// Covered and uncovered while its boot is inside the engine: the resume waits for that boot instead of loading the
+// multiverse beside it, and the boot makes the world ready.
+TEST_F(RoutePauseTest, ACoverPoppedDuringTheBootLetsThatBootMakeTheWorldReady) {
+    ASSERT_EQ(standin::control(R"({"hang": {"KessalLoadMultiverse": 1500}})"), 0);
+    MultiversePage& world = openWorld();
+    ASSERT_TRUE(waitFor([&] { return calls("KessalLoadMultiverse") == 1; }));
+    coverWorld();
+    ASSERT_TRUE(waitFor([&] { return world.state().phase == WorldPhase::paused; }));
+    navigator().pop();
+
+    ASSERT_TRUE(waitFor([&] { return world.state().phase == WorldPhase::ready; }))
+        << world.state().status.toStdString();
+    EXPECT_EQ(world.state().status, "ready");
+    EXPECT_EQ(calls("KessalInit"), 1);
+    EXPECT_EQ(calls("KessalLoadMultiverse"), 1);
+    EXPECT_TRUE(waitFor([&] { return world.viewport().hasFrame(); }));
+}
+
 TEST_F(RoutePauseTest, AnotherSceneLoadedWhileCoveredIsReplacedByTheMultiverseInPlace) {
     MultiversePage& world = openReadyWorld();
     world.engine()->multiverseSetViewPreset(1);
     ASSERT_TRUE(waitFor([&] { return world.state().viewPreset == 1; }));
     coverWorld();
-    ASSERT_TRUE(waitFor([&] { return world.state().pausedForRoute; }));
+    ASSERT_TRUE(waitFor([&] { return world.state().phase == WorldPhase::paused; }));
     ASSERT_EQ(world.engine()->loadScene(5), 0);
 
     navigator().pop();
-    ASSERT_TRUE(waitFor([&] { return world.state().ready; })) << world.state().status.toStdString();
+    ASSERT_TRUE(waitFor([&] { return world.state().phase == WorldPhase::ready; }))
+        << world.state().status.toStdString();
     EXPECT_EQ(world.engine()->sceneIndex(), -3);
     EXPECT_EQ(calls("KessalInit"), 1);
     EXPECT_EQ(calls("KessalLoadMultiverse"), 2);
@@ -135,14 +150,14 @@ TEST_F(RoutePauseTest, AnotherSceneLoadedWhileCoveredIsReplacedByTheMultiverseIn
 TEST_F(RoutePauseTest, AFailedReloadInPlaceShowsItsCode) {
     MultiversePage& world = openReadyWorld();
     coverWorld();
-    ASSERT_TRUE(waitFor([&] { return world.state().pausedForRoute; }));
+    ASSERT_TRUE(waitFor([&] { return world.state().phase == WorldPhase::paused; }));
     ASSERT_EQ(world.engine()->loadScene(5), 0);
     ASSERT_EQ(standin::control(R"({"fail": {"KessalLoadMultiverse": -4}})"), 0);
 
     navigator().pop();
     ASSERT_TRUE(waitFor([&] { return statuses().contains("resume failed (-4)"); }))
         << statuses().join(" | ").toStdString();
-    EXPECT_FALSE(world.state().ready);
+    EXPECT_NE(world.state().phase, WorldPhase::ready);
 }
 
 // A page pushed right after the cover was popped: the resume that was due must not mark the world ready and
@@ -150,35 +165,32 @@ TEST_F(RoutePauseTest, AFailedReloadInPlaceShowsItsCode) {
 TEST_F(RoutePauseTest, APageCoveringAgainBeforeTheResumeKeepsTheWorldPaused) {
     MultiversePage& world = openReadyWorld();
     coverWorld();
-    ASSERT_TRUE(waitFor([&] { return world.state().pausedForRoute; }));
+    ASSERT_TRUE(waitFor([&] { return world.state().phase == WorldPhase::paused; }));
 
     navigator().pop();
     coverWorld();
     waitFrames(6);
-    EXPECT_FALSE(world.state().ready);
-    EXPECT_FALSE(world.state().running);
-    EXPECT_TRUE(world.state().pausedForRoute);
+    EXPECT_EQ(world.state().phase, WorldPhase::paused);
     const int ticks = calls("KessalTick");
     waitFrames(3);
     EXPECT_EQ(calls("KessalTick"), ticks);
 
     navigator().pop();
-    EXPECT_TRUE(waitFor([&] { return world.state().ready && world.state().running; }));
+    EXPECT_TRUE(waitFor([&] { return world.state().phase == WorldPhase::ready; }));
 }
 
 TEST_F(RoutePauseTest, ADialogOnTopWhenTheCoverIsPoppedKeepsTheWorldPausedUntilItCloses) {
     MultiversePage& world = openReadyWorld();
     coverWorld();
-    ASSERT_TRUE(waitFor([&] { return world.state().pausedForRoute; }));
+    ASSERT_TRUE(waitFor([&] { return world.state().phase == WorldPhase::paused; }));
 
     navigator().pop();
     coverWorld(RouteKind::Dialog);
     waitFrames(6);
-    EXPECT_TRUE(world.state().pausedForRoute);
-    EXPECT_FALSE(world.state().ready);
+    EXPECT_EQ(world.state().phase, WorldPhase::paused);
 
     navigator().pop();
-    EXPECT_TRUE(waitFor([&] { return world.state().ready; }));
+    EXPECT_TRUE(waitFor([&] { return world.state().phase == WorldPhase::ready; }));
 }
 
 TEST_F(RoutePauseTest, APagePushedOverADialogOverTheWorldIsNotReportedToIt) {
@@ -187,8 +199,7 @@ TEST_F(RoutePauseTest, APagePushedOverADialogOverTheWorldIsNotReportedToIt) {
     waitFrames(2);
     coverWorld();
     waitFrames(5);
-    EXPECT_TRUE(world.state().ready);
-    EXPECT_FALSE(world.state().pausedForRoute);
+    EXPECT_EQ(world.state().phase, WorldPhase::ready);
 }
 
 }  // namespace

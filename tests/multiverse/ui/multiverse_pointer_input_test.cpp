@@ -41,7 +41,7 @@ WorldState sizedState(double width, double height, double devicePixelRatio) {
     state.viewportHeight = height;
     state.pixelWidth = static_cast<int>(pixels.width());
     state.pixelHeight = static_cast<int>(pixels.height());
-    state.ready = true;
+    state.phase = WorldPhase::ready;
     return state;
 }
 

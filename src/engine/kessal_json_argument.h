@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string>
+
+#include "engine/kessal_reply.h"
+
+// The text of a JSON argument for the engine, compact. Throws KessalEncodeError when the value holds text that is
+// not UTF-8.
+std::string encodeJsonArgument(const KessalJson& value);
