@@ -166,7 +166,8 @@ TEST_F(BootTest, NoBootStartsWhileAnEarlierBootWorkerIsInsideTheEngine) {
 // The page goes while its boot is inside the engine: nothing after the boot's wait touches the page or the engine,
 // and the worker shuts the engine down when it leaves.
 TEST_F(BootTest, APageClosedDuringItsBootLeavesTheEngineToTheWorker) {
-    ASSERT_EQ(standin::control(R"({"hang": {"KessalLoadMultiverse": 400}})"), 0);
+    // The worker stays inside long enough for the page to close around it however slowly the test runs.
+    ASSERT_EQ(standin::control(R"({"hang": {"KessalLoadMultiverse": 3000}})"), 0);
     MultiversePage& world = openWorld();
     ASSERT_TRUE(QTest::qWaitFor([&] { return world.state().booting; }, kWaitMs));
     const std::uint64_t handle = world.engine()->handle();
