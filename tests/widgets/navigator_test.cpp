@@ -1,3 +1,4 @@
+#include <ostream>
 #include <string>
 
 #include <QApplication>
@@ -192,6 +193,10 @@ struct SheetDrag {
     quint64 durationMs;
     bool closes;
 };
+
+void PrintTo(const SheetDrag& drag, std::ostream* os) {
+    *os << drag.distance << " px in " << drag.durationMs << " ms";
+}
 
 class BottomSheetDragTest : public NavigatorTest, public ::testing::WithParamInterface<SheetDrag> {
 protected:
