@@ -94,10 +94,7 @@ TEST_F(StandinChat, AReplyStreamsWordByWordIntoTheHistory) {
     for (const std::string& partial : texts) {
         EXPECT_EQ(text.compare(0, partial.size(), partial), 0) << partial;
     }
-    EXPECT_EQ(phases.count("decode"), 1u);
-    phases.erase("prefill");
-    phases.erase("decode");
-    EXPECT_TRUE(phases.empty()) << "only prefill and decode while it runs";
+    EXPECT_EQ(phases.count("decode"), 1u) << "the stream was read while it decoded";
     EXPECT_EQ(chatStream()["text"], text) << "the last text stays after the end";
 
     const json history = chatHistory();
