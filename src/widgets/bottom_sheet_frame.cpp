@@ -1,6 +1,5 @@
 #include "widgets/bottom_sheet_frame.h"
 
-#include <QDateTime>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -80,7 +79,7 @@ void BottomSheetFrame::mousePressEvent(QMouseEvent* event) {
     m_pressGlobalY = static_cast<int>(event->globalPosition().y());
     m_restY = y();
     m_lastY = m_pressGlobalY;
-    m_lastMoveMs = QDateTime::currentMSecsSinceEpoch();
+    m_lastMoveMs = event->timestamp();
     m_velocity = 0;
     event->accept();
 }
@@ -91,7 +90,8 @@ void BottomSheetFrame::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     const int globalY = static_cast<int>(event->globalPosition().y());
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    // The speed comes from the events' own timestamps, not from when they are handled.
+    const quint64 now = event->timestamp();
     if (now > m_lastMoveMs) {
         m_velocity = static_cast<double>(globalY - m_lastY) / static_cast<double>(now - m_lastMoveMs);
     }

@@ -38,7 +38,7 @@ private:
     bool m_dragging = false;
     int m_pressGlobalY = 0;
     int m_restY = 0;
-    qint64 m_lastMoveMs = 0;
-    double m_velocity = 0;  // pixels per ms, positive downwards
+    quint64 m_lastMoveMs = 0;  // event timestamp
+    double m_velocity = 0;     // pixels per ms, positive downwards
     int m_lastY = 0;
 };

@@ -111,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KessalStandinTest, TimedOutBootIsDroppedAndTheLateWorkerStaysHarmless) {
-    ASSERT_EQ(standin::control(R"({"hang": {"KessalInit": 1500}})"), 0);
+    // The worker stays inside long enough for the checks below however slowly the test runs.
+    ASSERT_EQ(standin::control(R"({"hang": {"KessalInit": 4000}})"), 0);
     auto engine = KessalEngine::create();
     const std::uint64_t handle = engine->handle();
 

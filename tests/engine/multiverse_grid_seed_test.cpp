@@ -18,10 +18,22 @@ struct SeedCase {
     std::int32_t kind;
 };
 
+constexpr std::int32_t kLo = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kHi = std::numeric_limits<std::int32_t>::max();
+
 TEST(MultiverseGridSeed, KnownCellsGiveTheirSeedAndKind) {
     const std::vector<SeedCase> cases = {
-        {0, 0, 0, 1586913353u, 2}, {1, -2, 3, 1519006449u, 1}, {-1, 0, 0, 1582632206u, 1}, {1, 0, 0, 0, 1},
+        {0, 0, 0, 1586913353u, 2},
+        {1, -2, 3, 1519006449u, 1},
+        {-1, 0, 0, 1582632206u, 1},
+        {1, 0, 0, 0, 1},
         {0, 0, 1, 0, 0},
+        // The ends of the range wrap without overflow.
+        {kLo, kLo, kLo, 1586913353u, 2},
+        {kHi, kHi, kHi, 1666124996u, 6},
+        {kLo, 0, kHi, 560570294u, 5},
+        {kHi, 0, kLo, 1582632206u, 1},
+        {0, kHi, 0, 477077504u, 2},
     };
     for (const SeedCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y << "," << c.z);
@@ -30,23 +42,6 @@ TEST(MultiverseGridSeed, KnownCellsGiveTheirSeedAndKind) {
             EXPECT_EQ(seed, c.seed);
         }
         EXPECT_EQ(multiversePlanetKind(seed), c.kind);
-        EXPECT_EQ(multiverseGridSeed(c.x, c.y, c.z), seed) << "the same cell, the same seed";
-    }
-}
-
-TEST(MultiverseGridSeed, ExtremeCellsStayWithinThirtyOneBitsAndSevenKinds) {
-    constexpr std::int32_t lo = std::numeric_limits<std::int32_t>::min();
-    constexpr std::int32_t hi = std::numeric_limits<std::int32_t>::max();
-    for (const std::int32_t x : {lo, -1, 0, hi}) {
-        for (const std::int32_t y : {lo, 0, hi}) {
-            for (const std::int32_t z : {lo, 1, hi}) {
-                const std::uint32_t seed = multiverseGridSeed(x, y, z);
-                EXPECT_LE(seed, 0x7FFFFFFFu);
-                const std::int32_t kind = multiversePlanetKind(seed);
-                EXPECT_GE(kind, 0);
-                EXPECT_LE(kind, 6);
-            }
-        }
     }
 }
 

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <vector>
 
+#include <QTimer>
+
 #include "onboarding/setup_fixture.h"
 #include "support/call_log_reading.h"
 #include "support/failing_files.h"
@@ -225,8 +227,8 @@ TEST_F(LiteBrainSetupTest, FailedStepsEndTheSetupWithTheirError) {
 
 TEST_F(LiteBrainSetupTest, TaskOfAnotherModelKeepsTheDownloadFromStartingAndThePollAway) {
     auto controller = setupController();
-    // Long enough to outlast the polls below.
-    control({{"time_scale", 1}});
+    // The download outlasts the polls below however slowly they run.
+    control({{"time_scale", 1000}});
     ASSERT_EQ(engine->aiDownloadModel("Qwen/Qwen3-0.6B"), 0);
     ASSERT_TRUE(waitForTaskReads(3));
     EXPECT_EQ(controller->status().toStdString(), kNotInstalled);
@@ -418,7 +420,10 @@ TEST_F(LiteBrainSetupTest, TaskGoesOnWhenTheControllerGoesAway) {
     controller->downloadAndConvert();
     controller.reset();
     ASSERT_TRUE(waitFor([&] { return engine->aiTask().value("phase", "") == "idle"; }));
-    QTest::qWait(2 * LiteBrainSetupController::kWaitStepMs);
+    // A timer started now fires after every wait step that the controller could have left behind.
+    bool stepsDue = false;
+    QTimer::singleShot(2 * LiteBrainSetupController::kWaitStepMs, [&stepsDue] { stepsDue = true; });
+    ASSERT_TRUE(waitFor([&] { return stepsDue; }));
     EXPECT_EQ(callCount("KessalAIConvertEntity"), 0) << "nothing of the controller ran after it was gone";
     EXPECT_TRUE(engine->aiTask().contains("result")) << "the download ended in the engine";
 }

@@ -18,6 +18,15 @@ void AiStandinTest::SetUp() {
     setStorageRoot();
 }
 
+std::string AiStandinTest::phaseSetBy(const std::function<int32_t()>& start) {
+    EXPECT_EQ(control(R"({"time_scale": 1000})"), 0);
+    EXPECT_EQ(start(), 0);
+    const std::string phase = task().value("phase", "");
+    call<KessalExport::KessalAIResetTask>();
+    restoreTimeScale();
+    return phase;
+}
+
 void AiStandinTest::setStorageRoot() {
     call<KessalExport::KessalSetAIStorageRoot>(m_root.c_str());
 }

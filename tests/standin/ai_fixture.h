@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include <QString>
@@ -33,6 +34,9 @@ protected:
     static std::string globalError() { return lastError(0); }
     // Polls the task until it is idle again and returns the record; fails the test when it never ends.
     static nlohmann::json waitIdle();
+    // The phase that a start of a task-slot job sets, read while the job cannot have ended: the job starts at a
+    // crawl and is dropped again (without its effects), so the test then starts it once more at its own pace.
+    static std::string phaseSetBy(const std::function<int32_t()>& start);
     // The task's result text decoded as JSON.
     static nlohmann::json resultOf(const nlohmann::json& record);
 

@@ -61,7 +61,7 @@ TEST_F(StandinAiModels, PreinstallMakesTheSmallModelReadyWhenTheRootIsSet) {
 }
 
 TEST_F(StandinAiModels, OneJobAtATimeWithItsPhaseSetByTheStartAndResetCancelling) {
-    ASSERT_EQ(control(R"({"time_scale": 1})"), 0);
+    ASSERT_EQ(control(R"({"time_scale": 1000})"), 0);  // the download outlasts the test
     ASSERT_EQ(call<KessalExport::KessalAIDownloadModel>(kSmallModel), 0);
 
     const json running = task();
@@ -126,8 +126,8 @@ TEST_F(StandinAiModels, WholePipelineWritesTheFilesThatTheFlagsFollow) {
     EXPECT_EQ(QDir(hfDir(stem)).entryList({"*.json", "*.safetensors"}, QDir::Files).size(), 7)
         << "six source files and the download manifest";
 
+    EXPECT_EQ(phaseSetBy([] { return call<KessalExport::KessalAIConvertEntity>(kSmallModel, 4); }), "convert");
     ASSERT_EQ(call<KessalExport::KessalAIConvertEntity>(kSmallModel, 4), 0);
-    EXPECT_EQ(task()["phase"], "convert");
     const json converted = waitIdle();
     entry = catalogEntry(kSmallModel);
     const QFileInfo entity(entityFile(stem));
@@ -139,15 +139,17 @@ TEST_F(StandinAiModels, WholePipelineWritesTheFilesThatTheFlagsFollow) {
     EXPECT_EQ(entry["bundle_ready"], true);
     EXPECT_EQ(entry["entity_dtype"], "Q4");
 
+    EXPECT_EQ(phaseSetBy([] { return call<KessalExport::KessalAITestLoadEntity>(kSmallModel); }), "test_load");
     ASSERT_EQ(call<KessalExport::KessalAITestLoadEntity>(kSmallModel), 0);
-    EXPECT_EQ(task()["phase"], "test_load");
     EXPECT_EQ(resultOf(waitIdle())["ok"], true);
 
     for (const int32_t gpu : {1, 0}) {
         SCOPED_TRACE(gpu);
-        ASSERT_EQ(call<KessalExport::KessalAITestGenerate>(kSmallModel, "Say hello in one short sentence.", 48, gpu),
-                  0);
-        EXPECT_EQ(task()["phase"], "generate");
+        const auto start = [gpu] {
+            return call<KessalExport::KessalAITestGenerate>(kSmallModel, "Say hello in one short sentence.", 48, gpu);
+        };
+        EXPECT_EQ(phaseSetBy(start), "generate");
+        ASSERT_EQ(start(), 0);
         const json result = resultOf(waitIdle());
         EXPECT_NE(result["response"].get<std::string>().find("Say hello"), std::string::npos);
         EXPECT_EQ(result["use_gpu"], gpu == 1);

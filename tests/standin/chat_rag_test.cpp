@@ -52,14 +52,22 @@ TEST_F(StandinChat, AReplyStreamsWordByWordIntoTheHistory) {
     EXPECT_EQ(status["loaded"], true);
     EXPECT_EQ(status["repo_id"], kSmallModel);
     EXPECT_EQ(status["inference_backend"], 0);
-    const int64_t seqBefore = chatStream()["seq"];
-
-    ASSERT_EQ(control(R"({"time_scale": 1})"), 0);
     const std::string prompt = "Tell me about the jelly planet";
+
+    // A reply that takes ages: what the start itself sets.
+    ASSERT_EQ(control(R"({"time_scale": 1000})"), 0);
     ASSERT_EQ(call<KessalExport::KessalAIChatGenerate>(prompt.c_str(), 64), 0);
     EXPECT_EQ(task()["phase"], "chat_generate") << "the phase is set inside the call";
+    EXPECT_EQ(chatStream()["phase"], "prefill");
+    EXPECT_EQ(chatStream()["text"], "");
     EXPECT_EQ(call<KessalExport::KessalAIChatGenerate>("again", 64), -3);
+    call<KessalExport::KessalAIResetTask>();
+    EXPECT_EQ(chatHistory(), json::array()) << "a dropped reply leaves no turn";
 
+    // Slow enough (100 ms a word) to be read in pieces while it streams.
+    ASSERT_EQ(control(R"({"time_scale": 2})"), 0);
+    const int64_t seqBefore = chatStream()["seq"];
+    ASSERT_EQ(call<KessalExport::KessalAIChatGenerate>(prompt.c_str(), 64), 0);
     std::vector<std::string> texts;
     int64_t lastSeq = seqBefore;
     std::set<std::string> phases;
@@ -86,7 +94,7 @@ TEST_F(StandinChat, AReplyStreamsWordByWordIntoTheHistory) {
     for (const std::string& partial : texts) {
         EXPECT_EQ(text.compare(0, partial.size(), partial), 0) << partial;
     }
-    EXPECT_TRUE(phases.count("prefill") == 1 && phases.count("decode") == 1);
+    EXPECT_EQ(phases.count("decode"), 1u) << "the stream was read while it decoded";
     EXPECT_EQ(chatStream()["text"], text) << "the last text stays after the end";
 
     const json history = chatHistory();
@@ -183,12 +191,14 @@ TEST_F(StandinChat, BackendsAndTheGpuFallback) {
     EXPECT_EQ(status["inference_backend"], 1);
     EXPECT_EQ(status["use_gpu"], true);
 
-    ASSERT_EQ(control(R"({"time_scale": 1})"), 0);
+    ASSERT_EQ(control(R"({"time_scale": 1000})"), 0);
     ASSERT_EQ(call<KessalExport::KessalAIChatLoadModel>(kSmallModel, 2), 0);
     EXPECT_EQ(chatStatus()["loaded"], false) << "not loaded while the load runs";
+    call<KessalExport::KessalAIResetTask>();
+    ASSERT_EQ(control(R"({"time_scale": 0.05})"), 0);
+    ASSERT_EQ(call<KessalExport::KessalAIChatLoadModel>(kSmallModel, 2), 0);
     waitIdle();
     EXPECT_EQ(chatStatus()["use_simd"], true);
-    ASSERT_EQ(control(R"({"time_scale": 0.05})"), 0);
 
     ASSERT_EQ(control(R"({"no_gpu": true})"), 0);
     ASSERT_EQ(call<KessalExport::KessalAIChatLoadModel>(kSmallModel, 1), 0);
@@ -274,8 +284,10 @@ protected:
 
 TEST_F(StandinLibraries, EmbedderDownloadIsATaskAndItsReadinessAFile) {
     EXPECT_EQ(owned(call<KessalExport::KessalRAGGetStatusJSON>()), json({{"embedder_ready", false}}));
+    EXPECT_EQ(phaseSetBy([] { return call<KessalExport::KessalRAGDownloadEmbedder>(); }), "rag_download");
+    EXPECT_EQ(owned(call<KessalExport::KessalRAGGetStatusJSON>()), json({{"embedder_ready", false}}))
+        << "a dropped download leaves no embedder";
     ASSERT_EQ(call<KessalExport::KessalRAGDownloadEmbedder>(), 0);
-    EXPECT_EQ(task()["phase"], "rag_download");
     waitIdle();
     EXPECT_EQ(owned(call<KessalExport::KessalRAGGetStatusJSON>()), json({{"embedder_ready", true}}));
     EXPECT_TRUE(QFileInfo(QString::fromStdString(root() + "/rag/embedder/ready")).isFile());
@@ -303,10 +315,19 @@ TEST_F(StandinLibraries, CreateIngestListAndDelete) {
         longText += "word" + QByteArray::number(i) + " filler ";
     }
     const std::string notes = document("notes.txt", longText);
+    const std::string scan = document("scan.pdf", "%PDF-1.4");
+    // An ingest that takes ages, dropped again: how the slot is shared while it runs.
+    ASSERT_EQ(control(R"({"time_scale": 1000})"), 0);
     ASSERT_EQ(ingest(id, notes), 0);
     EXPECT_EQ(task()["phase"], "rag_ingest");
-    ASSERT_EQ(ingest(id, document("scan.pdf", "%PDF-1.4")), 0) << "a second file joins the running ingest";
+    ASSERT_EQ(ingest(id, scan), 0) << "a second file joins the running ingest";
     EXPECT_EQ(ingest(other, notes), -3) << "another library waits for the slot";
+    call<KessalExport::KessalAIResetTask>();
+    EXPECT_EQ(libraryNamed(id)["doc_count"], 0) << "a dropped ingest adds nothing";
+    restoreTimeScale();
+
+    ASSERT_EQ(ingest(id, notes), 0);
+    ASSERT_EQ(ingest(id, scan), 0);
     EXPECT_FALSE(waitIdle().contains("error"));
 
     json library = libraryNamed(id);

@@ -81,6 +81,8 @@ TEST_F(Plex, ClientReplyStreamsWordByWordToItsEnd) {
     EXPECT_EQ(joined["remote_repo"], kSmallModel);
     EXPECT_EQ(joined["remote_backend"], "gpu");
 
+    // Slow enough (100 ms a word) to be read in pieces while it streams.
+    ASSERT_EQ(control(R"({"time_scale": 2})"), 0);
     ASSERT_EQ(call<KessalExport::KessalPlexClientGenerate>("Tell me about the planets", 64, ""), 0);
     std::string text;
     int64_t seq = -1;
@@ -121,7 +123,8 @@ TEST_F(Plex, BusyHostEndsTheRequestWithAnErrorEventHandedOverOnce) {
     EXPECT_EQ(status["stream_done"], true);
     EXPECT_EQ(status["stream_active"], false);
     EXPECT_EQ(status["stream_text"], "");
-    EXPECT_EQ(errorEvents(plexDrain()), nlohmann::json::parse(R"([{"type": "error", "error": "host busy", "seq": 2}])"));
+    EXPECT_EQ(errorEvents(plexDrain()),
+              nlohmann::json::parse(R"([{"type": "error", "error": "host busy", "seq": 2}])"));
     EXPECT_TRUE(plexDrain()["events"].empty());
 }
 

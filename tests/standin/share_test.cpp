@@ -32,8 +32,11 @@ protected:
     // The catalog that a fetch from the host brings, or the task error.
     static nlohmann::json fetch(const char* host, int32_t port = 17482) {
         call<KessalExport::KessalAIResetTask>();
-        EXPECT_EQ(call<KessalExport::KessalAIEntityShareFetchCatalogStart>(host, port), 0);
-        EXPECT_EQ(task()["phase"], "share_connect");
+        const auto start = [host, port] {
+            return call<KessalExport::KessalAIEntityShareFetchCatalogStart>(host, port);
+        };
+        EXPECT_EQ(phaseSetBy(start), "share_connect");
+        EXPECT_EQ(start(), 0);
         const nlohmann::json record = waitIdle();
         return record.contains("error") ? nlohmann::json(record["error"]) : resultOf(record);
     }
@@ -84,7 +87,6 @@ TEST_F(Share, FetchAndDownloadThroughTheTaskSlotAddTheModels) {
     }
 
     ASSERT_EQ(download("192.0.2.42", {"*"}), 0);
-    EXPECT_EQ(task()["phase"], "share_download");
     const nlohmann::json record = waitIdle();
     ASSERT_FALSE(record.contains("error")) << record.dump();
     EXPECT_EQ(resultOf(record)["downloaded"], nlohmann::json::array({kPeerSmall, kPeerQwen}));

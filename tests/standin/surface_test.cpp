@@ -38,16 +38,9 @@ protected:
     }
 };
 
-// The planet kind of a cell, the application's formula.
-int planetKind(int32_t x, int32_t y, int32_t z) {
-    uint32_t h = static_cast<uint32_t>(x) ^ 0x362F84A1u;
-    h *= 19349663u;
-    h ^= static_cast<uint32_t>(y);
-    h *= 83492791u;
-    h ^= static_cast<uint32_t>(z);
-    const uint32_t seed = h & 0x7FFFFFFFu;
-    return static_cast<int>(((seed * 214013u + 2531011u) & 0x7FFFFFFFu) % 7u);
-}
+// The planet kinds of the home cell (0, 0, 0) and of the next cell (1, 0, 0).
+constexpr int kHomeKind = 2;  // Grass
+constexpr int kNextKind = 1;  // Lava
 
 TEST_F(StandinSurface, HeldKeysWalkThePlayerOverThePlane) {
     const uint64_t h = surfaceEngine();
@@ -97,7 +90,7 @@ TEST_F(StandinSurface, APlanetIsClaimedOnce) {
 }
 
 TEST_F(StandinSurface, ABuildLandsByTheWallClockWithoutTicks) {
-    ASSERT_EQ(standin::control(R"({"time_scale": 0.2})"), 0);
+    ASSERT_EQ(standin::control(R"({"time_scale": 2})"), 0);  // 3 s: long enough to be seen on its way
     const uint64_t h = surfaceEngine();
     teleport("patch0");
     EXPECT_EQ(call<KessalExport::KessalPatchBuild>(h, 5), -1) << "the planet is not claimed";
@@ -198,7 +191,7 @@ TEST_F(StandinSurface, TheClaimSyncTakesOverOrRefusesMalformedText) {
 
 TEST_F(StandinSurface, EachResourcePickupIsListedOnce) {
     const uint64_t h = surfaceEngine();
-    const int kind = planetKind(0, 0, 0);
+    const int kind = kHomeKind;
     teleport("resource");
     json resources = resourcesPoll(h);
     EXPECT_EQ(resources["collecting"], true);
@@ -227,7 +220,7 @@ TEST_F(StandinSurface, EachResourcePickupIsListedOnce) {
 }
 
 TEST_F(StandinSurface, TheTowerMovesThePlayerToTheNextPlanetAfterTheTransit) {
-    ASSERT_EQ(standin::control(R"({"time_scale": 0.2})"), 0);
+    ASSERT_EQ(standin::control(R"({"time_scale": 2})"), 0);  // 3 s: long enough to be seen on its way
     const uint64_t h = surfaceEngine();
     EXPECT_EQ(towerPoll(h)["near"], false);
     EXPECT_EQ(call<KessalExport::KessalTowerTransitLaunch>(h, 0), -1) << "the tower is out of reach";
@@ -238,7 +231,8 @@ TEST_F(StandinSurface, TheTowerMovesThePlayerToTheNextPlanetAfterTheTransit) {
     EXPECT_EQ(tower["in_transit"], false);
     EXPECT_EQ(tower["tower"], 0);
     EXPECT_EQ((std::vector<int>{tower["dest_ix"], tower["dest_iy"], tower["dest_iz"]}), (std::vector<int>{1, 0, 0}));
-    EXPECT_EQ(tower["dest_biome"], planetKind(1, 0, 0));
+    EXPECT_EQ(tower["dest_biome"], kNextKind);
+    EXPECT_EQ(tower["dest_biome_name"], "Lava");
     EXPECT_EQ(call<KessalExport::KessalTowerTransitLaunch>(h, 1), -1) << "there is only tower 0";
 
     ASSERT_EQ(call<KessalExport::KessalTowerTransitLaunch>(h, 0), 0);
@@ -251,10 +245,10 @@ TEST_F(StandinSurface, TheTowerMovesThePlayerToTheNextPlanetAfterTheTransit) {
     int32_t z = 0;
     int32_t kind = -1;
     call<KessalExport::KessalMultiverseGetViewerCell>(h, &x, &y, &z, &kind);
-    EXPECT_EQ((std::vector<int32_t>{x, y, z, kind}), (std::vector<int32_t>{1, 0, 0, planetKind(1, 0, 0)}));
+    EXPECT_EQ((std::vector<int32_t>{x, y, z, kind}), (std::vector<int32_t>{1, 0, 0, kNextKind}));
     EXPECT_EQ(towerPoll(h)["near"], false) << "the player starts in the middle of the new planet";
     EXPECT_EQ(towerPoll(h)["dest_ix"], 2);
-    EXPECT_EQ(resourcesPoll(h)["cell_biome"], planetKind(1, 0, 0));
+    EXPECT_EQ(resourcesPoll(h)["cell_biome"], kNextKind);
     EXPECT_EQ(patchPoll(h)["cell_ix"], 1);
 }
 

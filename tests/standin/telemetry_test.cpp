@@ -51,9 +51,12 @@ protected:
         return id;
     }
 
+    // A run of 3 s, long enough to be seen running right after its start.
     static nlohmann::json runToEnd() {
+        EXPECT_EQ(control(R"({"time_scale": 0.6})"), 0);
         EXPECT_EQ(call<KessalExport::KessalInferReportStartRun>(), 0);
         EXPECT_EQ(telemetryStatus()["running"], true);
+        restoreTimeScale();
         EXPECT_TRUE(waitFor([] { return telemetryStatus()["running"] == false; }));
         return telemetryStatus();
     }

@@ -1,4 +1,9 @@
+#include <ostream>
+#include <string>
+
+#include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -7,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/when_finished.h"
+#include "support/wait_for_animations.h"
 #include "widgets/app_dialog.h"
 #include "widgets/app_navigator.h"
 #include "widgets/app_route_observer.h"
@@ -36,9 +42,9 @@ protected:
         navigator.push(RouteKind::Page, page("home"), AppNavigator::Transition::None, "home");
     }
 
-    // Lets queued continuations, deferred deletes and animations run.
-    static void settle(int ms = 0) {
-        QTest::qWait(ms);
+    // Lets queued continuations and deferred deletes run.
+    static void settle() {
+        QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
@@ -161,7 +167,7 @@ TEST_F(NavigatorTest, ATapOnTheScrimDismissesADismissibleRouteOnly) {
         &navigator,
         {.title = "Delete?", .message = "Gone for good.", .actions = {{"Cancel", 0}, {"Delete", 1, true, true}}});
     ASSERT_EQ(navigator.depth(), 2);
-    settle(200);
+    ASSERT_TRUE(waitForAnimations(navigator));
     QTest::mouseClick(navigator.childAt(5, 5), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(navigator.depth(), 1);
     ASSERT_TRUE(dialog.isFinished());
@@ -169,7 +175,7 @@ TEST_F(NavigatorTest, ATapOnTheScrimDismissesADismissibleRouteOnly) {
 
     QFuture<QVariant> kept =
         showAppDialog(&navigator, {.title = "Must answer", .actions = {{"OK", 1, true}}, .dismissible = false});
-    settle(200);
+    ASSERT_TRUE(waitForAnimations(navigator));
     QTest::mouseClick(navigator.childAt(5, 5), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(navigator.depth(), 2);
     auto* ok = navigator.findChild<QPushButton*>();
@@ -179,31 +185,65 @@ TEST_F(NavigatorTest, ATapOnTheScrimDismissesADismissibleRouteOnly) {
     EXPECT_EQ(kept.result().toInt(), 1);
 }
 
-TEST_F(NavigatorTest, ABottomSheetClosesWhenDraggedFarDownAndSettlesBackAfterAShortDrag) {
-    QFuture<QVariant> sheet = showBottomSheet(&navigator, page("sheet content"));
-    settle(400);
+// A drag of the sheet's grip: pressed, moved once by `distance` pixels (negative: upwards) after `durationMs` of
+// event time, and released there. The events are sent back to back, so only their timestamps tell the speed.
+struct SheetDrag {
+    const char* name;
+    int distance;
+    quint64 durationMs;
+    bool closes;
+};
+
+void PrintTo(const SheetDrag& drag, std::ostream* os) {
+    *os << drag.distance << " px in " << drag.durationMs << " ms";
+}
+
+class BottomSheetDragTest : public NavigatorTest, public ::testing::WithParamInterface<SheetDrag> {
+protected:
+    static void send(QWidget* frame, QEvent::Type type, QPoint at, Qt::MouseButtons buttons, quint64 timestamp) {
+        QMouseEvent event(type, QPointF(at), frame->mapToGlobal(QPointF(at)), Qt::LeftButton, buttons, {});
+        event.setTimestamp(timestamp);
+        QApplication::sendEvent(frame, &event);
+    }
+};
+
+TEST_P(BottomSheetDragTest, TheSheetClosesAfterALongDragOrAFlingAndSettlesBackOtherwise) {
+    auto* content = page("sheet content");
+    content->setFixedHeight(300);
+    QFuture<QVariant> sheet = showBottomSheet(&navigator, content);
+    ASSERT_TRUE(waitForAnimations(navigator));
     auto* frame = navigator.findChild<QWidget*>("bottomSheet");
     ASSERT_NE(frame, nullptr);
     const int rest = frame->y();
     EXPECT_EQ(frame->geometry().bottom(), navigator.height() - 1);
 
+    const SheetDrag& drag = GetParam();
     const QPoint grip(frame->width() / 2, 8);
-    QTest::mousePress(frame, Qt::LeftButton, {}, grip);
-    QTest::mouseMove(frame, grip + QPoint(0, 5), 50);
-    QTest::mouseRelease(frame, Qt::LeftButton, {}, grip + QPoint(0, 5), 50);
-    EXPECT_EQ(frame->y(), rest);
-    EXPECT_EQ(navigator.depth(), 2);
+    const QPoint end = grip + QPoint(0, drag.distance);
+    constexpr quint64 kPressedAt = 500'000;
+    send(frame, QEvent::MouseButtonPress, grip, Qt::LeftButton, kPressedAt);
+    send(frame, QEvent::MouseMove, end, Qt::LeftButton, kPressedAt + drag.durationMs);
+    send(frame, QEvent::MouseButtonRelease, end, Qt::NoButton, kPressedAt + drag.durationMs);
 
-    QTest::mousePress(frame, Qt::LeftButton, {}, grip);
-    QMouseEvent move(QEvent::MouseMove, QPointF(grip), frame->mapToGlobal(QPointF(grip + QPoint(0, frame->height()))),
-                     Qt::LeftButton, Qt::LeftButton, {});
-    QApplication::sendEvent(frame, &move);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(grip),
-                        frame->mapToGlobal(QPointF(grip + QPoint(0, frame->height()))), Qt::LeftButton, {}, {});
-    QApplication::sendEvent(frame, &release);
-    EXPECT_EQ(navigator.depth(), 1);
-    EXPECT_TRUE(sheet.isFinished());
+    if (drag.closes) {
+        EXPECT_EQ(navigator.depth(), 1);
+        EXPECT_TRUE(sheet.isFinished());
+    } else {
+        EXPECT_EQ(frame->y(), rest);
+        EXPECT_EQ(navigator.depth(), 2);
+        EXPECT_FALSE(sheet.isFinished());
+    }
 }
+
+// The sheet is 322 pixels high, so a third of it is 107; a fling is faster than 1.2 pixels a millisecond.
+INSTANTIATE_TEST_SUITE_P(Drags, BottomSheetDragTest,
+                         ::testing::Values(SheetDrag{"SlowAndShortSettlesBack", 5, 50, false},
+                                           SheetDrag{"ShortButUnhurriedSettlesBack", 80, 100, false},
+                                           SheetDrag{"UpwardsFlickSettlesBack", -60, 5, false},
+                                           SheetDrag{"FastAndShortIsAFling", 5, 1, true},
+                                           SheetDrag{"QuickFlickIsAFling", 60, 20, true},
+                                           SheetDrag{"SlowButPastAThirdCloses", 200, 5'000, true}),
+                         [](const ::testing::TestParamInfo<SheetDrag>& info) { return std::string(info.param.name); });
 
 TEST_F(NavigatorTest, EscapeClosesADialog) {
     QFuture<QVariant> dialog = showAppDialog(&navigator, {.title = "Hello", .actions = {{"OK", 1, true}}});

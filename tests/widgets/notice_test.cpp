@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app_notice_controller.h"
+#include "support/wait_for_animations.h"
 #include "widgets/app_dialog.h"
 #include "widgets/app_navigator.h"
 #include "widgets/app_notice_host.h"
@@ -130,7 +131,7 @@ TEST_F(NoticeHostTest, ANoticeFromInsideADialogIsDrawnAboveIt) {
     auto* dialog = navigator->findChild<QWidget*>("appDialog");
     ASSERT_NE(dialog, nullptr);
     showAppNotice(dialog, "Saved");
-    QTest::qWait(300);
+    ASSERT_TRUE(waitForAnimations(host));
 
     QWidget* card = bannerCard();
     ASSERT_TRUE(card->isVisible());
@@ -143,7 +144,7 @@ TEST_F(NoticeHostTest, ANoticeFromInsideADialogIsDrawnAboveIt) {
 
 TEST_F(NoticeHostTest, WithoutANoticeClicksInTheBannerAreaReachThePage) {
     showAppNotice(home, "Gone soon", {.duration = 1s});
-    QTest::qWait(300);
+    ASSERT_TRUE(waitForAnimations(host));
     const QWidget* banner = host.findChild<QWidget*>("noticeBanner");
     const QPoint inBanner = banner->geometry().center();
     timers.advance(1s);

@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -101,7 +102,8 @@ TEST(FpsOverlayEdgeTest, WithoutAScopeOrWithAFailingEngineItKeepsItsLastValue) {
     FpsOverlay alone(devTools);
     alone.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return alone.findChild<QTimer*>()->isActive(); }));
-    QTest::qWait(50);
+    const QSignalSpy ticks(alone.findChild<QTimer*>(), &QTimer::timeout);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.count() >= 2; }, 10'000));
     EXPECT_EQ(alone.text(), "0 FPS");
 
     FakeLibrary fake;

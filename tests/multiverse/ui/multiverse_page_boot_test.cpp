@@ -17,6 +17,13 @@ namespace {
 
 using BootTest = MultiversePageTest;
 
+// The calls of the export that have returned.
+long loggedCalls(const std::string& exportName) {
+    const nlohmann::json log = standin::callLog();
+    return std::count_if(log.begin(), log.end(),
+                         [&](const nlohmann::json& entry) { return entry["export"] == exportName; });
+}
+
 // The session steps of a boot, in the order the engine received them (first call of each).
 std::vector<std::string> bootStepOrder() {
     const std::vector<std::string> steps{
@@ -146,8 +153,10 @@ TEST_F(BootTest, NoBootStartsWhileAnEarlierBootWorkerIsInsideTheEngine) {
         QTest::qWait(20);
         ASSERT_NE(world->state().status, "GPU init timed out — force-quit and reopen");
         if (world->state().phase == WorldPhase::booting) {
-            // The page's own boot starts only once the earlier worker has left, just before its boot resolves.
-            ASSERT_TRUE(QTest::qWaitFor([&] { return givenUp.isFinished(); }, 200));
+            // The page's own boot starts only once the earlier worker has left, so the hung load has returned
+            // (the stand-in logs a call when it returns).
+            ASSERT_GE(loggedCalls("KessalLoadMultiverse"), 1);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return givenUp.isFinished(); }, kWaitMs));
         }
     }
     EXPECT_EQ(givenUp.result(), 0);
@@ -159,7 +168,8 @@ TEST_F(BootTest, NoBootStartsWhileAnEarlierBootWorkerIsInsideTheEngine) {
 // The page goes while its boot is inside the engine: nothing after the boot's wait touches the page or the engine,
 // and the worker shuts the engine down when it leaves.
 TEST_F(BootTest, APageClosedDuringItsBootLeavesTheEngineToTheWorker) {
-    ASSERT_EQ(standin::control(R"({"hang": {"KessalLoadMultiverse": 400}})"), 0);
+    // The worker stays inside long enough for the page to close around it however slowly the test runs.
+    ASSERT_EQ(standin::control(R"({"hang": {"KessalLoadMultiverse": 3000}})"), 0);
     MultiversePage& world = openWorld();
     ASSERT_TRUE(QTest::qWaitFor([&] { return world.state().phase == WorldPhase::booting; }, kWaitMs));
     const std::uint64_t handle = world.engine()->handle();
@@ -168,7 +178,7 @@ TEST_F(BootTest, APageClosedDuringItsBootLeavesTheEngineToTheWorker) {
     closeWorld();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !kessal_workers::busy(handle); }, kWaitMs));
     EXPECT_TRUE(QTest::qWaitFor([] { return standin::stats()["running_handles"].empty(); }, kWaitMs));
-    QTest::qWait(50);
+    runPostedWork();
     EXPECT_EQ(calls("KessalSetScenesRoot"), 0);
     EXPECT_EQ(calls("KessalMultiverseReturnHome"), 0);
     EXPECT_EQ(calls("KessalShutdown"), 1);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <QTest>
 
@@ -75,8 +76,16 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return engine.expired(); }, kWaitMs));
         // A boot worker still inside resolves its boot on the application object when it leaves.
         EXPECT_TRUE(QTest::qWaitFor([&] { return !kessal_workers::busy(handle); }, kWaitMs));
-        QTest::qWait(50);
+        runPostedWork();
         EXPECT_TRUE(QTest::qWaitFor([] { return standin::stats()["running_handles"].empty(); }, kWaitMs));
+    }
+
+    // Runs what was posted to the event loop (continuations, deletes) and what that posts in turn, a few rounds deep.
+    static void runPostedWork() {
+        for (int round = 0; round < 5; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
     }
 
     // Lets n frames of the world's ticker pass.
