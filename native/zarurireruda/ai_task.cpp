@@ -67,7 +67,7 @@ int32_t startTask(const Held& held, TaskJob job) {
     }
     // error and result of the last job go; the new job's phase shows from here on
     taskSlot.record = startRecord(job);
-    taskSlot.running = RunningJob{std::move(job), msSinceLoad(), 0.0};
+    taskSlot.running = RunningJob{std::move(job), clockMs(), 0.0};
     taskSlot.running->realDurationMs = scaledMs(taskSlot.running->job.durationMs);
     clearError(held, kGlobalSlot);
     return 0;
@@ -78,7 +78,7 @@ void advanceTask(const Held& held) {
     if (!taskSlot.running) {
         return;
     }
-    const double elapsed = msSinceLoad() - taskSlot.running->startMs;
+    const double elapsed = clockMs() - taskSlot.running->startMs;
     if (elapsed >= taskSlot.running->realDurationMs) {
         finish(held, taskSlot);
         return;

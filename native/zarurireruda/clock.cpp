@@ -40,6 +40,18 @@ std::atomic<double>& scaleValue() {
     return scale;
 }
 
+// While manual, the clock's value; NaN while it runs with real time.
+std::atomic<double>& manualMs() {
+    static std::atomic<double>& ms = *new std::atomic<double>(std::nan(""));
+    return ms;
+}
+
+// Added to real time while the clock runs with it: what advances and manual spells moved it.
+std::atomic<double>& offsetMs() {
+    static std::atomic<double>& ms = *new std::atomic<double>(0.0);
+    return ms;
+}
+
 }  // namespace
 
 double timeScale() {
@@ -64,6 +76,35 @@ void sleepRealMs(int32_t ms) {
 
 double scaledMs(double ms) {
     return ms * timeScale();
+}
+
+double clockMs() {
+    const double manual = manualMs().load();
+    return std::isnan(manual) ? msSinceLoad() + offsetMs().load() : manual;
+}
+
+void setManualClock(const Held&, bool manual) {
+    const double now = clockMs();
+    if (manual) {
+        manualMs().store(now);
+    } else if (!std::isnan(manualMs().load())) {
+        // The offset first, so that a reader who already sees real time sees it go on from here.
+        offsetMs().store(now - msSinceLoad());
+        manualMs().store(std::nan(""));
+    }
+}
+
+void advanceClockMs(const Held&, double ms) {
+    const double manual = manualMs().load();
+    if (std::isnan(manual)) {
+        offsetMs().store(offsetMs().load() + ms);
+    } else {
+        manualMs().store(manual + ms);
+    }
+}
+
+void resetClock(const Held& held) {
+    setManualClock(held, false);
 }
 
 double msSinceLoad() {

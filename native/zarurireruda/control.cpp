@@ -50,6 +50,8 @@ struct ControlChange {
     std::optional<FrameFault> frame;
     std::optional<std::string> lastError;
     std::optional<double> timeScale;
+    std::optional<bool> manualClock;
+    std::optional<double> advanceMs;
     std::optional<bool> strictGpu;
     LanControl lan;
     std::optional<TeleportRequest> teleport;
@@ -215,6 +217,16 @@ ControlChange parseChange(const json& request, bool inFile) {
                 throw BadControl("\"time_scale\" needs a number of at least 0");
             }
             change.timeScale = value.get<double>();
+        } else if (key == "clock") {
+            if (value != "manual" && value != "real") {
+                throw BadControl("\"clock\" needs \"manual\" or \"real\"");
+            }
+            change.manualClock = value == "manual";
+        } else if (key == "advance_ms") {
+            if (!value.is_number() || !std::isfinite(value.get<double>()) || value.get<double>() < 0.0) {
+                throw BadControl("\"advance_ms\" needs a number of at least 0");
+            }
+            change.advanceMs = value.get<double>();
         } else if (key == "strict_gpu") {
             change.strictGpu = boolValue(value, "\"strict_gpu\"");
         } else if (key == "teleport") {
@@ -263,6 +275,7 @@ void resetAll(const Held& held) {
     resetCallLog(held);
     resetOwnedTextCounters(held);
     resetTimeScale();
+    resetClock(held);
     resetLanServices(held);
     resetSurfacePlay(held);
     resetAiState(held);
@@ -299,6 +312,12 @@ void applyChange(const Held& held, const ControlChange& change) {
     }
     if (change.timeScale) {
         setTimeScale(*change.timeScale);
+    }
+    if (change.manualClock) {
+        setManualClock(held, *change.manualClock);
+    }
+    if (change.advanceMs) {
+        advanceClockMs(held, scaledMs(*change.advanceMs));
     }
     applyLanControl(held, change.lan);
     if (change.teleport) {

@@ -129,7 +129,7 @@ void advance(const Held& held) {
         return;
     }
     MeshLink& link = *state.link;
-    const double now = msSinceLoad();
+    const double now = clockMs();
     if (!link.pairSent && now >= link.joinedAtMs + scaledMs(kRelayPairMs)) {
         link.pairSent = true;
         const std::string target = profileText(state.profile, "emoji_name", "friend");
@@ -206,7 +206,7 @@ int32_t join(const Held& held, const std::string& host, int32_t port) {
     link.peer = peer;
     link.host = host;
     link.port = port;
-    link.joinedAtMs = msSinceLoad();
+    link.joinedAtMs = clockMs();
     advanceTask(held);
     link.replySeqSeen = chatState(held).stream.seq;
     if (peer == LanPeer::SimDevice) {

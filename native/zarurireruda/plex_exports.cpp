@@ -139,7 +139,7 @@ void dropLink(PlexState& state) {
 // Brings the host's clients and the stream up to the clock.
 void advance(const Held& held) {
     PlexState& state = plex(held);
-    const double now = msSinceLoad();
+    const double now = clockMs();
     if (state.host && !state.host->simPhoneJoined && now >= state.host->simPhoneDueMs) {
         state.host->simPhoneJoined = true;
         if (lanOn(held)) {
@@ -243,7 +243,7 @@ int32_t startHost(const Held& held, const char* repoIdArg, int32_t backend, int3
     host.backend = *word;
     host.slotsMax = slots;
     host.port = port;
-    host.simPhoneDueMs = msSinceLoad() + scaledMs(kClientJoinMs);
+    host.simPhoneDueMs = clockMs() + scaledMs(kClientJoinMs);
     state.host = host;
     clearError(held, kGlobalSlot);
     return 0;
@@ -302,7 +302,7 @@ int32_t generate(const Held& held, const std::string& prompt, int32_t maxTokens)
                                                      .maxTokens = maxTokens,
                                                      .thinking = isThinkingModel(link.repoId),
                                                      .mode = currentReplyMode(held)});
-    state.generation = Generation{replyPieces(reply), msSinceLoad(), scaledMs(1000.0 / kStreamWordsPerSecond), 0};
+    state.generation = Generation{replyPieces(reply), clockMs(), scaledMs(1000.0 / kStreamWordsPerSecond), 0};
     advance(held);
     return 0;
 }

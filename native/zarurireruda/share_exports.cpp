@@ -59,7 +59,7 @@ struct OfferedModel {
 };
 
 bool listingRuns(const ShareState& state) {
-    return state.listingStartMs && msSinceLoad() - *state.listingStartMs < state.listingMs;
+    return state.listingStartMs && clockMs() - *state.listingStartMs < state.listingMs;
 }
 
 // The local standalone .entity models, once a listing has finished.
@@ -283,7 +283,7 @@ extern "C" void KessalAIEntityShareRefreshLocal(void) {
     callExport<KessalExport::KessalAIEntityShareRefreshLocal>([] {
         const Held held = lockState();
         ShareState& state = share(held);
-        state.listingStartMs = msSinceLoad();
+        state.listingStartMs = clockMs();
         state.listingMs = scaledMs(kLocalListingMs);
     });
 }

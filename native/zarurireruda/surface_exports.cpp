@@ -171,8 +171,7 @@ Outcome build(SurfacePlay& play, const EngineState& engine, int32_t sceneIndex) 
     if (view.building) {
         return refused("A build is already in progress");
     }
-    play.building =
-        PendingBuild{cellKey(engine.world.current), view.patch, sceneIndex, msSinceLoad() + scaledMs(kBuildMs)};
+    play.building = PendingBuild{cellKey(engine.world.current), view.patch, sceneIndex, clockMs() + scaledMs(kBuildMs)};
     return Outcome{view.patch, {}};
 }
 
@@ -207,7 +206,7 @@ Outcome launch(SurfacePlay& play, const EngineState& engine, int32_t tower) {
     if (!towerInReach(play, engine)) {
         return refused("No transit tower in reach");
     }
-    play.transit = Transit{nextCellX(engine.world.current), msSinceLoad() + scaledMs(kTransitMs)};
+    play.transit = Transit{nextCellX(engine.world.current), clockMs() + scaledMs(kTransitMs)};
     return Outcome{};
 }
 
@@ -247,7 +246,7 @@ extern "C" int32_t KessalPatchClaimPlanet(uint64_t handle) {
     return callExport<KessalExport::KessalPatchClaimPlanet>([&] { return surfaceStatus(handle, claimPlanet); }, handle);
 }
 
-// The index of the patch that receives the build; it lands kBuildMs later by the wall clock.
+// The index of the patch that receives the build; it lands kBuildMs later by the clock (no ticks needed).
 extern "C" int32_t KessalPatchBuild(uint64_t handle, int32_t sceneIndex) {
     return callExport<KessalExport::KessalPatchBuild>(
         [&] {
@@ -281,7 +280,7 @@ extern "C" int32_t KessalPatchSceneRestart(uint64_t handle) {
         [&] { return surfaceStatus(handle, [](SurfacePlay& play, EngineState&) { return restart(play); }); }, handle);
 }
 
-// Transit to the neighbouring planet; it arrives kTransitMs later by the wall clock.
+// Transit to the neighbouring planet; it arrives kTransitMs later by the clock (no ticks needed).
 extern "C" int32_t KessalTowerTransitLaunch(uint64_t handle, int32_t tower) {
     return callExport<KessalExport::KessalTowerTransitLaunch>(
         [&] {

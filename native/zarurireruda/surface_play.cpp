@@ -36,7 +36,7 @@ void settle(SurfacePlay& play, EngineState& engine) {
     if (play.patchScene && (!onSurface(engine) || play.patchScene->cell != cellKey(world.current))) {
         play.patchScene.reset();
     }
-    const double now = msSinceLoad();
+    const double now = clockMs();
     if (play.building && now >= play.building->readyAtMs) {
         play.builds[play.building->cell][play.building->patch] = play.building->scene;
         play.building.reset();

@@ -15,7 +15,7 @@
 
 namespace zarurireruda {
 
-// Builds land and transits arrive this long after they start, by the wall clock (times the time scale).
+// Builds land and transits arrive this long after they start, by the clock without ticks (times the time scale).
 inline constexpr double kBuildMs = 1500.0;
 inline constexpr double kTransitMs = 1500.0;
 // Walking speed and collecting rate, per second of surface time.

@@ -102,7 +102,7 @@ ordered_json runRecords(const BenchRun& run, double fraction, const std::optiona
 // Brings the session up to the clock: the worker that joins a host, and the run.
 void advance(const Held& held) {
     TelemetryState& state = telemetry(held);
-    const double now = msSinceLoad();
+    const double now = clockMs();
     if (state.simWorkerDueMs && now >= *state.simWorkerDueMs) {
         state.simWorkerDueMs.reset();
         if (lanOn(held)) {
@@ -128,7 +128,7 @@ double runFraction(const TelemetryState& state) {
     if (!state.run || state.run->durationMs <= 0.0) {
         return 0.0;
     }
-    return std::clamp((msSinceLoad() - state.run->startMs) / state.run->durationMs, 0.0, 1.0);
+    return std::clamp((clockMs() - state.run->startMs) / state.run->durationMs, 0.0, 1.0);
 }
 
 ordered_json statusJson(const Held& held) {
@@ -199,7 +199,7 @@ int32_t startRun(const Held& held) {
         return fail(held, "A benchmark run is already going");
     }
     BenchRun run;
-    run.startMs = msSinceLoad();
+    run.startMs = clockMs();
     run.durationMs = scaledMs(kRunMs);
     run.devices.push_back(localBenchDevice());
     for (const Worker& worker : state.workers) {
@@ -335,7 +335,7 @@ extern "C" int32_t KessalInferReportHostStart(int32_t port) {
                 state.role = "host";
                 state.hostAddr.clear();
                 state.workers.clear();
-                state.simWorkerDueMs = msSinceLoad() + scaledMs(kWorkerJoinMs);
+                state.simWorkerDueMs = clockMs() + scaledMs(kWorkerJoinMs);
             }
             clearError(held, kGlobalSlot);
             return 0;

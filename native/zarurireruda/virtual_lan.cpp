@@ -52,13 +52,13 @@ void LanScan::start(const Held& held) {
     if (running()) {
         return;
     }
-    m_startMs = msSinceLoad();
+    m_startMs = clockMs();
     m_durationMs = scaledMs(kScanMs);
     m_lanOn = lanOn(held);
 }
 
 bool LanScan::running() const {
-    return m_startMs && msSinceLoad() - *m_startMs < m_durationMs;
+    return m_startMs && clockMs() - *m_startMs < m_durationMs;
 }
 
 bool LanScan::foundSimDevice() const {
@@ -72,7 +72,7 @@ double LanScan::progress() const {
     if (m_durationMs <= 0.0) {
         return 1.0;
     }
-    return std::clamp((msSinceLoad() - *m_startMs) / m_durationMs, 0.0, 1.0);
+    return std::clamp((clockMs() - *m_startMs) / m_durationMs, 0.0, 1.0);
 }
 
 std::string LanScan::detail() const {

@@ -227,8 +227,8 @@ TEST_F(LiteBrainSetupTest, FailedStepsEndTheSetupWithTheirError) {
 
 TEST_F(LiteBrainSetupTest, TaskOfAnotherModelKeepsTheDownloadFromStartingAndThePollAway) {
     auto controller = setupController();
-    // The download outlasts the polls below however slowly they run.
-    control({{"time_scale", 1000}});
+    // Time stands still: the download runs all through the polls below.
+    control({{"clock", "manual"}});
     ASSERT_EQ(engine->aiDownloadModel("Qwen/Qwen3-0.6B"), 0);
     ASSERT_TRUE(waitForTaskReads(3));
     EXPECT_EQ(controller->status().toStdString(), kNotInstalled);

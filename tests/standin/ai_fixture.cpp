@@ -19,11 +19,10 @@ void AiStandinTest::SetUp() {
 }
 
 std::string AiStandinTest::phaseSetBy(const std::function<int32_t()>& start) {
-    EXPECT_EQ(control(R"({"time_scale": 1000})"), 0);
+    EXPECT_EQ(control(R"({"clock": "manual"})"), 0);
     EXPECT_EQ(start(), 0);
     const std::string phase = task().value("phase", "");
-    call<KessalExport::KessalAIResetTask>();
-    restoreTimeScale();
+    EXPECT_EQ(control(R"({"clock": "real"})"), 0);
     return phase;
 }
 

@@ -34,8 +34,8 @@ protected:
     static std::string globalError() { return lastError(0); }
     // Polls the task until it is idle again and returns the record; fails the test when it never ends.
     static nlohmann::json waitIdle();
-    // The phase that a start of a task-slot job sets, read while the job cannot have ended: the job starts at a
-    // crawl and is dropped again (without its effects), so the test then starts it once more at its own pace.
+    // The phase that a start of a task-slot job sets, read on a standing clock; then the clock runs again and the
+    // job goes on to its end.
     static std::string phaseSetBy(const std::function<int32_t()>& start);
     // The task's result text decoded as JSON.
     static nlohmann::json resultOf(const nlohmann::json& record);

@@ -61,7 +61,7 @@ TEST_F(StandinAiModels, PreinstallMakesTheSmallModelReadyWhenTheRootIsSet) {
 }
 
 TEST_F(StandinAiModels, OneJobAtATimeWithItsPhaseSetByTheStartAndResetCancelling) {
-    ASSERT_EQ(control(R"({"time_scale": 1000})"), 0);  // the download outlasts the test
+    ASSERT_EQ(control(R"({"clock": "manual"})"), 0);  // the download runs all through the test
     ASSERT_EQ(call<KessalExport::KessalAIDownloadModel>(kSmallModel), 0);
 
     const json running = task();
@@ -127,7 +127,6 @@ TEST_F(StandinAiModels, WholePipelineWritesTheFilesThatTheFlagsFollow) {
         << "six source files and the download manifest";
 
     EXPECT_EQ(phaseSetBy([] { return call<KessalExport::KessalAIConvertEntity>(kSmallModel, 4); }), "convert");
-    ASSERT_EQ(call<KessalExport::KessalAIConvertEntity>(kSmallModel, 4), 0);
     const json converted = waitIdle();
     entry = catalogEntry(kSmallModel);
     const QFileInfo entity(entityFile(stem));
@@ -140,7 +139,6 @@ TEST_F(StandinAiModels, WholePipelineWritesTheFilesThatTheFlagsFollow) {
     EXPECT_EQ(entry["entity_dtype"], "Q4");
 
     EXPECT_EQ(phaseSetBy([] { return call<KessalExport::KessalAITestLoadEntity>(kSmallModel); }), "test_load");
-    ASSERT_EQ(call<KessalExport::KessalAITestLoadEntity>(kSmallModel), 0);
     EXPECT_EQ(resultOf(waitIdle())["ok"], true);
 
     for (const int32_t gpu : {1, 0}) {
@@ -149,7 +147,6 @@ TEST_F(StandinAiModels, WholePipelineWritesTheFilesThatTheFlagsFollow) {
             return call<KessalExport::KessalAITestGenerate>(kSmallModel, "Say hello in one short sentence.", 48, gpu);
         };
         EXPECT_EQ(phaseSetBy(start), "generate");
-        ASSERT_EQ(start(), 0);
         const json result = resultOf(waitIdle());
         EXPECT_NE(result["response"].get<std::string>().find("Say hello"), std::string::npos);
         EXPECT_EQ(result["use_gpu"], gpu == 1);

@@ -1,13 +1,11 @@
 // The chat (loads, streamed replies, history, thread memory) and the document libraries with their hits.
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <regex>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <QDir>
@@ -54,8 +52,8 @@ TEST_F(StandinChat, AReplyStreamsWordByWordIntoTheHistory) {
     EXPECT_EQ(status["inference_backend"], 0);
     const std::string prompt = "Tell me about the jelly planet";
 
-    // A reply that takes ages: what the start itself sets.
-    ASSERT_EQ(control(R"({"time_scale": 1000})"), 0);
+    // A reply on a standing clock: what the start itself sets.
+    ASSERT_EQ(control(R"({"clock": "manual"})"), 0);
     ASSERT_EQ(call<KessalExport::KessalAIChatGenerate>(prompt.c_str(), 64), 0);
     EXPECT_EQ(task()["phase"], "chat_generate") << "the phase is set inside the call";
     EXPECT_EQ(chatStream()["phase"], "prefill");
@@ -64,15 +62,14 @@ TEST_F(StandinChat, AReplyStreamsWordByWordIntoTheHistory) {
     call<KessalExport::KessalAIResetTask>();
     EXPECT_EQ(chatHistory(), json::array()) << "a dropped reply leaves no turn";
 
-    // Slow enough (100 ms a word) to be read in pieces while it streams.
-    ASSERT_EQ(control(R"({"time_scale": 2})"), 0);
+    // Read in pieces while it streams: the clock moves a word's time (50 ms) between reads.
     const int64_t seqBefore = chatStream()["seq"];
     ASSERT_EQ(call<KessalExport::KessalAIChatGenerate>(prompt.c_str(), 64), 0);
     std::vector<std::string> texts;
     int64_t lastSeq = seqBefore;
     std::set<std::string> phases;
     json record = task();
-    while (record.value("phase", "idle") == "chat_generate") {
+    for (int step = 0; step < 1000 && record.value("phase", "idle") == "chat_generate"; ++step) {
         const json stream = chatStream();
         EXPECT_GE(stream["seq"].get<int64_t>(), lastSeq);
         lastSeq = stream["seq"];
@@ -80,9 +77,10 @@ TEST_F(StandinChat, AReplyStreamsWordByWordIntoTheHistory) {
         if (texts.empty() || texts.back() != stream["text"]) {
             texts.push_back(stream["text"]);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_EQ(control(R"({"advance_ms": 50})"), 0);
         record = task();
     }
+    EXPECT_EQ(record["phase"], "idle");
     EXPECT_FALSE(record.contains("error"));
 
     const json stream = chatStream();
@@ -94,7 +92,7 @@ TEST_F(StandinChat, AReplyStreamsWordByWordIntoTheHistory) {
     for (const std::string& partial : texts) {
         EXPECT_EQ(text.compare(0, partial.size(), partial), 0) << partial;
     }
-    EXPECT_EQ(phases.count("decode"), 1u) << "the stream was read while it decoded";
+    EXPECT_EQ(phases, (std::set<std::string>{"prefill", "decode"})) << "the stream was read while it decoded";
     EXPECT_EQ(chatStream()["text"], text) << "the last text stays after the end";
 
     const json history = chatHistory();
@@ -191,13 +189,12 @@ TEST_F(StandinChat, BackendsAndTheGpuFallback) {
     EXPECT_EQ(status["inference_backend"], 1);
     EXPECT_EQ(status["use_gpu"], true);
 
-    ASSERT_EQ(control(R"({"time_scale": 1000})"), 0);
+    ASSERT_EQ(control(R"({"clock": "manual"})"), 0);
     ASSERT_EQ(call<KessalExport::KessalAIChatLoadModel>(kSmallModel, 2), 0);
+    ASSERT_EQ(control(R"({"advance_ms": 500})"), 0);  // half of the 1 s load
     EXPECT_EQ(chatStatus()["loaded"], false) << "not loaded while the load runs";
-    call<KessalExport::KessalAIResetTask>();
-    ASSERT_EQ(control(R"({"time_scale": 0.05})"), 0);
-    ASSERT_EQ(call<KessalExport::KessalAIChatLoadModel>(kSmallModel, 2), 0);
-    waitIdle();
+    ASSERT_EQ(control(R"({"advance_ms": 1000, "clock": "real"})"), 0);
+    EXPECT_EQ(task()["phase"], "idle");
     EXPECT_EQ(chatStatus()["use_simd"], true);
 
     ASSERT_EQ(control(R"({"no_gpu": true})"), 0);
@@ -284,11 +281,19 @@ protected:
 
 TEST_F(StandinLibraries, EmbedderDownloadIsATaskAndItsReadinessAFile) {
     EXPECT_EQ(owned(call<KessalExport::KessalRAGGetStatusJSON>()), json({{"embedder_ready", false}}));
-    EXPECT_EQ(phaseSetBy([] { return call<KessalExport::KessalRAGDownloadEmbedder>(); }), "rag_download");
+    ASSERT_EQ(control(R"({"clock": "manual"})"), 0);
+    ASSERT_EQ(call<KessalExport::KessalRAGDownloadEmbedder>(), 0);
+    ASSERT_EQ(control(R"({"advance_ms": 1000})"), 0);  // half of the 2 s download
+    EXPECT_EQ(task()["phase"], "rag_download");
+    EXPECT_EQ(owned(call<KessalExport::KessalRAGGetStatusJSON>()), json({{"embedder_ready", false}}))
+        << "no embedder while the download runs";
+    call<KessalExport::KessalAIResetTask>();
     EXPECT_EQ(owned(call<KessalExport::KessalRAGGetStatusJSON>()), json({{"embedder_ready", false}}))
         << "a dropped download leaves no embedder";
+
     ASSERT_EQ(call<KessalExport::KessalRAGDownloadEmbedder>(), 0);
-    waitIdle();
+    ASSERT_EQ(control(R"({"advance_ms": 2500})"), 0);
+    EXPECT_EQ(task()["phase"], "idle");
     EXPECT_EQ(owned(call<KessalExport::KessalRAGGetStatusJSON>()), json({{"embedder_ready", true}}));
     EXPECT_TRUE(QFileInfo(QString::fromStdString(root() + "/rag/embedder/ready")).isFile());
 }
@@ -316,15 +321,15 @@ TEST_F(StandinLibraries, CreateIngestListAndDelete) {
     }
     const std::string notes = document("notes.txt", longText);
     const std::string scan = document("scan.pdf", "%PDF-1.4");
-    // An ingest that takes ages, dropped again: how the slot is shared while it runs.
-    ASSERT_EQ(control(R"({"time_scale": 1000})"), 0);
+    // An ingest on a standing clock, dropped again: how the slot is shared while it runs.
+    ASSERT_EQ(control(R"({"clock": "manual"})"), 0);
     ASSERT_EQ(ingest(id, notes), 0);
     EXPECT_EQ(task()["phase"], "rag_ingest");
     ASSERT_EQ(ingest(id, scan), 0) << "a second file joins the running ingest";
     EXPECT_EQ(ingest(other, notes), -3) << "another library waits for the slot";
     call<KessalExport::KessalAIResetTask>();
     EXPECT_EQ(libraryNamed(id)["doc_count"], 0) << "a dropped ingest adds nothing";
-    restoreTimeScale();
+    ASSERT_EQ(control(R"({"clock": "real"})"), 0);
 
     ASSERT_EQ(ingest(id, notes), 0);
     ASSERT_EQ(ingest(id, scan), 0);

@@ -69,6 +69,8 @@ TEST_F(StandinControl, MalformedRequestsAreRefusedWhole) {
         R"({"hang": {"KessalInit": -5}})",
         R"({"frame": "sideways"})",
         R"({"time_scale": -1})",
+        R"({"clock": "paused"})",
+        R"({"advance_ms": -1})",
         R"({"strict_gpu": 1})",
         R"({"fail": {"KessalInit": -1}, "frame": "bogus"})",
     };

@@ -107,10 +107,10 @@ TEST_F(Mesh, SimDeskAnswersLocalRepliesAtMostThreeTimesPerJoin) {
 
 TEST_F(Mesh, DisconnectQueuesALeaveDropsThePendingRelaysAndKeepsTheChannel) {
     ASSERT_EQ(call<KessalExport::KessalZarnikMeshHostStart>(17483), 0);
-    ASSERT_EQ(control(R"({"time_scale": 1000})"), 0);
+    ASSERT_EQ(control(R"({"clock": "manual"})"), 0);
     ASSERT_EQ(call<KessalExport::KessalZarnikMeshJoin>("192.0.2.42", 17483), 0);
     call<KessalExport::KessalZarnikMeshDisconnect>();
-    ASSERT_EQ(control(R"({"time_scale": 0})"), 0);
+    ASSERT_EQ(control(R"({"advance_ms": 10000})"), 0);  // long past the opening pair's 3 s
 
     const nlohmann::json drain = meshDrain(0);
     ASSERT_EQ(drain["events"].size(), 2u);

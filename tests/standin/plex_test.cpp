@@ -81,13 +81,13 @@ TEST_F(Plex, ClientReplyStreamsWordByWordToItsEnd) {
     EXPECT_EQ(joined["remote_repo"], kSmallModel);
     EXPECT_EQ(joined["remote_backend"], "gpu");
 
-    // Slow enough (100 ms a word) to be read in pieces while it streams.
-    ASSERT_EQ(control(R"({"time_scale": 2})"), 0);
+    // Read in pieces while it streams: the clock moves a word's time (50 ms) between reads.
+    ASSERT_EQ(control(R"({"clock": "manual"})"), 0);
     ASSERT_EQ(call<KessalExport::KessalPlexClientGenerate>("Tell me about the planets", 64, ""), 0);
     std::string text;
     int64_t seq = -1;
     int changes = 0;
-    ASSERT_TRUE(waitFor([&] {
+    for (int step = 0; step < 1000 && plexStatus()["stream_done"] == false; ++step) {
         const nlohmann::json status = plexStatus();
         const std::string now = status["stream_text"];
         EXPECT_EQ(now.compare(0, text.size(), text), 0) << "the text only grows: " << now;
@@ -96,16 +96,16 @@ TEST_F(Plex, ClientReplyStreamsWordByWordToItsEnd) {
             text = now;
             ++changes;
         }
-        return status["stream_done"] == true;
-    }));
+        ASSERT_EQ(control(R"({"advance_ms": 50})"), 0);
+    }
     const nlohmann::json done = plexStatus();
+    EXPECT_EQ(done["stream_done"], true);
     EXPECT_EQ(done["stream_active"], false);
     EXPECT_NE(done["stream_text"].get<std::string>().find("Tell me about the planets"), std::string::npos);
     EXPECT_GT(changes, 1) << "the reply arrived in pieces";
     EXPECT_TRUE(errorEvents(plexDrain()).empty());
 
     // The next request starts from an empty stream.
-    ASSERT_EQ(control(R"({"time_scale": 1000})"), 0);
     ASSERT_EQ(call<KessalExport::KessalPlexClientGenerate>("Again", 64, ""), 0);
     const nlohmann::json next = plexStatus();
     EXPECT_EQ(next["stream_text"], "");
@@ -130,7 +130,7 @@ TEST_F(Plex, BusyHostEndsTheRequestWithAnErrorEventHandedOverOnce) {
 
 TEST_F(Plex, ClientOfOwnHostTakesASlotAndGivesItBack) {
     installModel(kSmallModel);
-    ASSERT_EQ(control(R"({"time_scale": 1000})"), 0);
+    ASSERT_EQ(control(R"({"clock": "manual"})"), 0);  // sim-phone does not join
     ASSERT_EQ(hostStart(kSmallModel, 0, 1), 0);
     ASSERT_EQ(call<KessalExport::KessalPlexJoin>("127.0.0.1", 17485, ""), 0);
     EXPECT_EQ(plexStatus()["remote_backend"], "cpu");

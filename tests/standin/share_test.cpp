@@ -36,7 +36,6 @@ protected:
             return call<KessalExport::KessalAIEntityShareFetchCatalogStart>(host, port);
         };
         EXPECT_EQ(phaseSetBy(start), "share_connect");
-        EXPECT_EQ(start(), 0);
         const nlohmann::json record = waitIdle();
         return record.contains("error") ? nlohmann::json(record["error"]) : resultOf(record);
     }
@@ -99,7 +98,7 @@ TEST_F(Share, FetchAndDownloadThroughTheTaskSlotAddTheModels) {
 }
 
 TEST_F(Share, DownloadShowsItsProgressPerModel) {
-    ASSERT_EQ(control(R"({"time_scale": 1000})"), 0);
+    ASSERT_EQ(control(R"({"clock": "manual"})"), 0);
     ASSERT_EQ(download("192.0.2.42", {kPeerQwen, kPeerSmall}), 0);
     const nlohmann::json record = task();
     EXPECT_EQ(record["phase"], "share_download");

@@ -58,8 +58,3 @@ FrameRead StandinTest::readFrame(uint64_t handle) {
 int StandinTest::control(const std::string& json) {
     return standin::control(json);
 }
-
-void StandinTest::restoreTimeScale() {
-    const char* scale = std::getenv("ZZ_STANDIN_TIME_SCALE");
-    ASSERT_EQ(control(std::string(R"({"time_scale": )") + (scale != nullptr ? scale : "1") + "}"), 0);
-}

@@ -62,6 +62,4 @@ protected:
     static std::string lastError(uint64_t handle);
     static FrameRead readFrame(uint64_t handle);
     static int control(const std::string& json);
-    // Back to the suite's time scale (the environment's) after a test changed it.
-    static void restoreTimeScale();
 };

@@ -1,8 +1,5 @@
 #include "standin/surface_fixture.h"
 
-#include <chrono>
-#include <thread>
-
 #include "support/standin_control.h"
 
 uint64_t SurfaceTest::surfaceEngine() {
@@ -24,15 +21,4 @@ nlohmann::json SurfaceTest::owned(char* reply) {
 
 void SurfaceTest::teleport(const std::string& where) {
     ASSERT_EQ(standin::control(nlohmann::json{{"teleport", where}}.dump()), 0);
-}
-
-bool SurfaceTest::eventually(const std::function<bool()>& holds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!holds()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
 }

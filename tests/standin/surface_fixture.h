@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -20,6 +19,4 @@ protected:
     }
     // The control request {"teleport": where}.
     static void teleport(const std::string& where);
-    // Asks until it holds, for at most 10 s of real time; the builds and transits land by the wall clock.
-    static bool eventually(const std::function<bool()>& holds);
 };

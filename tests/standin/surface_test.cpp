@@ -90,7 +90,7 @@ TEST_F(StandinSurface, APlanetIsClaimedOnce) {
 }
 
 TEST_F(StandinSurface, ABuildLandsByTheWallClockWithoutTicks) {
-    ASSERT_EQ(standin::control(R"({"time_scale": 2})"), 0);  // 3 s: long enough to be seen on its way
+    ASSERT_EQ(standin::control(R"({"clock": "manual"})"), 0);
     const uint64_t h = surfaceEngine();
     teleport("patch0");
     EXPECT_EQ(call<KessalExport::KessalPatchBuild>(h, 5), -1) << "the planet is not claimed";
@@ -99,6 +99,7 @@ TEST_F(StandinSurface, ABuildLandsByTheWallClockWithoutTicks) {
     EXPECT_EQ(lastError(h), "unknown scene");
 
     EXPECT_EQ(call<KessalExport::KessalPatchBuild>(h, 5), 0) << "the build goes to patch 0";
+    ASSERT_EQ(standin::control(R"({"advance_ms": 750})"), 0);  // the middle of the 1.5 s build
     json patch = patchPoll(h);
     EXPECT_EQ(patch["building_in_progress"], true);
     EXPECT_EQ(patch["patch_has_build"], false);
@@ -108,7 +109,8 @@ TEST_F(StandinSurface, ABuildLandsByTheWallClockWithoutTicks) {
     EXPECT_EQ(patchPoll(h)["building_in_progress"], true) << "also away from the building patch";
     EXPECT_EQ(call<KessalExport::KessalPatchBuild>(h, 6), -1) << "one build at a time";
 
-    EXPECT_TRUE(eventually([&] { return patchPoll(h)["building_in_progress"] == false; }));
+    ASSERT_EQ(standin::control(R"({"advance_ms": 1000})"), 0);
+    EXPECT_EQ(patchPoll(h)["building_in_progress"], false);
     EXPECT_EQ(patchPoll(h)["can_build"], true) << "patch 1 is still free";
     teleport("patch0");
     patch = patchPoll(h);
@@ -220,7 +222,7 @@ TEST_F(StandinSurface, EachResourcePickupIsListedOnce) {
 }
 
 TEST_F(StandinSurface, TheTowerMovesThePlayerToTheNextPlanetAfterTheTransit) {
-    ASSERT_EQ(standin::control(R"({"time_scale": 2})"), 0);  // 3 s: long enough to be seen on its way
+    ASSERT_EQ(standin::control(R"({"clock": "manual"})"), 0);
     const uint64_t h = surfaceEngine();
     EXPECT_EQ(towerPoll(h)["near"], false);
     EXPECT_EQ(call<KessalExport::KessalTowerTransitLaunch>(h, 0), -1) << "the tower is out of reach";
@@ -236,10 +238,12 @@ TEST_F(StandinSurface, TheTowerMovesThePlayerToTheNextPlanetAfterTheTransit) {
     EXPECT_EQ(call<KessalExport::KessalTowerTransitLaunch>(h, 1), -1) << "there is only tower 0";
 
     ASSERT_EQ(call<KessalExport::KessalTowerTransitLaunch>(h, 0), 0);
+    ASSERT_EQ(standin::control(R"({"advance_ms": 750})"), 0);  // the middle of the 1.5 s transit
     EXPECT_EQ(towerPoll(h)["in_transit"], true);
     EXPECT_EQ(call<KessalExport::KessalTowerTransitLaunch>(h, 0), -1) << "already in transit";
 
-    EXPECT_TRUE(eventually([&] { return towerPoll(h)["in_transit"] == false; }));
+    ASSERT_EQ(standin::control(R"({"advance_ms": 1000})"), 0);
+    EXPECT_EQ(towerPoll(h)["in_transit"], false);
     int32_t x = 0;
     int32_t y = 0;
     int32_t z = 0;

@@ -51,14 +51,18 @@ protected:
         return id;
     }
 
-    // A run of 3 s, long enough to be seen running right after its start.
+    // A run of 5 s, seen running in its middle and then ended; the clock runs again afterwards.
     static nlohmann::json runToEnd() {
-        EXPECT_EQ(control(R"({"time_scale": 0.6})"), 0);
+        EXPECT_EQ(control(R"({"clock": "manual"})"), 0);
         EXPECT_EQ(call<KessalExport::KessalInferReportStartRun>(), 0);
-        EXPECT_EQ(telemetryStatus()["running"], true);
-        restoreTimeScale();
-        EXPECT_TRUE(waitFor([] { return telemetryStatus()["running"] == false; }));
-        return telemetryStatus();
+        EXPECT_EQ(control(R"({"advance_ms": 2500})"), 0);
+        const nlohmann::json running = telemetryStatus();
+        EXPECT_EQ(running["running"], true);
+        EXPECT_NEAR(running["progress"].get<double>(), 0.5, 1e-9);
+        EXPECT_EQ(control(R"({"advance_ms": 3000, "clock": "real"})"), 0);
+        const nlohmann::json ended = telemetryStatus();
+        EXPECT_EQ(ended["running"], false);
+        return ended;
     }
 
     // The host with sim-worker joined.

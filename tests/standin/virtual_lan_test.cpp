@@ -76,7 +76,7 @@ protected:
 };
 
 TEST_F(VirtualLan, ScanFindsSimDeskOnlyOnceTheScanTimeHasPassed) {
-    ASSERT_EQ(control(R"({"time_scale": 1000})"), 0);
+    ASSERT_EQ(control(R"({"clock": "manual"})"), 0);
     for (const LanService& service : services()) {
         SCOPED_TRACE(service.name);
         ASSERT_EQ(service.scanStart(), 0);
@@ -86,13 +86,20 @@ TEST_F(VirtualLan, ScanFindsSimDeskOnlyOnceTheScanTimeHasPassed) {
         EXPECT_NE(status["scan_detail"].get<std::string>().find("Scanning"), std::string::npos);
     }
 
-    standin::reset();
-    setStorageRoot();
+    ASSERT_EQ(control(R"({"advance_ms": 1000})"), 0);  // half of the 2 s scan
     for (const LanService& service : services()) {
         SCOPED_TRACE(service.name);
-        ASSERT_EQ(service.scanStart(), 0);
-        ASSERT_TRUE(waitFor([&] { return service.status()["scanning"] == false; }));
         const nlohmann::json status = service.status();
+        EXPECT_EQ(status["scanning"], true);
+        EXPECT_NEAR(status["scan_progress"].get<double>(), 0.5, 1e-9);
+        EXPECT_EQ(status[service.scanHitsKey], nlohmann::json::array());
+    }
+
+    ASSERT_EQ(control(R"({"advance_ms": 1500})"), 0);
+    for (const LanService& service : services()) {
+        SCOPED_TRACE(service.name);
+        const nlohmann::json status = service.status();
+        EXPECT_EQ(status["scanning"], false);
         ASSERT_EQ(status[service.scanHitsKey].size(), 1u);
         const nlohmann::json& hit = status[service.scanHitsKey][0];
         EXPECT_EQ(hit["ip"], "192.0.2.42");
@@ -101,6 +108,33 @@ TEST_F(VirtualLan, ScanFindsSimDeskOnlyOnceTheScanTimeHasPassed) {
         EXPECT_EQ(status["scan_progress"], 1.0);
         EXPECT_EQ(status["local_ips"], nlohmann::json::array({"192.0.2.23"}));
     }
+}
+
+// The manual clock itself, seen through a scan: it stands still until advanced, real time goes on from where it
+// stood, an advance also moves the real clock, and a reset returns to real time.
+TEST_F(VirtualLan, TheManualClockMovesOnlyWhenAdvancedAndNeverGoesBack) {
+    const auto progress = [] { return plexStatus()["scan_progress"].get<double>(); };
+    ASSERT_EQ(control(R"({"clock": "manual"})"), 0);
+    call<KessalExport::KessalPlexScanStart>();
+    EXPECT_EQ(progress(), 0.0) << "no time passes while manual";
+    ASSERT_EQ(control(R"({"advance_ms": 500})"), 0);
+    EXPECT_NEAR(progress(), 0.25, 1e-9);
+    ASSERT_EQ(control(R"({"clock": "manual", "advance_ms": 500})"), 0) << "manual again keeps the time";
+    EXPECT_NEAR(progress(), 0.5, 1e-9);
+
+    ASSERT_EQ(control(R"({"clock": "real"})"), 0);
+    EXPECT_GE(progress(), 0.5 - 1e-9) << "real time goes on from the manual time";
+    EXPECT_TRUE(waitFor([] { return plexStatus()["scanning"] == false; }));
+
+    ASSERT_EQ(control(R"({"time_scale": 1000})"), 0);
+    call<KessalExport::KessalPlexScanStart>();
+    ASSERT_EQ(control(R"({"advance_ms": 2500})"), 0);
+    EXPECT_EQ(plexStatus()["scanning"], false) << "an advance moves the real clock too";
+
+    ASSERT_EQ(control(R"({"clock": "manual"})"), 0);
+    standin::reset();
+    call<KessalExport::KessalPlexScanStart>();
+    EXPECT_TRUE(waitFor([] { return plexStatus()["scanning"] == false; })) << "a reset returns to real time";
 }
 
 TEST_F(VirtualLan, JoinsReachSimDeskAndThisProcessOnlyWhileItHosts) {
