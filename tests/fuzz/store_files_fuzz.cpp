@@ -144,10 +144,12 @@ void checkResources(const SaveFolder& folder, const QByteArray& bytes) {
 void checkPlanetView(const SaveFolder& folder, const QByteArray& bytes) {
     PlanetViewStore& store = PlanetViewStore::instance();
     folder.putOnly("planet_view.json", bytes);
-    const PlanetViewSettings loaded = store.load();
+    store.load();
+    const PlanetViewSettings loaded = store.settings();
     store.save(loaded);
     folder.checkKeptAside("planet_view.json", bytes);
-    ZZ_FUZZ_CHECK(store.load() == loaded);
+    store.load();
+    ZZ_FUZZ_CHECK(store.settings() == loaded);
 }
 
 // The codex also merges the input as the engine's codex reply. Reading the file back marks a slot assigned exactly
