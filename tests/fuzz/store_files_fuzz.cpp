@@ -174,7 +174,8 @@ void checkCodex(const SaveFolder& folder, const QByteArray& bytes) {
     ZZ_FUZZ_CHECK(store.codex() == expected);
 }
 
-// Once as the older layout's file (converted on load), once as the current file.
+// Once as the older layout's file (converted on load), once as the current file. The store is one of its own: the
+// process-wide one converts the older file of the user's documents folder.
 void checkAudio(const SaveFolder& folder, const QByteArray& bytes) {
     static AudioStore store(folder.legacy(), [] { return std::make_unique<SilentPlayer>(); });
     const auto roundTrip = [] {
