@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+// Helpers shared by the fuzz targets. A broken property aborts, so libFuzzer (or the replay) reports the input.
+namespace zz_fuzz {
+
+using Json = nlohmann::ordered_json;
+
+[[noreturn]] inline void fail(const char* condition, const char* file, int line) {
+    std::fprintf(stderr, "%s:%d: fuzz check failed: %s\n", file, line, condition);
+    std::abort();
+}
+
+// The input as the bytes of a string (NULs included).
+inline std::string text(const std::uint8_t* data, std::size_t size) {
+    return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+// The input parsed as JSON; discarded when it is not JSON.
+inline Json parse(const std::uint8_t* data, std::size_t size) {
+    return Json::parse(data, data + size, nullptr, /*allow_exceptions=*/false);
+}
+
+// The text a store writes for the value, and the value read back from it.
+inline Json reread(const Json& value) {
+    return Json::parse(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+}  // namespace zz_fuzz
+
+#define ZZ_FUZZ_CHECK(condition) ((condition) ? void() : ::zz_fuzz::fail(#condition, __FILE__, __LINE__))

@@ -1,0 +1,213 @@
+// Every store loading the input as its file in a temporary save folder: what it loaded, it saves, and loads
+// back the same; a file that is not a JSON object is kept aside with its bytes before the save replaces it.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+#include <QtGlobal>
+
+#include <nlohmann/json.hpp>
+
+#include "app/audio_store.h"
+#include "app/dev_tools_store.h"
+#include "app/sound_player.h"
+#include "app/zozizadivo_storage.h"
+#include "echo/echo_codex_store.h"
+#include "fuzz_check.h"
+#include "multiverse/planet_claim_store.h"
+#include "multiverse/planet_resource_store.h"
+#include "multiverse/planet_view_store.h"
+#include "onboarding/onboarding_store.h"
+
+namespace {
+
+using zz_fuzz::Json;
+
+class SilentPlayer : public SoundPlayer {
+public:
+    void stop() override {}
+    void setVolume(double) override {}
+    void setLoop(bool) override {}
+    bool play(const QString&) override { return false; }
+};
+
+// Stores log every damaged file; at fuzzing speed that is noise. Critical messages still show.
+void quietMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) {
+        qt_message_output(type, context, message);
+    }
+}
+
+struct SaveFolder {
+    SaveFolder() {
+        qInstallMessageHandler(quietMessages);
+        if (!dir.isValid() || !QDir().mkpath(root()) || !QDir().mkpath(legacy())) {
+            std::abort();
+        }
+        ZozizadivoStorage::setRootForTesting(root());
+    }
+    QString root() const { return dir.path() + "/zozizadivo"; }
+    QString legacy() const { return dir.path() + "/documents"; }
+
+    // Empties the save folder and the older layout's folder.
+    void clear() const {
+        for (const QString& folder : {root(), legacy()}) {
+            QDir entries(folder);
+            for (const QString& name : entries.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+                entries.remove(name);
+            }
+        }
+    }
+    static void put(const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+            std::abort();
+        }
+    }
+    // The input as the store's file, the folders otherwise empty.
+    void putOnly(const char* name, const QByteArray& bytes) const {
+        clear();
+        put(root() + "/" + name, bytes);
+    }
+    // After a save over a file that is not a JSON object, one damaged copy with the input's bytes sits beside it.
+    void checkKeptAside(const char* name, const QByteArray& bytes) const {
+        const Json parsed = Json::parse(bytes.cbegin(), bytes.cend(), nullptr, false);
+        if (parsed.is_object()) {
+            return;
+        }
+        const QStringList aside = QDir(root()).entryList({QString(name) + ".corrupt-*"}, QDir::Files);
+        ZZ_FUZZ_CHECK(aside.size() == 1);
+        QFile copy(root() + "/" + aside.first());
+        ZZ_FUZZ_CHECK(copy.open(QIODevice::ReadOnly) && copy.readAll() == bytes);
+    }
+
+    QTemporaryDir dir;
+};
+
+const SaveFolder& saveFolder() {
+    static const SaveFolder folder;
+    return folder;
+}
+
+void checkDevTools(const SaveFolder& folder, const QByteArray& bytes) {
+    DevToolsStore& store = DevToolsStore::instance();
+    folder.putOnly("dev_tools.json", bytes);
+    store.load();
+    const DevToolsSettings loaded = store.settings();
+    store.save();
+    folder.checkKeptAside("dev_tools.json", bytes);
+    store.load();
+    ZZ_FUZZ_CHECK(store.settings() == loaded);
+}
+
+void checkOnboarding(const SaveFolder& folder, const QByteArray& bytes) {
+    OnboardingStore& store = OnboardingStore::instance();
+    folder.putOnly("onboarding_config.json", bytes);
+    store.load();
+    const OnboardingFlags loaded = store.flags();
+    store.save();
+    folder.checkKeptAside("onboarding_config.json", bytes);
+    store.load();
+    ZZ_FUZZ_CHECK(store.flags() == loaded);
+}
+
+void checkClaims(const SaveFolder& folder, const QByteArray& bytes) {
+    PlanetClaimStore& store = PlanetClaimStore::instance();
+    folder.putOnly("planet_claims.json", bytes);
+    store.load();
+    const PlanetClaims loaded = store.claims();
+    store.save();
+    folder.checkKeptAside("planet_claims.json", bytes);
+    store.load();
+    ZZ_FUZZ_CHECK(store.claims() == loaded);
+}
+
+void checkResources(const SaveFolder& folder, const QByteArray& bytes) {
+    PlanetResourceStore& store = PlanetResourceStore::instance();
+    folder.putOnly("planet_resources.json", bytes);
+    store.load();
+    const auto loaded = store.counts();
+    // A pickup of nothing rewrites the file with the counts unchanged.
+    store.applyEvents({{0, 0}});
+    folder.checkKeptAside("planet_resources.json", bytes);
+    store.load();
+    ZZ_FUZZ_CHECK(store.counts() == loaded);
+}
+
+void checkPlanetView(const SaveFolder& folder, const QByteArray& bytes) {
+    PlanetViewStore& store = PlanetViewStore::instance();
+    folder.putOnly("planet_view.json", bytes);
+    store.load();
+    const PlanetViewSettings loaded = store.settings();
+    store.save(loaded);
+    folder.checkKeptAside("planet_view.json", bytes);
+    store.load();
+    ZZ_FUZZ_CHECK(store.settings() == loaded);
+}
+
+// The codex also merges the input as the engine's codex reply. Reading the file back marks a slot assigned exactly
+// when it has a trait key (the file keeps no such flag) and unlocks the personas of the entries.
+void checkCodex(const SaveFolder& folder, const QByteArray& bytes) {
+    EchoCodexStore& store = EchoCodexStore::instance();
+    folder.putOnly("echo_codex.json", bytes);
+    store.load();
+    store.mergeFromEngineJSON(bytes.toStdString());
+    EchoCodex expected = store.codex();
+    for (EchoLoadoutSlot& slot : expected.loadout) {
+        slot.assigned = !slot.traitKey.empty();
+    }
+    for (const EchoCodexEntry& entry : expected.entries) {
+        if (const std::optional<std::int64_t> persona = entry.trait.emojiPersonaId()) {
+            expected.unlockedEmojiIds.insert(*persona);
+        }
+    }
+    store.save();
+    folder.checkKeptAside("echo_codex.json", bytes);
+    store.load();
+    ZZ_FUZZ_CHECK(store.codex() == expected);
+}
+
+// Once as the older layout's file (converted on load), once as the current file. The store is one of its own: the
+// process-wide one converts the older file of the user's documents folder.
+void checkAudio(const SaveFolder& folder, const QByteArray& bytes) {
+    static AudioStore store(folder.legacy(), [] { return std::make_unique<SilentPlayer>(); });
+    const auto roundTrip = [] {
+        store.load();
+        const AudioSettings loaded = store.settings();
+        store.save();
+        return loaded;
+    };
+    folder.clear();
+    SaveFolder::put(folder.legacy() + "/" + AudioStore::kFileName, bytes);
+    AudioSettings loaded = roundTrip();
+    store.load();
+    ZZ_FUZZ_CHECK(store.settings() == loaded);
+
+    folder.putOnly(AudioStore::kFileName, bytes);
+    loaded = roundTrip();
+    folder.checkKeptAside(AudioStore::kFileName, bytes);
+    store.load();
+    ZZ_FUZZ_CHECK(store.settings() == loaded);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const SaveFolder& folder = saveFolder();
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    checkDevTools(folder, bytes);
+    checkOnboarding(folder, bytes);
+    checkClaims(folder, bytes);
+    checkResources(folder, bytes);
+    checkPlanetView(folder, bytes);
+    checkCodex(folder, bytes);
+    checkAudio(folder, bytes);
+    return 0;
+}

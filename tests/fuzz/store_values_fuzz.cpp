@@ -1,0 +1,101 @@
+// The stores' value structs read from any JSON document: what a struct read, it writes, and the written text
+// reads back to the same value (over any earlier value the struct reads on top of).
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "app/audio_settings.h"
+#include "app/dev_tools_store.h"
+#include "echo/echo_codex_store.h"
+#include "fuzz_check.h"
+#include "multiverse/planet_claim_store.h"
+#include "multiverse/planet_resource_store.h"
+#include "multiverse/planet_view_settings.h"
+#include "onboarding/onboarding_store.h"
+
+namespace {
+
+using zz_fuzz::Json;
+using zz_fuzz::reread;
+
+void checkDevTools(const Json& document) {
+    const DevToolsSettings settings = DevToolsSettings::fromJson(document);
+    ZZ_FUZZ_CHECK(DevToolsSettings::fromJson(reread(settings.toJson())) == settings);
+}
+
+void checkOnboarding(const Json& document) {
+    const OnboardingFlags flags = OnboardingFlags::fromJson(document, {true, false});
+    const OnboardingFlags other{!flags.aiRiskDisclaimerAccepted, !flags.hatchIntroSeen};
+    ZZ_FUZZ_CHECK(OnboardingFlags::fromJson(reread(flags.toJson()), other) == flags);
+}
+
+void checkResources(const Json& document) {
+    PlanetResourceCounts kept;
+    kept.counts = {1, -2, 3, -4, 5, -6, 7};
+    const PlanetResourceCounts counts = PlanetResourceCounts::fromJson(document, kept);
+    ZZ_FUZZ_CHECK(PlanetResourceCounts::fromJson(reread(counts.toJson()), PlanetResourceCounts()) == counts);
+}
+
+void checkClaims(const Json& document) {
+    PlanetClaims kept;
+    kept.claimed = {"0,0,0"};
+    kept.recordBuild("1,2,3", 4, 5);
+    const PlanetClaims claims = PlanetClaims::fromJson(document, kept);
+    ZZ_FUZZ_CHECK(PlanetClaims::fromJson(reread(claims.toJson()), kept) == claims);
+    ZZ_FUZZ_CHECK(PlanetClaims::fromJson(reread(claims.toJson()), PlanetClaims()) == claims);
+}
+
+void checkPlanetView(const Json& document) {
+    const PlanetViewSettings settings = PlanetViewSettings::fromJson(document);
+    ZZ_FUZZ_CHECK(settings.playerOrbDetail >= 0 && settings.playerOrbDetail <= 3);
+    ZZ_FUZZ_CHECK(PlanetViewSettings::fromJson(reread(settings.toJson())) == settings);
+}
+
+void checkAudio(const Json& document) {
+    const AudioSettings::ReadResult read = AudioSettings::fromJson(document);
+    ZZ_FUZZ_CHECK(read.settings.bubbleVariant >= 0 && read.settings.bubbleVariant <= 2);
+    const AudioSettings::ReadResult again = AudioSettings::fromJson(reread(read.settings.toJson()));
+    ZZ_FUZZ_CHECK(again.complete);
+    ZZ_FUZZ_CHECK(again.settings == read.settings);
+    // An older file that converts reads in full.
+    if (const std::optional<Json> converted = convertLegacyAudioSettings(document)) {
+        ZZ_FUZZ_CHECK(AudioSettings::fromJson(reread(*converted)).complete);
+    }
+}
+
+// The file keeps no "assigned" flag: a slot reads back assigned exactly when it has a trait key. Everything else
+// survives the write, and the first write is final.
+void checkCodex(const Json& document) {
+    bool damaged = false;
+    const EchoCodex codex = EchoCodex::fromJson(document, &damaged);
+    const Json written = codex.toJson();
+    bool damagedAgain = true;
+    const EchoCodex again = EchoCodex::fromJson(reread(written), &damagedAgain);
+    ZZ_FUZZ_CHECK(!damagedAgain);
+    EchoCodex expected = codex;
+    for (EchoLoadoutSlot& slot : expected.loadout) {
+        slot.assigned = !slot.traitKey.empty();
+    }
+    ZZ_FUZZ_CHECK(again == expected);
+    ZZ_FUZZ_CHECK(again.toJson() == written);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const Json document = zz_fuzz::parse(data, size);
+    // A store hands its struct only a JSON object.
+    if (!document.is_object()) {
+        return 0;
+    }
+    checkDevTools(document);
+    checkOnboarding(document);
+    checkResources(document);
+    checkClaims(document);
+    checkPlanetView(document);
+    checkAudio(document);
+    checkCodex(document);
+    return 0;
+}
