@@ -1,5 +1,7 @@
 #include "engine/kessal_engine.h"
 
+#include "engine/kessal_reply.h"
+
 // ---- Models and the background task ----
 
 void KessalEngine::setAIStorageRoot(const std::string& path) {

@@ -1,5 +1,7 @@
 #include "engine/kessal_engine.h"
 
+#include "engine/kessal_reply.h"
+
 namespace {
 
 std::string idsText(const std::vector<std::string>& repoIds) {
