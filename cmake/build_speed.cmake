@@ -25,7 +25,8 @@ endforeach()
 
 # Headers worth precompiling: included by many files, or costly to parse (Qt, GoogleTest, the JSON library).
 # One target of each kind builds the header and the others of that kind reuse it (REUSE_FROM), which needs the
-# same compile flags: every target here is position independent and built with the same warnings and sanitizers. Widget headers stay out of the logic kind, so logic still cannot use QtWidgets.
+# same compile flags: every target here is position independent and built with the same warnings and sanitizers.
+# Widget headers stay out of the logic kind, so logic still cannot use QtWidgets.
 set(ZZ_PCH_STD
   <algorithm> <array> <chrono> <cmath> <cstddef> <cstdint> <functional> <limits> <map> <memory> <optional> <set>
   <string> <string_view> <utility> <vector>)
