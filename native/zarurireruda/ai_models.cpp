@@ -24,7 +24,7 @@ struct ModelsState {
     std::string root;
 };
 
-ModelsState& state(const Held&) {
+ModelsState& modelsState(const Held&) {
     static ModelsState& models = *new ModelsState();
     return models;
 }
@@ -179,7 +179,7 @@ void preinstallSmallModel(const fs::path& modelsRoot) {
 }  // namespace
 
 void setStorageRoot(const Held& held, const std::string& root) {
-    state(held).root = root;
+    modelsState(held).root = root;
     if (root.empty() || envText("ZZ_STANDIN_PREINSTALL") != "1") {
         return;
     }
@@ -187,7 +187,7 @@ void setStorageRoot(const Held& held, const std::string& root) {
 }
 
 std::optional<fs::path> storageRoot(const Held& held) {
-    const std::string& root = state(held).root;
+    const std::string& root = modelsState(held).root;
     return root.empty() ? std::nullopt : std::optional<fs::path>(fs::path(root));
 }
 
@@ -323,7 +323,7 @@ bool isThinkingModel(std::string_view repoId) {
 }
 
 void resetModels(const Held& held) {
-    state(held).root.clear();
+    modelsState(held).root.clear();
 }
 
 }  // namespace zarurireruda

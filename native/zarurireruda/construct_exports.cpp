@@ -21,7 +21,7 @@ using namespace zarurireruda;
 
 namespace {
 
-constexpr int32_t kFailed = -1;
+constexpr int32_t kConstructFailed = -1;
 constexpr int32_t kMaxOrbDetail = 3;
 
 char* ownedJson(const Held& held, const nlohmann::ordered_json& reply) {
@@ -59,10 +59,10 @@ void changeView(uint64_t handle, Change&& change) {
 // A squad action of the running game: 0, or -1 with "construct not running".
 template <typename Act>
 int32_t squadAction(uint64_t handle, Act&& act) {
-    return readEngine(handle, kFailed, [&](const Held& held, EngineState& engine) {
+    return readEngine(handle, kConstructFailed, [&](const Held& held, EngineState& engine) {
         if (!engine.world.constructRunning) {
             setError(held, handle, "construct not running");
-            return kFailed;
+            return kConstructFailed;
         }
         act(engine.construct);
         return int32_t{0};
@@ -74,15 +74,15 @@ int32_t clampedPlayers(int32_t players) {
 }
 
 int32_t hostStart(uint64_t handle, int32_t players) {
-    return readEngine(handle, kFailed, [&](const Held& held, EngineState& engine) {
+    return readEngine(handle, kConstructFailed, [&](const Held& held, EngineState& engine) {
         if (!engine.world.constructRunning) {
             setError(held, handle, "construct not running");
-            return kFailed;
+            return kConstructFailed;
         }
         ConstructState& construct = engine.construct;
         if (construct.hosting) {
             setError(held, handle, "construct host already running");
-            return kFailed;
+            return kConstructFailed;
         }
         construct.hosting = true;
         construct.players = clampedPlayers(players);
@@ -92,11 +92,11 @@ int32_t hostStart(uint64_t handle, int32_t players) {
 }
 
 int32_t setPlayers(uint64_t handle, int32_t players) {
-    return readEngine(handle, kFailed, [&](const Held& held, EngineState& engine) {
+    return readEngine(handle, kConstructFailed, [&](const Held& held, EngineState& engine) {
         ConstructState& construct = engine.construct;
         if (!construct.hosting) {
             setError(held, handle, "construct host not running");
-            return kFailed;
+            return kConstructFailed;
         }
         construct.players = clampedPlayers(players);
         construct.activeSlot = std::min(construct.activeSlot, construct.players - 1);

@@ -27,11 +27,11 @@ constexpr double kLoadLatencyMs = 100.0;
 // Init on a running engine: callers take a non-zero status as success while the init state reads 1.
 constexpr int32_t kAlreadyRunning = 1;
 constexpr int32_t kGpuBusy = -5;
-constexpr int32_t kFailed = -1;
+constexpr int32_t kCoreFailed = -1;
 
 constexpr const char* kHatchAnimation = "data/animations/1_hatch_fall.json";
 
-std::string textOf(const char* text) {
+std::string argText(const char* text) {
     return text == nullptr ? std::string() : std::string(text);
 }
 
@@ -39,7 +39,7 @@ std::string textOf(const char* text) {
 std::optional<int32_t> refuseInit(const Held& held, uint64_t handle) {
     EngineState* engine = engineOrNoEngine(held, handle);
     if (engine == nullptr) {
-        return kFailed;
+        return kCoreFailed;
     }
     if (engine->initState == kInitRunning) {
         setError(held, handle, "engine already running");
@@ -77,11 +77,11 @@ int32_t initEngine(uint64_t handle, uint32_t width, uint32_t height) {
 std::optional<int32_t> refuseLoad(const Held& held, uint64_t handle) {
     EngineState* engine = engineOrNoEngine(held, handle);
     if (engine == nullptr) {
-        return kFailed;
+        return kCoreFailed;
     }
     if (engine->initState != kInitRunning) {
         setError(held, handle, "engine not initialised");
-        return kFailed;
+        return kCoreFailed;
     }
     return std::nullopt;
 }
@@ -149,7 +149,7 @@ extern "C" void KessalSetDataRoot(uint64_t handle, const char* path) {
     callExport<KessalExport::KessalSetDataRoot>(
         [&] {
             withEngine(handle, [&](const Held& held, EngineState& engine) {
-                engine.dataRoot = textOf(path);
+                engine.dataRoot = argText(path);
                 std::error_code error;
                 if (engine.dataRoot.empty() ||
                     !std::filesystem::exists(std::filesystem::path(engine.dataRoot) / kHatchAnimation, error)) {
@@ -173,13 +173,13 @@ extern "C" void KessalSetIntroAnimation(uint64_t handle, int32_t animationId) {
 
 extern "C" void KessalSetCharactersRoot(uint64_t handle, const char* path) {
     callExport<KessalExport::KessalSetCharactersRoot>(
-        [&] { withEngine(handle, [&](const Held&, EngineState& engine) { engine.charactersRoot = textOf(path); }); },
+        [&] { withEngine(handle, [&](const Held&, EngineState& engine) { engine.charactersRoot = argText(path); }); },
         handle, path);
 }
 
 extern "C" void KessalSetScenesRoot(uint64_t handle, const char* path) {
     callExport<KessalExport::KessalSetScenesRoot>(
-        [&] { withEngine(handle, [&](const Held&, EngineState& engine) { engine.scenesRoot = textOf(path); }); },
+        [&] { withEngine(handle, [&](const Held&, EngineState& engine) { engine.scenesRoot = argText(path); }); },
         handle, path);
 }
 
@@ -196,7 +196,7 @@ extern "C" int32_t KessalLoadScene(uint64_t handle, int32_t sceneIndex) {
                 if (engineOrNoEngine(held, handle) != nullptr) {
                     setError(held, handle, "unknown scene");
                 }
-                return kFailed;
+                return kCoreFailed;
             }
             return loadInto(handle, sceneIndex);
         },

@@ -89,7 +89,7 @@ PlexState& plex(const Held&) {
     return state;
 }
 
-int32_t fail(const Held& held, const std::string& error) {
+int32_t plexFail(const Held& held, const std::string& error) {
     setError(held, kGlobalSlot, error);
     return -1;
 }
@@ -137,7 +137,7 @@ void dropLink(PlexState& state) {
 }
 
 // Brings the host's clients and the stream up to the clock.
-void advance(const Held& held) {
+void advancePlex(const Held& held) {
     PlexState& state = plex(held);
     const double now = clockMs();
     if (state.host && !state.host->simPhoneJoined && now >= state.host->simPhoneDueMs) {
@@ -173,8 +173,8 @@ ordered_json clientsJson(const Host& host) {
     return clients;
 }
 
-ordered_json statusJson(const Held& held) {
-    advance(held);
+ordered_json plexStatusJson(const Held& held) {
+    advancePlex(held);
     const PlexState& state = plex(held);
     ordered_json status{{"hosting", state.host.has_value()},
                         {"connected", state.link.has_value()},
@@ -220,23 +220,23 @@ int32_t startHost(const Held& held, const char* repoIdArg, int32_t backend, int3
     }
     const auto root = modelsRoot(held);
     if (!root) {
-        return fail(held, kNoStorageRoot);
+        return plexFail(held, kNoStorageRoot);
     }
     if (!entityExists(*root, *repoId)) {
-        return fail(held, "No .entity file for " + *repoId);
+        return plexFail(held, "No .entity file for " + *repoId);
     }
     const auto word = backendWord(backend);
     if (!word) {
-        return fail(held, "unknown backend " + std::to_string(backend));
+        return plexFail(held, "unknown backend " + std::to_string(backend));
     }
     if (slots < kMinSlots || slots > kMaxSlots) {
-        return fail(held, "client slots must be 1 to 8");
+        return plexFail(held, "client slots must be 1 to 8");
     }
     if (port <= 0 || port > 65535) {
-        return fail(held, "bad port");
+        return plexFail(held, "bad port");
     }
     if (state.host) {
-        return fail(held, "The multiplex host is already running");
+        return plexFail(held, "The multiplex host is already running");
     }
     Host host;
     host.repoId = *repoId;
@@ -249,14 +249,14 @@ int32_t startHost(const Held& held, const char* repoIdArg, int32_t backend, int3
     return 0;
 }
 
-int32_t join(const Held& held, const std::string& host, int32_t port) {
+int32_t joinPlex(const Held& held, const std::string& host, int32_t port) {
     PlexState& state = plex(held);
     if (host.empty()) {
-        return fail(held, "no host given");
+        return plexFail(held, "no host given");
     }
     const LanPeer peer = resolvePeer(held, host, port, kMultiplexPort, state.host.has_value());
     if (peer == LanPeer::Nobody) {
-        return fail(held, kConnectionRefused);
+        return plexFail(held, kConnectionRefused);
     }
     if (state.link) {
         dropLink(state);
@@ -264,7 +264,7 @@ int32_t join(const Held& held, const std::string& host, int32_t port) {
     Link link{peer, host, port, kSimRepo, kSimBackend, 0};
     if (peer == LanPeer::ThisProcess) {
         if (!takeSlot(*state.host, kLocalDeviceName)) {
-            return fail(held, "host busy: every client slot is taken");
+            return plexFail(held, "host busy: every client slot is taken");
         }
         link.repoId = state.host->repoId;
         link.backend = state.host->backend;
@@ -276,13 +276,13 @@ int32_t join(const Held& held, const std::string& host, int32_t port) {
 }
 
 int32_t generate(const Held& held, const std::string& prompt, int32_t maxTokens) {
-    advance(held);
+    advancePlex(held);
     PlexState& state = plex(held);
     if (!state.link) {
-        return fail(held, "Not connected to a multiplex host");
+        return plexFail(held, "Not connected to a multiplex host");
     }
     if (state.generation) {
-        return fail(held, "A reply is still streaming");
+        return plexFail(held, "A reply is still streaming");
     }
     Link& link = *state.link;
     state.streamText.clear();
@@ -303,7 +303,7 @@ int32_t generate(const Held& held, const std::string& prompt, int32_t maxTokens)
                                                      .thinking = isThinkingModel(link.repoId),
                                                      .mode = currentReplyMode(held)});
     state.generation = Generation{replyPieces(reply), clockMs(), scaledMs(1000.0 / kStreamWordsPerSecond), 0};
-    advance(held);
+    advancePlex(held);
     return 0;
 }
 
@@ -320,7 +320,7 @@ void resetMultiplex(const Held& held) {
 extern "C" char* KessalPlexStatusJSON(void) {
     return callExport<KessalExport::KessalPlexStatusJSON>([] {
         const Held held = lockState();
-        return lanReply(held, statusJson(held));
+        return lanReply(held, plexStatusJson(held));
     });
 }
 
@@ -328,7 +328,7 @@ extern "C" char* KessalPlexDrainEventsJSON(int32_t lastSeq) {
     return callExport<KessalExport::KessalPlexDrainEventsJSON>(
         [&] {
             const Held held = lockState();
-            advance(held);
+            advancePlex(held);
             LanEvents& events = plex(held).events;
             const ordered_json reply = events.drain(lastSeq);
             // The queue hands each event over once.
@@ -362,7 +362,7 @@ extern "C" void KessalPlexScanStart(void) {
 }
 
 extern "C" int32_t KessalPlexJoin(const char* host, int32_t port, const char* reserved) {
-    return callExport<KessalExport::KessalPlexJoin>([&] { return join(lockState(), textArg(host), port); }, host,
+    return callExport<KessalExport::KessalPlexJoin>([&] { return joinPlex(lockState(), textArg(host), port); }, host,
                                                     port, reserved);
 }
 

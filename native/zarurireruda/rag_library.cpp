@@ -43,7 +43,7 @@ struct RagState {
     std::vector<IngestFile> ingestQueue;
 };
 
-RagState& state(const Held&) {
+RagState& ragState(const Held&) {
     static RagState& rag = *new RagState();
     return rag;
 }
@@ -230,7 +230,7 @@ std::optional<std::string> ingestOne(const fs::path& projectDir, const IngestFil
 }
 
 TaskOutcome finishIngest(const Held& held) {
-    RagState& rag = state(held);
+    RagState& rag = ragState(held);
     const std::vector<IngestFile> files = std::move(rag.ingestQueue);
     rag.ingestQueue.clear();
     const auto root = projectsRoot(held);
@@ -273,7 +273,7 @@ std::string createLibrary(const Held& held, const char* name) {
         setError(held, kGlobalSlot, kNoLibraryRoot);
         return std::string();
     }
-    RagState& rag = state(held);
+    RagState& rag = ragState(held);
     const auto now = std::chrono::system_clock::now();
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
     std::string id;
@@ -364,7 +364,7 @@ int32_t startIngest(const Held& held, const char* id, const char* path) {
         setError(held, kGlobalSlot, "unsupported document type: " + file.filename().string());
         return -1;
     }
-    RagState& rag = state(held);
+    RagState& rag = ragState(held);
     const IngestFile next{file, file.filename().string()};
     if (rag.ingestLibrary == libraryId && extendRunningTask(held, "rag_ingest", kIngestMsPerFile)) {
         rag.ingestQueue.push_back(next);
@@ -376,7 +376,7 @@ int32_t startIngest(const Held& held, const char* id, const char* path) {
     job.detail = "Ingesting " + next.name;
     job.durationMs = kIngestMsPerFile;
     job.progress = [](const Held& progressHeld, double fraction, ordered_json& record) {
-        const std::vector<IngestFile>& queue = state(progressHeld).ingestQueue;
+        const std::vector<IngestFile>& queue = ragState(progressHeld).ingestQueue;
         if (queue.empty()) {
             return;
         }
@@ -457,7 +457,7 @@ ordered_json libraryHits(const Held& held, const std::string& id, std::string_vi
 }
 
 void resetRag(const Held& held) {
-    state(held) = RagState{};
+    ragState(held) = RagState{};
 }
 
 }  // namespace zarurireruda

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <numbers>
 
 #include "zarurireruda/canvas.h"
 #include "zarurireruda/cell_kind.h"
@@ -15,7 +16,6 @@
 namespace zarurireruda {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kSkyBands = 16;
 
 // Planet kinds 0..6: water, lava, grass, ice, crystal, jelly, organic.
@@ -30,15 +30,16 @@ constexpr std::array<Rgba, 7> kKindColours = {{
 }};
 constexpr Rgba kCrosshair{255, 255, 255, 255};
 
-struct Cell {
+struct GridCell {
     int32_t x;
     int32_t y;
     int32_t z;
 };
-constexpr Cell kHomeCell{0, 0, 0};
-constexpr std::array<Cell, 6> kNearbyCells = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
+constexpr GridCell kHomeGridCell{0, 0, 0};
+constexpr std::array<GridCell, 6> kNearbyGridCells = {
+    {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
 
-Rgba kindColour(const Cell& cell) {
+Rgba kindColour(const GridCell& cell) {
     return kKindColours[static_cast<std::size_t>(planetKind(cell.x, cell.y, cell.z))];
 }
 
@@ -68,18 +69,18 @@ void drawMultiverse(Canvas& canvas, const EngineState& engine) {
         if (!engine.construct.settings.backgroundPlanetsVisible) {
             return;
         }
-        for (std::size_t i = 0; i < kNearbyCells.size(); ++i) {
-            const double angle = yaw + static_cast<double>(i) * kPi / 3.0;
+        for (std::size_t i = 0; i < kNearbyGridCells.size(); ++i) {
+            const double angle = yaw + static_cast<double>(i) * std::numbers::pi / 3.0;
             const double depth = std::sin(angle);
             if ((depth >= 0.0) != front) {
                 continue;
             }
             canvas.fillDisc(cx + orbit * std::cos(angle), cy + orbit * depth * tilt, 0.05 * base * (1.0 + 0.25 * depth),
-                            kindColour(kNearbyCells[i]));
+                            kindColour(kNearbyGridCells[i]));
         }
     };
     drawNearby(false);
-    const Rgba home = kindColour(kHomeCell);
+    const Rgba home = kindColour(kHomeGridCell);
     canvas.fillDisc(cx, cy, homeRadius, home);
     const double spin = yaw * 1.5;
     if (std::cos(spin) > 0.0) {

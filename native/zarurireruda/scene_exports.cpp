@@ -22,7 +22,7 @@ using namespace zarurireruda;
 
 namespace {
 
-constexpr int32_t kFailed = -1;
+constexpr int32_t kSceneFailed = -1;
 // Keeps the body count far from overflowing.
 constexpr int32_t kMaxDroppedBatches = 100'000;
 using Refusal = std::optional<std::string>;
@@ -39,14 +39,14 @@ auto isScene(SceneId id) {
 // reason in the handle's error slot when the scene is not loaded or the change refuses.
 template <typename Loaded, typename Change>
 int32_t inLoadedScene(uint64_t handle, Loaded&& loaded, const char* notLoaded, Change&& change) {
-    return readEngine(handle, kFailed, [&](const Held& held, EngineState& engine) -> int32_t {
+    return readEngine(handle, kSceneFailed, [&](const Held& held, EngineState& engine) -> int32_t {
         if (!loaded(engine.scene)) {
             setError(held, handle, notLoaded);
-            return kFailed;
+            return kSceneFailed;
         }
         if (const Refusal refused = change(engine)) {
             setError(held, handle, *refused);
-            return kFailed;
+            return kSceneFailed;
         }
         return 0;
     });

@@ -11,11 +11,11 @@
 namespace zarurireruda {
 namespace {
 
-constexpr int kSkyBands = 16;
+constexpr int kPictureSkyBands = 16;
 // A ring reaches its full radius this long after its fire.
 constexpr double kRingGrowSeconds = 1.5;
 
-double shortSide(const Canvas& canvas) {
+double pictureShortSide(const Canvas& canvas) {
     return static_cast<double>(std::min(canvas.width(), canvas.height()));
 }
 
@@ -47,7 +47,7 @@ Rgba hueColour(double hueDegrees, double value) {
 
 void drawPhysicsScene(Canvas& canvas, const EngineState& engine) {
     const double hue = (engine.scene - kFirstScene) * 360.0 / (kLastScene - kFirstScene + 1);
-    canvas.fillBands(hueColour(hue, 0.5), hueColour(hue, 0.25), kSkyBands);
+    canvas.fillBands(hueColour(hue, 0.5), hueColour(hue, 0.25), kPictureSkyBands);
     const int bodies = bodyCount(engine);
     if (bodies <= 0) {
         return;
@@ -57,8 +57,8 @@ void drawPhysicsScene(Canvas& canvas, const EngineState& engine) {
     const int cellWidth = canvas.width() / columns;
     const int cellHeight = canvas.height() / rows;
     // At most 0.6 of a cell, so that neighbouring squares never touch.
-    const int size =
-        std::max(1, std::min({static_cast<int>(shortSide(canvas) * 0.08), cellWidth * 3 / 5, cellHeight * 3 / 5}));
+    const int size = std::max(
+        1, std::min({static_cast<int>(pictureShortSide(canvas) * 0.08), cellWidth * 3 / 5, cellHeight * 3 / 5}));
     const Rgba colour = hueColour(std::fmod(hue + 180.0, 360.0), 0.95);
     for (int i = 0; i < bodies; ++i) {
         const int left = (i % columns) * canvas.width() / columns;
@@ -71,8 +71,8 @@ void drawPhysicsScene(Canvas& canvas, const EngineState& engine) {
 
 void drawCreator(Canvas& canvas, const EngineState& engine) {
     const CreatorLook& look = engine.scenes.creator;
-    canvas.fillBands(rgba(look.bg), rgba(look.bg, 0.5), kSkyBands);
-    const double base = shortSide(canvas);
+    canvas.fillBands(rgba(look.bg), rgba(look.bg, 0.5), kPictureSkyBands);
+    const double base = pictureShortSide(canvas);
     const double cx = canvas.width() / 2.0;
     canvas.fillRect(static_cast<int>(cx - canvas.width() * 0.15), static_cast<int>(canvas.height() * 0.78),
                     static_cast<int>(canvas.width() * 0.3), std::max(1, static_cast<int>(canvas.height() * 0.06)),
@@ -90,8 +90,8 @@ void drawCreator(Canvas& canvas, const EngineState& engine) {
 }
 
 void drawPowerLab(Canvas& canvas, const EngineState& engine) {
-    canvas.fillBands({30, 12, 44, 255}, {10, 4, 16, 255}, kSkyBands);
-    const double base = shortSide(canvas);
+    canvas.fillBands({30, 12, 44, 255}, {10, 4, 16, 255}, kPictureSkyBands);
+    const double base = pictureShortSide(canvas);
     const double cx = canvas.width() / 2.0;
     const double cy = canvas.height() / 2.0;
     const double pulse = 0.5 + 0.5 * std::sin(engine.simTime * 2.0);
@@ -106,7 +106,7 @@ void drawPowerLab(Canvas& canvas, const EngineState& engine) {
 }
 
 void drawFeed(Canvas& canvas, const EngineState& engine) {
-    canvas.fillBands({6, 22, 18, 255}, {2, 10, 8, 255}, kSkyBands);
+    canvas.fillBands({6, 22, 18, 255}, {2, 10, 8, 255}, kPictureSkyBands);
     const Rgba grid{30, 60, 50, 255};
     for (int i = 1; i < 8; ++i) {
         canvas.fillRect(i * canvas.width() / 8, 0, 1, canvas.height(), grid);
@@ -115,7 +115,7 @@ void drawFeed(Canvas& canvas, const EngineState& engine) {
     const int scanX = static_cast<int>(std::fmod(engine.simTime * 0.2, 1.0) * canvas.width());
     canvas.fillRect(scanX, 0, 2, canvas.height(), {40, 120, 90, 255});
     const FeedGraph& feed = engine.scenes.feed;
-    const double base = shortSide(canvas);
+    const double base = pictureShortSide(canvas);
     const double scale = 0.8 * base / feed.view.span * feed.view.zoom * engine.camera.zoom;
     const double dot = std::max(1.5, base * 0.012);
     for (const FeedCell& cell : feed.cells) {
@@ -126,8 +126,8 @@ void drawFeed(Canvas& canvas, const EngineState& engine) {
 }
 
 void drawHatch(Canvas& canvas, const EngineState& engine) {
-    canvas.fillBands({8, 6, 18, 255}, {26, 18, 30, 255}, kSkyBands);
-    const double base = shortSide(canvas);
+    canvas.fillBands({8, 6, 18, 255}, {26, 18, 30, 255}, kPictureSkyBands);
+    const double base = pictureShortSide(canvas);
     const double cx = canvas.width() / 2.0;
     const double cy = canvas.height() * 0.55;
     const double radius = base * 0.22;

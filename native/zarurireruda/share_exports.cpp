@@ -131,7 +131,7 @@ std::optional<std::vector<std::string>> idList(const char* text) {
     return list;
 }
 
-int32_t fail(const Held& held, const std::string& error) {
+int32_t shareFail(const Held& held, const std::string& error) {
     setError(held, kGlobalSlot, error);
     return -1;
 }
@@ -240,7 +240,7 @@ TaskJob downloadJob(const Held& held, const std::string& host, int32_t port, con
     return copyJob(models, peer, host);
 }
 
-ordered_json statusJson(const Held& held) {
+ordered_json shareStatusJson(const Held& held) {
     ShareState& state = share(held);
     ordered_json local = ordered_json::array();
     for (const OfferedModel& model : localEntities(held)) {
@@ -275,7 +275,7 @@ void resetModelSharing(const Held& held) {
 extern "C" char* KessalAIEntityShareStatusJSON(void) {
     return callExport<KessalExport::KessalAIEntityShareStatusJSON>([] {
         const Held held = lockState();
-        return lanReply(held, statusJson(held));
+        return lanReply(held, shareStatusJson(held));
     });
 }
 
@@ -294,10 +294,10 @@ extern "C" int32_t KessalAIEntityShareSetOfferedJSON(const char* repoIdsJson) {
             const Held held = lockState();
             const auto ids = idList(repoIdsJson);
             if (!ids) {
-                return fail(held, "model ids are not a JSON array of texts");
+                return shareFail(held, "model ids are not a JSON array of texts");
             }
             if (!std::all_of(ids->begin(), ids->end(), [](const std::string& id) { return isValidRepoId(id); })) {
-                return fail(held, kBadRepoId);
+                return shareFail(held, kBadRepoId);
             }
             share(held).offered = *ids;
             clearError(held, kGlobalSlot);
@@ -311,7 +311,7 @@ extern "C" int32_t KessalAIEntityShareStart(int32_t port) {
         [&] {
             const Held held = lockState();
             if (port <= 0 || port > 65535) {
-                return fail(held, "bad port");
+                return shareFail(held, "bad port");
             }
             ShareState& state = share(held);
             state.serving = true;
@@ -341,7 +341,7 @@ extern "C" int32_t KessalAIEntityShareFetchCatalogStart(const char* host, int32_
             const Held held = lockState();
             const std::string address = textArg(host);
             if (address.empty()) {
-                return fail(held, "no host given");
+                return shareFail(held, "no host given");
             }
             return startTask(held, fetchJob(held, address, port));
         },
@@ -355,22 +355,22 @@ extern "C" int32_t KessalAIEntityShareDownload(const char* host, int32_t port, c
             const std::string address = textArg(host);
             const auto ids = idList(repoIdsJson);
             if (address.empty()) {
-                return fail(held, "no host given");
+                return shareFail(held, "no host given");
             }
             if (!ids) {
-                return fail(held, "model ids are not a JSON array of texts");
+                return shareFail(held, "model ids are not a JSON array of texts");
             }
             if (ids->empty()) {
-                return fail(held, "no models asked for");
+                return shareFail(held, "no models asked for");
             }
             const bool allValid = std::all_of(ids->begin(), ids->end(), [](const std::string& id) {
                 return id == kAllModels || isValidRepoId(id);
             });
             if (!allValid) {
-                return fail(held, kBadRepoId);
+                return shareFail(held, kBadRepoId);
             }
             if (!modelsRoot(held)) {
-                return fail(held, kNoStorageRoot);
+                return shareFail(held, kNoStorageRoot);
             }
             return startTask(held, downloadJob(held, address, port, *ids));
         },

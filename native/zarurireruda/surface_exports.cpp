@@ -30,7 +30,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr int32_t kFailed = -1;
+constexpr int32_t kSurfaceFailed = -1;
 
 // What an action gives back: its status, and the error text when it refused.
 struct Outcome {
@@ -39,7 +39,7 @@ struct Outcome {
 };
 
 Outcome refused(std::string error) {
-    return Outcome{kFailed, std::move(error)};
+    return Outcome{kSurfaceFailed, std::move(error)};
 }
 
 // A status action: a refusal sets the handle's error, a success clears it.
@@ -48,7 +48,7 @@ int32_t surfaceStatus(uint64_t handle, Act&& act) {
     const Held held = lockState();
     EngineState* engine = engineOrNoEngine(held, handle);
     if (engine == nullptr) {
-        return kFailed;
+        return kSurfaceFailed;
     }
     const Outcome outcome = act(surfacePlayOf(held, handle, *engine), *engine);
     if (outcome.status < 0) {

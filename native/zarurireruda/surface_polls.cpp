@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,7 +16,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kGuideMin = 0.05;
 constexpr double kGuideMax = 0.95;
 
@@ -52,7 +52,7 @@ Json guideTarget(PlanePoint player, std::optional<PlanePoint> goal) {
     const double dx = goal->x - player.x;
     const double dy = goal->y - player.y;
     const double distance = std::hypot(dx, dy);
-    double bearing = distance > 0.0 ? std::atan2(dx, -dy) * 180.0 / kPi : 0.0;
+    double bearing = distance > 0.0 ? std::atan2(dx, -dy) * 180.0 / std::numbers::pi : 0.0;
     if (bearing < 0.0) {
         bearing += 360.0;
     }

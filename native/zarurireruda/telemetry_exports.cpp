@@ -66,7 +66,7 @@ TelemetryState& telemetry(const Held&) {
     return state;
 }
 
-int32_t fail(const Held& held, const std::string& error) {
+int32_t telemetryFail(const Held& held, const std::string& error) {
     setError(held, kGlobalSlot, error);
     return -1;
 }
@@ -100,7 +100,7 @@ ordered_json runRecords(const BenchRun& run, double fraction, const std::optiona
 }
 
 // Brings the session up to the clock: the worker that joins a host, and the run.
-void advance(const Held& held) {
+void advanceTelemetry(const Held& held) {
     TelemetryState& state = telemetry(held);
     const double now = clockMs();
     if (state.simWorkerDueMs && now >= *state.simWorkerDueMs) {
@@ -131,8 +131,8 @@ double runFraction(const TelemetryState& state) {
     return std::clamp((clockMs() - state.run->startMs) / state.run->durationMs, 0.0, 1.0);
 }
 
-ordered_json statusJson(const Held& held) {
-    advance(held);
+ordered_json telemetryStatusJson(const Held& held) {
+    advanceTelemetry(held);
     const TelemetryState& state = telemetry(held);
     const auto project = openProjectJson(held);
     ordered_json status = ordered_json::object();
@@ -179,24 +179,24 @@ void afterProjectChange(const Held& held) {
 }
 
 int32_t startRun(const Held& held) {
-    advance(held);
+    advanceTelemetry(held);
     TelemetryState& state = telemetry(held);
     const auto project = openProjectJson(held);
     if (!project) {
-        return fail(held, "Open a project first");
+        return telemetryFail(held, "Open a project first");
     }
     if (!project->contains("entity_file")) {
-        return fail(held, "Import a .entity model first");
+        return telemetryFail(held, "Import a .entity model first");
     }
     const ordered_json samples = openProjectSamples(held);
     if (samples.empty()) {
-        return fail(held, "Import samples first");
+        return telemetryFail(held, "Import samples first");
     }
     if (state.role == "worker") {
-        return fail(held, "Only the host starts the benchmark");
+        return telemetryFail(held, "Only the host starts the benchmark");
     }
     if (state.run) {
-        return fail(held, "A benchmark run is already going");
+        return telemetryFail(held, "A benchmark run is already going");
     }
     BenchRun run;
     run.startMs = clockMs();
@@ -214,7 +214,7 @@ int32_t startRun(const Held& held) {
     run.startedAt = isoTimeNow();
     state.run = run;
     setOpenProjectState(held, "running");
-    advance(held);
+    advanceTelemetry(held);
     clearError(held, kGlobalSlot);
     return 0;
 }
@@ -225,14 +225,14 @@ void stopHosting(TelemetryState& state) {
     state.simWorkerDueMs.reset();
 }
 
-int32_t join(const Held& held, const std::string& host, int32_t port) {
+int32_t joinTelemetry(const Held& held, const std::string& host, int32_t port) {
     TelemetryState& state = telemetry(held);
     if (host.empty()) {
-        return fail(held, "no host given");
+        return telemetryFail(held, "no host given");
     }
     const LanPeer peer = resolvePeer(held, host, port, kTelemetryPort, state.hosting);
     if (peer == LanPeer::Nobody) {
-        return fail(held, kConnectionRefused);
+        return telemetryFail(held, kConnectionRefused);
     }
     if (peer == LanPeer::SimDevice) {
         stopHosting(state);
@@ -264,7 +264,7 @@ void resetTelemetry(const Held& held) {
 extern "C" char* KessalInferReportStatusJSON(void) {
     return callExport<KessalExport::KessalInferReportStatusJSON>([] {
         const Held held = lockState();
-        return lanReply(held, statusJson(held));
+        return lanReply(held, telemetryStatusJson(held));
     });
 }
 
@@ -326,7 +326,7 @@ extern "C" int32_t KessalInferReportHostStart(int32_t port) {
         [&] {
             const Held held = lockState();
             if (port <= 0 || port > 65535) {
-                return fail(held, "bad port");
+                return telemetryFail(held, "bad port");
             }
             TelemetryState& state = telemetry(held);
             if (!state.hosting) {
@@ -366,8 +366,8 @@ extern "C" int32_t KessalInferReportScanStart(void) {
 }
 
 extern "C" int32_t KessalInferReportJoin(const char* host, int32_t port) {
-    return callExport<KessalExport::KessalInferReportJoin>([&] { return join(lockState(), textArg(host), port); },
-                                                           host, port);
+    return callExport<KessalExport::KessalInferReportJoin>(
+        [&] { return joinTelemetry(lockState(), textArg(host), port); }, host, port);
 }
 
 extern "C" int32_t KessalInferReportStartRun(void) {
@@ -378,7 +378,7 @@ extern "C" char* KessalInferReportAggregateJSON(const char* filter) {
     return callExport<KessalExport::KessalInferReportAggregateJSON>(
         [&] {
             const Held held = lockState();
-            advance(held);
+            advanceTelemetry(held);
             const auto project = openProjectJson(held);
             const ordered_json& devices = telemetry(held).devices;
             return lanReply(held, ordered_json{{"project", project ? *project : ordered_json()},

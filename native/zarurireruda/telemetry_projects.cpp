@@ -47,7 +47,7 @@ int32_t fail(const Held& held, const std::string& error) {
     return -1;
 }
 
-std::optional<fs::path> projectsRoot(const Held& held) {
+std::optional<fs::path> reportProjectsRoot(const Held& held) {
     const auto root = storageRoot(held);
     return root ? std::optional<fs::path>(*root / "infer_report") : std::nullopt;
 }
@@ -75,7 +75,7 @@ std::optional<fs::path> projectDir(const Held& held, const std::string& id) {
         fail(held, "bad project id");
         return std::nullopt;
     }
-    const auto root = projectsRoot(held);
+    const auto root = reportProjectsRoot(held);
     if (!root) {
         fail(held, kNoStorageRoot);
         return std::nullopt;
@@ -134,7 +134,7 @@ bool isSafeProjectId(std::string_view id) {
 
 ordered_json createProject(const Held& held, const std::string& title, const std::string& businessName,
                            bool sweep) {
-    const auto root = projectsRoot(held);
+    const auto root = reportProjectsRoot(held);
     if (!root) {
         fail(held, kNoStorageRoot);
         return ordered_json::object();
@@ -157,7 +157,7 @@ ordered_json createProject(const Held& held, const std::string& title, const std
 
 ordered_json listProjects(const Held& held) {
     ordered_json list = ordered_json::array();
-    const auto root = projectsRoot(held);
+    const auto root = reportProjectsRoot(held);
     if (!root) {
         return list;
     }

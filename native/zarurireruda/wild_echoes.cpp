@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <numbers>
 
 #include "zarurireruda/cell_kind.h"
 
 namespace zarurireruda {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // Home spots lie on a ring around the plane's middle, so the player's start is never within magnet reach.
 constexpr double kHomeRingMin = 30.0;
 constexpr double kHomeRingSpread = 10.0;
 constexpr double kWander = 6.0;
-constexpr double kEdge = 2.0;
+constexpr double kPlaneMargin = 2.0;
 
 constexpr const char* kRoles[] = {"mend", "rift", "weft", "bulwark"};
 
@@ -60,12 +60,13 @@ EchoTrait traitOf(const Cell& cell, int32_t index, uint32_t generation) {
 
 PlanePoint positionOf(const Cell& cell, int32_t index, uint32_t generation, double surfaceTime) {
     const uint32_t h = echoHash(cell, index, generation, 2);
-    const double angle = 2.0 * kPi * index / kWildEchoesPerCell + (h % 1000) / 1000.0;
+    const double angle = 2.0 * std::numbers::pi * index / kWildEchoesPerCell + (h % 1000) / 1000.0;
     const double ring = kHomeRingMin + ((h >> 10) % 1000) / 1000.0 * kHomeRingSpread;
     const double phase = ((h >> 20) % 628) / 100.0;
     const double x = kPlayerStart.x + ring * std::cos(angle) + kWander * std::cos(0.35 * surfaceTime + phase);
     const double y = kPlayerStart.y + ring * std::sin(angle) + kWander * std::sin(0.27 * surfaceTime + phase);
-    return {std::clamp(x, kEdge, kPlaneSize - kEdge), std::clamp(y, kEdge, kPlaneSize - kEdge)};
+    return {std::clamp(x, kPlaneMargin, kPlaneSize - kPlaneMargin),
+            std::clamp(y, kPlaneMargin, kPlaneSize - kPlaneMargin)};
 }
 
 }  // namespace

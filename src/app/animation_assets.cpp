@@ -2,10 +2,9 @@
 
 #include <QDateTime>
 
-#include <nlohmann/json.hpp>
-
 #include "app/packaged_assets.h"
 #include "app/zozizadivo_storage.h"
+#include "engine/kessal_json.h"
 
 namespace {
 
@@ -31,7 +30,7 @@ bool markerIsCurrent(const SaveFolderFiles& files, const AnimationPaths& at) {
     if (!bytes) {
         return false;
     }
-    const auto marker = nlohmann::ordered_json::parse(bytes->cbegin(), bytes->cend(), nullptr, false);
+    const auto marker = kessal_json::parseOrDiscarded(std::string_view(bytes->constData(), bytes->size()));
     if (!marker.is_object()) {
         return false;
     }

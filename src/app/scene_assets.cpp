@@ -3,10 +3,9 @@
 #include <QDateTime>
 #include <QDebug>
 
-#include <nlohmann/json.hpp>
-
 #include "app/packaged_assets.h"
 #include "app/zozizadivo_storage.h"
+#include "engine/kessal_json.h"
 
 namespace {
 

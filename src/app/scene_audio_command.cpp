@@ -1,6 +1,7 @@
 #include "app/scene_audio_command.h"
 
 #include "engine/json_read.h"
+#include "engine/kessal_json.h"
 
 SceneAudioCommand SceneAudioCommand::fromJson(const nlohmann::ordered_json& object) {
     SceneAudioCommand command;

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 // One play or stop command for a named scene sound, as the engine lists them under "anim_audio" in its
 // construct status.

@@ -10,6 +10,7 @@
 #include "app/audio_store.h"
 #include "app/packaged_assets.h"
 #include "engine/kessal_engine.h"
+#include "engine/kessal_json.h"
 
 SceneAudioDirector::SceneAudioDirector(AudioStore& audio, DelayedCall delayedCall)
     : m_audio(audio), m_delayedCall(std::move(delayedCall)) {}
@@ -33,7 +34,7 @@ bool SceneAudioDirector::ensureLoaded() {
         qWarning() << "SceneAudioDirector: cannot read" << kCueListKey;
         return false;
     }
-    const Json list = Json::parse(bytes->constData(), bytes->constData() + bytes->size(), nullptr, false);
+    const Json list = kessal_json::parseOrDiscarded(std::string_view(bytes->constData(), bytes->size()));
     if (!list.is_object() ||
         !std::all_of(list.begin(), list.end(), [](const Json& value) { return value.is_string(); })) {
         qWarning() << "SceneAudioDirector:" << kCueListKey << "is not an object of cue names and sound paths";
@@ -99,7 +100,7 @@ void SceneAudioDirector::applyEnginePoll(const Json& status) {
 }
 
 void SceneAudioDirector::applyEngineStatusText(std::string_view statusJson) {
-    applyEnginePoll(Json::parse(statusJson.begin(), statusJson.end(), nullptr, false));
+    applyEnginePoll(kessal_json::parseOrDiscarded(statusJson));
 }
 
 void SceneAudioDirector::pollEngine(const KessalEngine& engine) {

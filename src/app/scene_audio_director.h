@@ -11,7 +11,7 @@
 
 #include <QString>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "app/scene_audio_command.h"
 #include "app/sound_player.h"

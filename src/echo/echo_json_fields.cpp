@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/kessal_error.h"
+#include "engine/kessal_json.h"
 
 namespace echo_json {
 

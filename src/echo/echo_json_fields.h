@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 // Strict readers for the echo records and the power list: a missing key or JSON null gives the default, a value
 // of another kind throws KessalTypeError, so the record that holds it fails as a whole.

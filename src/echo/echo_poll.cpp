@@ -2,6 +2,7 @@
 
 #include "echo/echo_json_fields.h"
 #include "engine/kessal_error.h"
+#include "engine/kessal_json.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "echo/echo_json_fields.h"
+#include "engine/kessal_json.h"
 
 namespace {
 

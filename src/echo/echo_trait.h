@@ -6,7 +6,7 @@
 
 #include <QColor>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 // One echo species trait. Echoes that share a trait form a species; its key identifies the species everywhere.
 // Decoding takes the default for a missing key or JSON null and throws KessalTypeError for a value of another

@@ -5,6 +5,7 @@
 #include "app/packaged_assets.h"
 #include "echo/echo_json_fields.h"
 #include "engine/kessal_error.h"
+#include "engine/kessal_json.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ std::vector<EmojiDestructionPower> readPowers() {
     if (!bytes) {
         return {};
     }
-    const Json list = Json::parse(bytes->cbegin(), bytes->cend(), nullptr, false);
+    const Json list = kessal_json::parseOrDiscarded(std::string_view(bytes->constData(), bytes->size()));
     if (!list.is_array()) {
         return {};
     }

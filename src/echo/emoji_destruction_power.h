@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 // The six integer genes the engine's power lab fires.
 struct PowerGenes {

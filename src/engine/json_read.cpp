@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/kessal_json.h"
+
 namespace json_read {
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 // Lenient readers for JSON that comes from the engine, a peer or a file: a missing key or a value of another
 // kind gives the default; numbers become integers by saturating conversion (no undefined behaviour on big,

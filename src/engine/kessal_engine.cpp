@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/kessal_reply.h"
 #include "engine/kessal_workers.h"
 
 namespace {

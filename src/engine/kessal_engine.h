@@ -13,9 +13,11 @@
 #include "engine/kessal_exports.h"
 #include "engine/kessal_frame.h"
 #include "engine/kessal_gpu_release.h"
+#include "engine/kessal_json_fwd.h"
 #include "engine/kessal_library.h"
-#include "engine/kessal_reply.h"
 #include "engine/multiverse_cell_info.h"
+
+class KessalRows;
 
 // One engine handle over the opened engine library, with one lazily looked-up entry point per export.
 // Objects live in shared_ptrs (pages, scopes and workers share them); the shared engine instance() is never

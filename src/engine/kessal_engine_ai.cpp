@@ -1,6 +1,7 @@
 #include "engine/kessal_engine.h"
 
 #include "engine/kessal_json_argument.h"
+#include "engine/kessal_reply.h"
 
 // ---- Models and the background task ----
 

@@ -1,5 +1,7 @@
 #include "engine/kessal_engine.h"
 
+#include "engine/kessal_reply.h"
+
 std::string KessalEngine::echoCodexJSON() const {
     return kessal_reply::rawReply(takeOwned<KessalExport::KessalEchoCodexJSON>(m_handle));
 }

@@ -1,5 +1,7 @@
 #include "engine/kessal_engine.h"
 
+#include "engine/kessal_reply.h"
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;

@@ -1,5 +1,6 @@
 #include "engine/kessal_engine.h"
 
+#include "engine/kessal_reply.h"
 #include "engine/multiverse_grid_seed.h"
 
 void KessalEngine::multiverseSetViewPreset(std::int32_t preset) {

@@ -1,5 +1,7 @@
 #include "engine/kessal_json_argument.h"
 
+#include "engine/kessal_json.h"
+
 #include "engine/kessal_error.h"
 
 std::string encodeJsonArgument(const KessalJson& value) {

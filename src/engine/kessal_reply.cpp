@@ -60,7 +60,7 @@ std::size_t sequenceLength(std::string_view text, std::size_t& consumed) {
 
 KessalJson parseReply(const std::string& text) {
     try {
-        return KessalJson::parse(text);
+        return kessal_json::parse(text);
     } catch (const KessalJson::exception& error) {
         throw KessalDecodeError(std::string("engine reply is not JSON: ") + error.what());
     }
@@ -156,7 +156,7 @@ KessalJson pollReply(const std::optional<std::string>& text, const KessalJson& f
     if (!text) {
         return fallback;
     }
-    KessalJson value = KessalJson::parse(*text, nullptr, /*allow_exceptions=*/false);
+    KessalJson value = kessal_json::parseOrDiscarded(*text);
     if (!value.is_object()) {
         return fallback;  // also a discarded value: text that is not JSON
     }

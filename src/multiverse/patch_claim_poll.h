@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 // The engine's land patch, claim and patch-scene state at the player's cell.
 struct PatchClaimPoll {

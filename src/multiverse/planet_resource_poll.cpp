@@ -1,6 +1,7 @@
 #include "multiverse/planet_resource_poll.h"
 
 #include "engine/json_read.h"
+#include "engine/kessal_json.h"
 
 using json_read::int32At;
 

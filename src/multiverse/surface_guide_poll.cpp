@@ -1,6 +1,7 @@
 #include "multiverse/surface_guide_poll.h"
 
 #include "engine/json_read.h"
+#include "engine/kessal_json.h"
 
 using json_read::boolAt;
 using json_read::doubleAt;

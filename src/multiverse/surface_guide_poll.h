@@ -1,6 +1,6 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 // One on-screen guide target of the surface guide poll. Coordinates are fractions of the view.
 struct SurfaceGuideTarget {

@@ -16,25 +16,25 @@
 
 namespace {
 
-EchoTrait trait(std::int64_t act, const std::string& cue, std::int64_t hue, std::int64_t biome,
-                const std::string& role) {
+EchoTrait portraitTrait(std::int64_t act, const std::string& cue, std::int64_t hue, std::int64_t biome,
+                        const std::string& role) {
     return EchoTrait{act, cue, hue, biome, role};
 }
 
 TEST(EchoVisualPalette, TheStarterOfTheRoleWithTheBodyTintedByTheHue) {
-    const EchoVisualPalette mend = EchoVisualPalette::fromTrait(trait(0, "", 0, 0, "mend"));
+    const EchoVisualPalette mend = EchoVisualPalette::fromTrait(portraitTrait(0, "", 0, 0, "mend"));
     EXPECT_EQ(mend.name, "brin");
     EXPECT_EQ(mend.body.rgba(), qRgb(104, 175, 125));
     EXPECT_EQ(mend.eye.rgba(), 0xFFFAFAFFu);
     EXPECT_EQ(mend.cheek.rgba(), 0xFFFF8C9Au);
     EXPECT_EQ(mend.accent.rgba(), 0xFF49E5FFu);
-    EXPECT_EQ(EchoVisualPalette::fromTrait(trait(0, "", 11, 0, "mend")).body.rgba(), qRgb(79, 182, 142));
-    const EchoVisualPalette rift = EchoVisualPalette::fromTrait(trait(3, "", 5, 0, "rift"));
+    EXPECT_EQ(EchoVisualPalette::fromTrait(portraitTrait(0, "", 11, 0, "mend")).body.rgba(), qRgb(79, 182, 142));
+    const EchoVisualPalette rift = EchoVisualPalette::fromTrait(portraitTrait(3, "", 5, 0, "rift"));
     EXPECT_EQ(rift.name, "cinder");
     EXPECT_EQ(rift.body.rgba(), qRgb(192, 68, 117));
     EXPECT_EQ(rift.accent.rgba(), 0xFFFFAA44u);
-    EXPECT_EQ(EchoVisualPalette::fromTrait(trait(0, "", 0, 0, "weft")).name, "lace");
-    EXPECT_EQ(EchoVisualPalette::fromTrait(trait(0, "", 0, 0, "bulwark")).name, "grit");
+    EXPECT_EQ(EchoVisualPalette::fromTrait(portraitTrait(0, "", 0, 0, "weft")).name, "lace");
+    EXPECT_EQ(EchoVisualPalette::fromTrait(portraitTrait(0, "", 0, 0, "bulwark")).name, "grit");
 }
 
 TEST(EchoFaceMorph, HashedFromTheStarterNameAndTheHuesTwoLowBytes) {
@@ -45,7 +45,7 @@ TEST(EchoFaceMorph, HashedFromTheStarterNameAndTheHuesTwoLowBytes) {
     EXPECT_EQ(echoPersonalityIndex("grit", 300), 162);
     EXPECT_EQ(echoPersonalityIndex("brin", 12), 18);
 
-    const EchoFaceMorph mend = EchoFaceMorph::fromTrait(trait(0, "", 0, 0, "mend"), "brin");
+    const EchoFaceMorph mend = EchoFaceMorph::fromTrait(portraitTrait(0, "", 0, 0, "mend"), "brin");
     EXPECT_NEAR(mend.eyeOpen, 0.9459706707289375 + 0.04, 1e-12);
     EXPECT_NEAR(mend.eyeWide, 1.276580973220193, 1e-12);
     EXPECT_NEAR(mend.eyeSpacing, 0.22260682685827063, 1e-12);
@@ -56,39 +56,39 @@ TEST(EchoFaceMorph, HashedFromTheStarterNameAndTheHuesTwoLowBytes) {
     EXPECT_NEAR(mend.browRaise, 0.04143233604064033, 1e-12);
     EXPECT_NEAR(mend.eyeTilt, 0.061497692915494014, 1e-12);
 
-    const EchoFaceMorph rift = EchoFaceMorph::fromTrait(trait(0, "", 5, 0, "rift"), "cinder");
+    const EchoFaceMorph rift = EchoFaceMorph::fromTrait(portraitTrait(0, "", 5, 0, "rift"), "cinder");
     EXPECT_NEAR(rift.eyeWide, 1.245035808811671 + 0.15, 1e-12);
     EXPECT_NEAR(rift.mouthOpen, 0.013365683763605935 + 0.06, 1e-12);
-    const EchoFaceMorph bulwark = EchoFaceMorph::fromTrait(trait(0, "", 300, 0, "bulwark"), "grit");
+    const EchoFaceMorph bulwark = EchoFaceMorph::fromTrait(portraitTrait(0, "", 300, 0, "bulwark"), "grit");
     EXPECT_NEAR(bulwark.browRaise, 0.04078670821403776 + 0.12, 1e-12);
     EXPECT_NEAR(bulwark.mouthWidth, 0.1504436472664689 + 0.02, 1e-12);
     EXPECT_NEAR(bulwark.eyeTilt, -0.05947609646000809, 1e-12);
 }
 
 TEST(EchoPortraitLook, ActCueAndBiomeChangeNothingWhileHueAndRoleDo) {
-    const EchoCapsulePainter base = EchoCapsulePainter::fromTrait(trait(0, "", 4, 0, "weft"));
-    const EchoCapsulePainter other = EchoCapsulePainter::fromTrait(trait(3, "pulse", 4, 6, "weft"));
+    const EchoCapsulePainter base = EchoCapsulePainter::fromTrait(portraitTrait(0, "", 4, 0, "weft"));
+    const EchoCapsulePainter other = EchoCapsulePainter::fromTrait(portraitTrait(3, "pulse", 4, 6, "weft"));
     EXPECT_EQ(other.palette(), base.palette());
     EXPECT_EQ(other.morph(), base.morph());
 
-    const EchoCapsulePainter wrapped = EchoCapsulePainter::fromTrait(trait(0, "", 16, 0, "weft"));
+    const EchoCapsulePainter wrapped = EchoCapsulePainter::fromTrait(portraitTrait(0, "", 16, 0, "weft"));
     EXPECT_EQ(wrapped.palette(), base.palette()) << "the colours use the hue modulo 12";
     EXPECT_NE(wrapped.morph(), base.morph()) << "the face hashes the hue's low bytes";
 
-    const EchoFaceMorph unknown = EchoFaceMorph::fromTrait(trait(0, "", 0, 0, "healer"), "brin");
-    const EchoFaceMorph mend = EchoFaceMorph::fromTrait(trait(0, "", 0, 0, "mend"), "brin");
-    EXPECT_EQ(EchoVisualPalette::fromTrait(trait(0, "", 0, 0, "healer")),
-              EchoVisualPalette::fromTrait(trait(0, "", 0, 0, "mend")));
+    const EchoFaceMorph unknown = EchoFaceMorph::fromTrait(portraitTrait(0, "", 0, 0, "healer"), "brin");
+    const EchoFaceMorph mend = EchoFaceMorph::fromTrait(portraitTrait(0, "", 0, 0, "mend"), "brin");
+    EXPECT_EQ(EchoVisualPalette::fromTrait(portraitTrait(0, "", 0, 0, "healer")),
+              EchoVisualPalette::fromTrait(portraitTrait(0, "", 0, 0, "mend")));
     EXPECT_NEAR(unknown.eyeOpen, mend.eyeOpen - 0.04, 1e-12) << "another role gets no nudge";
     EXPECT_NEAR(unknown.mouthCurve, mend.mouthCurve - 0.12, 1e-12);
     EXPECT_EQ(unknown.eyeWide, mend.eyeWide);
 }
 
 TEST(EchoPortraitLook, RepaintsOnlyForAnotherBodyOrEyeOpening) {
-    const EchoTrait t = trait(0, "", 2, 0, "mend");
+    const EchoTrait t = portraitTrait(0, "", 2, 0, "mend");
     const EchoCapsulePainter painter = EchoCapsulePainter::fromTrait(t);
     EXPECT_FALSE(painter.shouldRepaint(EchoCapsulePainter::fromTrait(t)));
-    EXPECT_TRUE(painter.shouldRepaint(EchoCapsulePainter::fromTrait(trait(0, "", 3, 0, "mend"))));
+    EXPECT_TRUE(painter.shouldRepaint(EchoCapsulePainter::fromTrait(portraitTrait(0, "", 3, 0, "mend"))));
     EchoFaceMorph frown = painter.morph();
     frown.mouthCurve = -0.3;
     EXPECT_FALSE(painter.shouldRepaint(EchoCapsulePainter(painter.palette(), frown, Qt::red)));
@@ -124,7 +124,7 @@ int differingPixels(const QImage& a, const QImage& b) {
 }
 
 TEST(EchoPortraitPainting, DrawsTheSameCreatureEveryTimeAtAnySize) {
-    const EchoTrait t = trait(1, "rotate_x", 7, 2, "rift");
+    const EchoTrait t = portraitTrait(1, "rotate_x", 7, 2, "rift");
     EXPECT_EQ(render(t, 96), render(t, 96));
     for (const double size : {24.0, 40.0, 333.0}) {
         const QImage image = render(t, size);
@@ -140,11 +140,11 @@ TEST(EchoPortraitPainting, MatchesTheGoldenImages) {
         EchoTrait trait;
     };
     const std::vector<Case> cases = {
-        {"mend_hue0.png", trait(0, "", 0, 0, "mend")},
-        {"rift_hue5.png", trait(3, "pulse", 5, 4, "rift")},
-        {"weft_hue9.png", trait(1, "rotate_x", 9, 1, "weft")},
-        {"bulwark_hue2.png", trait(2, "anchor", 2, 3, "bulwark")},
-        {"other_role_hue11.png", trait(0, "e4", 11, 6, "healer")},
+        {"mend_hue0.png", portraitTrait(0, "", 0, 0, "mend")},
+        {"rift_hue5.png", portraitTrait(3, "pulse", 5, 4, "rift")},
+        {"weft_hue9.png", portraitTrait(1, "rotate_x", 9, 1, "weft")},
+        {"bulwark_hue2.png", portraitTrait(2, "anchor", 2, 3, "bulwark")},
+        {"other_role_hue11.png", portraitTrait(0, "e4", 11, 6, "healer")},
     };
     const QString folder = QStringLiteral(ZZ_ECHO_TEST_DATA);
     const bool update = qEnvironmentVariableIsSet("ZZ_UPDATE_GOLDEN");

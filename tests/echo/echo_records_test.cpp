@@ -10,13 +10,14 @@
 #include "echo/echo_poll.h"
 #include "echo/echo_trait.h"
 #include "engine/kessal_error.h"
+#include "engine/kessal_json.h"
 
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-EchoTrait trait(std::int64_t act, const std::string& cue, std::int64_t hue = 0, std::int64_t biome = 0,
-                const std::string& role = "mend") {
+EchoTrait recordTrait(std::int64_t act, const std::string& cue, std::int64_t hue = 0, std::int64_t biome = 0,
+                      const std::string& role = "mend") {
     return EchoTrait{act, cue, hue, biome, role};
 }
 
@@ -26,13 +27,13 @@ TEST(EchoTraitDecoding, MissingNullAndRealValuesTakeTheirDefaultsOrRoundAwayFrom
         EchoTrait expected;
     };
     const std::vector<Case> cases = {
-        {R"({})", trait(0, "", 0, 0, "mend")},
-        {R"({"act":null,"act_cue":null,"hue":null,"biome_id":null,"role":null})", trait(0, "", 0, 0, "mend")},
-        {R"({"act":2,"act_cue":"anchor","hue":5,"biome_id":3,"role":"rift"})", trait(2, "anchor", 5, 3, "rift")},
-        {R"({"act":2.5,"hue":-2.5,"biome_id":1.49})", trait(3, "", -3, 1)},
-        {R"({"hue":1e300,"biome_id":-1e300})", trait(0, "", INT64_MAX, INT64_MIN)},
-        {R"({"hue":18446744073709551615})", trait(0, "", INT64_MAX)},
-        {R"({"role":"healer","extra":[1]})", trait(0, "", 0, 0, "healer")},
+        {R"({})", recordTrait(0, "", 0, 0, "mend")},
+        {R"({"act":null,"act_cue":null,"hue":null,"biome_id":null,"role":null})", recordTrait(0, "", 0, 0, "mend")},
+        {R"({"act":2,"act_cue":"anchor","hue":5,"biome_id":3,"role":"rift"})", recordTrait(2, "anchor", 5, 3, "rift")},
+        {R"({"act":2.5,"hue":-2.5,"biome_id":1.49})", recordTrait(3, "", -3, 1)},
+        {R"({"hue":1e300,"biome_id":-1e300})", recordTrait(0, "", INT64_MAX, INT64_MIN)},
+        {R"({"hue":18446744073709551615})", recordTrait(0, "", INT64_MAX)},
+        {R"({"role":"healer","extra":[1]})", recordTrait(0, "", 0, 0, "healer")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
@@ -49,7 +50,7 @@ TEST(EchoTraitDecoding, AValueOfTheWrongKindFailsTheWholeTrait) {
 }
 
 TEST(EchoTraitDecoding, EncodesItsFiveKeysInOrderAndDecodesBack) {
-    const EchoTrait original = trait(1, "rotate_x", 11, 6, "weft");
+    const EchoTrait original = recordTrait(1, "rotate_x", 11, 6, "weft");
     EXPECT_EQ(original.toJson().dump(), R"({"act":1,"act_cue":"rotate_x","hue":11,"biome_id":6,"role":"weft"})");
     EXPECT_EQ(EchoTrait::fromJson(original.toJson()), original);
 }
@@ -65,20 +66,21 @@ TEST(EchoTraitDerivedValues, FollowTheActTable) {
         std::optional<std::int64_t> persona;
     };
     const std::vector<Case> cases = {
-        {trait(0, ""), "emoji:0::0:mend", "Emoji", "✦", "Emoji act", "Emoji act", std::nullopt},
-        {trait(0, "😀", 3, 2, "weft"), "emoji:3:😀:2:weft", "😀", "😀", "Emoji cue 😀", "Emoji · 😀", std::nullopt},
-        {trait(0, "e12", 3, 1, "rift"), "emoji:3:e12:1:rift", "e12", "🎭", "Emoji cue e12", "Emoji persona · e12", 12},
-        {trait(0, "e0"), "emoji:0:e0:0:mend", "e0", "e0", "Emoji cue e0", "Emoji · e0", std::nullopt},
-        {trait(0, "e-3"), "emoji:0:e-3:0:mend", "e-3", "e-3", "Emoji cue e-3", "Emoji · e-3", std::nullopt},
-        {trait(0, "e12x"), "emoji:0:e12x:0:mend", "e12x", "e12x", "Emoji cue e12x", "Emoji · e12x", std::nullopt},
-        {trait(1, "rotate_x"), "spin_x:0:rotate_x:0:mend", "Spin", "↻", "Spin · rotate_x", "Spin · rotate_x",
+        {recordTrait(0, ""), "emoji:0::0:mend", "Emoji", "✦", "Emoji act", "Emoji act", std::nullopt},
+        {recordTrait(0, "😀", 3, 2, "weft"), "emoji:3:😀:2:weft", "😀", "😀", "Emoji cue 😀", "Emoji · 😀", std::nullopt},
+        {recordTrait(0, "e12", 3, 1, "rift"), "emoji:3:e12:1:rift", "e12", "🎭", "Emoji cue e12", "Emoji persona · e12",
+         12},
+        {recordTrait(0, "e0"), "emoji:0:e0:0:mend", "e0", "e0", "Emoji cue e0", "Emoji · e0", std::nullopt},
+        {recordTrait(0, "e-3"), "emoji:0:e-3:0:mend", "e-3", "e-3", "Emoji cue e-3", "Emoji · e-3", std::nullopt},
+        {recordTrait(0, "e12x"), "emoji:0:e12x:0:mend", "e12x", "e12x", "Emoji cue e12x", "Emoji · e12x", std::nullopt},
+        {recordTrait(1, "rotate_x"), "spin_x:0:rotate_x:0:mend", "Spin", "↻", "Spin · rotate_x", "Spin · rotate_x",
          std::nullopt},
-        {trait(1, "e12"), "spin_x:0:e12:0:mend", "Spin", "↻", "Spin · rotate_x", "Spin · rotate_x", std::nullopt},
-        {trait(2, "anchor", 5), "anchor:5:anchor:0:mend", "Anchor", "⚓", "Anchor · hold position",
+        {recordTrait(1, "e12"), "spin_x:0:e12:0:mend", "Spin", "↻", "Spin · rotate_x", "Spin · rotate_x", std::nullopt},
+        {recordTrait(2, "anchor", 5), "anchor:5:anchor:0:mend", "Anchor", "⚓", "Anchor · hold position",
          "Anchor · hold position", std::nullopt},
-        {trait(3, ""), "pulse:0::0:mend", "Pulse", "◉", "Pulse reflex", "Pulse reflex", std::nullopt},
-        {trait(7, ""), "emoji:0::0:mend", "?", "✦", "?", "?", std::nullopt},
-        {trait(-1, "wave"), "emoji:0:wave:0:mend", "?", "✦", "wave", "wave", std::nullopt},
+        {recordTrait(3, ""), "pulse:0::0:mend", "Pulse", "◉", "Pulse reflex", "Pulse reflex", std::nullopt},
+        {recordTrait(7, ""), "emoji:0::0:mend", "?", "✦", "?", "?", std::nullopt},
+        {recordTrait(-1, "wave"), "emoji:0:wave:0:mend", "?", "✦", "wave", "wave", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -92,20 +94,20 @@ TEST(EchoTraitDerivedValues, FollowTheActTable) {
 }
 
 TEST(EchoTraitDerivedValues, LabelsForRolesBiomesAndActs) {
-    EXPECT_EQ(trait(0, "", 0, 0, "mend").roleLabel(), "Mend");
-    EXPECT_EQ(trait(0, "", 0, 0, "rift").roleLabel(), "Rift");
-    EXPECT_EQ(trait(0, "", 0, 0, "weft").roleLabel(), "Weft");
-    EXPECT_EQ(trait(0, "", 0, 0, "bulwark").roleLabel(), "Bulwark");
-    EXPECT_EQ(trait(0, "", 0, 0, "Healer").roleLabel(), "Healer");
+    EXPECT_EQ(recordTrait(0, "", 0, 0, "mend").roleLabel(), "Mend");
+    EXPECT_EQ(recordTrait(0, "", 0, 0, "rift").roleLabel(), "Rift");
+    EXPECT_EQ(recordTrait(0, "", 0, 0, "weft").roleLabel(), "Weft");
+    EXPECT_EQ(recordTrait(0, "", 0, 0, "bulwark").roleLabel(), "Bulwark");
+    EXPECT_EQ(recordTrait(0, "", 0, 0, "Healer").roleLabel(), "Healer");
     const std::vector<std::string> biomes = {"Water", "Forest", "Desert", "Crystal", "Volcanic", "Jelly", "Void"};
     for (std::size_t id = 0; id < biomes.size(); ++id) {
-        EXPECT_EQ(trait(0, "", 0, static_cast<std::int64_t>(id)).biomeLabel(), biomes[id]);
+        EXPECT_EQ(recordTrait(0, "", 0, static_cast<std::int64_t>(id)).biomeLabel(), biomes[id]);
     }
-    EXPECT_EQ(trait(0, "", 0, 7).biomeLabel(), "Unknown");
-    EXPECT_EQ(trait(0, "", 0, -1).biomeLabel(), "Unknown");
-    EXPECT_EQ(trait(0, "x").actDisplayName(), "Emoji");
-    EXPECT_EQ(trait(3, "").actDisplayName(), "Pulse");
-    EXPECT_EQ(trait(4, "").actDisplayName(), "?");
+    EXPECT_EQ(recordTrait(0, "", 0, 7).biomeLabel(), "Unknown");
+    EXPECT_EQ(recordTrait(0, "", 0, -1).biomeLabel(), "Unknown");
+    EXPECT_EQ(recordTrait(0, "x").actDisplayName(), "Emoji");
+    EXPECT_EQ(recordTrait(3, "").actDisplayName(), "Pulse");
+    EXPECT_EQ(recordTrait(4, "").actDisplayName(), "?");
 }
 
 TEST(EchoTraitDerivedValues, KeysStoredWithANumericActAreNormalised) {
@@ -127,22 +129,23 @@ TEST(EchoTraitDerivedValues, KeysStoredWithANumericActAreNormalised) {
 
 TEST(EchoTraitDerivedValues, TheCodexNumberHashesTheKeysUtf16CodeUnits) {
     // Expected values computed independently from the hash's definition.
-    EXPECT_EQ(trait(0, "").dexNumber(), 1886);
-    EXPECT_EQ(trait(2, "e12", 5, 1, "rift").dexNumber(), 7521);
-    EXPECT_EQ(trait(0, "😀", 3, 2, "weft").dexNumber(), 1528) << "a character outside the basic plane is two units";
-    EXPECT_EQ(trait(3, "pulse", 11, 6, "bulwark").dexNumber(), 1289);
-    const std::int64_t big = trait(0, std::string(500, 'z'), INT64_MIN, INT64_MAX, "weft").dexNumber();
+    EXPECT_EQ(recordTrait(0, "").dexNumber(), 1886);
+    EXPECT_EQ(recordTrait(2, "e12", 5, 1, "rift").dexNumber(), 7521);
+    EXPECT_EQ(recordTrait(0, "😀", 3, 2, "weft").dexNumber(), 1528)
+        << "a character outside the basic plane is two units";
+    EXPECT_EQ(recordTrait(3, "pulse", 11, 6, "bulwark").dexNumber(), 1289);
+    const std::int64_t big = recordTrait(0, std::string(500, 'z'), INT64_MIN, INT64_MAX, "weft").dexNumber();
     EXPECT_GE(big, 1);
     EXPECT_LE(big, 9999);
 }
 
 TEST(EchoTraitDerivedValues, TheHueColourRunsFromVioletToCyanOverTwelveSteps) {
-    EXPECT_EQ(trait(0, "", 0).hueColor().rgba(), 0xFF6B4CFFu);
-    EXPECT_EQ(trait(0, "", 6).hueColor().rgba(), 0xFF5A99FFu);
-    EXPECT_EQ(trait(0, "", 11).hueColor().rgba(), 0xFF4CD8FFu);
-    EXPECT_EQ(trait(0, "", -1).hueColor(), trait(0, "", 11).hueColor());
-    EXPECT_EQ(trait(0, "", 12).hueColor(), trait(0, "", 0).hueColor());
-    EXPECT_EQ(trait(0, "", INT64_MIN).hueColor(), trait(0, "", 4).hueColor());
+    EXPECT_EQ(recordTrait(0, "", 0).hueColor().rgba(), 0xFF6B4CFFu);
+    EXPECT_EQ(recordTrait(0, "", 6).hueColor().rgba(), 0xFF5A99FFu);
+    EXPECT_EQ(recordTrait(0, "", 11).hueColor().rgba(), 0xFF4CD8FFu);
+    EXPECT_EQ(recordTrait(0, "", -1).hueColor(), recordTrait(0, "", 11).hueColor());
+    EXPECT_EQ(recordTrait(0, "", 12).hueColor(), recordTrait(0, "", 0).hueColor());
+    EXPECT_EQ(recordTrait(0, "", INT64_MIN).hueColor(), recordTrait(0, "", 4).hueColor());
 }
 
 TEST(EchoLoadoutSlotDecoding, ReadsTheKeyTheTraitAndTheFlags) {
@@ -150,7 +153,7 @@ TEST(EchoLoadoutSlotDecoding, ReadsTheKeyTheTraitAndTheFlags) {
         const char* json;
         EchoLoadoutSlot expected;
     };
-    const EchoTrait rift = trait(2, "e12", 5, 1, "rift");
+    const EchoTrait rift = recordTrait(2, "e12", 5, 1, "rift");
     const std::vector<Case> cases = {
         {R"({})", EchoLoadoutSlot::emptyAt(0)},
         {R"({"index":3,"trait_key":"","trait":null,"assigned":false,"called":false})", EchoLoadoutSlot::emptyAt(3)},
@@ -200,7 +203,7 @@ TEST(EchoPollDecoding, ReadsEveryFieldAndIgnoresTheInstanceDetails) {
     EXPECT_EQ(poll.activeIndex, 1);
     EXPECT_TRUE(poll.pendingAssign);
     EXPECT_TRUE(poll.loadoutLimp);
-    EXPECT_EQ(poll.pendingTrait, trait(1, "rotate_x", 4, 2, "weft"));
+    EXPECT_EQ(poll.pendingTrait, recordTrait(1, "rotate_x", 4, 2, "weft"));
     EXPECT_TRUE(poll.instanceActive);
     EXPECT_TRUE(poll.instanceAssault);
     EXPECT_EQ(poll.instanceTargets, 3);
@@ -247,7 +250,7 @@ TEST(EchoPollDecoding, AValueOfTheWrongKindMakesTheReplyUnreadable) {
 TEST(EchoCodexEntryDecoding, ReadsTheTraitAndTheCount) {
     EXPECT_EQ(EchoCodexEntry::fromJson(Json::parse(R"({"count":2.5})")), (EchoCodexEntry{EchoTrait{}, 3}));
     EXPECT_EQ(EchoCodexEntry::fromJson(Json::parse(R"({"trait":null})")), (EchoCodexEntry{EchoTrait{}, 0}));
-    const EchoCodexEntry entry{trait(3, "pulse", 2, 4, "bulwark"), 9};
+    const EchoCodexEntry entry{recordTrait(3, "pulse", 2, 4, "bulwark"), 9};
     EXPECT_EQ(entry.toJson().dump(),
               R"({"trait":{"act":3,"act_cue":"pulse","hue":2,"biome_id":4,"role":"bulwark"},"count":9})");
     EXPECT_EQ(EchoCodexEntry::fromJson(entry.toJson()), entry);

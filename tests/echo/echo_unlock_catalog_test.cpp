@@ -11,8 +11,8 @@
 
 namespace {
 
-EchoCodexEntry entry(std::int64_t act, const std::string& role, std::int64_t count = 1, const std::string& cue = "",
-                     std::int64_t hue = 0) {
+EchoCodexEntry catalogEntry(std::int64_t act, const std::string& role, std::int64_t count = 1,
+                            const std::string& cue = "", std::int64_t hue = 0) {
     return EchoCodexEntry{EchoTrait{act, cue, hue, 0, role}, count};
 }
 
@@ -73,7 +73,7 @@ TEST(EchoSkillCatalogProgress, AnEmptyCodexLocksEveryRow) {
 }
 
 TEST(EchoSkillCatalogProgress, OneMendEmojiSpeciesUnlocksStartersRoleActAndCaptureRows) {
-    const std::vector<EchoCodexEntry> codex = {entry(0, "mend", 4)};
+    const std::vector<EchoCodexEntry> codex = {catalogEntry(0, "mend", 4)};
     EXPECT_EQ(unlockedIds(codex),
               (std::set<std::string>{"part_sphere", "part_capsule", "xform_pos", "reflex_wake", "part_box_mend",
                                      "xform_scale", "reflex_spawn", "role_mend", "act_emoji", "xform_material"}));
@@ -85,15 +85,17 @@ TEST(EchoSkillCatalogProgress, OneMendEmojiSpeciesUnlocksStartersRoleActAndCaptu
     EXPECT_EQ(material.matchCount, 0);
     EXPECT_EQ(material.captureCount, 0);
     EXPECT_EQ(material.sampleTrait, codex[0].trait);
-    EXPECT_FALSE(EchoSkillCatalog::progressFor(row("xform_material"), {entry(0, "mend", 1)}).unlocked);
+    EXPECT_FALSE(EchoSkillCatalog::progressFor(row("xform_material"), {catalogEntry(0, "mend", 1)}).unlocked);
 }
 
 TEST(EchoSkillCatalogProgress, DistinctActsAndSamplesFollowTheCodexOrder) {
-    const std::vector<EchoCodexEntry> twoActs = {entry(1, "weft", 2, "", 3), entry(2, "rift", 5), entry(1, "weft", 1)};
+    const std::vector<EchoCodexEntry> twoActs = {catalogEntry(1, "weft", 2, "", 3), catalogEntry(2, "rift", 5),
+                                                 catalogEntry(1, "weft", 1)};
     const std::set<std::string> ids = unlockedIds(twoActs);
     EXPECT_TRUE(ids.contains("reflex_sequence"));
     EXPECT_FALSE(ids.contains("reflex_truth"));
-    EXPECT_TRUE(unlockedIds({entry(1, "weft"), entry(2, "rift"), entry(3, "mend")}).contains("reflex_truth"));
+    EXPECT_TRUE(unlockedIds({catalogEntry(1, "weft"), catalogEntry(2, "rift"), catalogEntry(3, "mend")})
+                    .contains("reflex_truth"));
 
     const EchoSkillProgress spin = EchoSkillCatalog::progressFor(row("act_spin"), twoActs);
     EXPECT_EQ(spin.matchCount, 2);
@@ -105,7 +107,7 @@ TEST(EchoSkillCatalogProgress, DistinctActsAndSamplesFollowTheCodexOrder) {
 }
 
 TEST(EchoSkillCatalogProgress, AdvancedRowsUnlockByTheirCueButNeverCount) {
-    const std::vector<EchoCodexEntry> codex = {entry(0, "weft", 1, "orbit")};
+    const std::vector<EchoCodexEntry> codex = {catalogEntry(0, "weft", 1, "orbit")};
     EXPECT_TRUE(EchoSkillCatalog::progressFor(row("cue_orbit"), codex).unlocked);
     EXPECT_FALSE(EchoSkillCatalog::progressFor(row("cue_hold"), codex).unlocked);
     std::int64_t discoverableUnlocked = 0;
@@ -123,7 +125,7 @@ TEST(EchoSkillCatalogProgress, TheSummaryPercentIsRounded) {
 }
 
 TEST(EchoSkillCatalogProgress, CaptureSumsSaturate) {
-    const std::vector<EchoCodexEntry> codex = {entry(0, "mend", INT64_MAX), entry(0, "mend", 5, "x")};
+    const std::vector<EchoCodexEntry> codex = {catalogEntry(0, "mend", INT64_MAX), catalogEntry(0, "mend", 5, "x")};
     EXPECT_EQ(EchoSkillCatalog::progressFor(row("role_mend"), codex).captureCount, INT64_MAX);
     EXPECT_EQ(EchoSkillCatalog::progressFor(row("part_sphere"), codex).captureCount, INT64_MAX);
 }
@@ -134,11 +136,13 @@ TEST(EchoSkillCatalogHint, TheFirstRuleThatAppliesGivesTheText) {
         const char* hint;
     };
     const std::vector<Case> cases = {
-        {{entry(1, "mend"), entry(3, "bulwark")}, "Magnet Anchor echoes for static box bricks."},
-        {{entry(2, "rift"), entry(1, "rift")}, "Need more block echoes (~5 fixed + 1 rotor + 1 pulse)."},
-        {{entry(2, "rift"), entry(2, "rift"), entry(2, "rift")}, "Magnet a Spin echo — your X-axis rotor."},
-        {{entry(2, "rift"), entry(0, "mend"), entry(1, "mend")}, "Magnet a Pulse echo — reflex clock for echo-build."},
-        {{entry(2, "rift"), entry(0, "bulwark"), entry(1, "mend"), entry(3, "weft")},
+        {{catalogEntry(1, "mend"), catalogEntry(3, "bulwark")}, "Magnet Anchor echoes for static box bricks."},
+        {{catalogEntry(2, "rift"), catalogEntry(1, "rift")}, "Need more block echoes (~5 fixed + 1 rotor + 1 pulse)."},
+        {{catalogEntry(2, "rift"), catalogEntry(2, "rift"), catalogEntry(2, "rift")},
+         "Magnet a Spin echo — your X-axis rotor."},
+        {{catalogEntry(2, "rift"), catalogEntry(0, "mend"), catalogEntry(1, "mend")},
+         "Magnet a Pulse echo — reflex clock for echo-build."},
+        {{catalogEntry(2, "rift"), catalogEntry(0, "bulwark"), catalogEntry(1, "mend"), catalogEntry(3, "weft")},
          "Party has block + rotor + pulse — ready for echo-build later."},
     };
     for (const Case& c : cases) {
@@ -159,13 +163,15 @@ TEST(EchoSkillCatalogDedupe, OneCardPerTitleWithTheUnlockedOrBusierTwin) {
     };
     EXPECT_EQ(titles(parts({})),
               (std::vector<std::string>{"part_box", "part_sphere", "part_cylinder", "part_capsule", "part_cone"}));
-    EXPECT_EQ(titles(parts({entry(0, "mend")})).front(), "part_box_mend") << "an unlocked twin replaces a locked row";
-    EXPECT_EQ(titles(parts({entry(2, "rift", 2), entry(0, "mend", 2)})).front(), "part_box") << "equal counts";
-    EXPECT_EQ(titles(parts({entry(2, "rift", 2), entry(0, "mend", 3)})).front(), "part_box_mend");
-    EXPECT_EQ(titles(parts({entry(2, "rift", 3), entry(0, "mend", 2)})).front(), "part_box");
+    EXPECT_EQ(titles(parts({catalogEntry(0, "mend")})).front(), "part_box_mend")
+        << "an unlocked twin replaces a locked row";
+    EXPECT_EQ(titles(parts({catalogEntry(2, "rift", 2), catalogEntry(0, "mend", 2)})).front(), "part_box")
+        << "equal counts";
+    EXPECT_EQ(titles(parts({catalogEntry(2, "rift", 2), catalogEntry(0, "mend", 3)})).front(), "part_box_mend");
+    EXPECT_EQ(titles(parts({catalogEntry(2, "rift", 3), catalogEntry(0, "mend", 2)})).front(), "part_box");
 
-    const std::vector<EchoSkillProgress> motion =
-        EchoSkillCatalog::dedupeProgress(EchoSkillCatalog::progressList({entry(0, "mend")}, EchoSkillCategory::motion));
+    const std::vector<EchoSkillProgress> motion = EchoSkillCatalog::dedupeProgress(
+        EchoSkillCatalog::progressList({catalogEntry(0, "mend")}, EchoSkillCategory::motion));
     EXPECT_EQ(titles(motion),
               (std::vector<std::string>{"motion_static", "motion_dynamic", "motion_rotate_x", "motion_hold"}));
     EXPECT_FALSE(motion[1].unlocked);

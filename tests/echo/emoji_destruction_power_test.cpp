@@ -11,6 +11,7 @@
 #include "app/packaged_assets.h"
 #include "echo/emoji_destruction_power.h"
 #include "engine/kessal_error.h"
+#include "engine/kessal_json.h"
 
 namespace {
 

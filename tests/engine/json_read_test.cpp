@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/kessal_json.h"
+
 namespace {
 
 using json_read::Json;

@@ -13,29 +13,18 @@
 
 #include "engine/kessal_engine.h"
 #include "engine/kessal_error.h"
+#include "engine/kessal_reply.h"
+#include "support/call_log_reading.h"
 #include "support/standin_control.h"
 
 namespace {
 
 using nlohmann::json;
 
-std::string quoted(const std::string& text) {
-    return json(text).dump();
-}
+using standin::lastArgs;
+using standin::quoted;
 
-// The last logged call of the export: its rendered arguments.
-std::vector<std::string> lastArgs(const std::string& exportName) {
-    const json log = standin::callLog();
-    for (auto entry = log.rbegin(); entry != log.rend(); ++entry) {
-        if ((*entry)["export"] == exportName) {
-            return (*entry)["args"].get<std::vector<std::string>>();
-        }
-    }
-    ADD_FAILURE() << exportName << " was not called";
-    return {};
-}
-
-int callCount(const std::string& exportName) {
+int exportCalls(const std::string& exportName) {
     const json calls = standin::stats()["calls"];
     return calls.contains(exportName) ? calls[exportName].get<int>() : 0;
 }
@@ -51,7 +40,7 @@ protected:
     KessalEngine& engine() { return KessalEngine::instance(); }
 };
 
-struct EncodingCase {
+struct AiEncodingCase {
     const char* name;
     std::function<void(KessalEngine&)> call;
     const char* exportName;
@@ -61,7 +50,7 @@ struct EncodingCase {
 TEST_F(KessalAiWrappers, EachWrapperCallsItsExportWithItsArguments) {
     const std::string config = R"({"temperature":0.0,"rag_top_k":4})";
     const std::string turns = R"([{"user":"a","assistant":"b"}])";
-    const std::vector<EncodingCase> cases = {
+    const std::vector<AiEncodingCase> cases = {
         {"setAIStorageRoot",
          [](KessalEngine& e) { e.setAIStorageRoot("/save/models"); },
          "KessalSetAIStorageRoot",
@@ -155,7 +144,7 @@ TEST_F(KessalAiWrappers, EachWrapperCallsItsExportWithItsArguments) {
          {quoted("lib_1"), quoted("/docs/a b.md")}},
         {"ragDownloadEmbedder", [](KessalEngine& e) { e.ragDownloadEmbedder(); }, "KessalRAGDownloadEmbedder", {}},
     };
-    for (const EncodingCase& c : cases) {
+    for (const AiEncodingCase& c : cases) {
         SCOPED_TRACE(c.name);
         standin::reset();
         c.call(engine());
@@ -178,7 +167,7 @@ TEST_F(KessalAiWrappers, StatusResultsComeBackUnchanged) {
     EXPECT_EQ(engine().lastError(), "no such file");
 }
 
-struct ReplyCase {
+struct AiReplyCase {
     const char* reply;                             // forced reply of the export; "absent" is NULL
     std::function<void(const KessalJson&)> check;  // null: the read raises
     bool decodeError = false;
@@ -186,8 +175,8 @@ struct ReplyCase {
 
 // Runs every case against one reader; the reader returns its reply as JSON.
 void checkReplies(const char* exportName, const std::function<KessalJson()>& read,
-                  const std::vector<ReplyCase>& cases) {
-    for (const ReplyCase& c : cases) {
+                  const std::vector<AiReplyCase>& cases) {
+    for (const AiReplyCase& c : cases) {
         SCOPED_TRACE(std::string(exportName) + " replying " + c.reply);
         const json forced = std::string(c.reply) == "bad utf-8" ? json{{"hex", "7bff7d"}} : json(c.reply);
         ASSERT_EQ(standin::control(json{{"reply", {{exportName, forced}}}}.dump()), 0);
@@ -205,7 +194,7 @@ void checkReplies(const char* exportName, const std::function<KessalJson()>& rea
 
 TEST_F(KessalAiWrappers, ObjectRepliesGiveAnEmptyObjectWhenAbsentOrNull) {
     const auto isEmpty = [](const KessalJson& value) { EXPECT_EQ(value, KessalJson::object()); };
-    const std::vector<ReplyCase> cases = {
+    const std::vector<AiReplyCase> cases = {
         {"absent", isEmpty},
         {"null", isEmpty},
         {R"({"phase": "download"})", [](const KessalJson& value) { EXPECT_EQ(value["phase"], "download"); }},
@@ -225,7 +214,7 @@ TEST_F(KessalAiWrappers, ObjectRepliesGiveAnEmptyObjectWhenAbsentOrNull) {
 
 TEST_F(KessalAiWrappers, ArrayRepliesGiveAnEmptyListForAnythingButAnArray) {
     const auto isEmpty = [](const KessalJson& value) { EXPECT_EQ(value, KessalJson::array()); };
-    const std::vector<ReplyCase> cases = {
+    const std::vector<AiReplyCase> cases = {
         {"absent", isEmpty},
         {"null", isEmpty},
         {"{}", isEmpty},
@@ -282,7 +271,7 @@ TEST_F(KessalAiWrappers, ThePipelineAndAChatRunThroughTheBindingEndToEnd) {
     const KessalRows history = e.aiChatHistory();
     ASSERT_EQ(history.size(), 1u);
     EXPECT_EQ(history[0]["assistant"], e.aiChatStream()["text"]);
-    EXPECT_EQ(callCount("KessalAIChatGenerate"), 0) << "a profile other than 0 never takes the two-argument export";
+    EXPECT_EQ(exportCalls("KessalAIChatGenerate"), 0) << "a profile other than 0 never takes the two-argument export";
 }
 
 }  // namespace

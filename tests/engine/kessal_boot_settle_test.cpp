@@ -37,11 +37,6 @@ qsizetype applicationTimers() {
     return QCoreApplication::instance()->findChildren<QTimer*>(Qt::FindDirectChildrenOnly).size();
 }
 
-int callCount(const std::string& exportName) {
-    const auto calls = standin::stats()["calls"];
-    return calls.contains(exportName) ? calls[exportName].get<int>() : 0;
-}
-
 // The boot's native steps: init, then the multiverse load.
 int initAndLoad(KessalEngine& worker) {
     if (const int status = worker.init(64, 48, 1.0); status != 0) {
@@ -133,13 +128,13 @@ TEST_F(KessalBootSettleTest, AReleaseWhileATimedOutBootIsInsideIsRefusedUntilIts
     ASSERT_EQ(boot.result(), KessalEngine::kBootTimedOut);
     ASSERT_TRUE(kessal_workers::busy(handle));
 
-    const int sentBefore = callCount("KessalPointerUp") + callCount("KessalShutdown");
+    const int sentBefore = standin::callCount("KessalPointerUp") + standin::callCount("KessalShutdown");
     const QFuture<KessalGpuRelease> refused = kessal_primary_viewport::releaseGpu();
     ASSERT_TRUE(refused.isFinished());
     EXPECT_EQ(refused.result(), KessalGpuRelease::refused);
     EXPECT_EQ(m_world->shutdownAsync().result(), KessalGpuRelease::refused);
     EXPECT_EQ(m_world->handle(), handle);
-    EXPECT_EQ(callCount("KessalPointerUp") + callCount("KessalShutdown"), sentBefore);
+    EXPECT_EQ(standin::callCount("KessalPointerUp") + standin::callCount("KessalShutdown"), sentBefore);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !kessal_workers::busy(handle); }, kWaitMs));
     const QFuture<KessalGpuRelease> released = kessal_primary_viewport::releaseGpu();

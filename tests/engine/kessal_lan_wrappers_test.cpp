@@ -9,28 +9,16 @@
 
 #include "engine/kessal_engine.h"
 #include "engine/kessal_error.h"
+#include "engine/kessal_reply.h"
+#include "support/call_log_reading.h"
 #include "support/standin_control.h"
 
 namespace {
 
 using Args = std::vector<std::string>;
 
-// A text argument as the call log renders it.
-std::string quoted(const std::string& text) {
-    return nlohmann::json(text).dump();
-}
-
-// The rendered arguments of the newest call of the export.
-Args lastArgs(const std::string& exportName) {
-    const auto log = standin::callLog();
-    for (auto entry = log.rbegin(); entry != log.rend(); ++entry) {
-        if ((*entry)["export"] == exportName) {
-            return (*entry)["args"].get<Args>();
-        }
-    }
-    ADD_FAILURE() << exportName << " was not called";
-    return {};
-}
+using standin::lastArgs;
+using standin::quoted;
 
 void force(const std::string& key, const std::string& exportName, const nlohmann::json& value) {
     ASSERT_EQ(standin::control(nlohmann::json{{key, {{exportName, value}}}}.dump()), 0);

@@ -18,6 +18,7 @@
 #include "engine/kessal_engine.h"
 #include "engine/kessal_error.h"
 #include "engine/kessal_exports.h"
+#include "engine/kessal_reply.h"
 #include "engine/multiverse_grid_seed.h"
 #include "support/call_log_reading.h"
 #include "support/standin_control.h"

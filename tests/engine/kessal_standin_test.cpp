@@ -25,11 +25,6 @@ T await(QFuture<T> future) {
     return future.result();
 }
 
-int callCount(const std::string& exportName) {
-    const auto calls = standin::stats()["calls"];
-    return calls.contains(exportName) ? calls[exportName].get<int>() : 0;
-}
-
 // The calls made on one handle, in order, from the call log (the handle is the first rendered argument).
 std::vector<std::string> callsOn(std::uint64_t handle, const std::vector<std::string>& exports) {
     std::vector<std::string> calls;
@@ -59,7 +54,7 @@ TEST_F(KessalStandinTest, SharedInstanceIsCreatedOnce) {
     KessalEngine& second = KessalEngine::instance();
     EXPECT_EQ(&first, &second);
     EXPECT_NE(first.handle(), 0u);
-    EXPECT_EQ(callCount("KessalEngineCreate"), 1);
+    EXPECT_EQ(standin::callCount("KessalEngineCreate"), 1);
 }
 
 TEST_F(KessalStandinTest, MultiverseBootRunsItsStepsInOrderAndLoadsTheWorld) {
@@ -125,13 +120,13 @@ TEST_F(KessalStandinTest, TimedOutBootIsDroppedAndTheLateWorkerStaysHarmless) {
     // The worker is still inside the engine: a second boot is refused at once.
     EXPECT_TRUE(kessal_workers::busy(handle));
     EXPECT_EQ(await(engine->bootMorviFeedAsync(64, 48, 1.0)), KessalEngine::kBootTimedOut);
-    EXPECT_EQ(callCount("KessalInit"), 1);
+    EXPECT_EQ(standin::callCount("KessalInit"), 1);
 
     // Given up while the worker is inside: the worker shuts the engine down when it returns.
     engine->destroy();
     EXPECT_EQ(engine->handle(), 0u);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !kessal_workers::busy(handle); }, 30'000));
-    EXPECT_EQ(callCount("KessalShutdown"), 1);
+    EXPECT_EQ(standin::callCount("KessalShutdown"), 1);
     EXPECT_TRUE(standin::stats()["running_handles"].empty());
 }
 

@@ -49,7 +49,7 @@ private:
     std::shared_ptr<KessalEngine> m_engine;
 };
 
-struct EncodingCase {
+struct SurfaceEncodingCase {
     const char* name;
     std::function<void(KessalEngine&)> call;
     const char* exportName;
@@ -59,7 +59,7 @@ struct EncodingCase {
 TEST_F(KessalSurfaceEchoWrappers, EachWrapperCallsItsExportWithItsArguments) {
     const std::string claims = R"({"claimed":["0,0,0"],"builds":{"0,0,0":{"1":7}}})";
     const std::string key = "emoji:3:e12:1:rift";
-    const std::vector<EncodingCase> cases = {
+    const std::vector<SurfaceEncodingCase> cases = {
         {"surfaceGuidePoll", [](KessalEngine& e) { e.surfaceGuidePoll(); }, "KessalSurfaceGuidePollJSON", {}},
         {"patchClaimPoll", [](KessalEngine& e) { e.patchClaimPoll(); }, "KessalPatchClaimPollJSON", {}},
         {"towerTransitPoll", [](KessalEngine& e) { e.towerTransitPoll(); }, "KessalTowerTransitPollJSON", {}},
@@ -120,7 +120,7 @@ TEST_F(KessalSurfaceEchoWrappers, EachWrapperCallsItsExportWithItsArguments) {
          "KessalEchoSetCombatMode",
          {quoted("destruction")}},
     };
-    for (const EncodingCase& c : cases) {
+    for (const SurfaceEncodingCase& c : cases) {
         SCOPED_TRACE(c.name);
         standin::reset();
         auto fresh = KessalEngine::create();

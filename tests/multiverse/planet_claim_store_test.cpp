@@ -15,7 +15,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 using Builds = std::vector<PlanetClaims::CellBuilds>;
 
-const char* kFile = "planet_claims.json";
+const char* kClaimsFile = "planet_claims.json";
 
 TEST(PlanetClaimStore, CellKeysJoinTheThreeNumbersWithCommas) {
     EXPECT_EQ(PlanetClaimStore::cellKey(3, -1, 0), "3,-1,0");
@@ -51,7 +51,7 @@ TEST(PlanetClaimStore, LoadKeepsTextKeysAndBuildsWithAPositiveScene) {
         SCOPED_TRACE(c.name);
         TempSaveFolder folder;
         if (c.content != nullptr) {
-            TempSaveFolder::writeText(folder.path(kFile), c.content);
+            TempSaveFolder::writeText(folder.path(kClaimsFile), c.content);
         }
         PlanetClaimStore store;
         QSignalSpy changed(&store, &PlanetClaimStore::changed);
@@ -88,7 +88,7 @@ TEST(PlanetClaimStore, SavesSortedKeysAndBuildsInInsertionOrderAndReadsThemBack)
 
     const QByteArray expected =
         R"({"claimed":["-1,0,0","0,0,0","10,0,0","2,0,0"],"builds":{"2,0,0":{"3":5,"0":4},"0,0,0":{"1":7}}})";
-    EXPECT_EQ(TempSaveFolder::readText(folder.path(kFile)), expected);
+    EXPECT_EQ(TempSaveFolder::readText(folder.path(kClaimsFile)), expected);
     EXPECT_EQ(store.toSyncJSON(), expected.toStdString());
 
     PlanetClaimStore nextRun;
@@ -109,7 +109,7 @@ TEST(PlanetClaimStore, AFailedSaveKeepsTheClaimAndStillRaisesTheRevision) {
 
 TEST(PlanetClaimStore, ADamagedFileIsKeptAsideBeforeTheNextSave) {
     TempSaveFolder folder;
-    TempSaveFolder::writeText(folder.path(kFile), "[broken");
+    TempSaveFolder::writeText(folder.path(kClaimsFile), "[broken");
     PlanetClaimStore store;
     store.load();
     store.claimCell(0, 0, 0);

@@ -12,7 +12,7 @@ namespace {
 
 using Counts = std::array<std::int64_t, 7>;
 
-const char* kFile = "planet_resources.json";
+const char* kResourcesFile = "planet_resources.json";
 
 TEST(PlanetResourceStore, LoadCopiesTheCountsUpToTheFirstElementThatIsNotANumber) {
     struct Case {
@@ -38,7 +38,7 @@ TEST(PlanetResourceStore, LoadCopiesTheCountsUpToTheFirstElementThatIsNotANumber
         SCOPED_TRACE(c.name);
         TempSaveFolder folder;
         if (c.content != nullptr) {
-            TempSaveFolder::writeText(folder.path(kFile), c.content);
+            TempSaveFolder::writeText(folder.path(kResourcesFile), c.content);
         }
         PlanetResourceStore store;
         QSignalSpy changed(&store, &PlanetResourceStore::changed);
@@ -65,13 +65,13 @@ TEST(PlanetResourceStore, PickupsInRangeAreAddedWrittenOnceAndReadBackNextRun) {
     store.applyEvents({{9, 5}, {-1, 2}});
     EXPECT_EQ(store.counts(), Counts{});
     EXPECT_EQ(changed.size(), 0);
-    EXPECT_FALSE(QFile::exists(folder.path(kFile))) << "nothing added, nothing written";
+    EXPECT_FALSE(QFile::exists(folder.path(kResourcesFile))) << "nothing added, nothing written";
 
     store.applyEvents({{2, 3}, {9, 5}, {2, 1}, {6, 2}});
     EXPECT_EQ(store.counts(), (Counts{0, 0, 4, 0, 0, 0, 2}));
     EXPECT_EQ(store.revision(), 1u);
-    EXPECT_EQ(files->count("write", folder.path(kFile)), 1);
-    EXPECT_EQ(TempSaveFolder::readText(folder.path(kFile)), R"({"counts":[0,0,4,0,0,0,2]})");
+    EXPECT_EQ(files->count("write", folder.path(kResourcesFile)), 1);
+    EXPECT_EQ(TempSaveFolder::readText(folder.path(kResourcesFile)), R"({"counts":[0,0,4,0,0,0,2]})");
 
     PlanetResourceStore nextRun;
     nextRun.load();
@@ -91,7 +91,7 @@ TEST(PlanetResourceStore, AFailedWriteKeepsTheCountsButRaisesNothing) {
 
 TEST(PlanetResourceStore, SumsSaturate) {
     TempSaveFolder folder;
-    TempSaveFolder::writeText(folder.path(kFile), R"({"counts":[9223372036854775806]})");
+    TempSaveFolder::writeText(folder.path(kResourcesFile), R"({"counts":[9223372036854775806]})");
     PlanetResourceStore store;
     store.load();
     store.applyEvents({{0, 5}});
@@ -100,14 +100,14 @@ TEST(PlanetResourceStore, SumsSaturate) {
 
 TEST(PlanetResourceStore, ADamagedFileIsKeptAsideBeforeThePickupsReplaceIt) {
     TempSaveFolder folder;
-    TempSaveFolder::writeText(folder.path(kFile), "{not json");
+    TempSaveFolder::writeText(folder.path(kResourcesFile), "{not json");
     PlanetResourceStore store;
     store.load();
     store.applyEvents({{4, 1}});
     const QStringList aside = QDir(folder.root()).entryList({"planet_resources.json.corrupt-*"}, QDir::Files);
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(TempSaveFolder::readText(folder.path(aside.front())), "{not json");
-    EXPECT_EQ(TempSaveFolder::readText(folder.path(kFile)), R"({"counts":[0,0,0,0,1,0,0]})");
+    EXPECT_EQ(TempSaveFolder::readText(folder.path(kResourcesFile)), R"({"counts":[0,0,0,0,1,0,0]})");
 }
 
 }  // namespace

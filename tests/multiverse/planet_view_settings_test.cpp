@@ -14,7 +14,7 @@
 
 namespace {
 
-const char* kFile = "planet_view.json";
+const char* kViewFile = "planet_view.json";
 
 PlanetViewSettings with(const std::function<void(PlanetViewSettings&)>& change) {
     PlanetViewSettings settings = PlanetViewSettings::defaults();
@@ -60,7 +60,7 @@ TEST(PlanetViewSettings, LoadTakesEachKeyOrItsDefaultAndAnyWrongKindGivesAllDefa
         SCOPED_TRACE(c.name);
         TempSaveFolder folder;
         if (c.content != nullptr) {
-            TempSaveFolder::writeText(folder.path(kFile), c.content);
+            TempSaveFolder::writeText(folder.path(kViewFile), c.content);
         }
         PlanetViewStore store;
         EXPECT_EQ(store.load(), c.expected);
@@ -73,7 +73,7 @@ TEST(PlanetViewSettings, TheDefaultsAreWrittenAsOneCompactLineInFileOrder) {
     PlanetViewStore store;
     QSignalSpy changed(&store, &PlanetViewStore::changed);
     store.save(PlanetViewSettings::defaults());
-    EXPECT_EQ(TempSaveFolder::readText(folder.path(kFile)),
+    EXPECT_EQ(TempSaveFolder::readText(folder.path(kViewFile)),
               R"({"stream_max":48,"draw_distance":12000.0,"max_orbit_distance":12000.0,"detail_distance":950.0,)"
               R"("show_background_planets":true,"player_orb_detail":3})");
     EXPECT_EQ(changed.size(), 1);
@@ -92,11 +92,11 @@ TEST(PlanetViewSettings, TheLastSaveWinsAndIsReadBack) {
 
 TEST(PlanetViewSettings, AFailedWriteIsIgnoredAndADamagedFileIsKeptAside) {
     TempSaveFolder folder;
-    TempSaveFolder::writeText(folder.path(kFile), "{oops");
+    TempSaveFolder::writeText(folder.path(kViewFile), "{oops");
     auto files = std::make_shared<FailingFiles>();
     bool failWrites = true;
     files->fails = [&failWrites](const QString& operation, const QString& path) {
-        return failWrites && operation == "write" && path.endsWith(kFile);
+        return failWrites && operation == "write" && path.endsWith(kViewFile);
     };
     folder.useFiles(files);
     PlanetViewStore store;
@@ -180,7 +180,7 @@ TEST_F(PlanetViewApply, EachValueIsLimitedToTheEngineRangeInFileOrderAndTheRecor
 
 TEST_F(PlanetViewApply, LoadAndApplySendsTheFileAndGivesItsRecord) {
     TempSaveFolder folder;
-    TempSaveFolder::writeText(folder.path(kFile), R"({"stream_max":1500,"player_orb_detail":7})");
+    TempSaveFolder::writeText(folder.path(kViewFile), R"({"stream_max":1500,"player_orb_detail":7})");
     const PlanetViewSettings loaded = PlanetViewSettings::loadAndApply(engine());
     EXPECT_EQ(loaded, with([](auto& s) {
                   s.streamMax = 1500;

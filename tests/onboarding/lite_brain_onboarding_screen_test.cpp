@@ -45,7 +45,7 @@ TEST_F(LiteBrainScreenTest, NewUserReadsTheDisclaimerFirstAndAcceptingItChecksTh
     auto screen = openScreen();
     EXPECT_FALSE(onSetupStep(*screen));
     EXPECT_TRUE(child<QWidget>(*screen, "disclaimerBody")->isVisibleTo(screen.get()));
-    EXPECT_EQ(callCount("KessalAIGetCatalogJSON"), 0);
+    EXPECT_EQ(standin::callCount("KessalAIGetCatalogJSON"), 0);
 
     child(*screen, "acceptButton")->click();
     EXPECT_TRUE(onSetupStep(*screen));

@@ -73,13 +73,13 @@ TEST_F(LiteBrainSetupTest, DisclaimerStepAsksTheEngineNothingUntilAccepted) {
     LiteBrainSetupController controller(engine, store);
     EXPECT_EQ(controller.flowStep(), 0);
     EXPECT_EQ(controller.status().toStdString(), "Checking Lite Brain…");
-    EXPECT_EQ(callCount("KessalAIGetCatalogJSON"), 0);
+    EXPECT_EQ(standin::callCount("KessalAIGetCatalogJSON"), 0);
 
     controller.acceptDisclaimerAndContinue();
     EXPECT_EQ(controller.flowStep(), 1);
     EXPECT_EQ(TempSaveFolder::readText(folder.path("onboarding_config.json")),
               R"({"ai_risk_disclaimer_accepted":true,"hatch_intro_seen":false})");
-    EXPECT_EQ(callCount("KessalAIGetCatalogJSON"), 1);
+    EXPECT_EQ(standin::callCount("KessalAIGetCatalogJSON"), 1);
     EXPECT_FALSE(controller.checking());
     EXPECT_EQ(controller.status().toStdString(), kNotInstalled);
 }
@@ -424,7 +424,7 @@ TEST_F(LiteBrainSetupTest, TaskGoesOnWhenTheControllerGoesAway) {
     bool stepsDue = false;
     QTimer::singleShot(2 * LiteBrainSetupController::kWaitStepMs, [&stepsDue] { stepsDue = true; });
     ASSERT_TRUE(waitFor([&] { return stepsDue; }));
-    EXPECT_EQ(callCount("KessalAIConvertEntity"), 0) << "nothing of the controller ran after it was gone";
+    EXPECT_EQ(standin::callCount("KessalAIConvertEntity"), 0) << "nothing of the controller ran after it was gone";
     EXPECT_TRUE(engine->aiTask().contains("result")) << "the download ended in the engine";
 }
 

@@ -59,18 +59,13 @@ protected:
 
     static void control(const nlohmann::json& request) { ASSERT_EQ(standin::control(request.dump()), 0); }
 
-    static int callCount(const std::string& exportName) {
-        const nlohmann::json calls = standin::stats()["calls"];
-        return calls.contains(exportName) ? calls[exportName].get<int>() : 0;
-    }
-
     // Runs the event loop until the condition holds; false after 10 s.
     static bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 10'000); }
 
     // Runs the event loop until the engine's task state has been read `reads` more times.
     static bool waitForTaskReads(int reads) {
-        const int until = callCount("KessalAIGetTaskJSON") + reads;
-        return waitFor([until] { return callCount("KessalAIGetTaskJSON") >= until; });
+        const int until = standin::callCount("KessalAIGetTaskJSON") + reads;
+        return waitFor([until] { return standin::callCount("KessalAIGetTaskJSON") >= until; });
     }
 
     TempSaveFolder folder;

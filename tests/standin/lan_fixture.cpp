@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr auto kWaitLimit = std::chrono::seconds(60);
+constexpr auto kLanWaitLimit = std::chrono::seconds(60);
 
 }  // namespace
 
@@ -58,7 +58,7 @@ nlohmann::json LanStandinTest::aggregate() {
 }
 
 bool LanStandinTest::waitFor(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
+    const auto deadline = std::chrono::steady_clock::now() + kLanWaitLimit;
     while (std::chrono::steady_clock::now() < deadline) {
         if (condition()) {
             return true;

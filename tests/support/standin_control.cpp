@@ -83,4 +83,9 @@ std::vector<std::string> calledExports() {
     return names;
 }
 
+int callCount(const std::string& exportName) {
+    const nlohmann::json calls = stats()["calls"];
+    return calls.contains(exportName) ? calls[exportName].get<int>() : 0;
+}
+
 }  // namespace standin

@@ -21,5 +21,7 @@ nlohmann::json callLog();
 void reset();
 // The export names of the call log in order.
 std::vector<std::string> calledExports();
+// How often the export was called since the last reset (from stats()).
+int callCount(const std::string& exportName);
 
 }  // namespace standin
