@@ -68,16 +68,6 @@ void checkRecords(const Json& value) {
     }
 }
 
-void walk(const Json& value, int depth) {
-    checkRecords(value);
-    if (depth == 0 || !value.is_structured()) {
-        return;
-    }
-    for (const Json& member : value) {
-        walk(member, depth - 1);
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -88,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         reply = zz_fuzz::parse(data, size);  // still decode the records from JSON of another kind
     }
     if (!reply.is_discarded()) {
-        walk(reply, 8);
+        zz_fuzz::forEachNested(reply, 8, checkRecords);
     }
     return 0;
 }

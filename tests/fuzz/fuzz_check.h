@@ -33,6 +33,18 @@ inline Json reread(const Json& value) {
     return Json::parse(value.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
+// Calls check on the value and on every value nested in it, down to `depth` levels.
+template <typename Check>
+void forEachNested(const Json& value, int depth, const Check& check) {
+    check(value);
+    if (depth == 0 || !value.is_structured()) {
+        return;
+    }
+    for (const Json& member : value) {
+        forEachNested(member, depth - 1, check);
+    }
+}
+
 }  // namespace zz_fuzz
 
 #define ZZ_FUZZ_CHECK(condition) ((condition) ? void() : ::zz_fuzz::fail(#condition, __FILE__, __LINE__))

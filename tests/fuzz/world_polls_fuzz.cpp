@@ -120,25 +120,15 @@ void checkSceneAudio(const std::string& status) {
     scene.director.endSession();
 }
 
-void walk(const Json& value, int depth) {
-    checkRecords(value);
-    if (depth == 0 || !value.is_structured()) {
-        return;
-    }
-    for (const Json& member : value) {
-        walk(member, depth - 1);
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::optional<std::string> reply = zz_fuzz::text(data, size);
-    walk(kessal_reply::pollReply(reply), 8);
+    zz_fuzz::forEachNested(kessal_reply::pollReply(reply), 8, checkRecords);
     checkSceneAudio(*reply);
     const Json document = zz_fuzz::parse(data, size);
     if (!document.is_discarded() && !document.is_object()) {
-        walk(document, 8);
+        zz_fuzz::forEachNested(document, 8, checkRecords);
     }
     return 0;
 }
