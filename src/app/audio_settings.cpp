@@ -54,7 +54,8 @@ bool readVariant(const Json& object, const char* key, int& target) {
     return true;
 }
 
-bool readSettings(const Json& json, AudioSettings& s) {
+// The keys before the channel map, in file order; false when a value of the wrong kind ended the reading there.
+bool readFlags(const Json& json, AudioSettings& s) {
     if (!readReal(json, "masterVolume", s.masterVolume)) {
         return false;
     }
@@ -65,24 +66,27 @@ bool readSettings(const Json& json, AudioSettings& s) {
     if (s.splashMuteChosenByUser && !readFlag(json, "splashMuted", s.splashMuted)) {
         return false;
     }
-    if (!readFlag(json, "backgroundMusicEnabled", s.backgroundMusicEnabled) ||
-        !readFlag(json, "creatorMuted", s.creatorMuted) || !readFlag(json, "bubbleSfxEnabled", s.bubbleSfxEnabled) ||
-        !readVariant(json, "bubbleVariant", s.bubbleVariant)) {
-        return false;
-    }
-    const auto channels = json.find("channelEnabled");
-    if (channels == json.end() || !channels->is_object()) {
-        s.deriveSwitchesFromLegacyFlags();
-        return true;
-    }
+    return readFlag(json, "backgroundMusicEnabled", s.backgroundMusicEnabled) &&
+           readFlag(json, "creatorMuted", s.creatorMuted) && readFlag(json, "bubbleSfxEnabled", s.bubbleSfxEnabled) &&
+           readVariant(json, "bubbleVariant", s.bubbleVariant);
+}
+
+// The switches the map holds as booleans; false when an entry is of another kind (its switch keeps its value).
+bool readChannels(const Json& channels, AudioSettings& s) {
+    bool complete = true;
     for (const AudioChannel channel : kAudioChannels) {
-        const auto entry = channels->find(std::string(audioChannelName(channel)));
-        if (entry != channels->end() && entry->is_boolean()) {
-            s.setChannel(channel, entry->get<bool>());
+        const Json* entry = valueAt(channels, std::string(audioChannelName(channel)).c_str());
+        if (entry == nullptr) {
+            continue;
         }
+        if (!entry->is_boolean()) {
+            complete = false;
+            continue;
+        }
+        s.setChannel(channel, entry->get<bool>());
     }
     s.recomputeLegacyFlags();
-    return true;
+    return complete;
 }
 
 }  // namespace
@@ -107,8 +111,16 @@ AudioSettings::ReadResult AudioSettings::fromJson(const Json& json) {
         result.complete = false;
         return result;
     }
-    if (!readSettings(json, result.settings)) {
+    if (!readFlags(json, result.settings)) {
         result.complete = false;
+        result.settings.deriveSwitchesFromLegacyFlags();
+        return result;
+    }
+    const Json* channels = valueAt(json, "channelEnabled");
+    if (channels != nullptr && channels->is_object()) {
+        result.complete = readChannels(*channels, result.settings);
+    } else {
+        result.complete = channels == nullptr;
         result.settings.deriveSwitchesFromLegacyFlags();
     }
     return result;

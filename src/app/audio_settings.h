@@ -33,7 +33,8 @@ struct AudioSettings {
 
     struct ReadResult;
     // Reads the keys in file order; a missing (or null) key keeps its default. A value of the wrong kind ends the
-    // reading there: the values read before it stay and the switches follow the older flags read so far.
+    // reading there: the values read before it stay and the switches follow the older flags read so far. A channel
+    // map of another kind counts as none; in the map, an entry of another kind keeps its switch.
     static ReadResult fromJson(const Json& json);
     // One object with the keys in file order and every channel in the map.
     Json toJson() const;
@@ -43,7 +44,7 @@ struct AudioSettings {
 
 struct AudioSettings::ReadResult {
     AudioSettings settings;
-    // False when the value was not an object or a key held a value of the wrong kind.
+    // False when the value was not an object or a key or channel entry held a value of the wrong kind.
     bool complete = true;
 };
 

@@ -77,8 +77,7 @@ void AudioStore::readSettingsFile() {
     const AudioSettings::ReadResult read = AudioSettings::fromJson(object);
     m_settings = read.settings;
     if (!read.complete) {
-        qWarning().noquote() << "AudioStore: a value of the wrong kind in" << kFileName
-                             << "; the settings after it keep their defaults";
+        keepAsideBeforeNextWrite();
     }
 }
 

@@ -31,7 +31,8 @@ public:
     // The process-wide store, playing through Qt Multimedia; never destroyed.
     static AudioStore& instance();
 
-    // Prepares the players, converts an older settings file, reads the settings file and publishes.
+    // Prepares the players, converts an older settings file, reads the settings file and publishes. A settings file
+    // read only in part is kept aside before the next save.
     void load();
     // Writes the whole file; a failure is logged and otherwise ignored (a damaged file was kept aside first).
     void save();

@@ -2,10 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
-DevToolsSettings DevToolsSettings::fromJson(const nlohmann::ordered_json& object) {
+DevToolsSettings DevToolsSettings::fromJson(const nlohmann::ordered_json& object, bool* damaged) {
     DevToolsSettings settings;
     const auto it = object.find("show_fps_overlay");
     settings.showFpsOverlay = it != object.end() && it->is_boolean() && it->get<bool>();
+    if (damaged != nullptr) {
+        *damaged = it != object.end() && !it->is_boolean() && !it->is_null();
+    }
     return settings;
 }
 
@@ -23,7 +26,11 @@ DevToolsStore& DevToolsStore::instance() {
 void DevToolsStore::load() {
     Json object;
     if (readFile(object) == ReadResult::Read) {
-        take(DevToolsSettings::fromJson(object));
+        bool damaged = false;
+        take(DevToolsSettings::fromJson(object, &damaged));
+        if (damaged) {
+            keepAsideBeforeNextWrite();
+        }
     }
 }
 

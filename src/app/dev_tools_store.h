@@ -6,8 +6,9 @@
 struct DevToolsSettings {
     bool showFpsOverlay = false;
 
-    // Only the JSON value true switches the overlay on; a missing key or any other value gives false.
-    static DevToolsSettings fromJson(const nlohmann::ordered_json& object);
+    // Only the JSON value true switches the overlay on; a missing key or any other value gives false. A value
+    // that is neither a boolean nor null sets `damaged`.
+    static DevToolsSettings fromJson(const nlohmann::ordered_json& object, bool* damaged = nullptr);
     nlohmann::ordered_json toJson() const;
 
     bool operator==(const DevToolsSettings&) const = default;
@@ -26,7 +27,8 @@ public:
     const DevToolsSettings& settings() const { return m_settings; }
     bool showFpsOverlay() const { return m_settings.showFpsOverlay; }
 
-    // Reads the file. A missing, unreadable or damaged file keeps the settings as they are.
+    // Reads the file. A missing, unreadable or damaged file keeps the settings as they are; a switch of another
+    // kind reads as off and the file is kept aside before the next write.
     void load();
     // Sets the switch (listeners hear of a change), then saves.
     void setShowFpsOverlay(bool value);

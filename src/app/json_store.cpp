@@ -11,6 +11,8 @@ JsonStore::ReadResult JsonStore::readFile(Json& object) {
 }
 
 void JsonStore::keepAsideBeforeNextWrite() {
+    qWarning().noquote() << QString::fromLatin1(metaObject()->className()) + ": part of" << fileName()
+                         << "cannot be read; the file is kept aside before the next write";
     m_file.keepAsideBeforeNextWrite();
 }
 

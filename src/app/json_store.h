@@ -31,7 +31,7 @@ protected:
 
     // The file's object into `object` (left as it was unless the result is Read).
     ReadResult readFile(Json& object);
-    // The object just read was usable only in part: the file is kept aside before the next write.
+    // The object just read was usable only in part: logs it, and the file is kept aside before the next write.
     void keepAsideBeforeNextWrite();
     // Writes the value whole and atomically, compact unless an indent is given. Throws StorageError when the save
     // folder cannot be had, a damaged file cannot be kept aside, or the write fails.

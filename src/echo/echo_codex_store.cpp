@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <map>
 
-#include <QDebug>
-
 #include <nlohmann/json.hpp>
 
 #include "echo/echo_capture_count.h"
@@ -137,8 +135,6 @@ void EchoCodexStore::load() {
     bool damaged = false;
     EchoCodex loaded = EchoCodex::fromJson(object, &damaged);
     if (damaged) {
-        qWarning().noquote() << "EchoCodexStore: part of" << fileName()
-                             << "cannot be read; the file is kept aside before the next save";
         keepAsideBeforeNextWrite();
     }
     replaceCodex(std::move(loaded));

@@ -40,8 +40,15 @@ void putPatch(std::vector<PlanetClaims::PatchBuild>& patches, std::int32_t patch
     }
 }
 
-// The patches of one cell's inner object; none when a value is neither a number nor null.
-std::optional<std::vector<PlanetClaims::PatchBuild>> patchesOf(const Json& inner) {
+// Present and neither null nor of the kind the reader takes.
+bool ofAnotherKind(const Json& object, const char* key, Json::value_t kind) {
+    const auto found = object.find(key);
+    return found != object.end() && !found->is_null() && found->type() != kind;
+}
+
+// The patches of one cell's inner object; none when a value is neither a number nor null. A key that is not an
+// integer sets `skipped`.
+std::optional<std::vector<PlanetClaims::PatchBuild>> patchesOf(const Json& inner, bool& skipped) {
     std::vector<PlanetClaims::PatchBuild> patches;
     for (const auto& [key, value] : inner.items()) {
         if (value.is_null()) {
@@ -52,7 +59,9 @@ std::optional<std::vector<PlanetClaims::PatchBuild>> patchesOf(const Json& inner
         }
         const std::optional<std::int32_t> patch = patchIndexOf(key);
         const std::int32_t scene = json_read::toInt32(value);
-        if (patch && scene > 0) {
+        if (!patch) {
+            skipped = true;
+        } else if (scene > 0) {
             putPatch(patches, *patch, scene);
         }
     }
@@ -61,8 +70,10 @@ std::optional<std::vector<PlanetClaims::PatchBuild>> patchesOf(const Json& inner
 
 }  // namespace
 
-PlanetClaims PlanetClaims::fromJson(const Json& object, const PlanetClaims& kept) {
+PlanetClaims PlanetClaims::fromJson(const Json& object, const PlanetClaims& kept, bool* damaged) {
     PlanetClaims loaded = kept;
+    bool skipped = ofAnotherKind(object, "claimed", Json::value_t::array) ||
+                   ofAnotherKind(object, "builds", Json::value_t::object);
     const auto claimedList = object.find("claimed");
     if (claimedList != object.end() && claimedList->is_array()) {
         loaded.claimed.clear();
@@ -75,20 +86,24 @@ PlanetClaims PlanetClaims::fromJson(const Json& object, const PlanetClaims& kept
     }
     loaded.builds.clear();
     const auto buildsObject = object.find("builds");
-    if (buildsObject == object.end() || !buildsObject->is_object()) {
-        return loaded;
+    if (buildsObject != object.end() && buildsObject->is_object()) {
+        for (const auto& [cellKey, inner] : buildsObject->items()) {
+            if (!inner.is_object()) {
+                skipped = skipped || !inner.is_null();
+                continue;
+            }
+            std::optional<std::vector<PatchBuild>> patches = patchesOf(inner, skipped);
+            if (!patches) {
+                skipped = true;
+                break;
+            }
+            if (!patches->empty()) {
+                loaded.builds.push_back({cellKey, std::move(*patches)});
+            }
+        }
     }
-    for (const auto& [cellKey, inner] : buildsObject->items()) {
-        if (!inner.is_object()) {
-            continue;
-        }
-        std::optional<std::vector<PatchBuild>> patches = patchesOf(inner);
-        if (!patches) {
-            break;
-        }
-        if (!patches->empty()) {
-            loaded.builds.push_back({cellKey, std::move(*patches)});
-        }
+    if (damaged != nullptr) {
+        *damaged = skipped;
     }
     return loaded;
 }
@@ -133,7 +148,11 @@ void PlanetClaimStore::load() {
         return;
     }
     if (result == ReadResult::Read) {
-        m_claims = PlanetClaims::fromJson(object, m_claims);
+        bool damaged = false;
+        m_claims = PlanetClaims::fromJson(object, m_claims, &damaged);
+        if (damaged) {
+            keepAsideBeforeNextWrite();
+        }
     }
     raiseRevision();
 }

@@ -27,8 +27,11 @@ struct PlanetClaims {
     // Reads over `kept`: "claimed", when it is an array, replaces the set with the text of each element (empty
     // texts skipped); the builds are emptied, then "builds", when it is an object, gives each cell whose inner
     // object has at least one entry with an integer key and a number whose integer part is above 0. An inner
-    // value that is neither a number nor null ends the reading; what was read before it stays.
-    static PlanetClaims fromJson(const nlohmann::ordered_json& object, const PlanetClaims& kept);
+    // value that is neither a number nor null ends the reading; what was read before it stays. That, a
+    // "claimed" or "builds" of another kind, a cell that is not an object and a key that is not an integer set
+    // `damaged` (null stands for a missing value).
+    static PlanetClaims fromJson(const nlohmann::ordered_json& object, const PlanetClaims& kept,
+                                 bool* damaged = nullptr);
     nlohmann::ordered_json toJson() const;
 
     // Stores the scene under the patch of the cell, replacing an earlier scene on that patch.
@@ -53,7 +56,8 @@ public:
     const PlanetClaims& claims() const { return m_claims; }
 
     // Reads the file. No file changes nothing and keeps the revision; a file that cannot be read or decoded keeps
-    // what was read before the failure and still raises the revision. Never throws.
+    // what was read before the failure and still raises the revision; a file read only in part is kept aside
+    // before the next write. Never throws.
     void load();
     // Each records the change, then saves.
     void claimCell(std::int32_t ix, std::int32_t iy, std::int32_t iz);

@@ -23,21 +23,27 @@ std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
 }  // namespace
 
 PlanetResourceCounts PlanetResourceCounts::fromJson(const nlohmann::ordered_json& object,
-                                                    const PlanetResourceCounts& kept) {
+                                                    const PlanetResourceCounts& kept, bool* damaged) {
     PlanetResourceCounts loaded = kept;
+    bool stopped = false;
     const auto list = object.find("counts");
-    if (list == object.end() || !list->is_array()) {
-        return loaded;
-    }
-    for (std::size_t i = 0; i < kBiomeCount && i < list->size(); ++i) {
-        const nlohmann::ordered_json& element = (*list)[i];
-        if (element.is_null()) {
-            loaded.counts[i] = 0;
-        } else if (element.is_number()) {
-            loaded.counts[i] = json_read::toInt64(element);
-        } else {
-            break;
+    if (list != object.end() && list->is_array()) {
+        for (std::size_t i = 0; i < kBiomeCount && i < list->size(); ++i) {
+            const nlohmann::ordered_json& element = (*list)[i];
+            if (element.is_null()) {
+                loaded.counts[i] = 0;
+            } else if (element.is_number()) {
+                loaded.counts[i] = json_read::toInt64(element);
+            } else {
+                stopped = true;
+                break;
+            }
         }
+    } else {
+        stopped = list != object.end() && !list->is_null();
+    }
+    if (damaged != nullptr) {
+        *damaged = stopped;
     }
     return loaded;
 }
@@ -60,7 +66,11 @@ void PlanetResourceStore::load() {
         return;
     }
     if (result == ReadResult::Read) {
-        m_counts = PlanetResourceCounts::fromJson(object, m_counts);
+        bool damaged = false;
+        m_counts = PlanetResourceCounts::fromJson(object, m_counts, &damaged);
+        if (damaged) {
+            keepAsideBeforeNextWrite();
+        }
     }
     raiseRevision();
 }

@@ -14,8 +14,10 @@ struct PlanetResourceCounts {
 
     // Copies "counts" into the counters by index, starting from `kept`: null gives 0, a number is truncated
     // toward zero, any other element ends the copying; a shorter list leaves the rest as kept, entries past the
-    // seventh are ignored. Without a "counts" list nothing changes.
-    static PlanetResourceCounts fromJson(const nlohmann::ordered_json& object, const PlanetResourceCounts& kept);
+    // seventh are ignored. Without a "counts" list nothing changes. An element that ends the copying, or a
+    // "counts" that is neither a list nor null, sets `damaged`.
+    static PlanetResourceCounts fromJson(const nlohmann::ordered_json& object, const PlanetResourceCounts& kept,
+                                         bool* damaged = nullptr);
     nlohmann::ordered_json toJson() const;
 
     bool operator==(const PlanetResourceCounts&) const = default;
@@ -35,7 +37,8 @@ public:
     std::array<std::int64_t, PlanetResourceCounts::kBiomeCount> counts() const { return m_counts.counts; }
 
     // Reads the file. No file changes nothing and keeps the revision; otherwise the revision goes up, also when
-    // the file cannot be read or holds no "counts" list (the counters then stay as they are). Never throws.
+    // the file cannot be read or holds no "counts" list (the counters then stay as they are). A file read only in
+    // part is kept aside before the next write. Never throws.
     void load();
     // Adds each pickup whose biome is 0..6 (others are skipped; sums saturate). When any was added the file is
     // rewritten and, when that write succeeded, the revision goes up; a failed write keeps the new counts in

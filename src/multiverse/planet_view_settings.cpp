@@ -61,10 +61,19 @@ bool flagAt(const Json& object, const char* key, bool fallback) {
 
 }  // namespace
 
-PlanetViewSettings PlanetViewSettings::fromJson(const Json& object) {
+PlanetViewSettings PlanetViewSettings::fromJson(const Json& object, bool* damaged) {
     const PlanetViewSettings defaults;
-    if (!object.is_object()) {
+    const auto wrongKind = [&defaults, damaged] {
+        if (damaged != nullptr) {
+            *damaged = true;
+        }
         return defaults;
+    };
+    if (damaged != nullptr) {
+        *damaged = false;
+    }
+    if (!object.is_object()) {
+        return wrongKind();
     }
     try {
         PlanetViewSettings settings;
@@ -77,7 +86,7 @@ PlanetViewSettings PlanetViewSettings::fromJson(const Json& object) {
         settings.playerOrbDetail = std::clamp(roundedAt(object, "player_orb_detail", defaults.playerOrbDetail), 0, 3);
         return settings;
     } catch (const WrongKind&) {
-        return defaults;
+        return wrongKind();
     }
 }
 

@@ -21,8 +21,8 @@ struct PlanetViewSettings {
 
     // A missing or null key takes its default ("draw_distance" first falls back to "max_orbit_distance");
     // "stream_max" and "player_orb_detail" are rounded half away from zero, the orb detail limited to 0..3. A
-    // value of another kind, or anything but an object, gives all the defaults.
-    static PlanetViewSettings fromJson(const nlohmann::ordered_json& object);
+    // value of another kind, or anything but an object, gives all the defaults and sets `damaged`.
+    static PlanetViewSettings fromJson(const nlohmann::ordered_json& object, bool* damaged = nullptr);
     // The six keys in file order; the distances always carry a fraction part (12000.0).
     nlohmann::ordered_json toJson() const;
 

@@ -12,7 +12,12 @@ PlanetViewStore& PlanetViewStore::instance() {
 PlanetViewSettings PlanetViewStore::load() {
     Json object;
     const ReadResult result = readFile(object);
-    m_settings = result == ReadResult::Read ? PlanetViewSettings::fromJson(object) : PlanetViewSettings::defaults();
+    bool damaged = false;
+    m_settings =
+        result == ReadResult::Read ? PlanetViewSettings::fromJson(object, &damaged) : PlanetViewSettings::defaults();
+    if (damaged) {
+        keepAsideBeforeNextWrite();
+    }
     if (result != ReadResult::Missing) {
         raiseRevision();
     }

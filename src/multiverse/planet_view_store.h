@@ -16,7 +16,8 @@ public:
     // The record last loaded or saved (the defaults before either).
     const PlanetViewSettings& settings() const { return m_settings; }
 
-    // Reads the file: the defaults when it is missing or cannot be read. Never throws.
+    // Reads the file: the defaults when it is missing or cannot be read. A file with a value of another kind gives
+    // the defaults too and is kept aside before the next write. Never throws.
     PlanetViewSettings load();
     // Rewrites the file whole; a failure is logged and otherwise ignored.
     void save(const PlanetViewSettings& settings);

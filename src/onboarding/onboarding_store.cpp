@@ -22,18 +22,20 @@ std::optional<bool> flagAt(const nlohmann::ordered_json& object, const char* key
 
 }  // namespace
 
-OnboardingFlags OnboardingFlags::fromJson(const nlohmann::ordered_json& object, const OnboardingFlags& kept) {
+OnboardingFlags OnboardingFlags::fromJson(const nlohmann::ordered_json& object, const OnboardingFlags& kept,
+                                          bool* damaged) {
     OnboardingFlags flags = kept;
     const std::optional<bool> accepted = flagAt(object, "ai_risk_disclaimer_accepted");
-    if (!accepted) {
-        return flags;
+    const std::optional<bool> seen = accepted ? flagAt(object, "hatch_intro_seen") : std::nullopt;
+    if (accepted) {
+        flags.aiRiskDisclaimerAccepted = *accepted;
     }
-    flags.aiRiskDisclaimerAccepted = *accepted;
-    const std::optional<bool> seen = flagAt(object, "hatch_intro_seen");
-    if (!seen) {
-        return flags;
+    if (seen) {
+        flags.hatchIntroSeen = *seen;
     }
-    flags.hatchIntroSeen = *seen;
+    if (damaged != nullptr) {
+        *damaged = !seen;
+    }
     return flags;
 }
 
@@ -59,7 +61,11 @@ void OnboardingStore::load() {
         return;
     }
     if (result == ReadResult::Read) {
-        m_flags = OnboardingFlags::fromJson(object, m_flags);
+        bool damaged = false;
+        m_flags = OnboardingFlags::fromJson(object, m_flags, &damaged);
+        if (damaged) {
+            keepAsideBeforeNextWrite();
+        }
     }
     raiseRevision();
 }

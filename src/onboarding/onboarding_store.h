@@ -10,8 +10,10 @@ struct OnboardingFlags {
     bool hatchIntroSeen = false;
 
     // The members in file order; a missing or null member gives false. A member of another kind ends the
-    // reading there: the members before it are taken, it and the rest keep their value in `kept`.
-    static OnboardingFlags fromJson(const nlohmann::ordered_json& object, const OnboardingFlags& kept);
+    // reading there: the members before it are taken, it and the rest keep their value in `kept`, and `damaged`
+    // is set.
+    static OnboardingFlags fromJson(const nlohmann::ordered_json& object, const OnboardingFlags& kept,
+                                    bool* damaged = nullptr);
     static OnboardingFlags fromJson(const nlohmann::ordered_json& object);
     nlohmann::ordered_json toJson() const;
 
@@ -35,7 +37,7 @@ public:
     bool hatchIntroSeen() const { return m_flags.hatchIntroSeen; }
 
     // Reads the file. No file changes nothing; a file that cannot be read keeps what was taken before the
-    // failure and still raises the revision. Nothing is reported.
+    // failure and still raises the revision. A file read only in part is kept aside before the next write.
     void load();
     // Each sets its flag, writes the file and raises the revision. A failed write throws StorageError after
     // the flag was set in memory and before the revision is raised.

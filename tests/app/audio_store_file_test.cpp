@@ -86,6 +86,41 @@ TEST_F(AudioStoreFile, UnreadableFileKeepsTheDefaultsAndIsKeptAsideBeforeTheNext
     EXPECT_DOUBLE_EQ(Json::parse(readText(settingsPath()).toStdString())["masterVolume"].get<double>(), 0.6);
 }
 
+TEST_F(AudioStoreFile, AFileReadOnlyInPartIsKeptAsideBeforeTheNextWrite) {
+    struct Case {
+        const char* name;
+        QByteArray content;
+        double masterVolume;
+        bool creatorMuted;
+        bool keptAside;
+    };
+    const Case cases[] = {
+        {"whole file", R"({"masterVolume":0.5,"creatorMuted":null,"channelEnabled":{"creator":false}})", 0.5, true,
+         false},
+        {"a value of the wrong kind", R"({"masterVolume":0.5,"backgroundMusicEnabled":"no","creatorMuted":true})", 0.5,
+         false, true},
+        {"a channel entry of the wrong kind", R"({"masterVolume":0.5,"channelEnabled":{"creator":false,"bubble":0}})",
+         0.5, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& copy : corruptCopies(rootPath())) {
+            QFile::remove(rootPath() + "/" + copy);
+        }
+        writeText(settingsPath(), c.content);
+        const std::unique_ptr<AudioStore> audio = newStore();
+        audio->load();
+        EXPECT_DOUBLE_EQ(audio->masterVolume(), c.masterVolume);
+        EXPECT_EQ(audio->creatorMuted(), c.creatorMuted);
+        audio->save();
+        const QStringList aside = corruptCopies(rootPath());
+        ASSERT_EQ(aside.size(), c.keptAside ? 1 : 0);
+        if (c.keptAside) {
+            EXPECT_EQ(readText(rootPath() + "/" + aside.first()), c.content);
+        }
+    }
+}
+
 TEST_F(AudioStoreFile, FailedWriteKeepsTheSettingsInMemory) {
     auto files = std::make_shared<FailingFiles>();
     files->unwritable << settingsPath();

@@ -67,6 +67,30 @@ TEST(DevToolsStore, DamagedFileKeepsTheSwitchAndIsKeptAsideBeforeTheNextSave) {
     EXPECT_EQ(QDir(folder.root()).entryList({"dev_tools.json.corrupt-*"}, QDir::Files).size(), 1);
 }
 
+TEST(DevToolsStore, ASwitchOfAnotherKindIsKeptAsideBeforeTheNextSave) {
+    struct Case {
+        QByteArray content;
+        bool on;
+        bool keptAside;
+    };
+    const Case cases[] = {
+        {R"({"show_fps_overlay":true})", true, false},
+        {R"({"show_fps_overlay":null})", false, false},
+        {R"({"show_fps_overlay":"true"})", false, true},
+        {R"({"show_fps_overlay":1})", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content.constData());
+        TempSaveFolder folder;
+        TempSaveFolder::writeText(folder.path("dev_tools.json"), c.content);
+        DevToolsStore store;
+        store.load();
+        EXPECT_EQ(store.showFpsOverlay(), c.on);
+        store.save();
+        EXPECT_EQ(folder.keptAside("dev_tools.json"), c.keptAside ? QByteArrayList{c.content} : QByteArrayList{});
+    }
+}
+
 TEST(DevToolsStore, UnwritableSaveFolderStillSwitchesForTheRun) {
     TempSaveFolder folder;
     auto files = std::make_shared<FailingFiles>();

@@ -1,5 +1,6 @@
 // Every store loading the input as its file in a temporary save folder: what it loaded, it saves, and loads
-// back the same; a file that is not a JSON object is kept aside with its bytes before the save replaces it.
+// back the same; a file that is not a JSON object, or that the store read only in part, is kept aside with its
+// bytes before the save replaces it, and any other file is not.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -76,13 +77,15 @@ struct SaveFolder {
         clear();
         put(root() + "/" + name, bytes);
     }
-    // After a save over a file that is not a JSON object, one damaged copy with the input's bytes sits beside it.
-    void checkKeptAside(const char* name, const QByteArray& bytes) const {
+    // After a save over a file that is not a JSON object, or whose object the store's value reads only in part, one
+    // damaged copy with the input's bytes sits beside it; after any other save there is none.
+    void checkKeptAside(const char* name, const QByteArray& bytes, bool (*readInPart)(const Json& object)) const {
         const Json parsed = Json::parse(bytes.cbegin(), bytes.cend(), nullptr, false);
-        if (parsed.is_object()) {
+        const QStringList aside = QDir(root()).entryList({QString(name) + ".corrupt-*"}, QDir::Files);
+        if (parsed.is_object() && !readInPart(parsed)) {
+            ZZ_FUZZ_CHECK(aside.isEmpty());
             return;
         }
-        const QStringList aside = QDir(root()).entryList({QString(name) + ".corrupt-*"}, QDir::Files);
         ZZ_FUZZ_CHECK(aside.size() == 1);
         QFile copy(root() + "/" + aside.first());
         ZZ_FUZZ_CHECK(copy.open(QIODevice::ReadOnly) && copy.readAll() == bytes);
@@ -102,7 +105,11 @@ void checkDevTools(const SaveFolder& folder, const QByteArray& bytes) {
     store.load();
     const DevToolsSettings loaded = store.settings();
     store.save();
-    folder.checkKeptAside("dev_tools.json", bytes);
+    folder.checkKeptAside("dev_tools.json", bytes, [](const Json& object) {
+        bool damaged = false;
+        DevToolsSettings::fromJson(object, &damaged);
+        return damaged;
+    });
     store.load();
     ZZ_FUZZ_CHECK(store.settings() == loaded);
 }
@@ -113,7 +120,11 @@ void checkOnboarding(const SaveFolder& folder, const QByteArray& bytes) {
     store.load();
     const OnboardingFlags loaded = store.flags();
     store.save();
-    folder.checkKeptAside("onboarding_config.json", bytes);
+    folder.checkKeptAside("onboarding_config.json", bytes, [](const Json& object) {
+        bool damaged = false;
+        OnboardingFlags::fromJson(object, OnboardingFlags(), &damaged);
+        return damaged;
+    });
     store.load();
     ZZ_FUZZ_CHECK(store.flags() == loaded);
 }
@@ -124,7 +135,11 @@ void checkClaims(const SaveFolder& folder, const QByteArray& bytes) {
     store.load();
     const PlanetClaims loaded = store.claims();
     store.save();
-    folder.checkKeptAside("planet_claims.json", bytes);
+    folder.checkKeptAside("planet_claims.json", bytes, [](const Json& object) {
+        bool damaged = false;
+        PlanetClaims::fromJson(object, PlanetClaims(), &damaged);
+        return damaged;
+    });
     store.load();
     ZZ_FUZZ_CHECK(store.claims() == loaded);
 }
@@ -136,7 +151,11 @@ void checkResources(const SaveFolder& folder, const QByteArray& bytes) {
     const auto loaded = store.counts();
     // A pickup of nothing rewrites the file with the counts unchanged.
     store.applyEvents({{0, 0}});
-    folder.checkKeptAside("planet_resources.json", bytes);
+    folder.checkKeptAside("planet_resources.json", bytes, [](const Json& object) {
+        bool damaged = false;
+        PlanetResourceCounts::fromJson(object, PlanetResourceCounts(), &damaged);
+        return damaged;
+    });
     store.load();
     ZZ_FUZZ_CHECK(store.counts() == loaded);
 }
@@ -147,7 +166,11 @@ void checkPlanetView(const SaveFolder& folder, const QByteArray& bytes) {
     store.load();
     const PlanetViewSettings loaded = store.settings();
     store.save(loaded);
-    folder.checkKeptAside("planet_view.json", bytes);
+    folder.checkKeptAside("planet_view.json", bytes, [](const Json& object) {
+        bool damaged = false;
+        PlanetViewSettings::fromJson(object, &damaged);
+        return damaged;
+    });
     store.load();
     ZZ_FUZZ_CHECK(store.settings() == loaded);
 }
@@ -169,7 +192,11 @@ void checkCodex(const SaveFolder& folder, const QByteArray& bytes) {
         }
     }
     store.save();
-    folder.checkKeptAside("echo_codex.json", bytes);
+    folder.checkKeptAside("echo_codex.json", bytes, [](const Json& object) {
+        bool damaged = false;
+        EchoCodex::fromJson(object, &damaged);
+        return damaged;
+    });
     store.load();
     ZZ_FUZZ_CHECK(store.codex() == expected);
 }
@@ -192,7 +219,8 @@ void checkAudio(const SaveFolder& folder, const QByteArray& bytes) {
 
     folder.putOnly(AudioStore::kFileName, bytes);
     loaded = roundTrip();
-    folder.checkKeptAside(AudioStore::kFileName, bytes);
+    folder.checkKeptAside(AudioStore::kFileName, bytes,
+                          [](const Json& object) { return !AudioSettings::fromJson(object).complete; });
     store.load();
     ZZ_FUZZ_CHECK(store.settings() == loaded);
 }

@@ -1,5 +1,5 @@
 // The stores' value structs read from any JSON document: what a struct read, it writes, and the written text
-// reads back to the same value (over any earlier value the struct reads on top of).
+// reads back in full to the same value (over any earlier value the struct reads on top of).
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -22,20 +22,26 @@ using zz_fuzz::reread;
 
 void checkDevTools(const Json& document) {
     const DevToolsSettings settings = DevToolsSettings::fromJson(document);
-    ZZ_FUZZ_CHECK(DevToolsSettings::fromJson(reread(settings.toJson())) == settings);
+    bool damaged = true;
+    ZZ_FUZZ_CHECK(DevToolsSettings::fromJson(reread(settings.toJson()), &damaged) == settings);
+    ZZ_FUZZ_CHECK(!damaged);
 }
 
 void checkOnboarding(const Json& document) {
     const OnboardingFlags flags = OnboardingFlags::fromJson(document, {true, false});
     const OnboardingFlags other{!flags.aiRiskDisclaimerAccepted, !flags.hatchIntroSeen};
-    ZZ_FUZZ_CHECK(OnboardingFlags::fromJson(reread(flags.toJson()), other) == flags);
+    bool damaged = true;
+    ZZ_FUZZ_CHECK(OnboardingFlags::fromJson(reread(flags.toJson()), other, &damaged) == flags);
+    ZZ_FUZZ_CHECK(!damaged);
 }
 
 void checkResources(const Json& document) {
     PlanetResourceCounts kept;
     kept.counts = {1, -2, 3, -4, 5, -6, 7};
     const PlanetResourceCounts counts = PlanetResourceCounts::fromJson(document, kept);
-    ZZ_FUZZ_CHECK(PlanetResourceCounts::fromJson(reread(counts.toJson()), PlanetResourceCounts()) == counts);
+    bool damaged = true;
+    ZZ_FUZZ_CHECK(PlanetResourceCounts::fromJson(reread(counts.toJson()), PlanetResourceCounts(), &damaged) == counts);
+    ZZ_FUZZ_CHECK(!damaged);
 }
 
 void checkClaims(const Json& document) {
@@ -44,13 +50,17 @@ void checkClaims(const Json& document) {
     kept.recordBuild("1,2,3", 4, 5);
     const PlanetClaims claims = PlanetClaims::fromJson(document, kept);
     ZZ_FUZZ_CHECK(PlanetClaims::fromJson(reread(claims.toJson()), kept) == claims);
-    ZZ_FUZZ_CHECK(PlanetClaims::fromJson(reread(claims.toJson()), PlanetClaims()) == claims);
+    bool damaged = true;
+    ZZ_FUZZ_CHECK(PlanetClaims::fromJson(reread(claims.toJson()), PlanetClaims(), &damaged) == claims);
+    ZZ_FUZZ_CHECK(!damaged);
 }
 
 void checkPlanetView(const Json& document) {
     const PlanetViewSettings settings = PlanetViewSettings::fromJson(document);
     ZZ_FUZZ_CHECK(settings.playerOrbDetail >= 0 && settings.playerOrbDetail <= 3);
-    ZZ_FUZZ_CHECK(PlanetViewSettings::fromJson(reread(settings.toJson())) == settings);
+    bool damaged = true;
+    ZZ_FUZZ_CHECK(PlanetViewSettings::fromJson(reread(settings.toJson()), &damaged) == settings);
+    ZZ_FUZZ_CHECK(!damaged);
 }
 
 void checkAudio(const Json& document) {

@@ -118,6 +118,55 @@ TEST(PlanetClaimStore, ADamagedFileIsKeptAsideBeforeTheNextSave) {
     EXPECT_EQ(TempSaveFolder::readText(folder.path(aside.front())), "[broken");
 }
 
+TEST(PlanetClaimStore, AFileReadOnlyInPartIsKeptAsideBeforeTheNextSave) {
+    struct Case {
+        const char* name;
+        QByteArray content;
+        std::set<std::string> claimed;
+        Builds builds;
+        bool keptAside;
+    };
+    const Case cases[] = {
+        {"whole file",
+         R"({"claimed":["0,0,0",1],"builds":{"0,0,0":{"1":7,"2":null,"3":0},"1,0,0":null}})",
+         {"0,0,0", "1"},
+         {{"0,0,0", {{1, 7}}}},
+         false},
+        {"a text scene",
+         R"({"claimed":["0,0,0"],"builds":{"1,0,0":{"1":4},"2,0,0":{"1":"five"}}})",
+         {"0,0,0"},
+         {{"1,0,0", {{1, 4}}}},
+         true},
+        {"a cell that is not an object",
+         R"({"claimed":["0,0,0"],"builds":{"1,0,0":3,"2,0,0":{"1":5}}})",
+         {"0,0,0"},
+         {{"2,0,0", {{1, 5}}}},
+         true},
+        {"a patch key that is not an integer",
+         R"({"claimed":[],"builds":{"1,0,0":{"x":4,"2":5}}})",
+         {},
+         {{"1,0,0", {{2, 5}}}},
+         true},
+        {"claimed keys that are not a list",
+         R"({"claimed":"0,0,0","builds":{"1,0,0":{"1":4}}})",
+         {},
+         {{"1,0,0", {{1, 4}}}},
+         true},
+        {"builds that are not an object", R"({"claimed":["0,0,0"],"builds":[]})", {"0,0,0"}, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempSaveFolder folder;
+        TempSaveFolder::writeText(folder.path(kFile), c.content);
+        PlanetClaimStore store;
+        store.load();
+        EXPECT_EQ(store.claims().claimed, c.claimed);
+        EXPECT_EQ(store.claims().builds, c.builds);
+        store.save();
+        EXPECT_EQ(folder.keptAside(kFile), c.keptAside ? QByteArrayList{c.content} : QByteArrayList{});
+    }
+}
+
 TEST(PlanetClaimStore, TheEngineTakesTheSyncText) {
     standin::reset();
     TempSaveFolder folder;

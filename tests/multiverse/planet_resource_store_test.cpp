@@ -110,4 +110,29 @@ TEST(PlanetResourceStore, ADamagedFileIsKeptAsideBeforeThePickupsReplaceIt) {
     EXPECT_EQ(TempSaveFolder::readText(folder.path(kResourcesFile)), R"({"counts":[0,0,0,0,1,0,0]})");
 }
 
+TEST(PlanetResourceStore, AFileReadOnlyInPartIsKeptAsideBeforeThePickupsReplaceIt) {
+    struct Case {
+        const char* name;
+        QByteArray content;
+        Counts counts;
+        bool keptAside;
+    };
+    const Case cases[] = {
+        {"whole file", R"({"counts":[5,null,2.5,0,0,0,1]})", {5, 0, 2, 0, 0, 0, 1}, false},
+        {"no counts", R"({"counts":null})", {}, false},
+        {"a text stops the copying", R"({"counts":[4,"x",7]})", {4, 0, 0, 0, 0, 0, 0}, true},
+        {"counts not a list", R"({"counts":{"0":4}})", {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempSaveFolder folder;
+        TempSaveFolder::writeText(folder.path(kFile), c.content);
+        PlanetResourceStore store;
+        store.load();
+        EXPECT_EQ(store.counts(), c.counts);
+        store.applyEvents({{6, 0}});
+        EXPECT_EQ(folder.keptAside(kFile), c.keptAside ? QByteArrayList{c.content} : QByteArrayList{});
+    }
+}
+
 }  // namespace

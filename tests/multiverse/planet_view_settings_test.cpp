@@ -114,6 +114,30 @@ TEST(PlanetViewSettings, AFailedWriteIsIgnoredAndADamagedFileIsKeptAside) {
     EXPECT_EQ(nextRun.load(), changed);
 }
 
+TEST(PlanetViewSettings, AFileWithAValueOfAnotherKindIsKeptAsideBeforeTheNextSave) {
+    struct Case {
+        const char* name;
+        QByteArray content;
+        PlanetViewSettings settings;
+        bool keptAside;
+    };
+    const Case cases[] = {
+        {"whole file", R"({"stream_max":100,"show_background_planets":null})", with([](auto& s) { s.streamMax = 100; }),
+         false},
+        {"a flag as a number", R"({"stream_max":100,"show_background_planets":0})", PlanetViewSettings::defaults(),
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempSaveFolder folder;
+        TempSaveFolder::writeText(folder.path(kFile), c.content);
+        PlanetViewStore store;
+        EXPECT_EQ(store.load(), c.settings);
+        store.save(store.settings());
+        EXPECT_EQ(folder.keptAside(kFile), c.keptAside ? QByteArrayList{c.content} : QByteArrayList{});
+    }
+}
+
 class PlanetViewApply : public ::testing::Test {
 protected:
     void SetUp() override {

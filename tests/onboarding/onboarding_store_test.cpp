@@ -100,6 +100,38 @@ TEST(OnboardingStore, DamagedFileIsKeptAsideBeforeTheFlagsReplaceIt) {
     EXPECT_EQ(TempSaveFolder::readText(folder.root() + "/" + aside.first()), "garbage");
 }
 
+TEST(OnboardingStore, AFileReadOnlyInPartIsKeptAsideBeforeTheNextWrite) {
+    struct Case {
+        const char* name;
+        QByteArray content;
+        OnboardingFlags flags;
+        bool keptAside;
+    };
+    const Case cases[] = {
+        {"whole file", R"({"ai_risk_disclaimer_accepted":true,"hatch_intro_seen":true})", {true, true}, false},
+        {"null for a missing flag",
+         R"({"ai_risk_disclaimer_accepted":true,"hatch_intro_seen":null})",
+         {true, false},
+         false},
+        {"hatch as a number", R"({"ai_risk_disclaimer_accepted":true,"hatch_intro_seen":1})", {true, false}, true},
+        {"disclaimer as text",
+         R"({"ai_risk_disclaimer_accepted":"yes","hatch_intro_seen":true})",
+         {false, false},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempSaveFolder folder;
+        TempSaveFolder::writeText(folder.path("onboarding_config.json"), c.content);
+        OnboardingStore store;
+        store.load();
+        EXPECT_EQ(store.flags(), c.flags);
+        store.save();
+        EXPECT_EQ(folder.keptAside("onboarding_config.json"),
+                  c.keptAside ? QByteArrayList{c.content} : QByteArrayList{});
+    }
+}
+
 TEST(OnboardingStore, LiteBrainIsReadyOnlyWhenItsFirstEntryHasAStandaloneOrConvertedModel) {
     using Json = nlohmann::ordered_json;
     const std::string repo = OnboardingStore::kLiteBrainRepoId;

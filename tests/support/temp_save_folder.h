@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QByteArrayList>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -40,6 +41,14 @@ public:
     static QByteArray readText(const QString& path) {
         QFile in(path);
         return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }
+    // The contents of the copies of the store file `name` kept aside as damaged, in name order.
+    QByteArrayList keptAside(const QString& name) const {
+        QByteArrayList copies;
+        for (const QString& copy : QDir(root()).entryList({name + ".corrupt-*"}, QDir::Files, QDir::Name)) {
+            copies << readText(path(copy));
+        }
+        return copies;
     }
 
 private:
