@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/json_read.h"
+#include "engine/kessal_json.h"
 
 namespace {
 

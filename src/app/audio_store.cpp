@@ -5,10 +5,9 @@
 #include <QDebug>
 #include <QStandardPaths>
 
-#include <nlohmann/json.hpp>
-
 #include "app/qt_sound_player.h"
 #include "app/zozizadivo_storage.h"
+#include "engine/kessal_json.h"
 
 namespace {
 
@@ -51,9 +50,9 @@ void AudioStore::migrateLegacyFileIfPresent() {
             return;
         }
         const std::optional<QByteArray> bytes = files.readFile(legacy);
-        const std::optional<Json> converted =
-            bytes ? convertLegacyAudioSettings(Json::parse(bytes->cbegin(), bytes->cend(), nullptr, false))
-                  : std::nullopt;
+        const std::optional<Json> converted = bytes ? convertLegacyAudioSettings(kessal_json::parseOrDiscarded(
+                                                          std::string_view(bytes->constData(), bytes->size())))
+                                                    : std::nullopt;
         if (!converted) {
             qWarning().noquote() << "AudioStore: cannot convert the older settings file" << legacy << "; it stays";
             return;
@@ -70,15 +69,11 @@ void AudioStore::migrateLegacyFileIfPresent() {
 }
 
 void AudioStore::readSettingsFile() {
-    Json object;
-    if (readFile(object) != ReadResult::Read) {
-        return;
-    }
-    const AudioSettings::ReadResult read = AudioSettings::fromJson(object);
-    m_settings = read.settings;
-    if (!read.complete) {
-        keepAsideBeforeNextWrite();
-    }
+    readDecoded([this](const Json& object, bool* damaged) {
+        const AudioSettings::ReadResult read = AudioSettings::fromJson(object);
+        m_settings = read.settings;
+        *damaged = !read.complete;
+    });
 }
 
 void AudioStore::save() {
@@ -164,11 +159,12 @@ void AudioStore::notifySettings() {
     const auto tell = [this](bool& told, bool value, void (AudioStore::*signal)(bool)) {
         if (told != value) {
             told = value;
-            emit (this->*signal)(value);
+            emit(this->*signal)(value);
         }
     };
     tell(m_notifiedSplashMuted, m_settings.splashMuted, &AudioStore::splashMutedChanged);
-    tell(m_notifiedBackgroundMusicEnabled, m_settings.backgroundMusicEnabled, &AudioStore::backgroundMusicEnabledChanged);
+    tell(m_notifiedBackgroundMusicEnabled, m_settings.backgroundMusicEnabled,
+         &AudioStore::backgroundMusicEnabledChanged);
     tell(m_notifiedCreatorMuted, m_settings.creatorMuted, &AudioStore::creatorMutedChanged);
     tell(m_notifiedBubbleSfxEnabled, m_settings.bubbleSfxEnabled, &AudioStore::bubbleSfxEnabledChanged);
 }

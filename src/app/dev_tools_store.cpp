@@ -1,6 +1,6 @@
 #include "app/dev_tools_store.h"
 
-#include <nlohmann/json.hpp>
+#include "engine/kessal_json.h"
 
 DevToolsSettings DevToolsSettings::fromJson(const nlohmann::ordered_json& object, bool* damaged) {
     DevToolsSettings settings;
@@ -24,14 +24,7 @@ DevToolsStore& DevToolsStore::instance() {
 }
 
 void DevToolsStore::load() {
-    Json object;
-    if (readFile(object) == ReadResult::Read) {
-        bool damaged = false;
-        take(DevToolsSettings::fromJson(object, &damaged));
-        if (damaged) {
-            keepAsideBeforeNextWrite();
-        }
-    }
+    readDecoded([this](const Json& object, bool* damaged) { take(DevToolsSettings::fromJson(object, damaged)); });
 }
 
 void DevToolsStore::setShowFpsOverlay(bool value) {

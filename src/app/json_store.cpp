@@ -1,13 +1,22 @@
 #include "app/json_store.h"
 
-#include <QDebug>
+#include "engine/kessal_json.h"
 
-#include <nlohmann/json.hpp>
+#include <QDebug>
 
 JsonStore::JsonStore(StoreFile file, QObject* parent) : QObject(parent), m_file(storeFileName(file)) {}
 
-JsonStore::ReadResult JsonStore::readFile(Json& object) {
-    return m_file.read(object);
+JsonStore::ReadResult JsonStore::readDecoded(const std::function<void(const Json& object, bool* damaged)>& decode) {
+    Json object;
+    const ReadResult result = m_file.read(object);
+    if (result == ReadResult::Read) {
+        bool damaged = false;
+        decode(object, &damaged);
+        if (damaged) {
+            keepAsideBeforeNextWrite();
+        }
+    }
+    return result;
 }
 
 void JsonStore::keepAsideBeforeNextWrite() {

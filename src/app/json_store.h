@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QObject>
 #include <QString>
 
@@ -29,8 +31,9 @@ signals:
 protected:
     explicit JsonStore(StoreFile file, QObject* parent = nullptr);
 
-    // The file's object into `object` (left as it was unless the result is Read).
-    ReadResult readFile(Json& object);
+    // Reads the file and, when it was read, decodes its object with `decode`, which sets its flag when the object
+    // was usable only in part; such a file is kept aside before the next write.
+    ReadResult readDecoded(const std::function<void(const Json& object, bool* damaged)>& decode);
     // The object just read was usable only in part: logs it, and the file is kept aside before the next write.
     void keepAsideBeforeNextWrite();
     // Writes the value whole and atomically, compact unless an indent is given. Throws StorageError when the save

@@ -3,9 +3,8 @@
 #include <QDateTime>
 #include <QDebug>
 
-#include <nlohmann/json.hpp>
-
 #include "app/zozizadivo_storage.h"
+#include "engine/kessal_json.h"
 
 namespace {
 
@@ -36,7 +35,8 @@ JsonStoreFile::ReadResult JsonStoreFile::read(Json& object) {
         return ReadResult::Missing;
     }
     const std::optional<QByteArray> bytes = files.readFile(path);
-    Json parsed = bytes ? Json::parse(bytes->cbegin(), bytes->cend(), nullptr, false) : Json(Json::value_t::discarded);
+    Json parsed = bytes ? kessal_json::parseOrDiscarded(std::string_view(bytes->constData(), bytes->size()))
+                        : Json(Json::value_t::discarded);
     if (parsed.is_discarded() || !parsed.is_object()) {
         qWarning().noquote() << "ZozizadivoStorage: cannot read" << path << "; it is kept aside before the next write";
         m_keepAside = true;

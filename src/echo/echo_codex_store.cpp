@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <map>
 
-#include <nlohmann/json.hpp>
-
 #include "echo/echo_capture_count.h"
 #include "echo/echo_json_fields.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_error.h"
+#include "engine/kessal_json.h"
 
 namespace {
 
@@ -125,19 +124,11 @@ void EchoCodexStore::replaceCodex(EchoCodex codex) {
 }
 
 void EchoCodexStore::load() {
-    EchoCodex reset;
-    reset.unlockedEmojiIds = m_codex.unlockedEmojiIds;
-    Json object;
-    if (readFile(object) != ReadResult::Read) {
-        replaceCodex(std::move(reset));
-        return;
-    }
-    bool damaged = false;
-    EchoCodex loaded = EchoCodex::fromJson(object, &damaged);
-    if (damaged) {
-        keepAsideBeforeNextWrite();
-    }
-    replaceCodex(std::move(loaded));
+    // Without a readable file the codex is reset, keeping the unlocked persona ids.
+    EchoCodex codex;
+    codex.unlockedEmojiIds = m_codex.unlockedEmojiIds;
+    readDecoded([&codex](const Json& object, bool* damaged) { codex = EchoCodex::fromJson(object, damaged); });
+    replaceCodex(std::move(codex));
 }
 
 void EchoCodexStore::save() {
@@ -156,7 +147,7 @@ std::string EchoCodexStore::toPersistJSON() const {
 void EchoCodexStore::mergeFromEngineJSON(const std::string& text) {
     EchoCodex merged = m_codex;
     try {
-        const Json reply = Json::parse(text, nullptr, false);
+        const Json reply = kessal_json::parseOrDiscarded(text);
         echo_json::requireObject(reply, "the engine's codex");
         if (echo_json::present(reply, "active_index") != nullptr) {
             merged.activeIndex = echo_json::intAt(reply, "active_index", -1);

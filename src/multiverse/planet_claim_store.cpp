@@ -5,9 +5,8 @@
 #include <iterator>
 #include <optional>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/json_read.h"
+#include "engine/kessal_json.h"
 
 namespace {
 
@@ -142,19 +141,11 @@ std::string PlanetClaimStore::cellKey(std::int32_t ix, std::int32_t iy, std::int
 }
 
 void PlanetClaimStore::load() {
-    Json object;
-    const ReadResult result = readFile(object);
-    if (result == ReadResult::Missing) {
-        return;
+    const ReadResult result = readDecoded(
+        [this](const Json& object, bool* damaged) { m_claims = PlanetClaims::fromJson(object, m_claims, damaged); });
+    if (result != ReadResult::Missing) {
+        raiseRevision();
     }
-    if (result == ReadResult::Read) {
-        bool damaged = false;
-        m_claims = PlanetClaims::fromJson(object, m_claims, &damaged);
-        if (damaged) {
-            keepAsideBeforeNextWrite();
-        }
-    }
-    raiseRevision();
 }
 
 void PlanetClaimStore::claimCell(std::int32_t ix, std::int32_t iy, std::int32_t iz) {

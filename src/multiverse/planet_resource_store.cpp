@@ -2,9 +2,8 @@
 
 #include <limits>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/json_read.h"
+#include "engine/kessal_json.h"
 
 namespace {
 
@@ -60,19 +59,12 @@ PlanetResourceStore& PlanetResourceStore::instance() {
 }
 
 void PlanetResourceStore::load() {
-    Json object;
-    const ReadResult result = readFile(object);
-    if (result == ReadResult::Missing) {
-        return;
+    const ReadResult result = readDecoded([this](const Json& object, bool* damaged) {
+        m_counts = PlanetResourceCounts::fromJson(object, m_counts, damaged);
+    });
+    if (result != ReadResult::Missing) {
+        raiseRevision();
     }
-    if (result == ReadResult::Read) {
-        bool damaged = false;
-        m_counts = PlanetResourceCounts::fromJson(object, m_counts, &damaged);
-        if (damaged) {
-            keepAsideBeforeNextWrite();
-        }
-    }
-    raiseRevision();
 }
 
 void PlanetResourceStore::applyEvents(const std::vector<PlanetResourcePickup>& pickups) {

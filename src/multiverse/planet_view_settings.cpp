@@ -4,10 +4,9 @@
 #include <cmath>
 #include <optional>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/json_read.h"
 #include "engine/kessal_engine.h"
+#include "engine/kessal_json.h"
 #include "multiverse/planet_view_store.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "multiverse/planet_view_store.h"
 
-#include <nlohmann/json.hpp>
+#include "engine/kessal_json.h"
 
 PlanetViewStore::PlanetViewStore(QObject* parent) : JsonStore(StoreFile::planetView, parent) {}
 
@@ -10,14 +10,9 @@ PlanetViewStore& PlanetViewStore::instance() {
 }
 
 PlanetViewSettings PlanetViewStore::load() {
-    Json object;
-    const ReadResult result = readFile(object);
-    bool damaged = false;
-    m_settings =
-        result == ReadResult::Read ? PlanetViewSettings::fromJson(object, &damaged) : PlanetViewSettings::defaults();
-    if (damaged) {
-        keepAsideBeforeNextWrite();
-    }
+    m_settings = PlanetViewSettings::defaults();
+    const ReadResult result = readDecoded(
+        [this](const Json& object, bool* damaged) { m_settings = PlanetViewSettings::fromJson(object, damaged); });
     if (result != ReadResult::Missing) {
         raiseRevision();
     }

@@ -2,8 +2,7 @@
 
 #include <optional>
 
-#include <nlohmann/json.hpp>
-
+#include "engine/kessal_json.h"
 #include "engine/kessal_reply.h"
 
 namespace {
@@ -55,19 +54,11 @@ OnboardingStore& OnboardingStore::instance() {
 }
 
 void OnboardingStore::load() {
-    Json object;
-    const ReadResult result = readFile(object);
-    if (result == ReadResult::Missing) {
-        return;
+    const ReadResult result = readDecoded(
+        [this](const Json& object, bool* damaged) { m_flags = OnboardingFlags::fromJson(object, m_flags, damaged); });
+    if (result != ReadResult::Missing) {
+        raiseRevision();
     }
-    if (result == ReadResult::Read) {
-        bool damaged = false;
-        m_flags = OnboardingFlags::fromJson(object, m_flags, &damaged);
-        if (damaged) {
-            keepAsideBeforeNextWrite();
-        }
-    }
-    raiseRevision();
 }
 
 void OnboardingStore::setAiRiskDisclaimerAccepted() {

@@ -157,13 +157,13 @@ TEST(PlanetClaimStore, AFileReadOnlyInPartIsKeptAsideBeforeTheNextSave) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempSaveFolder folder;
-        TempSaveFolder::writeText(folder.path(kFile), c.content);
+        TempSaveFolder::writeText(folder.path(kClaimsFile), c.content);
         PlanetClaimStore store;
         store.load();
         EXPECT_EQ(store.claims().claimed, c.claimed);
         EXPECT_EQ(store.claims().builds, c.builds);
         store.save();
-        EXPECT_EQ(folder.keptAside(kFile), c.keptAside ? QByteArrayList{c.content} : QByteArrayList{});
+        EXPECT_EQ(folder.keptAside(kClaimsFile), c.keptAside ? QByteArrayList{c.content} : QByteArrayList{});
     }
 }
 

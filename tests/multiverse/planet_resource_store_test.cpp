@@ -126,12 +126,12 @@ TEST(PlanetResourceStore, AFileReadOnlyInPartIsKeptAsideBeforeThePickupsReplaceI
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempSaveFolder folder;
-        TempSaveFolder::writeText(folder.path(kFile), c.content);
+        TempSaveFolder::writeText(folder.path(kResourcesFile), c.content);
         PlanetResourceStore store;
         store.load();
         EXPECT_EQ(store.counts(), c.counts);
         store.applyEvents({{6, 0}});
-        EXPECT_EQ(folder.keptAside(kFile), c.keptAside ? QByteArrayList{c.content} : QByteArrayList{});
+        EXPECT_EQ(folder.keptAside(kResourcesFile), c.keptAside ? QByteArrayList{c.content} : QByteArrayList{});
     }
 }
 

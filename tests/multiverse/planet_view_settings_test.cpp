@@ -130,11 +130,11 @@ TEST(PlanetViewSettings, AFileWithAValueOfAnotherKindIsKeptAsideBeforeTheNextSav
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempSaveFolder folder;
-        TempSaveFolder::writeText(folder.path(kFile), c.content);
+        TempSaveFolder::writeText(folder.path(kViewFile), c.content);
         PlanetViewStore store;
         EXPECT_EQ(store.load(), c.settings);
         store.save(store.settings());
-        EXPECT_EQ(folder.keptAside(kFile), c.keptAside ? QByteArrayList{c.content} : QByteArrayList{});
+        EXPECT_EQ(folder.keptAside(kViewFile), c.keptAside ? QByteArrayList{c.content} : QByteArrayList{});
     }
 }
 
