@@ -65,11 +65,11 @@ struct Cell {
 // The world and its planet-surface game on one handle, shared by the world, construct, surface and echo exports.
 struct WorldState {
     Cell home;
-    Cell current;             // the planet the viewer is at
-    int32_t viewMode = 0;     // construct view mode: 0 orbit, 1..3 surface views
+    Cell current;          // the planet the viewer is at
+    int32_t viewMode = 0;  // construct view mode: 0 orbit, 1..3 surface views
     bool constructRunning = false;
     bool viewerPaused = false;  // surface time frozen while a page covers the world
-    double playerX = 50.0;    // player position on the current planet's 100 × 100 plane
+    double playerX = 50.0;      // player position on the current planet's 100 × 100 plane
     double playerY = 50.0;
 };
 

@@ -118,8 +118,7 @@ extern "C" double KessalGetFPS(uint64_t handle) {
 extern "C" int32_t KessalGetBodyCount(uint64_t handle) {
     return callExport<KessalExport::KessalGetBodyCount>(
         [&] {
-            return readEngine(handle, int32_t{0},
-                              [](const Held&, EngineState& engine) { return bodyCount(engine); });
+            return readEngine(handle, int32_t{0}, [](const Held&, EngineState& engine) { return bodyCount(engine); });
         },
         handle);
 }

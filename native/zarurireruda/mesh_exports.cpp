@@ -216,7 +216,8 @@ int32_t join(const Held& held, const std::string& host, int32_t port) {
     } else {
         // This process's own channel: the peer is this device under its own profile.
         link.device = kLocalDeviceName;
-        link.persona = Persona{profileText(state.profile, "emoji_name", ""), profileText(state.profile, "emoji_file", "")};
+        link.persona =
+            Persona{profileText(state.profile, "emoji_name", ""), profileText(state.profile, "emoji_file", "")};
         link.lane = profileText(state.profile, "lane", "zarnik");
     }
     state.events.push({{"type", "join"}, {"device", link.device}, {"emoji_name", link.persona.name}});
@@ -295,8 +296,8 @@ extern "C" void KessalZarnikMeshHostStop(void) {
 }
 
 extern "C" int32_t KessalZarnikMeshJoin(const char* host, int32_t port) {
-    return callExport<KessalExport::KessalZarnikMeshJoin>([&] { return join(lockState(), textArg(host), port); },
-                                                          host, port);
+    return callExport<KessalExport::KessalZarnikMeshJoin>([&] { return join(lockState(), textArg(host), port); }, host,
+                                                          port);
 }
 
 extern "C" int32_t KessalZarnikMeshScanStart(void) {

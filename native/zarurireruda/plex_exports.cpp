@@ -151,10 +151,10 @@ void advancePlex(const Held& held) {
     }
     Generation& generation = *state.generation;
     const double elapsed = now - generation.startMs;
-    const std::size_t due = generation.msPerPiece <= 0.0
-                                ? generation.pieces.size()
-                                : std::min(generation.pieces.size(),
-                                           static_cast<std::size_t>(std::floor(elapsed / generation.msPerPiece)));
+    const std::size_t due =
+        generation.msPerPiece <= 0.0
+            ? generation.pieces.size()
+            : std::min(generation.pieces.size(), static_cast<std::size_t>(std::floor(elapsed / generation.msPerPiece)));
     if (due > generation.shown) {
         generation.shown = due;
         state.streamText = firstPieces(generation.pieces, due);

@@ -184,8 +184,8 @@ void copyProgress(const std::vector<OfferedModel>& models, double fraction, orde
     record["file_name"] = entityPathFor(".", current.repoId).filename().string();
     record["bytes_done"] = done;
     record["bytes_total"] = total;
-    record["detail"] = "Downloading " + current.title + " (" + std::to_string(index + 1) + "/" +
-                       std::to_string(count) + ")";
+    record["detail"] =
+        "Downloading " + current.title + " (" + std::to_string(index + 1) + "/" + std::to_string(count) + ")";
 }
 
 TaskJob copyJob(const std::vector<OfferedModel>& models, LanPeer peer, const std::string& host) {
@@ -363,9 +363,8 @@ extern "C" int32_t KessalAIEntityShareDownload(const char* host, int32_t port, c
             if (ids->empty()) {
                 return shareFail(held, "no models asked for");
             }
-            const bool allValid = std::all_of(ids->begin(), ids->end(), [](const std::string& id) {
-                return id == kAllModels || isValidRepoId(id);
-            });
+            const bool allValid = std::all_of(
+                ids->begin(), ids->end(), [](const std::string& id) { return id == kAllModels || isValidRepoId(id); });
             if (!allValid) {
                 return shareFail(held, kBadRepoId);
             }

@@ -70,17 +70,16 @@ std::string sampleName(const ordered_json& sample, const std::string& id) {
 }  // namespace
 
 const BenchDevice& localBenchDevice() {
-    static const BenchDevice device{"standin-pc-01", "standin-pc",    "linux", "x86_64",
-                                    "6.1",           "Stand-in CPU 8-core", "Stand-in GPU", "Stand-in",
-                                    "vulkan",        16 * kGiB,      42.5,    1.0,
-                                    0.25};
+    static const BenchDevice device{
+        "standin-pc-01", "standin-pc", "linux", "x86_64", "6.1", "Stand-in CPU 8-core", "Stand-in GPU", "Stand-in",
+        "vulkan",        16 * kGiB,    42.5,    1.0,      0.25};
     return device;
 }
 
 const BenchDevice& simWorkerDevice() {
-    static const BenchDevice device{"sim-worker-01", "sim-worker", "android", "arm64", "14",  "Sim ARM 8-core",
-                                    "Sim Mali",      "ARM",        "vulkan",  8 * kGiB, 88.0, 1.8,
-                                    0.6};
+    static const BenchDevice device{
+        "sim-worker-01", "sim-worker", "android", "arm64", "14", "Sim ARM 8-core", "Sim Mali", "ARM",
+        "vulkan",        8 * kGiB,     88.0,      1.8,     0.6};
     return device;
 }
 
@@ -195,8 +194,7 @@ ordered_json benchSummary(const ordered_json& devices, const std::optional<order
 std::string isoTimeNow() {
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    const auto millis =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
     std::tm utc{};
     gmtime_r(&seconds, &utc);
     char text[64];

@@ -48,8 +48,8 @@ struct BenchProgress {
     std::string startedAt;
     std::optional<std::string> completedAt;
 };
-nlohmann::ordered_json benchDeviceRecord(const BenchDevice& device, uint64_t entityBytes,
-                                         const BenchProgress& progress, const nlohmann::ordered_json& runs);
+nlohmann::ordered_json benchDeviceRecord(const BenchDevice& device, uint64_t entityBytes, const BenchProgress& progress,
+                                         const nlohmann::ordered_json& runs);
 
 // The summary of the aggregate over the device records; model_arch only when the project has one.
 nlohmann::ordered_json benchSummary(const nlohmann::ordered_json& devices,

@@ -79,9 +79,10 @@ std::string projectText(const ordered_json& project, const char* key) {
 // The device records at a fraction of the run: every device has done the same share of the samples.
 ordered_json runRecords(const BenchRun& run, double fraction, const std::optional<std::string>& completedAt) {
     const std::size_t sampleCount = run.samples.size();
-    const std::size_t done = completedAt ? sampleCount
-                                         : std::min(sampleCount, static_cast<std::size_t>(std::floor(
-                                                                     fraction * static_cast<double>(sampleCount))));
+    const std::size_t done =
+        completedAt
+            ? sampleCount
+            : std::min(sampleCount, static_cast<std::size_t>(std::floor(fraction * static_cast<double>(sampleCount))));
     ordered_json records = ordered_json::array();
     for (std::size_t d = 0; d < run.devices.size(); ++d) {
         const BenchDevice& device = run.devices[d];
@@ -89,11 +90,11 @@ ordered_json runRecords(const BenchRun& run, double fraction, const std::optiona
         for (std::size_t i = 0; i < done; ++i) {
             runs.push_back(benchRun(device, run.samples[i], i, run.mismatch ? d : 0));
         }
-        const BenchProgress progress{
-            completedAt ? "complete" : "running", completedAt ? 1.0 : fraction,
-            completedAt ? "Done"
-                        : "Sample " + std::to_string(std::min(done + 1, sampleCount)) + "/" + std::to_string(sampleCount),
-            run.startedAt, completedAt};
+        const BenchProgress progress{completedAt ? "complete" : "running", completedAt ? 1.0 : fraction,
+                                     completedAt ? "Done"
+                                                 : "Sample " + std::to_string(std::min(done + 1, sampleCount)) + "/" +
+                                                       std::to_string(sampleCount),
+                                     run.startedAt, completedAt};
         records.push_back(benchDeviceRecord(device, run.entityBytes, progress, runs));
     }
     return records;

@@ -94,7 +94,8 @@ std::string nextProjectId(const fs::path& root) {
     std::error_code error;
     for (fs::directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
-        const long number = name.rfind(kIdPrefix, 0) == 0 ? std::strtol(name.c_str() + std::strlen(kIdPrefix), nullptr, 10) : 0;
+        const long number =
+            name.rfind(kIdPrefix, 0) == 0 ? std::strtol(name.c_str() + std::strlen(kIdPrefix), nullptr, 10) : 0;
         if (number > 0 && number < kMaxIdNumber) {
             highest = std::max(highest, number);
         }
@@ -132,8 +133,7 @@ bool isSafeProjectId(std::string_view id) {
     });
 }
 
-ordered_json createProject(const Held& held, const std::string& title, const std::string& businessName,
-                           bool sweep) {
+ordered_json createProject(const Held& held, const std::string& title, const std::string& businessName, bool sweep) {
     const auto root = reportProjectsRoot(held);
     if (!root) {
         fail(held, kNoStorageRoot);
@@ -172,7 +172,8 @@ ordered_json listProjects(const Held& held) {
     std::sort(ids.begin(), ids.end());
     for (const std::string& id : ids) {
         if (const auto record = readProject(*root / id)) {
-            list.push_back({{"id", id}, {"title", textAt(*record, "title", id)}, {"state", textAt(*record, "state", "")}});
+            list.push_back(
+                {{"id", id}, {"title", textAt(*record, "title", id)}, {"state", textAt(*record, "state", "")}});
         }
     }
     return list;
@@ -250,8 +251,7 @@ int32_t importSamples(const Held& held, const std::string& path) {
         return fail(held, "no such file: " + path);
     }
     const ordered_json parsed = ordered_json::parse(*text, nullptr, false);
-    const ordered_json samples =
-        parsed.is_object() && parsed.contains("samples") ? parsed["samples"] : parsed;
+    const ordered_json samples = parsed.is_object() && parsed.contains("samples") ? parsed["samples"] : parsed;
     if (!samples.is_array()) {
         return fail(held, "not a samples file: a JSON array or {\"samples\": [...]} is needed");
     }

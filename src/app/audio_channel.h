@@ -21,9 +21,9 @@ enum class AudioChannel : int {
 inline constexpr std::size_t kAudioChannelCount = 10;
 
 inline constexpr std::array<AudioChannel, kAudioChannelCount> kAudioChannels = {
-    AudioChannel::splash,      AudioChannel::ambience,   AudioChannel::creator, AudioChannel::bubble,
-    AudioChannel::absorb,      AudioChannel::collect,    AudioChannel::patchBuild,
-    AudioChannel::planetClaim, AudioChannel::connection, AudioChannel::scene,
+    AudioChannel::splash,     AudioChannel::ambience, AudioChannel::creator,    AudioChannel::bubble,
+    AudioChannel::absorb,     AudioChannel::collect,  AudioChannel::patchBuild, AudioChannel::planetClaim,
+    AudioChannel::connection, AudioChannel::scene,
 };
 
 constexpr std::size_t audioChannelIndex(AudioChannel channel) {
@@ -32,7 +32,8 @@ constexpr std::size_t audioChannelIndex(AudioChannel channel) {
 
 constexpr std::string_view audioChannelName(AudioChannel channel) {
     constexpr std::array<std::string_view, kAudioChannelCount> names = {
-        "splash", "ambience", "creator", "bubble", "absorb", "collect", "patchBuild", "planetClaim", "connection", "scene",
+        "splash",  "ambience",   "creator",     "bubble",     "absorb",
+        "collect", "patchBuild", "planetClaim", "connection", "scene",
     };
     return names[audioChannelIndex(channel)];
 }

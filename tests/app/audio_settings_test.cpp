@@ -25,18 +25,45 @@ struct ReadCase {
 
 const ReadCase kReadCases[] = {
     {"empty object keeps the defaults", "{}", 0.72, false, true, false, 0, kAllOn, true},
-    {"no channel map: the older flags set four switches", R"({"backgroundMusicEnabled":false,"creatorMuted":true})",
-     0.72, false, false, true, 0, {true, false, false, true, true, true, true, true, true, true}, true},
-    {"a splash mute the user did not choose is dropped", R"({"splashMuted":true})", 0.72, false, true, false, 0,
-     kAllOn, true},
-    {"a chosen splash mute holds", R"({"splashMuteChosenByUser":true,"splashMuted":true})", 0.72, true, true, false,
-     0, {false, true, true, true, true, true, true, true, true, true}, true},
+    {"no channel map: the older flags set four switches",
+     R"({"backgroundMusicEnabled":false,"creatorMuted":true})",
+     0.72,
+     false,
+     false,
+     true,
+     0,
+     {true, false, false, true, true, true, true, true, true, true},
+     true},
+    {"a splash mute the user did not choose is dropped", R"({"splashMuted":true})", 0.72, false, true, false, 0, kAllOn,
+     true},
+    {"a chosen splash mute holds",
+     R"({"splashMuteChosenByUser":true,"splashMuted":true})",
+     0.72,
+     true,
+     true,
+     false,
+     0,
+     {false, true, true, true, true, true, true, true, true, true},
+     true},
     {"the channel map overrides the older flags where it has booleans",
      R"({"backgroundMusicEnabled":false,"bubbleSfxEnabled":false,
          "channelEnabled":{"ambience":true,"bubble":"off","scene":false,"absorb":0}})",
-     0.72, false, true, false, 0, {true, true, true, true, true, true, true, true, true, false}, false},
-    {"a channel map of another kind counts as none", R"({"creatorMuted":true,"channelEnabled":[false]})", 0.72, false,
-     true, true, 0, {true, true, false, true, true, true, true, true, true, true}, false},
+     0.72,
+     false,
+     true,
+     false,
+     0,
+     {true, true, true, true, true, true, true, true, true, false},
+     false},
+    {"a channel map of another kind counts as none",
+     R"({"creatorMuted":true,"channelEnabled":[false]})",
+     0.72,
+     false,
+     true,
+     true,
+     0,
+     {true, true, false, true, true, true, true, true, true, true},
+     false},
     {"a master volume above 1 is not clamped", R"({"masterVolume":1.5})", 1.5, false, true, false, 0, kAllOn, true},
     {"an integer master volume reads as a real", R"({"masterVolume":0})", 0.0, false, true, false, 0, kAllOn, true},
     {"the bubble variant is clamped above", R"({"bubbleVariant":7})", 0.72, false, true, false, 2, kAllOn, true},
@@ -46,9 +73,22 @@ const ReadCase kReadCases[] = {
     {"a value of the wrong kind ends the reading; the switches follow what was read",
      R"({"masterVolume":0.5,"splashMuteChosenByUser":true,"splashMuted":true,"backgroundMusicEnabled":"no",
          "creatorMuted":true,"channelEnabled":{"creator":false}})",
-     0.5, true, true, false, 0, {false, true, true, true, true, true, true, true, true, true}, false},
-    {"a fractional bubble variant is of the wrong kind", R"({"creatorMuted":true,"bubbleVariant":1.5})", 0.72, false,
-     true, true, 0, {true, true, false, true, true, true, true, true, true, true}, false},
+     0.5,
+     true,
+     true,
+     false,
+     0,
+     {false, true, true, true, true, true, true, true, true, true},
+     false},
+    {"a fractional bubble variant is of the wrong kind",
+     R"({"creatorMuted":true,"bubbleVariant":1.5})",
+     0.72,
+     false,
+     true,
+     true,
+     0,
+     {true, true, false, true, true, true, true, true, true, true},
+     false},
     {"not an object", "[1,2]", 0.72, false, true, false, 0, kAllOn, false},
 };
 
@@ -86,9 +126,9 @@ TEST(AudioSettings, WritesEveryKeyInFileOrderAndReadsBackTheSame) {
 }
 
 TEST(AudioSettings, ConvertsTheOlderLayoutWithoutAChannelMap) {
-    const auto converted = convertLegacyAudioSettings(Json::parse(
-        R"({"masterVolume":0.3,"splashMuted":true,"backgroundMusicEnabled":true,"creationAudioMuted":true,)"
-        R"("bubbleSfxEnabled":false,"bubbleVariant":5})"));
+    const auto converted = convertLegacyAudioSettings(
+        Json::parse(R"({"masterVolume":0.3,"splashMuted":true,"backgroundMusicEnabled":true,"creationAudioMuted":true,)"
+                    R"("bubbleSfxEnabled":false,"bubbleVariant":5})"));
     ASSERT_TRUE(converted.has_value());
     EXPECT_EQ(converted->dump(),
               R"({"masterVolume":0.3,"splashMuted":true,"splashMuteChosenByUser":false,"backgroundMusicEnabled":true,)"
@@ -99,8 +139,8 @@ TEST(AudioSettings, ConvertsTheOlderLayoutWithoutAChannelMap) {
               R"({"masterVolume":0.72,"splashMuted":false,"splashMuteChosenByUser":false,)"
               R"("backgroundMusicEnabled":false,"creatorMuted":false,"bubbleSfxEnabled":true,"bubbleVariant":0})");
 
-    for (const char* bad : {R"("text")", R"({"masterVolume":"loud"})", R"({"creationAudioMuted":1})",
-                            R"({"bubbleVariant":0.5})"}) {
+    for (const char* bad :
+         {R"("text")", R"({"masterVolume":"loud"})", R"({"creationAudioMuted":1})", R"({"bubbleVariant":0.5})"}) {
         EXPECT_FALSE(convertLegacyAudioSettings(Json::parse(bad)).has_value()) << bad;
     }
 }

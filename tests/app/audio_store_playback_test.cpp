@@ -27,14 +27,12 @@ struct EffectCase {
 
 const EffectCase kEffects[] = {
     {"collect", &AudioStore::playCollectResourceSfx, AudioChannel::collect, "audio/collect_resource.mp3", 0.75, false},
-    {"connection", &AudioStore::playConnectionCreatedSfx, AudioChannel::connection, "audio/connection_created.mp3",
-     0.8, false},
+    {"connection", &AudioStore::playConnectionCreatedSfx, AudioChannel::connection, "audio/connection_created.mp3", 0.8,
+     false},
     {"absorb", &AudioStore::playAbsorbSfx, AudioChannel::absorb, "audio/absorb.mp3", 0.85, false},
     {"impact", &AudioStore::playHitPlanetBoomSfx, AudioChannel::patchBuild, "audio/hit_planet_boom.mp3", 0.9, false},
-    {"planet claim", &AudioStore::playPlanetClaimSfx, AudioChannel::planetClaim, "audio/planet_claim.mp3", 0.85,
-     false},
-    {"building", &AudioStore::playBuildingRisingSfx, AudioChannel::patchBuild, "audio/building_rising.mp3", 0.68,
-     true},
+    {"planet claim", &AudioStore::playPlanetClaimSfx, AudioChannel::planetClaim, "audio/planet_claim.mp3", 0.85, false},
+    {"building", &AudioStore::playBuildingRisingSfx, AudioChannel::patchBuild, "audio/building_rising.mp3", 0.68, true},
 };
 
 TEST_F(AudioPlayback, EachEffectPlaysItsSoundOnItsOwnPlayerGatedByItsChannel) {
@@ -46,8 +44,9 @@ TEST_F(AudioPlayback, EachEffectPlaysItsSoundOnItsOwnPlayerGatedByItsChannel) {
         EXPECT_TRUE(player->playing);
         EXPECT_DOUBLE_EQ(player->volume, 0.72 * effect.factor);
         EXPECT_EQ(player->loop, effect.loops);
-        EXPECT_EQ(player->calls.mid(player->calls.size() - 3),
-                  QStringList({"stop", QString("volume %1").arg(0.72 * effect.factor), QString("play ") + effect.asset}));
+        EXPECT_EQ(
+            player->calls.mid(player->calls.size() - 3),
+            QStringList({"stop", QString("volume %1").arg(0.72 * effect.factor), QString("play ") + effect.asset}));
 
         // A second call restarts it on the same player.
         effect.play(store());
@@ -82,8 +81,7 @@ TEST_F(AudioPlayback, VolumesAreClampedAfterScalingAndAFailedPlayLeavesThePlayer
     players.failAsset("audio/absorb.mp3");
     store().playAbsorbSfx();
     store().playCollectResourceSfx();
-    EXPECT_EQ(players.playing(),
-              QStringList({"audio/collect_resource.mp3", "audio/hit_planet_boom.mp3", kBubbles[0]}));
+    EXPECT_EQ(players.playing(), QStringList({"audio/collect_resource.mp3", "audio/hit_planet_boom.mp3", kBubbles[0]}));
 }
 
 TEST_F(AudioPlayback, BuildingSoundStopsWhateverTheChannel) {
@@ -103,12 +101,9 @@ struct BubbleCase {
 };
 
 const BubbleCase kBubbleCases[] = {
-    {"the stored variant", 1, false, std::nullopt, 1, 1},
-    {"rotate advances first", 0, true, std::nullopt, 1, 1},
-    {"rotate wraps around", 2, true, std::nullopt, 0, 0},
-    {"a given variant is not rotated", 1, true, 0, 0, 1},
-    {"a given variant is clamped above", 0, false, 9, 2, 0},
-    {"a given variant is clamped below", 2, false, -1, 0, 2},
+    {"the stored variant", 1, false, std::nullopt, 1, 1},    {"rotate advances first", 0, true, std::nullopt, 1, 1},
+    {"rotate wraps around", 2, true, std::nullopt, 0, 0},    {"a given variant is not rotated", 1, true, 0, 0, 1},
+    {"a given variant is clamped above", 0, false, 9, 2, 0}, {"a given variant is clamped below", 2, false, -1, 0, 2},
 };
 
 TEST_F(AudioPlayback, BubbleSoundPlaysTheVariantAndSavesOnlyARotation) {

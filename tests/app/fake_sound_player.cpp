@@ -52,8 +52,8 @@ SoundPlayerFactory FakeSoundPlayers::factory() {
 }
 
 const FakeSoundPlayers::State* FakeSoundPlayers::playerOf(const QString& asset) const {
-    const auto found = std::find_if(m_players.rbegin(), m_players.rend(),
-                                    [&](const auto& player) { return player->asset == asset; });
+    const auto found =
+        std::find_if(m_players.rbegin(), m_players.rend(), [&](const auto& player) { return player->asset == asset; });
     return found == m_players.rend() ? nullptr : found->get();
 }
 

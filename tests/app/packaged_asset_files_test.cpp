@@ -42,10 +42,10 @@ TEST(PackagedAssetFiles, ImagesAndSoundsExist) {
     for (const char* key : {"assets/logo.png", "assets/velloquin_logo.png"}) {
         EXPECT_TRUE(isImage(key)) << key;
     }
-    for (const char* sound : {"absorb", "background_music", "building_rising", "collect_resource",
-                              "connection_created", "creating_new_connection_to_entity", "hit_planet_boom",
-                              "multi_dimensional_splash_1", "planet_claim", "soft_digital_bubble_1",
-                              "soft_digital_bubble_2", "soft_digital_bubble_3"}) {
+    for (const char* sound :
+         {"absorb", "background_music", "building_rising", "collect_resource", "connection_created",
+          "creating_new_connection_to_entity", "hit_planet_boom", "multi_dimensional_splash_1", "planet_claim",
+          "soft_digital_bubble_1", "soft_digital_bubble_2", "soft_digital_bubble_3"}) {
         const std::optional<QByteArray> bytes = packaged_assets::read(QString("audio/%1.mp3").arg(sound));
         EXPECT_TRUE(bytes && !bytes->isEmpty()) << sound;
     }
@@ -80,10 +80,10 @@ TEST(PackagedAssetFiles, EveryPersonaAndReactionFaceHasItsImage) {
         }
         EXPECT_TRUE(isImage("assets/emoji/" + QString::fromStdString(persona.value("file", "")))) << persona.dump();
     }
-    for (const char* face : {"grinning_face_3d.png", "grinning_face_with_big_eyes_3d.png",
-                             "face_with_tears_of_joy_3d.png", "winking_face_3d.png", "relieved_face_3d.png",
-                             "neutral_face_3d.png", "thinking_face_3d.png", "hushed_face_3d.png",
-                             "astonished_face_3d.png", "pensive_face_3d.png"}) {
+    for (const char* face :
+         {"grinning_face_3d.png", "grinning_face_with_big_eyes_3d.png", "face_with_tears_of_joy_3d.png",
+          "winking_face_3d.png", "relieved_face_3d.png", "neutral_face_3d.png", "thinking_face_3d.png",
+          "hushed_face_3d.png", "astonished_face_3d.png", "pensive_face_3d.png"}) {
         EXPECT_TRUE(isImage(QString("assets/emoji/") + face)) << face;
     }
 }

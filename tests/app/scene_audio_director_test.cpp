@@ -6,9 +6,9 @@
 
 #include "app/packaged_assets.h"
 #include "app/qt_sound_player.h"
+#include "audio_test_fixture.h"
 #include "engine/fake_library.h"
 #include "engine/kessal_engine.h"
-#include "audio_test_fixture.h"
 #include "fake_clock.h"
 
 namespace {
@@ -58,28 +58,42 @@ struct CommandCase {
 };
 
 const CommandCase kCommandCases[] = {
-    {"commands play in list order", {R"({"anim_audio":[{"seq":1,"cue":"wind"},{"seq":2,"cue":"crack"}]})"},
-     {kWind, kCrack}, 2},
+    {"commands play in list order",
+     {R"({"anim_audio":[{"seq":1,"cue":"wind"},{"seq":2,"cue":"crack"}]})"},
+     {kWind, kCrack},
+     2},
     {"the same list on later frames plays each command once",
      {R"({"anim_audio":[{"seq":1,"cue":"wind"}]})", R"({"anim_audio":[{"seq":1,"cue":"wind"}]})",
       R"({"anim_audio":[{"seq":1,"cue":"wind"},{"seq":2,"cue":"crack"}]})"},
-     {kWind, kCrack}, 2},
+     {kWind, kCrack},
+     2},
     {"a command without seq is never applied", {R"({"anim_audio":[{"cue":"wind"},{"seq":0,"cue":"crack"}]})"}, {}, 0},
     {"a lower seq after a higher one is skipped",
-     {R"({"anim_audio":[{"seq":7,"cue":"wind"},{"seq":5,"cue":"crack"}]})"}, {kWind}, 7},
-    {"an empty cue does not advance seq", {R"({"anim_audio":[{"seq":3,"cue":""},{"seq":2,"cue":"crack"}]})"},
-     {kCrack}, 2},
+     {R"({"anim_audio":[{"seq":7,"cue":"wind"},{"seq":5,"cue":"crack"}]})"},
+     {kWind},
+     7},
+    {"an empty cue does not advance seq",
+     {R"({"anim_audio":[{"seq":3,"cue":""},{"seq":2,"cue":"crack"}]})"},
+     {kCrack},
+     2},
     {"an unknown cue advances seq and plays nothing",
-     {R"({"anim_audio":[{"seq":4,"cue":"thunder"},{"seq":3,"cue":"wind"}]})"}, {}, 4},
-    {"a fractional seq is truncated", {R"({"anim_audio":[{"seq":2.9,"cue":"wind"},{"seq":2,"cue":"crack"}]})"},
-     {kWind}, 2},
-    {"elements that are not objects are skipped", {R"({"anim_audio":[1,"wind",null,{"seq":1,"cue":"crack"}]})"},
-     {kCrack}, 1},
+     {R"({"anim_audio":[{"seq":4,"cue":"thunder"},{"seq":3,"cue":"wind"}]})"},
+     {},
+     4},
+    {"a fractional seq is truncated",
+     {R"({"anim_audio":[{"seq":2.9,"cue":"wind"},{"seq":2,"cue":"crack"}]})"},
+     {kWind},
+     2},
+    {"elements that are not objects are skipped",
+     {R"({"anim_audio":[1,"wind",null,{"seq":1,"cue":"crack"}]})"},
+     {kCrack},
+     1},
     {"any action but stop plays", {R"({"anim_audio":[{"seq":1,"action":"boom","cue":"wind"}]})"}, {kWind}, 1},
     {"malformed statuses apply nothing",
      {"", "not json", "[]", "null", R"({"anim_audio":{"seq":1,"cue":"wind"}})", R"({"anim_audio":[]})",
       R"({"other":[{"seq":1,"cue":"wind"}]})"},
-     {}, 0},
+     {},
+     0},
 };
 
 TEST_F(SceneAudio, CommandsApplyOnceEachInRisingOrder) {

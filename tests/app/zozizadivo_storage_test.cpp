@@ -23,11 +23,18 @@ protected:
     ZozizadivoStorageTest() : files(std::make_shared<FailingFiles>()) { folder.useFiles(files); }
 
     QString doc(const QString& relative) const { return folder.documents() + "/" + relative; }
-    static bool exists(const QString& path) { return fs::symlink_status(path.toStdString()).type() != fs::file_type::not_found; }
-    static QString linkTarget(const QString& path) { return QString::fromStdString(fs::read_symlink(path.toStdString()).string()); }
-    static void link(const QString& target, const QString& path) { fs::create_symlink(target.toStdString(), path.toStdString()); }
+    static bool exists(const QString& path) {
+        return fs::symlink_status(path.toStdString()).type() != fs::file_type::not_found;
+    }
+    static QString linkTarget(const QString& path) {
+        return QString::fromStdString(fs::read_symlink(path.toStdString()).string());
+    }
+    static void link(const QString& target, const QString& path) {
+        fs::create_symlink(target.toStdString(), path.toStdString());
+    }
     static QStringList entries(const QString& folder) {
-        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                      QDir::Name);
     }
 
     TempSaveFolder folder;
@@ -59,8 +66,8 @@ TEST_F(ZozizadivoStorageTest, UnwritableRootFailsWithTheFixAndIsProbedAgainOnThe
             ZozizadivoStorage::root();
             ADD_FAILURE() << "root() succeeded on an unwritable folder";
         } catch (const StorageError& error) {
-            EXPECT_EQ(error.message(), "Zozizadivo save folder is not writable. Run: sudo chown -R $USER \"" +
-                                           folder.root() + "\"");
+            EXPECT_EQ(error.message(),
+                      "Zozizadivo save folder is not writable. Run: sudo chown -R $USER \"" + folder.root() + "\"");
             EXPECT_EQ(error.path(), folder.root());
         }
         EXPECT_EQ(files->count("write", folder.path(".write_probe")), attempt);
@@ -304,8 +311,10 @@ TEST_F(ZozizadivoStorageTest, FailedCopyKeepsTheSourceWholeAndStopsTheMigration)
     };
     const Case cases[] = {
         {"a file", {"solo.json"}, "solo.json", "solo.json"},
-        {"a file inside a folder", {"buddies/one.json", "buddies/deep/two.json", "buddies/three.json"},
-         "buddies/deep/two.json", "buddies"},
+        {"a file inside a folder",
+         {"buddies/one.json", "buddies/deep/two.json", "buddies/three.json"},
+         "buddies/deep/two.json",
+         "buddies"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,8 +4,8 @@
 
 #include "engine/kessal_engine.h"
 #include "engine/kessal_error.h"
-#include "support/failing_files.h"
 #include "onboarding/onboarding_store.h"
+#include "support/failing_files.h"
 #include "support/standin_control.h"
 #include "support/temp_save_folder.h"
 

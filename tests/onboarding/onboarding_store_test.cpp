@@ -47,8 +47,7 @@ TEST(OnboardingStore, LoadTakesTheFlagsUpToTheFirstMemberOfAnotherKind) {
 
 TEST(OnboardingStore, MembersAfterAFailedOneKeepTheirValue) {
     const OnboardingFlags kept{true, true};
-    EXPECT_EQ(OnboardingFlags::fromJson({{"ai_risk_disclaimer_accepted", 3}, {"hatch_intro_seen", false}}, kept),
-              kept);
+    EXPECT_EQ(OnboardingFlags::fromJson({{"ai_risk_disclaimer_accepted", 3}, {"hatch_intro_seen", false}}, kept), kept);
     EXPECT_EQ(OnboardingFlags::fromJson({{"ai_risk_disclaimer_accepted", false}, {"hatch_intro_seen", "no"}}, kept),
               (OnboardingFlags{false, true}));
     EXPECT_EQ(OnboardingFlags::fromJson(nlohmann::ordered_json::object(), kept), (OnboardingFlags{false, false}));
@@ -148,13 +147,13 @@ TEST(OnboardingStore, LiteBrainIsReadyOnlyWhenItsFirstEntryHasAStandaloneOrConve
         {"neither", Json::array({{{"repo_id", repo}, {"standalone_entity", false}, {"entity_exists", false}}}), false},
         {"true as text", Json::array({{{"repo_id", repo}, {"standalone_entity", "true"}}}), false},
         {"true as a number", Json::array({{{"repo_id", repo}, {"entity_exists", 1}}}), false},
-        {"other letter case", Json::array({{{"repo_id", "huggingfacetb/smollm2-135m-instruct"},
-                                            {"standalone_entity", true}}}),
-         false},
+        {"other letter case",
+         Json::array({{{"repo_id", "huggingfacetb/smollm2-135m-instruct"}, {"standalone_entity", true}}}), false},
         {"first entry decides", Json::array({{{"repo_id", repo}}, {{"repo_id", repo}, {"entity_exists", true}}}),
          false},
         {"other models and odd rows first",
-         Json::array({3, {{"repo_id", "Qwen/Qwen2.5-0.5B"}, {"entity_exists", true}},
+         Json::array({3,
+                      {{"repo_id", "Qwen/Qwen2.5-0.5B"}, {"entity_exists", true}},
                       {{"repo_id", repo}, {"entity_exists", true}}}),
          true},
     };

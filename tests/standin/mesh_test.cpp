@@ -129,8 +129,8 @@ TEST_F(Mesh, SettingsAndProfileShowInTheStatus) {
     call<KessalExport::KessalZarnikMeshSetAutoRelay>(1);
     EXPECT_EQ(meshStatus()["auto_relay"], true);
 
-    const nlohmann::json profile{{"emoji_name", nullptr}, {"emoji_file", nullptr}, {"lane", "zarnik"},
-                                 {"thread_style", "echo"}};
+    const nlohmann::json profile{
+        {"emoji_name", nullptr}, {"emoji_file", nullptr}, {"lane", "zarnik"}, {"thread_style", "echo"}};
     setProfile(profile);
     EXPECT_EQ(meshStatus()["profile"], profile);
     call<KessalExport::KessalZarnikMeshSetProfileJSON>("[1]");

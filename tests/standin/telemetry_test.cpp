@@ -44,8 +44,7 @@ protected:
         EXPECT_EQ(call<KessalExport::KessalInferReportOpenProject>(id.c_str()), 0);
         const std::string entity = writeFile("tiny.entity", QByteArray(2048, 'w'));
         EXPECT_EQ(call<KessalExport::KessalInferReportImportEntity>(entity.c_str()), 0);
-        const std::string samples =
-            writeFile("samples.json", R"({"version": 1, "samples": [{"id": "s0", "input": [1]},
+        const std::string samples = writeFile("samples.json", R"({"version": 1, "samples": [{"id": "s0", "input": [1]},
                                          {"id": "s1", "name": "second", "input": [2]}, {"input": [3]}]})");
         EXPECT_EQ(call<KessalExport::KessalInferReportImportSamplesFile>(samples.c_str()), 0);
         return id;
@@ -105,8 +104,8 @@ TEST_F(Telemetry, ProjectIdsThatAreNotOneSafeNameAreRefused) {
     ASSERT_TRUE(QDir(outerDir()).mkpath("victim"));
     ASSERT_TRUE(QDir(QString::fromStdString(root())).mkpath("infer_report"));
     create("Keep", "", 0);
-    const std::vector<std::string> ids{"", "..", ".", "../victim", "../../victim", "ir_0001/..", "a b",
-                                       "ir_0001\\..", std::string(65, 'a'), "/tmp"};
+    const std::vector<std::string> ids{"",           "..",  ".",           "../victim",          "../../victim",
+                                       "ir_0001/..", "a b", "ir_0001\\..", std::string(65, 'a'), "/tmp"};
     for (const std::string& id : ids) {
         SCOPED_TRACE(id);
         EXPECT_EQ(call<KessalExport::KessalInferReportDeleteProject>(id.c_str()), -1);
@@ -143,8 +142,8 @@ TEST_F(Telemetry, ImportsNeedAnOpenProjectAndFilesOfTheirKind) {
     EXPECT_TRUE(project["model_arch"].is_object());
     EXPECT_TRUE(QFile::exists(QString::fromStdString(projectDir(project["id"]) + "/model.entity")));
 
-    for (const std::string& bad : {writeFile("obj.json", R"({"version": 1})"), writeFile("bad.json", "[1,"),
-                                   missingFile("gone.json")}) {
+    for (const std::string& bad :
+         {writeFile("obj.json", R"({"version": 1})"), writeFile("bad.json", "[1,"), missingFile("gone.json")}) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(call<KessalExport::KessalInferReportImportSamplesFile>(bad.c_str()), -1);
     }
@@ -178,8 +177,8 @@ TEST_F(Telemetry, HostedRunFillsOneRecordPerDeviceAndTheAggregate) {
         EXPECT_EQ(device["state"], "complete");
         EXPECT_EQ(device["progress"], 1.0);
         EXPECT_EQ(device["entity_bytes"], 2048);
-        for (const char* key : {"device_id", "os", "arch", "cpu_model", "gpu_name", "ram_bytes", "started_at",
-                                "completed_at"}) {
+        for (const char* key :
+             {"device_id", "os", "arch", "cpu_model", "gpu_name", "ram_bytes", "started_at", "completed_at"}) {
             EXPECT_TRUE(device.contains(key)) << key;
         }
         EXPECT_FALSE(device.contains("avg_cpu_ms")) << "the application computes the means";
