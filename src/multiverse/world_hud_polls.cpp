@@ -7,6 +7,7 @@
 
 #include "app/audio_store.h"
 #include "engine/kessal_engine.h"
+#include "engine/kessal_json.h"
 #include "multiverse/planet_resource_store.h"
 
 namespace {
