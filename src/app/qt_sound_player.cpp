@@ -12,6 +12,23 @@
 
 #include "app/packaged_assets.h"
 
+namespace {
+
+QtMessageHandler g_messagesOutsideTheCheck = nullptr;
+
+// While the output device is looked for, the sound server's client reports by itself that it cannot connect; the
+// factory's one line says so instead. Every other message passes on.
+void withoutSoundServerMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.startsWith(QLatin1String("PulseAudioService:"))) {
+        return;
+    }
+    if (g_messagesOutsideTheCheck != nullptr) {
+        g_messagesOutsideTheCheck(type, context, message);
+    }
+}
+
+}  // namespace
+
 QtSoundPlayer::QtSoundPlayer() {
     m_player.setAudioOutput(&m_output);
 }
@@ -58,6 +75,11 @@ SoundPlayerFactory QtSoundPlayer::factory(OutputDetector hasOutput) {
 }
 
 bool QtSoundPlayer::systemHasAudioOutput() {
-    static const bool hasOutput = !QMediaDevices::defaultAudioOutput().isNull();
+    static const bool hasOutput = [] {
+        g_messagesOutsideTheCheck = qInstallMessageHandler(withoutSoundServerMessages);
+        const bool found = !QMediaDevices::defaultAudioOutput().isNull();
+        qInstallMessageHandler(g_messagesOutsideTheCheck);
+        return found;
+    }();
     return hasOutput;
 }

@@ -1,5 +1,5 @@
 // Starts the real executable on the offscreen platform and watches, through the stand-in engine's call log, that
-// it boots the multiverse and reads whole frames back.
+// it boots the multiverse and reads whole frames back, and that a machine without sound says so in one line.
 
 #include <QCoreApplication>
 #include <QFile>
@@ -7,6 +7,8 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -49,7 +51,7 @@ TEST(AppSmoke, BootsTheMultiverseAndShowsFrames) {
 
     QProcess app;
     app.setProcessEnvironment(env);
-    app.setProcessChannelMode(QProcess::ForwardedChannels);
+    app.setProcessChannelMode(QProcess::ForwardedOutputChannel);
     app.start(QCoreApplication::applicationDirPath() + "/zozizadivo", {});
     ASSERT_TRUE(app.waitForStarted(10'000));
 
@@ -57,11 +59,16 @@ TEST(AppSmoke, BootsTheMultiverseAndShowsFrames) {
     const bool stillRunning = app.state() == QProcess::Running;
     app.kill();
     app.waitForFinished(10'000);
+    const QString messages = QString::fromUtf8(app.readAllStandardError());
+    std::fputs(messages.toLocal8Bit().constData(), stderr);
 
     const QString log = readAll(logPath);
     EXPECT_TRUE(stillRunning) << "the application ended early";
     EXPECT_TRUE(log.contains("KessalLoadMultiverse")) << log.left(4000).toStdString();
     EXPECT_TRUE(framesArrived) << log.right(4000).toStdString();
+    // Without a sound server the only audio message is the application's own line.
+    EXPECT_FALSE(messages.contains("PulseAudioService")) << messages.toStdString();
+    EXPECT_LE(messages.count("QtSoundPlayer"), 1) << messages.toStdString();
 }
 
 }  // namespace
