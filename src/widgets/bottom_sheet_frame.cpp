@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "widgets/app_dialog.h"
+#include "widgets/app_theme.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ void BottomSheetFrame::paintEvent(QPaintEvent*) {
     painter.fillPath(path, m_background);
     if (m_showHandle) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(255, 255, 255, 70));
+        painter.setBrush(AppColors::withAlpha(AppColors::kWhite, 0.27));
         painter.drawRoundedRect(QRectF(r.center().x() - 16, 9, 32, 4), 2, 2);
     }
 }
