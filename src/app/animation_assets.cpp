@@ -30,7 +30,7 @@ bool markerIsCurrent(const SaveFolderFiles& files, const AnimationPaths& at) {
     if (!bytes) {
         return false;
     }
-    const auto marker = kessal_json::parseOrDiscarded(std::string_view(bytes->constData(), bytes->size()));
+    const auto marker = kessal_json::parseOrDiscarded(*bytes);
     if (!marker.is_object()) {
         return false;
     }

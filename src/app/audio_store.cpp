@@ -50,9 +50,8 @@ void AudioStore::migrateLegacyFileIfPresent() {
             return;
         }
         const std::optional<QByteArray> bytes = files.readFile(legacy);
-        const std::optional<Json> converted = bytes ? convertLegacyAudioSettings(kessal_json::parseOrDiscarded(
-                                                          std::string_view(bytes->constData(), bytes->size())))
-                                                    : std::nullopt;
+        const std::optional<Json> converted =
+            bytes ? convertLegacyAudioSettings(kessal_json::parseOrDiscarded(*bytes)) : std::nullopt;
         if (!converted) {
             qWarning().noquote() << "AudioStore: cannot convert the older settings file" << legacy << "; it stays";
             return;

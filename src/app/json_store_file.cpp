@@ -35,8 +35,7 @@ JsonStoreFile::ReadResult JsonStoreFile::read(Json& object) {
         return ReadResult::Missing;
     }
     const std::optional<QByteArray> bytes = files.readFile(path);
-    Json parsed = bytes ? kessal_json::parseOrDiscarded(std::string_view(bytes->constData(), bytes->size()))
-                        : Json(Json::value_t::discarded);
+    Json parsed = bytes ? kessal_json::parseOrDiscarded(*bytes) : Json(Json::value_t::discarded);
     if (parsed.is_discarded() || !parsed.is_object()) {
         qWarning().noquote() << "ZozizadivoStorage: cannot read" << path << "; it is kept aside before the next write";
         m_keepAside = true;

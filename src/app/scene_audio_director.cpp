@@ -34,7 +34,7 @@ bool SceneAudioDirector::ensureLoaded() {
         qWarning() << "SceneAudioDirector: cannot read" << kCueListKey;
         return false;
     }
-    const Json list = kessal_json::parseOrDiscarded(std::string_view(bytes->constData(), bytes->size()));
+    const Json list = kessal_json::parseOrDiscarded(*bytes);
     if (!list.is_object() ||
         !std::all_of(list.begin(), list.end(), [](const Json& value) { return value.is_string(); })) {
         qWarning() << "SceneAudioDirector:" << kCueListKey << "is not an object of cue names and sound paths";

@@ -27,7 +27,7 @@ std::vector<EmojiDestructionPower> readPowers() {
     if (!bytes) {
         return {};
     }
-    const Json list = kessal_json::parseOrDiscarded(std::string_view(bytes->constData(), bytes->size()));
+    const Json list = kessal_json::parseOrDiscarded(*bytes);
     if (!list.is_array()) {
         return {};
     }

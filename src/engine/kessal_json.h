@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include <QByteArray>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/kessal_json_fwd.h"
@@ -16,5 +18,7 @@ namespace kessal_json {
 KessalJson parse(std::string_view text);
 // The JSON text as a value, or a discarded value (is_discarded()) when it is not JSON; never throws.
 KessalJson parseOrDiscarded(std::string_view text);
+// The bytes (a file's content) as JSON text, likewise.
+KessalJson parseOrDiscarded(const QByteArray& bytes);
 
 }  // namespace kessal_json

@@ -5,8 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
-#include <nlohmann/json.hpp>
+#include "engine/kessal_json.h"
 
 // Helpers shared by the fuzz targets. A broken property aborts, so libFuzzer (or the replay) reports the input.
 namespace zz_fuzz {
@@ -25,7 +26,7 @@ inline std::string text(const std::uint8_t* data, std::size_t size) {
 
 // The input parsed as JSON; discarded when it is not JSON.
 inline Json parse(const std::uint8_t* data, std::size_t size) {
-    return Json::parse(data, data + size, nullptr, /*allow_exceptions=*/false);
+    return kessal_json::parseOrDiscarded(std::string_view(reinterpret_cast<const char*>(data), size));
 }
 
 // The text a store writes for the value, and the value read back from it.
