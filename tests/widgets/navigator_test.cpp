@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -17,6 +18,7 @@
 #include "widgets/app_navigator.h"
 #include "widgets/app_route_observer.h"
 #include "widgets/bottom_sheet.h"
+#include "widgets/widget_mounted.h"
 
 namespace {
 
@@ -76,6 +78,25 @@ TEST_F(NavigatorTest, PushPopAndReplaceKeepTheStackAndCompleteEachRouteOnce) {
     settle();
     EXPECT_EQ(navigator.findChild<QLabel*>("home"), nullptr);
     EXPECT_FALSE(next.isFinished());
+}
+
+TEST_F(NavigatorTest, AWidgetIsMountedWhileItsRouteIsOnTheStack) {
+    auto* sheetContent = new QWidget;
+    auto* inside = new QPushButton("inside", sheetContent);
+    navigator.push(RouteKind::BottomSheet, sheetContent, AppNavigator::Transition::None, "sheet");
+    const QPointer<QWidget> watched(inside);
+    EXPECT_TRUE(widgetMounted(watched));
+
+    ASSERT_TRUE(navigator.pop());
+    // Popped but not deleted yet: no longer mounted.
+    ASSERT_FALSE(watched.isNull());
+    EXPECT_FALSE(widgetMounted(watched));
+    settle();
+    EXPECT_TRUE(watched.isNull());
+    EXPECT_FALSE(widgetMounted(watched));
+
+    QWidget outside;
+    EXPECT_TRUE(widgetMounted(QPointer<QWidget>(&outside)));
 }
 
 TEST_F(NavigatorTest, AnAwaitedResultReachesItsContinuationOnlyWhileTheWaiterLives) {
