@@ -95,6 +95,11 @@ inline constexpr AppTextStyle kSetupWarningEmphasis{20, QFont::ExtraBold};
 inline constexpr AppTextStyle kSetupText{12};
 inline constexpr AppTextStyle kSetupPayload{12, QFont::DemiBold};
 inline constexpr AppTextStyle kSetupSmall{11};
+// The echo codex page: its title and stats line, and the banner of an echo waiting for a slot.
+inline constexpr AppTextStyle kEchoPageTitle{20, QFont::ExtraBold, -0.3};
+inline constexpr AppTextStyle kEchoStatsLine{12, QFont::Medium};
+inline constexpr AppTextStyle kEchoBannerTitle{13, QFont::Bold};
+inline constexpr AppTextStyle kEchoBannerLabel{11};
 }  // namespace AppFonts
 
 // The dark tonal scheme derived from the seed colour.
