@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
+#include <QTransform>
 
 namespace {
 
@@ -108,6 +109,59 @@ QIcon groupAdd(const QColor& ink) {
     const QPainterPath back = person(QPointF(19.5, 7.5), 2.8, QRectF(18, 13.5, 5, 6.5));
     const QPainterPath gap = strokeOf(front, 2.0).united(front);
     const QPainterPath glyph = strokeOf(plus, 2.0).united(front).united(back.subtracted(gap));
+    return QIcon(new EchoGlyphEngine(glyph.simplified(), ink));
+}
+
+QIcon clock(const QColor& ink) {
+    QPainterPath face;
+    face.addEllipse(QPointF(12, 12), 8.5, 8.5);
+    QPainterPath hands;
+    hands.moveTo(12, 7);
+    hands.lineTo(12, 12);
+    hands.lineTo(15.5, 14);
+    const QPainterPath glyph = strokeOf(face, 2.2).united(strokeOf(hands, 2.2));
+    return QIcon(new EchoGlyphEngine(glyph.simplified(), ink));
+}
+
+QIcon lock(const QColor& ink) {
+    QPainterPath shackle;
+    shackle.moveTo(8, 11);
+    shackle.lineTo(8, 8);
+    shackle.arcTo(QRectF(8, 4, 8, 8), 180, -180);
+    shackle.lineTo(16, 11);
+    QPainterPath body;
+    body.addRoundedRect(QRectF(5, 10, 14, 11), 2.5, 2.5);
+    QPainterPath keyhole;
+    keyhole.addEllipse(QPointF(12, 15.5), 1.6, 1.6);
+    const QPainterPath glyph = strokeOf(shackle, 2.2).united(body).subtracted(keyhole);
+    return QIcon(new EchoGlyphEngine(glyph.simplified(), ink));
+}
+
+QIcon bolt(const QColor& ink) {
+    QPainterPath glyph;
+    glyph.moveTo(13.5, 2);
+    glyph.lineTo(5, 13.5);
+    glyph.lineTo(11, 13.5);
+    glyph.lineTo(10, 22);
+    glyph.lineTo(19, 10);
+    glyph.lineTo(13, 10);
+    glyph.closeSubpath();
+    return QIcon(new EchoGlyphEngine(glyph, ink));
+}
+
+QIcon construction(const QColor& ink) {
+    QPainterPath handle;
+    handle.moveTo(6, 19);
+    handle.lineTo(14, 8);
+    QPainterPath head;
+    head.addRoundedRect(QRectF(10, 3, 11, 5), 1.5, 1.5);
+    QTransform tilt;
+    tilt.translate(15.5, 5.5);
+    tilt.rotate(36);
+    tilt.translate(-15.5, -5.5);
+    QPainterPath block;
+    block.addRoundedRect(QRectF(13, 15, 8, 6), 1.5, 1.5);
+    const QPainterPath glyph = strokeOf(handle, 2.6).united(tilt.map(head)).united(block);
     return QIcon(new EchoGlyphEngine(glyph.simplified(), ink));
 }
 
