@@ -9,27 +9,22 @@
 
 namespace {
 
-QLabel* echoPillText(const AppTextStyle& style, const char* name) {
+QLabel* echoPillText(const char* name) {
     auto* label = new QLabel;
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
-    label->setProperty("echoTextStyle", style.css());
     return label;
 }
 
-void echoPillInk(QLabel* label, const QColor& ink) {
-    label->setStyleSheet(
-        QString("color: %1; %2").arg(AppColors::css(ink), label->property("echoTextStyle").toString()));
+void echoPillInk(QLabel* label, const QColor& ink, const AppTextStyle& style) {
+    label->setStyleSheet(QString("color: %1; %2").arg(AppColors::css(ink), style.css()));
 }
 
 }  // namespace
 
 EchoEmojiPowerPill::EchoEmojiPowerPill(const QString& label, const QColor& color, QWidget* parent)
-    : QAbstractButton(parent),
-      m_color(color),
-      m_label(echoPillText(AppFonts::kEchoPillLabel, "pillLabel")),
-      m_count(echoPillText(AppFonts::kEchoPillCount, "pillCount")) {
+    : QAbstractButton(parent), m_color(color), m_label(echoPillText("pillLabel")), m_count(echoPillText("pillCount")) {
     setText(label);
     m_label->setText(label);
     setCursor(Qt::PointingHandCursor);
@@ -45,11 +40,10 @@ EchoEmojiPowerPill::EchoEmojiPowerPill(const QString& label, const QColor& color
 void EchoEmojiPowerPill::setState(std::int64_t count, bool selected) {
     m_selected = selected;
     m_count->setText(QString::number(count));
-    echoPillInk(m_label, selected ? AppColors::withAlpha(AppColors::kWhite, 0.95)
-                                  : AppColors::withAlpha(AppColors::kWhite, 0.5));
+    echoPillInk(m_label, AppColors::withAlpha(AppColors::kWhite, selected ? 0.95 : 0.5), AppFonts::kEchoPillLabel);
     QColor countInk = m_color;
     countInk.setAlphaF(selected ? 1.0f : 0.6f);
-    echoPillInk(m_count, countInk);
+    echoPillInk(m_count, countInk, AppFonts::kEchoPillCount);
     setAccessibleName(text() + " " + QString::number(count));
     update();
 }

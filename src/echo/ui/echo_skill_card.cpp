@@ -119,10 +119,6 @@ void EchoSkillCard::setProgress(const EchoSkillProgress& progress) {
     update();
 }
 
-QSize EchoSkillCard::sizeHint() const {
-    return QAbstractButton::sizeHint().expandedTo(layout()->sizeHint());
-}
-
 void EchoSkillCard::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -22,8 +22,6 @@ public:
     // Whether the square shows the sample species instead of the glyph.
     bool showsPortrait() const { return m_showsPortrait; }
 
-    QSize sizeHint() const override;
-
 protected:
     void paintEvent(QPaintEvent* event) override;
 
