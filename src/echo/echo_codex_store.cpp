@@ -60,14 +60,19 @@ EchoCodex EchoCodex::fromJson(const Json& object, bool* damaged) {
     attempt([&] { entries = listAt(object, "entries"); });
     if (entries != nullptr) {
         for (const Json& item : *entries) {
-            attempt([&] { codex.entries.push_back(EchoCodexEntry::fromJson(item)); });
+            // Elements that are not objects are skipped; they do not make the file damaged.
+            if (item.is_object()) {
+                attempt([&] { codex.entries.push_back(EchoCodexEntry::fromJson(item)); });
+            }
         }
     }
     const Json* loadout = nullptr;
     attempt([&] { loadout = listAt(object, "loadout"); });
     if (loadout != nullptr) {
         for (std::size_t i = 0; i < codex.loadout.size() && i < loadout->size(); ++i) {
-            attempt([&] { codex.loadout[i] = EchoLoadoutSlot::fromJson((*loadout)[i]); });
+            if ((*loadout)[i].is_object()) {
+                attempt([&] { codex.loadout[i] = EchoLoadoutSlot::fromJson((*loadout)[i]); });
+            }
         }
     }
     const Json* ids = nullptr;

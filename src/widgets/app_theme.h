@@ -39,6 +39,10 @@ inline constexpr QRgb kSplashRuleCyan = 0x8800D1E0;
 inline constexpr QRgb kSplashRuleViolet = 0x88AA00FF;
 inline constexpr QRgb kTitleCopyCyan = 0x7700D1E0;
 inline constexpr QRgb kTitleCopyViolet = 0x77CC00FF;
+// The echo screens' two accents: cyan for progress, counts and found powers, violet for power buttons, filter
+// pills and powers not found yet.
+inline constexpr QRgb kEchoCyan = 0xFF49E5FF;
+inline constexpr QRgb kEchoViolet = 0xFF9B6BFF;
 
 // A colour with its alpha replaced by the fraction (0..1) of full opacity.
 QColor withAlpha(QRgb rgb, double opacity);

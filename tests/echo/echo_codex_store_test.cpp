@@ -178,6 +178,19 @@ TEST_F(EchoCodexStoreTest, ADamagedElementLoadsEverythingElseAndTheFileIsKeptAsi
     EXPECT_EQ(asideFiles().size(), 1) << "a clean file is not kept aside again";
 }
 
+TEST_F(EchoCodexStoreTest, ElementsThatAreNotObjectsAreSkippedAndTheFileIsNotKeptAside) {
+    writeFile(R"({"active_index": 0, "entries": [null, )" + QByteArray::fromStdString(entryJson(kAnchor, 2)) +
+              R"(, 7, "x", []], "loadout": [null, 3, {"index": 2, "trait_key": "anchor:5:anchor:1:bulwark"}]})");
+    store().load();
+    EXPECT_EQ(keys(), (std::vector<std::string>{kAnchor.key()}));
+    EXPECT_EQ(store().loadout()[0], EchoLoadoutSlot::emptyAt(0));
+    EXPECT_EQ(store().loadout()[1], EchoLoadoutSlot::emptyAt(1));
+    EXPECT_EQ(store().loadout()[2].traitKey, kAnchor.key());
+
+    store().save();
+    EXPECT_TRUE(asideFiles().isEmpty());
+}
+
 TEST_F(EchoCodexStoreTest, TheMergeRaisesCountsAddsSpeciesAndSortsByCodexNumber) {
     store().recordAbsorb(kAnchor, 4);
     store().mergeFromEngineJSON("{\"entries\":[" + entryJson(kAnchor, 2) + "," + entryJson(kSpin, 1) + "," +
