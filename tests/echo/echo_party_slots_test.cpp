@@ -110,7 +110,8 @@ TEST_F(EchoPartySlotsTest, AnyNonZeroAnswerOfTheEngineIsAcceptance) {
         EXPECT_EQ(store().entries().size(), 3u);
         EXPECT_EQ(store().loadout()[1].trait, kAnchor);
         EXPECT_TRUE(fileWritten());
-        standin::control(R"({"fail": null})");
+        standin::reset();
+        m_engine = engineWith(codex());
     }
 }
 
