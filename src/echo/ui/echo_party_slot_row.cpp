@@ -49,7 +49,7 @@ EchoPartySlotRow::EchoPartySlotRow(const EchoLoadoutSlot& slot, bool active, QWi
     text->setSpacing(2);
     const QColor labelColour = m_state == EchoSlotState::empty ? cyan : QColor::fromRgb(AppColors::kWhite);
     QLabel* label = slotRowLabel(QString::fromStdString(echoSlotRowLabel(slot)), "slotLabel", labelColour, this);
-    label->setFont(AppTextStyle{14, QFont::Bold}.applyTo(label->font()));
+    label->setFont(AppFonts::kEchoSlotLabel.applyTo(label->font()));
     text->addWidget(label);
     if (const auto second = echoSlotRowSecondLine(slot)) {
         text->addWidget(

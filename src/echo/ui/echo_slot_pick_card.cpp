@@ -45,7 +45,7 @@ EchoSlotPickCard::EchoSlotPickCard(int position, const EchoLoadoutSlot& slot, QW
     column->setContentsMargins(4, 6, 4, 6);
     column->setSpacing(4);
     QLabel* number = pickCardLabel(QString::number(position + 1), "pickCardNumber", 0.6, m_body);
-    number->setFont(AppTextStyle{11, QFont::DemiBold}.applyTo(number->font()));
+    number->setFont(AppFonts::kEchoPickCardNumber.applyTo(number->font()));
     column->addWidget(number);
     if (m_filled) {
         auto* portrait = new EchoPortrait(*slot.trait, kPickCardPortrait, false, false, m_body);
@@ -62,7 +62,7 @@ EchoSlotPickCard::EchoSlotPickCard(int position, const EchoLoadoutSlot& slot, QW
     }
     QLabel* caption = pickCardLabel(QString::fromStdString(echoSlotPickCardLabel(slot)), "pickCardLabel",
                                     m_filled ? 0.85 : 0.7, m_body);
-    caption->setFont(AppTextStyle{12, QFont::DemiBold}.applyTo(caption->font()));
+    caption->setFont(AppFonts::kEchoPickCardLabel.applyTo(caption->font()));
     column->addWidget(caption);
 }
 

@@ -39,7 +39,7 @@ EchoTraitPickerRow::EchoTraitPickerRow(const EchoCodexEntry& entry, QWidget* par
     auto* text = new QVBoxLayout;
     text->setSpacing(2);
     QLabel* label = pickerRowLabel(entry.trait.displayLabel(), "pickerLabel", this);
-    label->setFont(AppTextStyle{15, QFont::Bold}.applyTo(label->font()));
+    label->setFont(AppFonts::kEchoPickerLabel.applyTo(label->font()));
     text->addWidget(label);
     QLabel* line = pickerRowLabel(echoTraitPickerLine(entry), "pickerLine", this);
     line->setStyleSheet("color: " + AppColors::css(AppColors::withAlpha(AppColors::kWhite, 0.6)) + ";");

@@ -17,7 +17,7 @@ EchoTraitPickerSheet::EchoTraitPickerSheet(const std::vector<EchoCodexEntry>& en
     auto* heading = new QLabel(title);
     heading->setObjectName("pickerTitle");
     heading->setTextFormat(Qt::PlainText);
-    heading->setFont(AppTextStyle{18, QFont::ExtraBold}.applyTo(heading->font()));
+    heading->setFont(AppFonts::kEchoPickerTitle.applyTo(heading->font()));
     column->addWidget(heading);
 
     auto* scroll = new QScrollArea;
