@@ -114,6 +114,15 @@ inline constexpr AppTextStyle kEchoDetailTitle{20, QFont::ExtraBold};
 inline constexpr AppTextStyle kEchoDetailSubtitle{13};
 inline constexpr AppTextStyle kEchoEmptyTitle{20, QFont::Bold};
 inline constexpr AppTextStyle kEchoEmptyText{13};
+// The party tab's slot rows, the trait picker and the assign sheet with its slot cards.
+inline constexpr AppTextStyle kEchoSlotLabel{14, QFont::Bold};
+inline constexpr AppTextStyle kEchoPickerTitle{18, QFont::ExtraBold};
+inline constexpr AppTextStyle kEchoPickerLabel{15, QFont::Bold};
+inline constexpr AppTextStyle kEchoAssignCaption{12};
+inline constexpr AppTextStyle kEchoAssignTitle{18, QFont::ExtraBold};
+inline constexpr AppTextStyle kEchoAssignHelp{13};
+inline constexpr AppTextStyle kEchoPickCardNumber{11, QFont::DemiBold};
+inline constexpr AppTextStyle kEchoPickCardLabel{12, QFont::DemiBold};
 }  // namespace AppFonts
 
 // The dark tonal scheme derived from the seed colour.
