@@ -39,6 +39,8 @@ inline constexpr QRgb kSplashRuleCyan = 0x8800D1E0;
 inline constexpr QRgb kSplashRuleViolet = 0x88AA00FF;
 inline constexpr QRgb kTitleCopyCyan = 0x7700D1E0;
 inline constexpr QRgb kTitleCopyViolet = 0x77CC00FF;
+// The echo screens' cyan accent (the absorb ring's border among others).
+inline constexpr QRgb kEchoCyan = 0xFF49E5FF;
 
 // A colour with its alpha replaced by the fraction (0..1) of full opacity.
 QColor withAlpha(QRgb rgb, double opacity);
@@ -91,6 +93,10 @@ inline constexpr AppTextStyle kSetupWarningEmphasis{20, QFont::ExtraBold};
 inline constexpr AppTextStyle kSetupText{12};
 inline constexpr AppTextStyle kSetupPayload{12, QFont::DemiBold};
 inline constexpr AppTextStyle kSetupSmall{11};
+// The magnet absorb effect: the echo's glyph in its disc, the caption and the codex line below.
+inline constexpr AppTextStyle kEchoAbsorbGlyph{34};
+inline constexpr AppTextStyle kEchoAbsorbCaption{18, QFont::ExtraBold, 0.5};
+inline constexpr AppTextStyle kEchoAbsorbLine{13};
 }  // namespace AppFonts
 
 // The dark tonal scheme derived from the seed colour.
