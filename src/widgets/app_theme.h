@@ -123,6 +123,10 @@ inline constexpr AppTextStyle kEchoAssignTitle{18, QFont::ExtraBold};
 inline constexpr AppTextStyle kEchoAssignHelp{13};
 inline constexpr AppTextStyle kEchoPickCardNumber{11, QFont::DemiBold};
 inline constexpr AppTextStyle kEchoPickCardLabel{12, QFont::DemiBold};
+// The magnet absorb effect: the echo's glyph in its disc, the caption and the codex line below.
+inline constexpr AppTextStyle kEchoAbsorbGlyph{34};
+inline constexpr AppTextStyle kEchoAbsorbCaption{18, QFont::ExtraBold, 0.5};
+inline constexpr AppTextStyle kEchoAbsorbLine{13};
 }  // namespace AppFonts
 
 // The dark tonal scheme derived from the seed colour.
