@@ -9,6 +9,7 @@
 #include "echo/echo_poll.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_json.h"
+#include "support/standin_control.h"
 #include "support/temp_save_folder.h"
 
 // A small codex for the party screens: three species; slot 1 holds the anchor and is called out, slot 2 is
@@ -41,6 +42,22 @@ inline std::shared_ptr<KessalEngine> engineWith(const EchoCodex& codex) {
     auto engine = KessalEngine::create();
     engine->echoLoadCodexJSON(codex.toJson().dump());
     return engine;
+}
+
+// A fresh stand-in engine with the world loaded and the player walking its planet, where wild echoes roam.
+inline std::shared_ptr<KessalEngine> engineOnTheSurface() {
+    auto engine = KessalEngine::create();
+    if (engine->init(320, 200, 1.0) != 0 || engine->loadMultiverse() != 0) {
+        return nullptr;
+    }
+    engine->multiverseSetViewPreset(1);
+    return engine;
+}
+
+// Walks to the nearest wild echo and absorbs it with the magnet; the engine's reply.
+inline KessalJson magnetNearestEcho(KessalEngine& engine) {
+    standin::control(KessalJson{{"teleport", {{"to", "echo"}, {"handle", engine.handle()}}}}.dump());
+    return engine.echoTryMagnet();
 }
 
 inline EchoPoll pollOf(const KessalEngine& engine) {

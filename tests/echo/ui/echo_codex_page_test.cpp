@@ -17,9 +17,14 @@
 
 #include "echo/echo_codex_store.h"
 #include "echo/ui/echo_actions.h"
+#include "echo/ui/echo_assign_sheet.h"
 #include "echo/ui/echo_codex_page.h"
+#include "echo/ui/echo_dex_tab.h"
 #include "echo/ui/echo_party_tab.h"
 #include "echo/ui/echo_pending_banner.h"
+#include "echo/ui/echo_slot_pick_card.h"
+#include "echo/ui/echo_trait_picker_row.h"
+#include "echo_party_screen.h"
 #include "support/echo_party_codex.h"
 #include "support/standin_control.h"
 #include "support/temp_save_folder.h"
@@ -32,46 +37,27 @@ namespace {
 using namespace echo_party_codex;
 using nlohmann::json;
 
-class EchoCodexPageTest : public ::testing::Test {
+// The party screens' window with the codex page opened over its home page; every notice is recorded.
+class EchoCodexPageTest : public EchoPartyScreenTest {
 protected:
     void SetUp() override {
-        standin::reset();
-        resetStore(m_folder);
-        m_engine = engineWith(codex());
-        m_navigator = new AppNavigator;
-        m_host = std::make_unique<AppNoticeHost>(m_navigator);
-        m_host->resize(900, 700);
-        m_host->show();
-        m_home = new QWidget;
-        m_navigator->push(RouteKind::Page, m_home, AppNavigator::Transition::None, "home");
-        QObject::connect(&m_host->controller(), &AppNoticeController::changed, [this] {
-            if (const auto& notice = m_host->controller().current()) {
-                m_notices.push_back((notice->error ? "error: " : "") + notice->message.toStdString());
+        EchoPartyScreenTest::SetUp();
+        QObject::connect(&host.controller(), &AppNoticeController::changed, &host, [this] {
+            if (const auto& current = host.controller().current()) {
+                m_notices.push_back((current->error ? "error: " : "") + current->message.toStdString());
             }
         });
-    }
-    void TearDown() override {
-        m_host.reset();
-        settle();
-        m_engine->destroy();
-    }
-
-    static void settle() {
-        for (int round = 0; round < 4; ++round) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
     }
 
     EchoCodexPage& openPage(EchoPoll poll = EchoPoll::empty()) {
         m_pageClosed = openEchoCodexPage(
-            m_home, m_engine, [this] { ++m_changed; }, std::move(poll));
-        auto* page = m_navigator->findChild<EchoCodexPage*>();
+            home, engine, [this] { ++m_changed; }, std::move(poll));
+        auto* page = navigator->findChild<EchoCodexPage*>();
         EXPECT_NE(page, nullptr);
         EXPECT_TRUE(page->isVisible());
         return *page;
     }
-    EchoPartyTab& partyTab(EchoCodexPage& page) { return *page.findChild<EchoPartyTab*>(); }
+    static EchoPartyTab& partyTab(EchoCodexPage& page) { return *page.findChild<EchoPartyTab*>(); }
     static int polls() { return standin::callCount("KessalEchoPollJSON"); }
     static QString statsLine(const EchoCodexPage& page) {
         for (const QLabel* label : page.findChildren<QLabel*>()) {
@@ -82,11 +68,11 @@ protected:
         return {};
     }
     json savedFile() const {
-        return json::parse(TempSaveFolder::readText(m_folder.path("echo_codex.json")).toStdString());
+        return json::parse(TempSaveFolder::readText(folder.path("echo_codex.json")).toStdString());
     }
     // The button of the top route (a sheet) with that text.
     QPushButton* sheetButton(const QString& text) const {
-        for (QPushButton* button : m_navigator->top()->content()->findChildren<QPushButton*>()) {
+        for (QPushButton* button : navigator->top()->content()->findChildren<QPushButton*>()) {
             if (button->text() == text) {
                 return button;
             }
@@ -94,11 +80,6 @@ protected:
         return nullptr;
     }
 
-    TempSaveFolder m_folder;
-    std::shared_ptr<KessalEngine> m_engine;
-    AppNavigator* m_navigator = nullptr;
-    std::unique_ptr<AppNoticeHost> m_host;
-    QWidget* m_home = nullptr;
     QFuture<void> m_pageClosed;
     int m_changed = 0;
     std::vector<std::string> m_notices;
@@ -106,7 +87,7 @@ protected:
 
 TEST_F(EchoCodexPageTest, ThePageIsDrawnFromTheEnginesPollFromItsFirstFrame) {
     EchoCodexPage& page = openPage();
-    EXPECT_EQ(page.poll(), pollOf(*m_engine)) << "the caller's out-of-date poll is replaced before the first frame";
+    EXPECT_EQ(page.poll(), pollOf(*engine)) << "the caller's out-of-date poll is replaced before the first frame";
     EXPECT_EQ(statsLine(page), "3 species · 6 captures · 1/8 active");
     EXPECT_EQ(EchoCodexStore::instance().entries().size(), 3u) << "the engine's codex was merged";
 
@@ -147,12 +128,12 @@ TEST_F(EchoCodexPageTest, EachPartyActionChangesTheEngineSavesAndRefreshesOnce) 
     EchoCodexPage& page = openPage();
     for (const PartyActionCase& c : cases) {
         SCOPED_TRACE(c.name);
-        QFile::remove(m_folder.path("echo_codex.json"));
+        QFile::remove(folder.path("echo_codex.json"));
         const int pollsBefore = polls();
         const int changedBefore = m_changed;
         c.act(partyTab(page));
         EXPECT_EQ(polls(), pollsBefore + 1) << "one refresh";
-        EXPECT_EQ(page.poll(), pollOf(*m_engine));
+        EXPECT_EQ(page.poll(), pollOf(*engine));
         c.check(page.poll());
         EXPECT_EQ(m_changed - changedBefore, c.changed);
         EXPECT_EQ(savedFile()["loadout"].size(), 8u) << "the store was saved";
@@ -170,7 +151,7 @@ TEST_F(EchoCodexPageTest, RemovingFromThePartyClearsTheSlotOrSaysItCouldNot) {
         settle();
     };
     removeSlot(3);
-    EXPECT_FALSE(pollOf(*m_engine).loadout[3].assigned);
+    EXPECT_FALSE(pollOf(*engine).loadout[3].assigned);
     EXPECT_FALSE(EchoCodexStore::instance().loadout()[3].assigned);
     EXPECT_EQ(m_changed, 1);
     EXPECT_TRUE(m_notices.empty());
@@ -197,11 +178,11 @@ TEST_F(EchoCodexPageTest, LeavingThePageWhileASheetIsOpenEndsTheActionQuietly) {
         SCOPED_TRACE(c.name);
         EchoCodexPage& page = openPage();
         c.open(partyTab(page), page.poll());
-        ASSERT_EQ(m_navigator->top()->kind(), RouteKind::BottomSheet);
+        ASSERT_EQ(navigator->top()->kind(), RouteKind::BottomSheet);
         const int pollsBefore = polls();
         closeRoute(&page);
         settle();
-        EXPECT_EQ(m_navigator->depth(), 1) << "the sheet went with the page";
+        EXPECT_EQ(navigator->depth(), 1) << "the sheet went with the page";
         EXPECT_EQ(polls(), pollsBefore) << "no refresh after the page was left";
         EXPECT_EQ(m_changed, 0);
         EXPECT_TRUE(m_notices.empty());
@@ -229,14 +210,63 @@ TEST_F(EchoCodexPageTest, ThePendingBannerFollowsTheEnginesPoll) {
 }
 
 TEST_F(EchoCodexPageTest, TheCodexSurvivesTheEngineLoadingAnotherSceneAndComingBack) {
-    ASSERT_EQ(m_engine->init(320, 200, 1.0), 0);
-    ASSERT_EQ(m_engine->loadMultiverse(), 0);
-    ASSERT_EQ(m_engine->loadScene(3), 0);
-    ASSERT_EQ(m_engine->loadMultiverse(), 0);
+    ASSERT_EQ(engine->init(320, 200, 1.0), 0);
+    ASSERT_EQ(engine->loadMultiverse(), 0);
+    ASSERT_EQ(engine->loadScene(3), 0);
+    ASSERT_EQ(engine->loadMultiverse(), 0);
     EchoCodexPage& page = openPage();
     EXPECT_EQ(statsLine(page), "3 species · 6 captures · 1/8 active");
     EXPECT_EQ(page.poll().loadout[1].trait, kAnchor);
     EXPECT_EQ(page.poll().loadout[3].trait, kSpin);
+}
+
+TEST_F(EchoCodexPageTest, ASpeciesReachesASlotFromThePickerFromTheDexAndAsTheCapturedEcho) {
+    engine->destroy();
+    engine = engineOnTheSurface();
+    ASSERT_NE(engine, nullptr);
+    engine->echoLoadCodexJSON(codex().toJson().dump());
+    const json capture = magnetNearestEcho(*engine);
+    ASSERT_EQ(capture["ok"], true) << capture.dump();
+    const EchoTrait captured = EchoTrait::fromJson(capture["trait"]);
+
+    EchoCodexPage& page = openPage();
+    auto* banner = page.findChild<EchoPendingBanner*>();
+    ASSERT_TRUE(banner->isVisible()) << "the captured echo waits for a slot";
+
+    // The captured echo, from the banner: the assign sheet in pending mode, slot 6.
+    emit banner->assignRequested();
+    auto* sheet = topContent<EchoAssignSheet>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->trait(), captured);
+    sheet->cards()[6]->click();
+    settle();
+    EXPECT_EQ(topContent<EchoAssignSheet>(), nullptr) << "the sheet closed after the engine accepted";
+    EXPECT_EQ(pollOf(*engine).loadout[6].trait, captured);
+    EXPECT_EQ(EchoCodexStore::instance().loadout()[6].trait, captured);
+    EXPECT_FALSE(banner->isVisible()) << "nothing waits any more";
+    EXPECT_EQ(m_changed, 1);
+
+    // From the dex: the sheet in trait mode; slot 0 is empty.
+    const EchoCodexEntry water = EchoCodexEntry{kWater42, 2};
+    emit page.findChild<EchoDexTab*>()->assignRequested(water);
+    sheet = topContent<EchoAssignSheet>();
+    ASSERT_NE(sheet, nullptr);
+    sheet->cards()[0]->click();
+    settle();
+    EXPECT_EQ(pollOf(*engine).loadout[0].trait, kWater42);
+    EXPECT_EQ(m_changed, 2);
+
+    // From the trait picker of the zarniked slot 2: a direct assignment to that slot.
+    emit partyTab(page).pickSpeciesRequested(2);
+    auto* row = topContent<EchoTraitPickerRow>();
+    ASSERT_NE(row, nullptr) << "the picker lists the codex";
+    row->click();
+    settle();
+    EXPECT_EQ(navigator->top()->content()->findChild<EchoCodexPage*>(), &page) << "the picker closed";
+    EXPECT_TRUE(pollOf(*engine).loadout[2].trait.has_value()) << "the zarniked slot holds a species now";
+    EXPECT_EQ(page.poll(), pollOf(*engine));
+    EXPECT_EQ(m_changed, 3);
+    EXPECT_TRUE(m_notices.empty()) << "no step failed";
 }
 
 }  // namespace
