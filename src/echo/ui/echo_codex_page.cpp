@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QStackedWidget>
-#include <QStyle>
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -18,6 +17,7 @@
 #include "echo/echo_party_slots.h"
 #include "echo/ui/echo_actions.h"
 #include "echo/ui/echo_dex_tab.h"
+#include "echo/ui/echo_icons.h"
 #include "echo/ui/echo_party_picker.h"
 #include "echo/ui/echo_party_tab.h"
 #include "echo/ui/echo_pending_banner.h"
@@ -47,7 +47,7 @@ void EchoCodexPage::buildHeader() {
     bar->setSpacing(4);
 
     auto* back = new QToolButton;
-    back->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    back->setIcon(echo_icons::back());
     back->setToolTip(tr("Back"));
     connect(back, &QToolButton::clicked, this, [this] { closeRoute(this); });
     bar->addWidget(back);
@@ -64,7 +64,7 @@ void EchoCodexPage::buildHeader() {
     bar->addLayout(titles, 1);
 
     auto* refreshButton = new QToolButton;
-    refreshButton->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    refreshButton->setIcon(echo_icons::refresh());
     refreshButton->setToolTip(tr("Refresh"));
     connect(refreshButton, &QToolButton::clicked, this, &EchoCodexPage::refresh);
     bar->addWidget(refreshButton);

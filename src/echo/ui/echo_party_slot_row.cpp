@@ -6,7 +6,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "echo/ui/echo_party_icons.h"
+#include "echo/ui/echo_icons.h"
 #include "echo/ui/echo_slot_frame.h"
 #include "widgets/app_switch.h"
 #include "widgets/app_theme.h"
@@ -64,7 +64,7 @@ EchoPartySlotRow::EchoPartySlotRow(const EchoLoadoutSlot& slot, bool active, QWi
     target->setObjectName("instructTarget");
     target->setToolTip("Instruct target");
     target->setAutoRaise(true);
-    target->setIcon(echo_party_icons::target(active ? cyan : dim));
+    target->setIcon(echo_icons::target(active ? cyan : dim));
     target->setIconSize({kSlotRowTargetIcon, kSlotRowTargetIcon});
     target->setCursor(Qt::PointingHandCursor);
     connect(target, &QToolButton::clicked, this, &EchoPartySlotRow::instructTargetClicked);

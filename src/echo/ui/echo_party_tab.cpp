@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "echo/echo_party_rules.h"
-#include "echo/ui/echo_party_icons.h"
+#include "echo/ui/echo_icons.h"
 #include "echo/ui/echo_party_slot_row.h"
 #include "echo/ui/echo_portrait.h"
 #include "widgets/app_theme.h"
@@ -54,10 +54,9 @@ EchoPartyTab::EchoPartyTab(QWidget* parent) : QWidget(parent), m_scroll(new QScr
     const AppColorScheme& scheme = AppTheme::scheme();
     auto* commands = new QHBoxLayout;
     commands->setSpacing(10);
-    QPushButton* callAll = partyTabCommand("Call all", "filled", echo_party_icons::arrowNorthEast(scheme.onPrimary));
+    QPushButton* callAll = partyTabCommand("Call all", "filled", echo_icons::arrowNorthEast(scheme.onPrimary));
     callAll->setObjectName("callAll");
-    QPushButton* retractAll =
-        partyTabCommand("Retract all", "outlined", echo_party_icons::arrowSouthWest(scheme.primary));
+    QPushButton* retractAll = partyTabCommand("Retract all", "outlined", echo_icons::arrowSouthWest(scheme.primary));
     retractAll->setObjectName("retractAll");
     connect(callAll, &QPushButton::clicked, this, &EchoPartyTab::callAllRequested);
     connect(retractAll, &QPushButton::clicked, this, &EchoPartyTab::retractAllRequested);

@@ -4,7 +4,7 @@
 
 #include "echo/echo_party_rules.h"
 #include "echo/echo_visual.h"
-#include "echo/ui/echo_party_icons.h"
+#include "echo/ui/echo_icons.h"
 #include "echo/ui/echo_portrait.h"
 #include "widgets/app_theme.h"
 
@@ -42,11 +42,11 @@ EchoSlotFrame::EchoSlotFrame(const EchoLoadoutSlot& slot, QWidget* parent) : QWi
     switch (echoSlotState(slot)) {
         case EchoSlotState::empty:
             m_ring = QColor::fromRgb(AppColors::kEchoCyan);
-            m_icon = echo_party_icons::plus(m_ring);
+            m_icon = echo_icons::plus(m_ring);
             break;
         case EchoSlotState::zarniked:
             m_ring = QColor::fromRgb(AppColors::kOrangeAccent);
-            m_icon = echo_party_icons::warning(m_ring);
+            m_icon = echo_icons::warning(m_ring);
             break;
         case EchoSlotState::filled: {
             m_ring = EchoVisualPalette::fromTrait(*slot.trait).accent;

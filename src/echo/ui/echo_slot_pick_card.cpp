@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "echo/echo_party_rules.h"
-#include "echo/ui/echo_party_icons.h"
+#include "echo/ui/echo_icons.h"
 #include "echo/ui/echo_portrait.h"
 #include "widgets/app_theme.h"
 
@@ -56,7 +56,7 @@ EchoSlotPickCard::EchoSlotPickCard(int position, const EchoLoadoutSlot& slot, QW
         plus->setObjectName("pickCardPlus");
         plus->setAttribute(Qt::WA_TransparentForMouseEvents);
         plus->setAlignment(Qt::AlignCenter);
-        plus->setPixmap(echo_party_icons::plus(QColor::fromRgb(AppColors::kEchoCyan))
+        plus->setPixmap(echo_icons::plus(QColor::fromRgb(AppColors::kEchoCyan))
                             .pixmap(QSize(kPickCardPlus, kPickCardPlus), devicePixelRatioF()));
         column->addWidget(plus, 1, Qt::AlignCenter);
     }
