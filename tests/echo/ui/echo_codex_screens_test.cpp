@@ -5,12 +5,14 @@
 #include <QLabel>
 #include <QStyle>
 #include <QTabBar>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
 #include "echo/ui/echo_actions.h"
 #include "echo/ui/echo_codex_page.h"
 #include "echo/ui/echo_dex_tab.h"
+#include "echo/ui/echo_magnet_feedback.h"
 #include "echo/ui/echo_party_tab.h"
 #include "echo_party_screen.h"
 #include "support/widget_shot.h"
@@ -84,6 +86,17 @@ TEST_P(EchoCodexScreensTest, EveryCodexScreenFitsTheWindow) {
         saveWidgetShot(host, "codex_" + name + "_" + size);
     };
     look("dex");
+
+    // The absorb effect over the page, held a third of the way through its run.
+    auto* effect = new EchoMagnetAbsorbOverlay(
+        kSpin, true, [] {}, &host);
+    auto* run = effect->findChild<QVariantAnimation*>();
+    ASSERT_NE(run, nullptr);
+    run->pause();
+    run->setCurrentTime(run->duration() / 3);
+    look("magnet_effect");
+    delete effect;
+
     page->findChild<QTabBar*>()->setCurrentIndex(1);
     look("party");
 
