@@ -136,6 +136,19 @@ inline constexpr AppTextStyle kEchoPillLabel{12, QFont::Bold};
 inline constexpr AppTextStyle kEchoPillCount{16, QFont::ExtraBold};
 inline constexpr AppTextStyle kEchoFindTag{9, QFont::ExtraBold, 0.8};
 inline constexpr AppTextStyle kEchoPowerCardTitle{11, QFont::DemiBold};
+// The party tab's slot rows, the trait picker and the assign sheet with its slot cards.
+inline constexpr AppTextStyle kEchoSlotLabel{14, QFont::Bold};
+inline constexpr AppTextStyle kEchoPickerTitle{18, QFont::ExtraBold};
+inline constexpr AppTextStyle kEchoPickerLabel{15, QFont::Bold};
+inline constexpr AppTextStyle kEchoAssignCaption{12};
+inline constexpr AppTextStyle kEchoAssignTitle{18, QFont::ExtraBold};
+inline constexpr AppTextStyle kEchoAssignHelp{13};
+inline constexpr AppTextStyle kEchoPickCardNumber{11, QFont::DemiBold};
+inline constexpr AppTextStyle kEchoPickCardLabel{12, QFont::DemiBold};
+// The magnet absorb effect: the echo's glyph in its disc, the caption and the codex line below.
+inline constexpr AppTextStyle kEchoAbsorbGlyph{34};
+inline constexpr AppTextStyle kEchoAbsorbCaption{18, QFont::ExtraBold, 0.5};
+inline constexpr AppTextStyle kEchoAbsorbLine{13};
 }  // namespace AppFonts
 
 // The dark tonal scheme derived from the seed colour.
