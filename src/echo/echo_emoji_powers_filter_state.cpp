@@ -9,14 +9,8 @@ bool EchoEmojiPowersFilterState::setCatalog(std::vector<EmojiDestructionPower> p
     return true;
 }
 
-bool EchoEmojiPowersFilterState::setEntries(const std::vector<EchoCodexEntry>& entries,
-                                            const std::set<std::int64_t>& captured) {
-    if (entries == m_entries) {
-        return false;
-    }
+void EchoEmojiPowersFilterState::setEntries(const std::vector<EchoCodexEntry>& entries) {
     m_entries = entries;
-    recompute(captured);
-    return true;
 }
 
 bool EchoEmojiPowersFilterState::setQuery(const std::string& text, const std::set<std::int64_t>& captured) {

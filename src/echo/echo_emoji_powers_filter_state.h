@@ -10,13 +10,15 @@
 #include "echo/emoji_destruction_power.h"
 
 // The powers tab's list: the catalog, the codex entries, the filter and the search text, and the powers shown.
-// The shown list is recomputed only when the catalog arrives, the search text or the filter changes, or other
-// entries (by value) come in; a refresh with the same entries keeps it, even when the found ids moved meanwhile.
-// Each setter says whether it recomputed the list. `captured` is the store's found persona ids at the time.
+// The shown list is recomputed only when the catalog arrives, the search text or the filter changes: a refresh
+// that brings other entries keeps it, so a "Found" or "Not found" selection gains or loses no card until the user
+// searches or picks a filter again. Each setter that may recompute says whether it did. `captured` is the store's
+// found persona ids at the time.
 class EchoEmojiPowersFilterState {
 public:
     bool setCatalog(std::vector<EmojiDestructionPower> powers, const std::set<std::int64_t>& captured);
-    bool setEntries(const std::vector<EchoCodexEntry>& entries, const std::set<std::int64_t>& captured);
+    // Keeps the shown list.
+    void setEntries(const std::vector<EchoCodexEntry>& entries);
     bool setQuery(const std::string& text, const std::set<std::int64_t>& captured);
     // The filter already chosen changes nothing.
     bool setFilter(EmojiPowerFilter filter, const std::set<std::int64_t>& captured);

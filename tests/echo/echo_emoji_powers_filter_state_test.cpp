@@ -35,7 +35,7 @@ const std::vector<EmojiDestructionPower> kFilterStateCatalog = {filterStatePower
                                                                 filterStatePower(2, "Shades", "Cool Front"),
                                                                 filterStatePower(3, "Professor", "Proof by Force")};
 
-TEST(EchoEmojiPowersFilterState, TheShownListMovesOnlyWithTheCatalogTheSearchTheFilterOrOtherEntries) {
+TEST(EchoEmojiPowersFilterState, TheShownListMovesOnlyWithTheCatalogTheSearchOrTheFilter) {
     EchoEmojiPowersFilterState state;
     std::set<std::int64_t> captured;
     EXPECT_TRUE(state.shown().empty());
@@ -44,25 +44,23 @@ TEST(EchoEmojiPowersFilterState, TheShownListMovesOnlyWithTheCatalogTheSearchThe
 
     EXPECT_TRUE(state.setFilter(EmojiPowerFilter::unlocked, captured));
     EXPECT_TRUE(state.shown().empty());
-    EXPECT_TRUE(state.setEntries({filterStatePersona(1)}, captured));
-    EXPECT_EQ(filterStateIds(state), (std::vector<std::int64_t>{1}));
-
-    // A refresh with the same entries keeps the selection, though the store found another emoji meanwhile.
+    // Refreshes bring a capture and the store finds another emoji: the selection gains no card.
+    state.setEntries({filterStatePersona(1)});
     captured = {2};
-    EXPECT_FALSE(state.setEntries({filterStatePersona(1)}, captured));
-    EXPECT_FALSE(state.setFilter(EmojiPowerFilter::unlocked, captured));
-    EXPECT_EQ(filterStateIds(state), (std::vector<std::int64_t>{1}));
+    EXPECT_TRUE(state.shown().empty());
+    EXPECT_FALSE(state.setFilter(EmojiPowerFilter::unlocked, captured)) << "the filter already chosen";
+    EXPECT_TRUE(state.shown().empty());
 
-    // Other entries, a new search text or another filter recompute with the found ids of the time.
-    EXPECT_TRUE(state.setEntries({filterStatePersona(1), filterStatePersona(3)}, captured));
-    EXPECT_EQ(filterStateIds(state), (std::vector<std::int64_t>{1, 2, 3}));
+    // A new search text or another filter recomputes with the entries and found ids of the time.
+    state.setEntries({filterStatePersona(1), filterStatePersona(3)});
     EXPECT_TRUE(state.setQuery(" PRO ", captured));
     EXPECT_EQ(filterStateIds(state), (std::vector<std::int64_t>{3}));
     EXPECT_FALSE(state.setQuery(" PRO ", captured));
     EXPECT_TRUE(state.setFilter(EmojiPowerFilter::locked, captured));
     EXPECT_TRUE(state.shown().empty());
-    EXPECT_TRUE(state.setFilter(EmojiPowerFilter::all, captured));
-    EXPECT_EQ(filterStateIds(state), (std::vector<std::int64_t>{3}));
+    EXPECT_TRUE(state.setQuery("", captured));
+    EXPECT_TRUE(state.setFilter(EmojiPowerFilter::unlocked, captured));
+    EXPECT_EQ(filterStateIds(state), (std::vector<std::int64_t>{1, 2, 3}));
 }
 
 TEST(EchoEmojiPowersFilterState, AnEmptyGridTellsWhyByFilter) {

@@ -98,8 +98,8 @@ EchoCodexEmojiPowersTab::EchoCodexEmojiPowersTab(QWidget* parent)
 }
 
 void EchoCodexEmojiPowersTab::setEntries(const std::vector<EchoCodexEntry>& entries) {
-    m_state.setEntries(entries, echoFoundPersonaIds());
-    // Found marks and counts follow every refresh, whether or not the shown list moved.
+    m_state.setEntries(entries);
+    // Found marks and counts follow every refresh; the shown list stays.
     rebuild();
 }
 

@@ -16,6 +16,8 @@
 #include "echo/echo_party_rules.h"
 #include "echo/echo_party_slots.h"
 #include "echo/ui/echo_actions.h"
+#include "echo/ui/echo_codex_emoji_powers_tab.h"
+#include "echo/ui/echo_codex_skills_tab.h"
 #include "echo/ui/echo_dex_tab.h"
 #include "echo/ui/echo_icons.h"
 #include "echo/ui/echo_party_picker.h"
@@ -84,6 +86,8 @@ void EchoCodexPage::buildTabs() {
     m_tabBar->setExpanding(true);
     m_tabBar->setDrawBase(false);
     m_tabBar->addTab(tr("Dex"));
+    m_tabBar->addTab(tr("Skills"));
+    m_tabBar->addTab(tr("Powers"));
     m_tabBar->addTab(tr("Party"));
     column->addWidget(m_tabBar);
 
@@ -96,6 +100,10 @@ void EchoCodexPage::buildTabs() {
     });
     connect(m_dexTab, &EchoDexTab::assignRequested, this, &EchoCodexPage::openDexAssign);
     m_tabs->addWidget(m_dexTab);
+    m_skillsTab = new EchoCodexSkillsTab;
+    m_tabs->addWidget(m_skillsTab);
+    m_powersTab = new EchoCodexEmojiPowersTab;
+    m_tabs->addWidget(m_powersTab);
 
     m_partyTab = new EchoPartyTab;
     connect(m_partyTab, &EchoPartyTab::pickSpeciesRequested, this, &EchoCodexPage::pickSpeciesForSlot);
@@ -144,6 +152,8 @@ void EchoCodexPage::showState() {
         QString::fromStdString(echoCodexStatsLine(store.entries().size(), store.totalCaptured(), m_poll.following)));
     m_banner->setTrait(echoPendingAssignShown(m_poll) ? m_poll.pendingTrait : std::nullopt);
     showDexEntries();
+    m_skillsTab->setEntries(store.entries());
+    m_powersTab->setEntries(store.entries());
     m_partyTab->setPoll(m_poll, store.entries(), m_poll.pendingAssign);
 }
 

@@ -9,6 +9,8 @@
 #include "echo/echo_poll.h"
 #include "engine/edge_failure_log.h"
 
+class EchoCodexEmojiPowersTab;
+class EchoCodexSkillsTab;
 class EchoDexTab;
 class EchoPartyTab;
 class EchoPendingBanner;
@@ -76,6 +78,8 @@ private:
     QTabBar* m_tabBar = nullptr;
     QStackedWidget* m_tabs = nullptr;
     EchoDexTab* m_dexTab = nullptr;
+    EchoCodexSkillsTab* m_skillsTab = nullptr;
+    EchoCodexEmojiPowersTab* m_powersTab = nullptr;
     EchoPartyTab* m_partyTab = nullptr;
     EdgeFailureLog m_edgeFailures;
 };

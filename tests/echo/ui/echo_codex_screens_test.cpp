@@ -97,7 +97,13 @@ TEST_P(EchoCodexScreensTest, EveryCodexScreenFitsTheWindow) {
     look("magnet_effect");
     delete effect;
 
-    page->findChild<QTabBar*>()->setCurrentIndex(1);
+    auto* tabs = page->findChild<QTabBar*>();
+    ASSERT_EQ(tabs->count(), 4);
+    tabs->setCurrentIndex(1);
+    look("skills");
+    tabs->setCurrentIndex(2);
+    look("powers");
+    tabs->setCurrentIndex(3);
     look("party");
 
     emit page->findChild<EchoPartyTab*>()->slotMenuRequested(1, page->poll().loadout[1]);

@@ -164,7 +164,7 @@ TEST_F(EchoEmojiPowersTabTest, PillsSelectAFilterAndAnEmptyGridSaysWhy) {
     EXPECT_EQ(emptyText(), "Nothing matches your search");
 }
 
-TEST_F(EchoEmojiPowersTabTest, ARefreshWithTheSameEntriesKeepsTheSelectionWhileItsCountsFollow) {
+TEST_F(EchoEmojiPowersTabTest, ARefreshKeepsTheSelectionWhileItsMarksAndCountsFollow) {
     open();
     const std::vector<EchoCodexEntry> codex = {powersTabPersona(1, 3)};
     tab->setEntries(codex);
@@ -180,11 +180,18 @@ TEST_F(EchoEmojiPowersTabTest, ARefreshWithTheSameEntriesKeepsTheSelectionWhileI
     EXPECT_EQ(cardOf(2)->findChild<QLabel*>("findTag"), nullptr);
     EXPECT_EQ(header(), "2 found · 15 catalog · 14 shown");
 
-    // A capture brings other entries: the selection is recomputed.
+    // A capture brings other entries: the selection still keeps its cards, now marked found.
     tab->setEntries({powersTabPersona(1, 3), powersTabPersona(3, 8)});
+    EXPECT_EQ(cards().size(), 14u);
+    ASSERT_NE(cardOf(3), nullptr);
+    EXPECT_TRUE(cardOf(3)->found());
+    EXPECT_EQ(header(), "3 found · 15 catalog · 14 shown");
+
+    // Picking the filter again recomputes it.
+    QTest::mouseClick(pill("All"), Qt::LeftButton);
+    QTest::mouseClick(pill("Not found"), Qt::LeftButton);
     EXPECT_EQ(cards().size(), 12u);
     EXPECT_EQ(cardOf(2), nullptr);
-    EXPECT_EQ(header(), "3 found · 15 catalog · 12 shown");
 }
 
 TEST_F(EchoEmojiPowersTabTest, TypingKeepsTheFocusWhileTheGridNarrows) {
