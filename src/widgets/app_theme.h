@@ -78,6 +78,8 @@ inline constexpr AppTextStyle kDialogMessage{14};
 inline constexpr AppTextStyle kNoticeMessage{13, QFont::DemiBold};
 inline constexpr AppTextStyle kNoticeAction{0, QFont::Bold};
 inline constexpr AppTextStyle kFpsLine{12, QFont::DemiBold};
+// The status an engine view shows while it has no frame.
+inline constexpr AppTextStyle kEngineStatus{13, QFont::Medium};
 inline constexpr AppTextStyle kAudioPillLabel{11, QFont::Bold, 0.6};
 // The splash card, regular and compact.
 inline constexpr AppTextStyle kSplashTitle{46, QFont::ExtraBold, 6.0};
