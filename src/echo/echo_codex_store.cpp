@@ -216,6 +216,12 @@ void EchoCodexStore::recordAbsorb(const EchoTrait& trait, std::int64_t count) {
     replaceCodex(std::move(codex));
 }
 
+void EchoCodexStore::setActiveIndex(std::int64_t index) {
+    EchoCodex codex = m_codex;
+    codex.activeIndex = index;
+    replaceCodex(std::move(codex));
+}
+
 std::int64_t EchoCodexStore::totalCaptured() const {
     std::int64_t total = 0;
     for (const EchoCodexEntry& entry : m_codex.entries) {

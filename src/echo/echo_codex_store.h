@@ -60,6 +60,8 @@ public:
     void mergeFromEngineJSON(const std::string& text);
     // Records one capture the engine reported; `count` is the engine's total for the species. Does not save.
     void recordAbsorb(const EchoTrait& trait, std::int64_t count);
+    // The slot the player instructs, -1 for none. Does not save.
+    void setActiveIndex(std::int64_t index);
 
     bool isEmojiCaptured(std::int64_t id) const { return m_codex.unlockedEmojiIds.contains(id); }
     std::int64_t totalCaptured() const;

@@ -1,6 +1,7 @@
 #include "widgets/app_navigator.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QEasingCurve>
 #include <QMouseEvent>
@@ -264,11 +265,17 @@ void AppNavigator::place(Entry& entry) {
         }
         case RouteKind::BottomSheet: {
             const int w = std::min(width(), content->maximumWidth());
-            const int wanted = content->hasHeightForWidth() ? content->heightForWidth(w) : content->sizeHint().height();
-            const double fraction = content->property(kSheetMaxHeightFraction).isValid()
-                                        ? content->property(kSheetMaxHeightFraction).toDouble()
-                                        : kDefaultSheetMaxHeightFraction;
-            const int h = std::clamp(wanted, 0, static_cast<int>(height() * std::clamp(fraction, 0.0, 1.0)));
+            int h = 0;
+            if (const QVariant exact = content->property(kSheetHeightFraction); exact.isValid()) {
+                h = static_cast<int>(std::lround(height() * std::clamp(exact.toDouble(), 0.0, 1.0)));
+            } else {
+                const int wanted =
+                    content->hasHeightForWidth() ? content->heightForWidth(w) : content->sizeHint().height();
+                const double fraction = content->property(kSheetMaxHeightFraction).isValid()
+                                            ? content->property(kSheetMaxHeightFraction).toDouble()
+                                            : kDefaultSheetMaxHeightFraction;
+                h = std::clamp(wanted, 0, static_cast<int>(height() * std::clamp(fraction, 0.0, 1.0)));
+            }
             target = QRect((width() - w) / 2, height() - h, w, h);
             break;
         }

@@ -23,6 +23,9 @@ public:
     // height than the default 9/16.
     static constexpr const char* kSheetMaxHeightFraction = "sheetMaxHeightFraction";
     static constexpr double kDefaultSheetMaxHeightFraction = 9.0 / 16.0;
+    // A bottom sheet's content may set this property (a double 0..1) to take exactly that part of the window's
+    // height, whatever its content asks for.
+    static constexpr const char* kSheetHeightFraction = "sheetHeightFraction";
     // A popup route's content may set this property to false so a tap on its scrim does not close it.
     static constexpr const char* kRouteDismissible = "routeDismissible";
 

@@ -203,12 +203,18 @@ QScrollArea { background: transparent; border: none; }
 QLineEdit, QTextEdit, QPlainTextEdit { color: %1; background: %2; border: 1px solid %3; border-radius: 10px;
                                        padding: 6px 10px; selection-background-color: %4; }
 QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus { border-color: %4; }
+QToolButton { color: %1; background: transparent; border: none; border-radius: 18px; padding: 6px; }
+QToolButton:hover { background: %12; }
+QTabBar::tab { color: %17; background: transparent; border: none; border-bottom: 2px solid transparent;
+               padding: 10px 18px; font-weight: 600; }
+QTabBar::tab:selected { color: %4; border-bottom-color: %4; }
+QTabBar::tab:hover { background: %12; }
 )")
         .arg(s.onSurface.name(), s.surfaceContainerHigh.name(), s.outlineVariant.name(), s.primary.name(),
              rgba(s.primary, 0.10), rgba(s.primary, 0.16), rgba(s.onSurface, 0.38), rgba(s.onSurface, 0.12),
              s.onSecondaryContainer.name())
         .arg(s.secondaryContainer.name(), s.outline.name(), rgba(s.primary, 0.08), s.onPrimary.name(),
-             s.primary.lighter(110).name(), s.error.name(), rgba(s.onSurface, 0.25));
+             s.primary.lighter(110).name(), s.error.name(), rgba(s.onSurface, 0.25), s.onSurfaceVariant.name());
 }
 
 void AppTheme::apply(QApplication& app) {

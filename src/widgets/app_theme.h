@@ -26,6 +26,8 @@ inline constexpr QRgb kScrim = 0xFF000000;
 inline constexpr QRgb kSetupPage = 0xFF050507;
 inline constexpr QRgb kSetupBar = 0xFF0A0D12;
 inline constexpr QRgb kSheetBackground = 0xFF141A28;
+// The echo codex's dark species cards, under a wash of the species' hue.
+inline constexpr QRgb kEchoDexCard = 0xFF0D111C;
 // Notices: the card and its border (plain and error), the shadow and the action's text.
 inline constexpr QRgb kNoticeCard = 0xEE121726;
 inline constexpr QRgb kNoticeBorder = 0x33FFFFFF;
@@ -60,6 +62,9 @@ inline constexpr int kNotice = 12;
 inline constexpr int kNoticeAction = 8;
 inline constexpr int kPanel = 12;
 inline constexpr int kSheetTop = 16;
+inline constexpr int kEchoDexCard = 14;
+// Small rounded boxes: a card's count, a detail sheet's facts.
+inline constexpr int kEchoChip = 8;
 }  // namespace AppRadii
 
 // A font of the theme: pixel size (0 keeps the base font's size), weight and absolute letter spacing.
@@ -97,7 +102,6 @@ inline constexpr AppTextStyle kEchoLabName{22, QFont::Bold};
 inline constexpr AppTextStyle kEchoLabTitle{15, QFont::DemiBold};
 inline constexpr AppTextStyle kEchoLabKind{11};
 inline constexpr AppTextStyle kEchoLabBody{13};
-inline constexpr AppTextStyle kEchoLabChip{12, QFont::Medium};
 inline constexpr AppTextStyle kEchoLabHint{11, QFont::Medium};
 // The first-run setup screen.
 inline constexpr AppTextStyle kSetupTitle{28, QFont::ExtraBold};
@@ -108,6 +112,33 @@ inline constexpr AppTextStyle kSetupWarningEmphasis{20, QFont::ExtraBold};
 inline constexpr AppTextStyle kSetupText{12};
 inline constexpr AppTextStyle kSetupPayload{12, QFont::DemiBold};
 inline constexpr AppTextStyle kSetupSmall{11};
+// The echo codex page: its title and stats line, and the banner of an echo waiting for a slot.
+inline constexpr AppTextStyle kEchoPageTitle{20, QFont::ExtraBold, -0.3};
+inline constexpr AppTextStyle kEchoStatsLine{12, QFont::Medium};
+inline constexpr AppTextStyle kEchoBannerTitle{13, QFont::Bold};
+inline constexpr AppTextStyle kEchoBannerLabel{11};
+// The echo codex's dex tab: species cards, the trait detail sheet and the empty codex.
+inline constexpr AppTextStyle kEchoDexNumber{12, QFont::ExtraBold};
+inline constexpr AppTextStyle kEchoChip{11, QFont::Bold};
+inline constexpr AppTextStyle kEchoDexName{14, QFont::Bold};
+inline constexpr AppTextStyle kEchoDexSmall{11};
+inline constexpr AppTextStyle kEchoDetailTitle{20, QFont::ExtraBold};
+inline constexpr AppTextStyle kEchoDetailSubtitle{13};
+inline constexpr AppTextStyle kEchoEmptyTitle{20, QFont::Bold};
+inline constexpr AppTextStyle kEchoEmptyText{13};
+// The party tab's slot rows, the trait picker and the assign sheet with its slot cards.
+inline constexpr AppTextStyle kEchoSlotLabel{14, QFont::Bold};
+inline constexpr AppTextStyle kEchoPickerTitle{18, QFont::ExtraBold};
+inline constexpr AppTextStyle kEchoPickerLabel{15, QFont::Bold};
+inline constexpr AppTextStyle kEchoAssignCaption{12};
+inline constexpr AppTextStyle kEchoAssignTitle{18, QFont::ExtraBold};
+inline constexpr AppTextStyle kEchoAssignHelp{13};
+inline constexpr AppTextStyle kEchoPickCardNumber{11, QFont::DemiBold};
+inline constexpr AppTextStyle kEchoPickCardLabel{12, QFont::DemiBold};
+// The magnet absorb effect: the echo's glyph in its disc, the caption and the codex line below.
+inline constexpr AppTextStyle kEchoAbsorbGlyph{34};
+inline constexpr AppTextStyle kEchoAbsorbCaption{18, QFont::ExtraBold, 0.5};
+inline constexpr AppTextStyle kEchoAbsorbLine{13};
 }  // namespace AppFonts
 
 // The dark tonal scheme derived from the seed colour.

@@ -15,5 +15,8 @@ QFuture<QVariant> showBottomSheet(const QWidget* context, QWidget* content, cons
     frame->setProperty(AppNavigator::kSheetMaxHeightFraction,
                        options.fullHeight ? 1.0 : AppNavigator::kDefaultSheetMaxHeightFraction);
     frame->setProperty(AppNavigator::kRouteDismissible, options.dismissible);
+    if (options.draggableExtent) {
+        frame->setDraggableExtent(*options.draggableExtent);
+    }
     return navigator->push(RouteKind::BottomSheet, frame, AppNavigator::Transition::Default, "bottomSheet");
 }

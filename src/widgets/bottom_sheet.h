@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QColor>
 #include <QFuture>
 #include <QVariant>
@@ -7,6 +9,14 @@
 #include "widgets/app_theme.h"
 
 class QWidget;
+
+// A sheet as tall as its drag handle puts it, as parts (0..1) of the window's height: it opens at `initial` and
+// is dragged within `min`..`max`; let go below `min` or flung down, it closes.
+struct BottomSheetExtent {
+    double min = 0;
+    double initial = 0;
+    double max = 0;
+};
 
 struct BottomSheetOptions {
     QColor background = QColor::fromRgb(AppColors::kSheetBackground);
@@ -16,6 +26,8 @@ struct BottomSheetOptions {
     bool showDragHandle = true;
     // A tap on the scrim or a drag down closes the sheet without a value.
     bool dismissible = true;
+    // The sheet's height follows the drag instead of its content (dismissible only).
+    std::optional<BottomSheetExtent> draggableExtent;
 };
 
 // Opens the content as a modal bottom sheet of the navigator above the context. The content closes it with

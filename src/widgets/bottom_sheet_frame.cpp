@@ -1,5 +1,7 @@
 #include "widgets/bottom_sheet_frame.h"
 
+#include <algorithm>
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -7,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "widgets/app_dialog.h"
+#include "widgets/app_navigator.h"
 #include "widgets/app_theme.h"
 
 namespace {
@@ -30,6 +33,26 @@ BottomSheetFrame::BottomSheetFrame(QWidget* content, QColor background, int topC
     layout->setContentsMargins(0, handleHeight(), 0, 0);
     layout->setSpacing(0);
     layout->addWidget(content);
+}
+
+void BottomSheetFrame::setDraggableExtent(const BottomSheetExtent& extent) {
+    m_extent = extent;
+    setProperty(AppNavigator::kSheetHeightFraction, extent.initial);
+}
+
+int BottomSheetFrame::windowHeight() const {
+    return parentWidget() != nullptr ? parentWidget()->height() : height();
+}
+
+bool BottomSheetFrame::resizeTo(int dragged) {
+    const int window = windowHeight();
+    const int wanted = m_restHeight - dragged;
+    const int lowest = static_cast<int>(window * m_extent->min);
+    const int tallest = static_cast<int>(window * m_extent->max);
+    // Below the smallest height the sheet slides down at that height.
+    const int h = std::clamp(wanted, lowest, std::max(lowest, tallest));
+    setGeometry(x(), window - std::min(h, wanted), width(), h);
+    return wanted < lowest;
 }
 
 int BottomSheetFrame::handleHeight() const {
@@ -79,6 +102,7 @@ void BottomSheetFrame::mousePressEvent(QMouseEvent* event) {
     m_dragging = true;
     m_pressGlobalY = static_cast<int>(event->globalPosition().y());
     m_restY = y();
+    m_restHeight = height();
     m_lastY = m_pressGlobalY;
     m_lastMoveMs = event->timestamp();
     m_velocity = 0;
@@ -98,6 +122,10 @@ void BottomSheetFrame::mouseMoveEvent(QMouseEvent* event) {
     }
     m_lastY = globalY;
     m_lastMoveMs = now;
+    if (m_extent) {
+        resizeTo(globalY - m_pressGlobalY);
+        return;
+    }
     move(x(), m_restY + std::max(0, globalY - m_pressGlobalY));
 }
 
@@ -107,6 +135,17 @@ void BottomSheetFrame::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     m_dragging = false;
+    if (m_extent) {
+        // Where the last move left the drag.
+        const int dragged = m_lastY - m_pressGlobalY;
+        if (resizeTo(dragged) || (dragged > 0 && m_velocity > kFlingVelocity)) {
+            closeRoute(this);
+        } else {
+            setProperty(AppNavigator::kSheetHeightFraction,
+                        static_cast<double>(height()) / static_cast<double>(std::max(1, windowHeight())));
+        }
+        return;
+    }
     const int dragged = y() - m_restY;
     if (dragged > height() / 3 || (dragged > 0 && m_velocity > kFlingVelocity)) {
         closeRoute(this);

@@ -1,12 +1,17 @@
 #pragma once
 
+#include <optional>
+
 #include <QColor>
 #include <QWidget>
+
+#include "widgets/bottom_sheet.h"
 
 class QVariantAnimation;
 
 // The frame of a bottom sheet: rounded top corners, an optional drag handle, and the content below it. Dragging
-// the sheet down by more than a third of its height (or flinging it) closes its route.
+// the sheet down by more than a third of its height (or flinging it) closes its route. With a draggable extent the
+// drag resizes the sheet within the extent's range instead, and a release below it (or a fling down) closes it.
 class BottomSheetFrame : public QWidget {
     Q_OBJECT
 
@@ -15,6 +20,8 @@ public:
                      QWidget* parent = nullptr);
 
     QWidget* content() const { return m_content; }
+    // Sets the sheet's height to the extent's initial part of the window's height.
+    void setDraggableExtent(const BottomSheetExtent& extent);
 
     bool hasHeightForWidth() const override;
     int heightForWidth(int width) const override;
@@ -29,6 +36,10 @@ protected:
 
 private:
     int handleHeight() const;
+    int windowHeight() const;
+    // Follows a drag by `dragged` pixels (positive: downwards) from where it started; true when the sheet is
+    // dragged below its smallest height.
+    bool resizeTo(int dragged);
 
     QWidget* m_content;
     QColor m_background;
@@ -38,6 +49,8 @@ private:
     bool m_dragging = false;
     int m_pressGlobalY = 0;
     int m_restY = 0;
+    int m_restHeight = 0;
+    std::optional<BottomSheetExtent> m_extent;
     quint64 m_lastMoveMs = 0;  // event timestamp
     double m_velocity = 0;     // pixels per ms, positive downwards
     int m_lastY = 0;

@@ -219,14 +219,13 @@ void PrintTo(const SheetDrag& drag, std::ostream* os) {
     *os << drag.distance << " px in " << drag.durationMs << " ms";
 }
 
-class BottomSheetDragTest : public NavigatorTest, public ::testing::WithParamInterface<SheetDrag> {
-protected:
-    static void send(QWidget* frame, QEvent::Type type, QPoint at, Qt::MouseButtons buttons, quint64 timestamp) {
-        QMouseEvent event(type, QPointF(at), frame->mapToGlobal(QPointF(at)), Qt::LeftButton, buttons, {});
-        event.setTimestamp(timestamp);
-        QApplication::sendEvent(frame, &event);
-    }
-};
+void sendSheetMouse(QWidget* frame, QEvent::Type type, QPoint at, Qt::MouseButtons buttons, quint64 timestamp) {
+    QMouseEvent event(type, QPointF(at), frame->mapToGlobal(QPointF(at)), Qt::LeftButton, buttons, {});
+    event.setTimestamp(timestamp);
+    QApplication::sendEvent(frame, &event);
+}
+
+class BottomSheetDragTest : public NavigatorTest, public ::testing::WithParamInterface<SheetDrag> {};
 
 TEST_P(BottomSheetDragTest, TheSheetClosesAfterALongDragOrAFlingAndSettlesBackOtherwise) {
     auto* content = page("sheet content");
@@ -242,9 +241,9 @@ TEST_P(BottomSheetDragTest, TheSheetClosesAfterALongDragOrAFlingAndSettlesBackOt
     const QPoint grip(frame->width() / 2, 8);
     const QPoint end = grip + QPoint(0, drag.distance);
     constexpr quint64 kPressedAt = 500'000;
-    send(frame, QEvent::MouseButtonPress, grip, Qt::LeftButton, kPressedAt);
-    send(frame, QEvent::MouseMove, end, Qt::LeftButton, kPressedAt + drag.durationMs);
-    send(frame, QEvent::MouseButtonRelease, end, Qt::NoButton, kPressedAt + drag.durationMs);
+    sendSheetMouse(frame, QEvent::MouseButtonPress, grip, Qt::LeftButton, kPressedAt);
+    sendSheetMouse(frame, QEvent::MouseMove, end, Qt::LeftButton, kPressedAt + drag.durationMs);
+    sendSheetMouse(frame, QEvent::MouseButtonRelease, end, Qt::NoButton, kPressedAt + drag.durationMs);
 
     if (drag.closes) {
         EXPECT_EQ(navigator.depth(), 1);
@@ -265,6 +264,84 @@ INSTANTIATE_TEST_SUITE_P(Drags, BottomSheetDragTest,
                                            SheetDrag{"QuickFlickIsAFling", 60, 20, true},
                                            SheetDrag{"SlowButPastAThirdCloses", 200, 5'000, true}),
                          [](const ::testing::TestParamInfo<SheetDrag>& info) { return std::string(info.param.name); });
+
+// A drag of a sheet with a draggable extent: 35..90 % of the 600-pixel window, opening at 55 % (330 pixels).
+struct SheetExtentDrag {
+    const char* name;
+    int distance;
+    quint64 durationMs;
+    bool closes;
+    int height;  // the sheet's height afterwards, when it stays
+};
+
+void PrintTo(const SheetExtentDrag& drag, std::ostream* os) {
+    *os << drag.distance << " px in " << drag.durationMs << " ms";
+}
+
+using BottomSheetExtentDragTest = NavigatorTest;
+
+TEST_F(BottomSheetExtentDragTest, ASheetWithADraggableExtentOpensAtItsInitialHeightWhateverItsContent) {
+    auto* content = page("short content");
+    content->setFixedHeight(40);
+    QFuture<QVariant> sheet =
+        showBottomSheet(&navigator, content, {.draggableExtent = BottomSheetExtent{0.35, 0.55, 0.9}});
+    ASSERT_TRUE(waitForAnimations(navigator));
+    auto* frame = navigator.findChild<QWidget*>("bottomSheet");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->height(), 330);
+    EXPECT_EQ(frame->geometry().bottom(), navigator.height() - 1);
+    // The sheet keeps its part of the window's height when the window changes.
+    navigator.resize(800, 400);
+    EXPECT_EQ(frame->height(), 220);
+    EXPECT_EQ(frame->geometry().bottom(), navigator.height() - 1);
+    EXPECT_FALSE(sheet.isFinished());
+}
+
+class BottomSheetExtentDrags : public NavigatorTest, public ::testing::WithParamInterface<SheetExtentDrag> {};
+
+TEST_P(BottomSheetExtentDrags, TheDragResizesTheSheetWithinItsRangeAndClosesItBelow) {
+    QFuture<QVariant> sheet =
+        showBottomSheet(&navigator, page("tall sheet"), {.draggableExtent = BottomSheetExtent{0.35, 0.55, 0.9}});
+    ASSERT_TRUE(waitForAnimations(navigator));
+    auto* frame = navigator.findChild<QWidget*>("bottomSheet");
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->height(), 330);
+
+    const SheetExtentDrag& drag = GetParam();
+    const QPoint grip(frame->width() / 2, 8);
+    const QPoint end = grip + QPoint(0, drag.distance);
+    constexpr quint64 kPressedAt = 700'000;
+    sendSheetMouse(frame, QEvent::MouseButtonPress, grip, Qt::LeftButton, kPressedAt);
+    sendSheetMouse(frame, QEvent::MouseMove, end, Qt::LeftButton, kPressedAt + drag.durationMs);
+    sendSheetMouse(frame, QEvent::MouseButtonRelease, end, Qt::NoButton, kPressedAt + drag.durationMs);
+
+    if (drag.closes) {
+        EXPECT_EQ(navigator.depth(), 1);
+        EXPECT_TRUE(sheet.isFinished());
+        return;
+    }
+    EXPECT_EQ(navigator.depth(), 2);
+    EXPECT_FALSE(sheet.isFinished());
+    EXPECT_EQ(frame->height(), drag.height);
+    EXPECT_EQ(frame->geometry().bottom(), navigator.height() - 1);
+    // The new height holds when the navigator lays its routes out again.
+    navigator.resize(800, 601);
+    navigator.resize(800, 600);
+    EXPECT_EQ(frame->height(), drag.height);
+}
+
+// 35 % is 210 pixels, 90 % is 540; a fling is faster than 1.2 pixels a millisecond.
+INSTANTIATE_TEST_SUITE_P(Drags, BottomSheetExtentDrags,
+                         ::testing::Values(SheetExtentDrag{"UpGrows", -120, 1'000, false, 450},
+                                           SheetExtentDrag{"FarUpStopsAtTheTop", -400, 1'000, false, 540},
+                                           SheetExtentDrag{"QuickFlickUpGrows", -60, 5, false, 390},
+                                           SheetExtentDrag{"DownShrinks", 90, 1'000, false, 240},
+                                           SheetExtentDrag{"DownToTheBottomOfTheRangeStays", 120, 1'000, false, 210},
+                                           SheetExtentDrag{"BelowTheRangeCloses", 150, 1'000, true, 0},
+                                           SheetExtentDrag{"FlingDownCloses", 30, 5, true, 0}),
+                         [](const ::testing::TestParamInfo<SheetExtentDrag>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(NavigatorTest, EscapeClosesADialog) {
     QFuture<QVariant> dialog = showAppDialog(&navigator, {.title = "Hello", .actions = {{"OK", 1, true}}});

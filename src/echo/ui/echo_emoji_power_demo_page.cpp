@@ -11,13 +11,13 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "echo/ui/echo_elided_label.h"
+#include "echo/ui/echo_icons.h"
 #include "echo/ui/echo_power_lab_info_panel.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_workers.h"
@@ -38,32 +38,11 @@ constexpr int kArenaShare = 5;
 constexpr int kPanelShare = 4;
 constexpr int kMargin = 12;
 constexpr int kOverlayInset = 10;
-constexpr int kIconSide = 18;
 constexpr double kHintOpacity = 0.75;
 
 std::int32_t gene(std::int64_t value) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
                                                               std::numeric_limits<std::int32_t>::max()));
-}
-
-// A bolt for "Instruct", drawn in the button's text colour.
-QIcon boltIcon(const QColor& colour) {
-    QPixmap pixmap(kIconSide * 2, kIconSide * 2);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath bolt;
-    bolt.moveTo(10.5, 1);
-    bolt.lineTo(3, 10.5);
-    bolt.lineTo(8.5, 10.5);
-    bolt.lineTo(7, 17);
-    bolt.lineTo(15, 7);
-    bolt.lineTo(9.5, 7);
-    bolt.closeSubpath();
-    painter.fillPath(bolt, colour);
-    painter.end();
-    return QIcon(pixmap);
 }
 
 }  // namespace
@@ -103,21 +82,19 @@ QWidget* EchoEmojiPowerDemoPage::buildHeader() {
     row->setContentsMargins(kMargin / 2, kMargin / 2, kMargin, 0);
 
     auto* back = new QToolButton(header);
-    back->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    back->setIcon(echo_icons::back());
     back->setAutoRaise(true);
     back->setAccessibleName(QStringLiteral("Back"));
     connect(back, &QToolButton::clicked, this, [this] { closeRoute(this); });
     row->addWidget(back);
 
-    m_title = new QLabel(header);
-    m_title->setTextFormat(Qt::PlainText);
-    m_title->setFont(AppFonts::kEchoLabHeader.applyTo(m_title->font()));
-    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    row->addWidget(m_title, 1);
+    auto* title = new EchoElidedLabel(QString::fromStdString(m_power.powerTitle), header);
+    title->setFont(AppFonts::kEchoLabHeader.applyTo(title->font()));
+    row->addWidget(title, 1);
 
     auto* instruct = new QPushButton(QStringLiteral("Instruct"), header);
     instruct->setProperty("buttonRole", QStringLiteral("text"));
-    instruct->setIcon(boltIcon(QColor::fromRgb(AppColors::kEchoViolet)));
+    instruct->setIcon(echo_icons::bolt(QColor::fromRgb(AppColors::kEchoViolet)));
     connect(instruct, &QPushButton::clicked, this, [this] { firePower(); });
     m_instruct = instruct;
     row->addWidget(instruct);
@@ -139,7 +116,7 @@ QWidget* EchoEmojiPowerDemoPage::buildArena() {
 
     auto* replay = new QPushButton(QStringLiteral("Replay"), m_arenaFrame);
     replay->setProperty("buttonRole", QStringLiteral("filled"));
-    replay->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    replay->setIcon(echo_icons::refresh());
     connect(replay, &QPushButton::clicked, this, [this] { firePower(); });
     m_replay = replay;
     return m_arenaFrame;
@@ -163,17 +140,6 @@ void EchoEmojiPowerDemoPage::placeArenaOverlays() {
     m_replay->raise();
 }
 
-void EchoEmojiPowerDemoPage::elideTitle() {
-    const QString title = QString::fromStdString(m_power.powerTitle);
-    m_title->setText(m_title->fontMetrics().elidedText(title, Qt::ElideRight, std::max(0, m_title->width())));
-    m_title->setToolTip(title);
-}
-
-void EchoEmojiPowerDemoPage::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    elideTitle();
-}
-
 bool EchoEmojiPowerDemoPage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_arenaFrame && event->type() == QEvent::Resize) {
         placeArenaOverlays();
@@ -183,7 +149,6 @@ bool EchoEmojiPowerDemoPage::eventFilter(QObject* watched, QEvent* event) {
 
 void EchoEmojiPowerDemoPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    elideTitle();
     if (m_placed) {
         return;
     }

@@ -39,14 +39,12 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* buildHeader();
     QWidget* buildArena();
     void placeArenaOverlays();
-    void elideTitle();
 
     void chooseEngine();
     void boot();
@@ -65,7 +63,6 @@ private:
     EchoPowerLabPhase m_phase = EchoPowerLabPhase::starting;
     bool m_placed = false;
 
-    QLabel* m_title = nullptr;
     QAbstractButton* m_instruct = nullptr;
     QWidget* m_arenaFrame = nullptr;
     EngineViewport* m_arena = nullptr;

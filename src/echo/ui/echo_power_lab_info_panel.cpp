@@ -10,8 +10,8 @@
 #include "app/packaged_assets.h"
 #include "echo/echo_codex_store.h"
 #include "echo/echo_power_lab.h"
+#include "echo/ui/echo_wrap_layout.h"
 #include "widgets/app_theme.h"
-#include "widgets/wrap_layout.h"
 
 namespace {
 
@@ -19,6 +19,7 @@ constexpr int kEmojiSide = 64;
 constexpr int kEmojiRadius = 12;
 constexpr int kPadding = 18;
 constexpr int kGap = 12;
+constexpr int kChipGap = 8;
 constexpr int kChipPaddingX = 10;
 constexpr int kChipPaddingY = 5;
 constexpr double kKindOpacity = 0.55;
@@ -57,12 +58,11 @@ QLabel* emojiImage(const EmojiDestructionPower& power, QWidget* parent) {
 }
 
 QLabel* chip(const EchoPowerLabChip& data, QWidget* parent) {
-    QLabel* label = plainLabel(data.text(), AppFonts::kEchoLabChip, QColor::fromRgb(AppColors::kWhite), parent);
-    const int height = label->sizeHint().height() + 2 * kChipPaddingY;
+    QLabel* label = plainLabel(data.text(), AppFonts::kEchoChip, QColor::fromRgb(AppColors::kWhite), parent);
     label->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: %3px; padding: %4px %5px;")
                              .arg(AppColors::css(QColor::fromRgb(AppColors::kWhite)),
                                   AppColors::css(AppColors::withAlpha(AppColors::kWhite, kChipOpacity)))
-                             .arg(height / 2)
+                             .arg(AppRadii::kEchoChip)
                              .arg(kChipPaddingY)
                              .arg(kChipPaddingX));
     return label;
@@ -110,7 +110,7 @@ EchoPowerLabInfoPanel::EchoPowerLabInfoPanel(const EmojiDestructionPower& power,
     column->addWidget(description);
 
     auto* chips = new QWidget(content);
-    auto* wrap = new WrapLayout(chips);
+    auto* wrap = new EchoWrapLayout(kChipGap, chips);
     for (const EchoPowerLabChip& data : echoPowerLabChips(power, trait)) {
         wrap->addWidget(chip(data, chips));
     }

@@ -16,7 +16,10 @@
 #include <nlohmann/json.hpp>
 
 #include "echo/echo_codex_store.h"
+#include "echo/ui/echo_actions.h"
+#include "echo/ui/echo_codex_page.h"
 #include "echo/ui/echo_emoji_power_demo_page.h"
+#include "echo_party_screen.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_primary_viewport.h"
 #include "engine/kessal_workers.h"
@@ -311,6 +314,40 @@ TEST_F(EchoPowerLabPageTest, ThePanelShowsThePowersChipsAndTheFoundLineOnceTheEm
         }
         EXPECT_EQ(texts.contains("Found in the world — available for party and wild echo instructs"), captured);
     }
+}
+
+// The codex page opens the lab with itself as the context: the lab runs on the world's engine that the codex page's
+// scope carries, and coming back finds the world loaded again in place with the party as it was.
+class EchoPowerLabRoundTripTest : public EchoPartyScreenTest {};
+
+TEST_F(EchoPowerLabRoundTripTest, FromTheCodexPageTheLabRunsOnTheWorldsEngineAndLeavesThePartyIntact) {
+    ASSERT_EQ(engine->init(800, 312, 1.0), 0);
+    ASSERT_EQ(engine->loadMultiverse(), 0);
+    const EchoPoll before = echo_party_codex::pollOf(*engine);
+    openEchoCodexPage(
+        home, engine, [] {}, before);
+    auto* codexPage = topContent<EchoCodexPage>();
+    ASSERT_NE(codexPage, nullptr);
+
+    openEchoEmojiPowerDemo(codexPage, labPower(), echo_party_codex::kAnchor);
+    auto* lab = topContent<EchoEmojiPowerDemoPage>();
+    ASSERT_NE(lab, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lab->phase() == EchoPowerLabPhase::ready; }, kLabWaitMs))
+        << lab->arena().status().toStdString();
+    EXPECT_EQ(lab->engine(), engine);
+    EXPECT_EQ(standin::callCount("KessalEmojiPowerLabFireGenes"), 1);
+
+    ASSERT_TRUE(closeRoute(lab));
+    settle();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return standin::callCount("KessalMultiverseRefreshBackground") == 1; }, kLabWaitMs));
+    EXPECT_EQ(topContent<EchoCodexPage>(), codexPage);
+    EXPECT_EQ(engine->sceneIndex(), -3);
+    EXPECT_TRUE(engine->isGpuRunning());
+    EXPECT_EQ(standin::callCount("KessalShutdown"), 0);
+    codexPage->refresh();
+    EXPECT_EQ(codexPage->poll().loadout, before.loadout);
+    EXPECT_EQ(echo_party_codex::pollOf(*engine).loadout, before.loadout);
 }
 
 }  // namespace

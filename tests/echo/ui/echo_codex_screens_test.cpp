@@ -1,0 +1,116 @@
+// The codex screens at a wide and a narrow window: nothing of the page, its tabs or its sheets reaches past the
+// window's right edge. With ZZ_SHOT_DIR set, each screen is also saved as a picture.
+
+#include <QApplication>
+#include <QLabel>
+#include <QStyle>
+#include <QTabBar>
+#include <QVariantAnimation>
+
+#include <gtest/gtest.h>
+
+#include "echo/ui/echo_actions.h"
+#include "echo/ui/echo_codex_page.h"
+#include "echo/ui/echo_dex_tab.h"
+#include "echo/ui/echo_magnet_feedback.h"
+#include "echo/ui/echo_party_tab.h"
+#include "echo_party_screen.h"
+#include "support/widget_shot.h"
+#include "widgets/app_theme.h"
+
+namespace {
+
+using namespace echo_party_codex;
+
+// Every visible widget of the window that reaches past its right edge, by class name.
+QStringList overflowing(QWidget& window) {
+    QStringList found;
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(&window)) {
+            continue;
+        }
+        const QRect box(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+        // Scrolled content may be wider than its viewport only when the viewport can scroll it.
+        if (box.right() > window.width() + 1 && widget->parentWidget() != nullptr &&
+            widget->parentWidget()->objectName() != "qt_scrollarea_viewport") {
+            found << QString::fromLatin1(widget->metaObject()->className());
+        }
+    }
+    return found;
+}
+
+// The screens in the application's own look, which the rest of the process does not keep.
+class EchoCodexScreensTest : public EchoPartyScreenTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        EchoPartyScreenTest::SetUp();
+        m_styleSheet = qApp->styleSheet();
+        m_palette = QApplication::palette();
+        m_styleName = QApplication::style()->name();
+        AppTheme::apply(*qApp);
+    }
+    void TearDown() override {
+        qApp->setStyleSheet(m_styleSheet);
+        QApplication::setPalette(m_palette);
+        QApplication::setStyle(m_styleName);
+        EchoPartyScreenTest::TearDown();
+    }
+
+private:
+    QString m_styleSheet;
+    QPalette m_palette;
+    QString m_styleName;
+};
+
+TEST_P(EchoCodexScreensTest, EveryCodexScreenFitsTheWindow) {
+    const int width = GetParam();
+    host.resize(width, 800);
+    engine->destroy();
+    engine = engineOnTheSurface();
+    ASSERT_NE(engine, nullptr);
+    engine->echoLoadCodexJSON(codex().toJson().dump());
+    for (int capture = 0; capture < 3; ++capture) {
+        magnetNearestEcho(*engine);
+    }
+    openEchoCodexPage(
+        home, engine, [] {}, EchoPoll::empty());
+    auto* page = navigator->findChild<EchoCodexPage*>();
+    ASSERT_NE(page, nullptr);
+    waitForAnimations(*navigator);
+    const QString size = QString::number(width);
+
+    const auto look = [&](const QString& name) {
+        settle();
+        waitForAnimations(*navigator);
+        EXPECT_EQ(overflowing(host), QStringList()) << name.toStdString();
+        saveWidgetShot(host, "codex_" + name + "_" + size);
+    };
+    look("dex");
+
+    // The absorb effect over the page, held a third of the way through its run.
+    auto* effect = new EchoMagnetAbsorbOverlay(
+        kSpin, true, [] {}, &host);
+    auto* run = effect->findChild<QVariantAnimation*>();
+    ASSERT_NE(run, nullptr);
+    run->pause();
+    run->setCurrentTime(run->duration() / 3);
+    look("magnet_effect");
+    delete effect;
+
+    page->findChild<QTabBar*>()->setCurrentIndex(1);
+    look("party");
+
+    emit page->findChild<EchoPartyTab*>()->slotMenuRequested(1, page->poll().loadout[1]);
+    look("slot_menu");
+    navigator->pop();
+    emit page->findChild<EchoPartyTab*>()->pickSpeciesRequested(0);
+    look("trait_picker");
+    navigator->pop();
+    emit page->findChild<EchoPartyTab*>()->assignPendingRequested();
+    look("assign_sheet");
+    navigator->pop();
+}
+
+INSTANTIATE_TEST_SUITE_P(WideAndNarrow, EchoCodexScreensTest, ::testing::Values(1280, 440));
+
+}  // namespace
