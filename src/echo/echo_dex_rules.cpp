@@ -40,10 +40,14 @@ double EchoDexGridGeometry::yOf(int index) const {
 }
 
 EchoDexGridGeometry echoDexGridGeometry(double width) {
+    return echoFixedGridGeometry(width, echoDexColumns(width), kEchoDexCellAspect);
+}
+
+EchoDexGridGeometry echoFixedGridGeometry(double width, int columns, double aspect) {
     EchoDexGridGeometry geometry;
-    geometry.columns = echoDexColumns(width);
-    geometry.cellWidth = std::max(0.0, (width - (geometry.columns - 1) * kEchoDexCellSpacing) / geometry.columns);
-    geometry.cellHeight = geometry.cellWidth / kEchoDexCellAspect;
+    geometry.columns = columns;
+    geometry.cellWidth = std::max(0.0, (width - (columns - 1) * kEchoDexCellSpacing) / columns);
+    geometry.cellHeight = geometry.cellWidth / aspect;
     return geometry;
 }
 

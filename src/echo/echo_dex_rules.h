@@ -30,6 +30,8 @@ struct EchoDexGridGeometry {
 inline constexpr double kEchoDexCellSpacing = 8.0;
 inline constexpr double kEchoDexCellAspect = 0.82;
 EchoDexGridGeometry echoDexGridGeometry(double width);
+// A grid of a fixed number of columns, cells 8 apart both ways and `aspect` times as wide as they are high.
+EchoDexGridGeometry echoFixedGridGeometry(double width, int columns, double aspect);
 
 // "#" and the codex number padded with zeros to three digits: "#007", "#1234".
 std::string echoDexNumberText(std::int64_t number);

@@ -65,6 +65,10 @@ inline constexpr int kSheetTop = 16;
 inline constexpr int kEchoDexCard = 14;
 // Small rounded boxes: a card's count, a detail sheet's facts.
 inline constexpr int kEchoChip = 8;
+// The skill cards and the emoji power cards; the power card's "FIND" plate.
+inline constexpr int kEchoSkillCard = 12;
+inline constexpr int kEchoPowerCard = 12;
+inline constexpr int kEchoTag = 4;
 }  // namespace AppRadii
 
 // A font of the theme: pixel size (0 keeps the base font's size), weight and absolute letter spacing.
@@ -126,6 +130,24 @@ inline constexpr AppTextStyle kEchoDetailTitle{20, QFont::ExtraBold};
 inline constexpr AppTextStyle kEchoDetailSubtitle{13};
 inline constexpr AppTextStyle kEchoEmptyTitle{20, QFont::Bold};
 inline constexpr AppTextStyle kEchoEmptyText{13};
+// The codex's skills tab: the summary bar, the section heads, the skill cards and the skill detail sheet.
+inline constexpr AppTextStyle kEchoSkillSummary{14, QFont::Bold};
+inline constexpr AppTextStyle kEchoSkillPercent{14, QFont::ExtraBold};
+inline constexpr AppTextStyle kEchoSkillSmall{11};
+inline constexpr AppTextStyle kEchoSkillSectionTitle{15, QFont::Bold};
+inline constexpr AppTextStyle kEchoSkillCardTitle{13, QFont::Bold};
+inline constexpr AppTextStyle kEchoSkillCardLine{11};
+inline constexpr AppTextStyle kEchoSkillCardMark{12, QFont::Bold};
+inline constexpr AppTextStyle kEchoSkillCardGlyph{22};
+inline constexpr AppTextStyle kEchoSkillDetailGlyph{56};
+inline constexpr AppTextStyle kEchoSkillDetailText{13};
+inline constexpr AppTextStyle kEchoSkillPowerTitle{14, QFont::Bold};
+// The codex's powers tab: the header, the filter pills and the power cards.
+inline constexpr AppTextStyle kEchoPowersHeader{12, QFont::DemiBold};
+inline constexpr AppTextStyle kEchoPillLabel{12, QFont::Bold};
+inline constexpr AppTextStyle kEchoPillCount{16, QFont::ExtraBold};
+inline constexpr AppTextStyle kEchoFindTag{9, QFont::ExtraBold, 0.8};
+inline constexpr AppTextStyle kEchoPowerCardTitle{11, QFont::DemiBold};
 // The party tab's slot rows, the trait picker and the assign sheet with its slot cards.
 inline constexpr AppTextStyle kEchoSlotLabel{14, QFont::Bold};
 inline constexpr AppTextStyle kEchoPickerTitle{18, QFont::ExtraBold};

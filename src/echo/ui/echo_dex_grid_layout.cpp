@@ -1,8 +1,7 @@
 #include "echo/ui/echo_dex_grid_layout.h"
 
 #include <cmath>
-
-#include "echo/echo_dex_rules.h"
+#include <utility>
 
 namespace {
 
@@ -11,7 +10,8 @@ constexpr int kEchoDexHintWidth = 480;
 
 }  // namespace
 
-EchoDexGridLayout::EchoDexGridLayout(QWidget* parent) : QLayout(parent) {
+EchoDexGridLayout::EchoDexGridLayout(QWidget* parent, Geometry geometry)
+    : QLayout(parent), m_geometry(std::move(geometry)) {
     setContentsMargins(0, 0, 0, 0);
 }
 
@@ -33,7 +33,7 @@ QLayoutItem* EchoDexGridLayout::takeAt(int index) {
 
 int EchoDexGridLayout::heightForWidth(int width) const {
     const QMargins margins = contentsMargins();
-    const EchoDexGridGeometry grid = echoDexGridGeometry(width - margins.left() - margins.right());
+    const EchoDexGridGeometry grid = m_geometry(width - margins.left() - margins.right());
     return static_cast<int>(std::ceil(grid.heightFor(count()))) + margins.top() + margins.bottom();
 }
 
@@ -49,7 +49,7 @@ QSize EchoDexGridLayout::minimumSize() const {
 void EchoDexGridLayout::setGeometry(const QRect& rect) {
     QLayout::setGeometry(rect);
     const QRect inner = rect.marginsRemoved(contentsMargins());
-    const EchoDexGridGeometry grid = echoDexGridGeometry(inner.width());
+    const EchoDexGridGeometry grid = m_geometry(inner.width());
     for (int index = 0; index < m_items.size(); ++index) {
         // Cells are placed on whole pixels from their exact edges, so the gaps stay even.
         const double x = inner.x() + grid.xOf(index), y = inner.y() + grid.yOf(index);

@@ -1,15 +1,21 @@
 #pragma once
 
+#include <functional>
+
 #include <QLayout>
 #include <QList>
 
+#include "echo/echo_dex_rules.h"
+
 // The dex grid: columns by the width it is given, cells 8 apart both ways at the card aspect, rows growing down
-// (its height follows its width).
+// (its height follows its width). Another grid of cells passes its own geometry for a width.
 class EchoDexGridLayout : public QLayout {
     Q_OBJECT
 
 public:
-    explicit EchoDexGridLayout(QWidget* parent = nullptr);
+    using Geometry = std::function<EchoDexGridGeometry(double width)>;
+
+    explicit EchoDexGridLayout(QWidget* parent = nullptr, Geometry geometry = echoDexGridGeometry);
     ~EchoDexGridLayout() override;
 
     void addItem(QLayoutItem* item) override;
@@ -25,4 +31,5 @@ public:
 
 private:
     QList<QLayoutItem*> m_items;
+    Geometry m_geometry;
 };

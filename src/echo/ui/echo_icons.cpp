@@ -1,6 +1,7 @@
 #include "echo/ui/echo_icons.h"
 
 #include <QPainterPath>
+#include <QTransform>
 
 #include "widgets/glyph_icon.h"
 
@@ -162,6 +163,49 @@ QIcon swap(const QColor& ink) {
 QIcon personRemove(const QColor& ink) {
     const QPainterPath figure = person(QPointF(10, 8), 3.8, QRectF(3.5, 14, 13, 6.5));
     return glyphIcon(figure.united(glyphStroke(glyphLine({17, 10}, {22.5, 10}), 2.2)), ink);
+}
+
+QIcon clock(const QColor& ink) {
+    QPainterPath hands = glyphLine({12, 7}, {12, 12});
+    hands.lineTo(15.5, 14);
+    return glyphIcon(glyphStroke(echoIconRing(8.5), 2.2).united(glyphStroke(hands, 2.2)), ink);
+}
+
+QIcon lock(const QColor& ink) {
+    QPainterPath shackle;
+    shackle.moveTo(8, 11);
+    shackle.lineTo(8, 8);
+    shackle.arcTo(QRectF(8, 4, 8, 8), 180, -180);
+    shackle.lineTo(16, 11);
+    QPainterPath body;
+    body.addRoundedRect(QRectF(5, 10, 14, 11), 2.5, 2.5);
+    QPainterPath keyhole;
+    keyhole.addEllipse(QPointF(12, 15.5), 1.6, 1.6);
+    return glyphIcon(glyphStroke(shackle, 2.2).united(body).subtracted(keyhole), ink);
+}
+
+QIcon bolt(const QColor& ink) {
+    QPainterPath glyph;
+    glyph.moveTo(13.5, 2);
+    glyph.lineTo(5, 13.5);
+    glyph.lineTo(11, 13.5);
+    glyph.lineTo(10, 22);
+    glyph.lineTo(19, 10);
+    glyph.lineTo(13, 10);
+    glyph.closeSubpath();
+    return glyphIcon(glyph, ink);
+}
+
+QIcon construction(const QColor& ink) {
+    QPainterPath head;
+    head.addRoundedRect(QRectF(10, 3, 11, 5), 1.5, 1.5);
+    QTransform tilt;
+    tilt.translate(15.5, 5.5);
+    tilt.rotate(36);
+    tilt.translate(-15.5, -5.5);
+    QPainterPath block;
+    block.addRoundedRect(QRectF(13, 15, 8, 6), 1.5, 1.5);
+    return glyphIcon(glyphStroke(glyphLine({6, 19}, {14, 8}), 2.6).united(tilt.map(head)).united(block), ink);
 }
 
 }  // namespace echo_icons

@@ -12,6 +12,14 @@ QIcon search(const QColor& ink = Qt::white);
 QIcon sparkle(const QColor& ink = Qt::white);
 // Two people and a plus.
 QIcon groupAdd(const QColor& ink = Qt::white);
+// A clock face with its two hands.
+QIcon clock(const QColor& ink = Qt::white);
+// A closed padlock.
+QIcon lock(const QColor& ink = Qt::white);
+// A lightning bolt.
+QIcon bolt(const QColor& ink = Qt::white);
+// A hammer over a building block: something under construction.
+QIcon construction(const QColor& ink = Qt::white);
 
 // A plus: a free slot.
 QIcon plus(const QColor& colour);

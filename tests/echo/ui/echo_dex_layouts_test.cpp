@@ -55,6 +55,27 @@ TEST(EchoDexGridLayout, ColumnsGapsAndAspectFollowTheGridWidth) {
     }
 }
 
+TEST(EchoDexGridLayout, AGridWithItsOwnGeometryKeepsThreeColumnsAtAnyWidth) {
+    for (const int width : {300, 1000}) {
+        SCOPED_TRACE(width);
+        QWidget grid;
+        auto* layout = new EchoDexGridLayout(&grid, [](double w) { return echoFixedGridGeometry(w, 3, 0.72); });
+        std::vector<QWidget*> cells;
+        for (int i = 0; i < 4; ++i) {
+            cells.push_back(new DexLayoutBox(QSize(50, 50)));
+            layout->addWidget(cells.back());
+        }
+        const int height = layout->heightForWidth(width);
+        layout->setGeometry(QRect(0, 0, width, height));
+        const QRect first = cells[0]->geometry();
+        EXPECT_NEAR(cells[2]->geometry().right(), width - 1, 1) << "three cells fill a row";
+        EXPECT_EQ(cells[3]->geometry().left(), 0);
+        EXPECT_NEAR(cells[1]->geometry().left() - first.right() - 1, 8, 1);
+        EXPECT_NEAR(static_cast<double>(first.width()) / first.height(), 0.72, 0.01);
+        EXPECT_NEAR(cells[3]->geometry().bottom(), height - 1, 1);
+    }
+}
+
 TEST(EchoWrapLayout, RowsWrapAtTheWidthAndAreCentred) {
     QWidget row;
     auto* layout = new EchoWrapLayout(8, &row);
