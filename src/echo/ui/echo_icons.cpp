@@ -124,18 +124,6 @@ QIcon back(const QColor& ink) {
     return glyphIcon(glyphStroke(glyphLine({4.5, 12}, {20, 12}), 2.2).united(glyphStroke(head, 2.2)), ink);
 }
 
-QIcon bolt(const QColor& ink) {
-    QPainterPath bolt;
-    bolt.moveTo(14, 2);
-    bolt.lineTo(4.5, 13.5);
-    bolt.lineTo(11, 13.5);
-    bolt.lineTo(9.5, 22);
-    bolt.lineTo(19.5, 9.5);
-    bolt.lineTo(13, 9.5);
-    bolt.closeSubpath();
-    return glyphIcon(bolt, ink);
-}
-
 QIcon refresh(const QColor& ink) {
     const QRectF circle(5, 5, 14, 14);
     QPainterPath arc;

@@ -37,8 +37,6 @@ QIcon back(const QColor& ink = Qt::white);
 QIcon refresh(const QColor& ink = Qt::white);
 // Two arrows pointing opposite ways: change.
 QIcon swap(const QColor& ink = Qt::white);
-// A lightning bolt: fire a power.
-QIcon bolt(const QColor& ink = Qt::white);
 // A person with a minus: remove from the party.
 QIcon personRemove(const QColor& ink = Qt::white);
 
