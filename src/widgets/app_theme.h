@@ -45,6 +45,9 @@ inline constexpr QRgb kTitleCopyViolet = 0x77CC00FF;
 // pills and powers not found yet.
 inline constexpr QRgb kEchoCyan = 0xFF49E5FF;
 inline constexpr QRgb kEchoViolet = 0xFF9B6BFF;
+// The power lab: its near-black page and the panel under the arena.
+inline constexpr QRgb kEchoLabPage = 0xFF06070B;
+inline constexpr QRgb kEchoLabPanel = 0xFF10141E;
 
 // A colour with its alpha replaced by the fraction (0..1) of full opacity.
 QColor withAlpha(QRgb rgb, double opacity);
@@ -87,6 +90,8 @@ inline constexpr AppTextStyle kDialogMessage{14};
 inline constexpr AppTextStyle kNoticeMessage{13, QFont::DemiBold};
 inline constexpr AppTextStyle kNoticeAction{0, QFont::Bold};
 inline constexpr AppTextStyle kFpsLine{12, QFont::DemiBold};
+// The status an engine view shows while it has no frame.
+inline constexpr AppTextStyle kEngineStatus{13, QFont::Medium};
 inline constexpr AppTextStyle kAudioPillLabel{11, QFont::Bold, 0.6};
 // The splash card, regular and compact.
 inline constexpr AppTextStyle kSplashTitle{46, QFont::ExtraBold, 6.0};
@@ -95,6 +100,13 @@ inline constexpr AppTextStyle kSplashSubtitle{14};
 inline constexpr AppTextStyle kSplashSubtitleCompact{13};
 inline constexpr AppTextStyle kSplashCredit{12, QFont::Bold, 1.4};
 inline constexpr AppTextStyle kSplashTagline{11, QFont::Medium};
+// The power lab.
+inline constexpr AppTextStyle kEchoLabHeader{17, QFont::Bold};
+inline constexpr AppTextStyle kEchoLabName{22, QFont::Bold};
+inline constexpr AppTextStyle kEchoLabTitle{15, QFont::DemiBold};
+inline constexpr AppTextStyle kEchoLabKind{11};
+inline constexpr AppTextStyle kEchoLabBody{13};
+inline constexpr AppTextStyle kEchoLabHint{11, QFont::Medium};
 // The first-run setup screen.
 inline constexpr AppTextStyle kSetupTitle{28, QFont::ExtraBold};
 inline constexpr AppTextStyle kSetupIntro{14};

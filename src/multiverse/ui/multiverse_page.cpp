@@ -16,11 +16,11 @@
 #include "engine/engine_render_size.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_primary_viewport.h"
+#include "engine/ui/engine_frame_view.h"
 #include "engine/ui/kessal_engine_scope.h"
 #include "engine/ui/kessal_keyboard_scope.h"
 #include "engine/when_finished.h"
 #include "multiverse/ui/multiverse_loading_column.h"
-#include "multiverse/ui/multiverse_viewport.h"
 #include "widgets/app_navigator.h"
 #include "widgets/app_route.h"
 #include "widgets/app_theme.h"
@@ -109,7 +109,7 @@ void MultiversePage::destroyEngine(std::shared_ptr<KessalEngine> engine) {
 void MultiversePage::buildLayers() {
     m_stack = new QWidget;
     m_stack->installEventFilter(this);
-    m_viewport = new MultiverseViewport(m_pointerInput, m_stack);
+    m_viewport = new EngineFrameView(m_pointerInput, m_stack);
     m_loadingColumn = new MultiverseLoadingColumn(m_stack);
     m_keyboardScope = new KessalKeyboardScope(m_stack);
     m_engineScope = new KessalEngineScope(m_engine, m_keyboardScope, this);

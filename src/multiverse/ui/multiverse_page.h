@@ -9,7 +9,7 @@
 
 #include "engine/edge_failure_log.h"
 #include "engine/kessal_reply.h"
-#include "multiverse/ui/frame_ticker.h"
+#include "engine/ui/frame_ticker.h"
 #include "multiverse/ui/multiverse_pointer_input.h"
 #include "multiverse/world_services.h"
 #include "multiverse/world_state.h"
@@ -19,7 +19,7 @@ class KessalEngine;
 class KessalEngineScope;
 class KessalKeyboardScope;
 class MultiverseLoadingColumn;
-class MultiverseViewport;
+class EngineFrameView;
 struct KessalFrame;
 
 // The world page, the application's home and the hub of the other screens. It owns the world's engine and the
@@ -45,7 +45,7 @@ public:
     const WorldState& state() const { return m_state; }
     // The engine's scene catalog rows from the last refresh that brought any.
     const KessalRows& sceneCatalogRows() const { return m_sceneCatalogRows; }
-    MultiverseViewport& viewport() const { return *m_viewport; }
+    EngineFrameView& viewport() const { return *m_viewport; }
 
     // Route observer notifications for the page's own route.
     void didPushNext(const AppRoute& next) override;
@@ -119,7 +119,7 @@ private:
     KessalEngineScope* m_engineScope = nullptr;
     KessalKeyboardScope* m_keyboardScope = nullptr;
     QWidget* m_stack = nullptr;
-    MultiverseViewport* m_viewport = nullptr;
+    EngineFrameView* m_viewport = nullptr;
     MultiverseLoadingColumn* m_loadingColumn = nullptr;
 
     bool m_bootScheduled = false;

@@ -4,16 +4,16 @@
 
 #include "app/audio_store.h"
 #include "app/scene_audio_director.h"
+#include "engine/engine_viewport_rules.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_frame.h"
+#include "engine/ui/engine_frame_view.h"
 #include "multiverse/ui/multiverse_page.h"
-#include "multiverse/ui/multiverse_viewport.h"
 #include "multiverse/world_hud_polls.h"
 #include "multiverse/world_mode_sync.h"
 
 namespace {
 
-constexpr double kFirstStepSeconds = 1.0 / 60.0;
 constexpr const char* kFrameEdge = "World: a frame failed";
 
 }  // namespace
@@ -36,9 +36,7 @@ void MultiversePage::onTick(std::chrono::microseconds elapsed) {
 }
 
 void MultiversePage::runFrame(std::chrono::microseconds elapsed, bool& changed) {
-    const double seconds = m_state.lastTickElapsed
-                               ? static_cast<double>((elapsed - *m_state.lastTickElapsed).count()) / 1'000'000.0
-                               : kFirstStepSeconds;
+    const double seconds = frameStepSeconds(m_state.lastTickElapsed, elapsed);
     m_state.lastTickElapsed = elapsed;
     KessalEngine& engine = *m_engine;
     engine.tick(seconds);

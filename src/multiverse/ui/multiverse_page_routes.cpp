@@ -7,10 +7,10 @@
 
 #include "app/scene_assets.h"
 #include "engine/kessal_engine.h"
+#include "engine/ui/engine_frame_view.h"
 #include "engine/when_finished.h"
 #include "multiverse/ui/multiverse_page.h"
 #include "multiverse/ui/multiverse_session.h"
-#include "multiverse/ui/multiverse_viewport.h"
 #include "widgets/app_navigator.h"
 #include "widgets/app_route.h"
 

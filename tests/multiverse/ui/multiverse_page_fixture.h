@@ -14,7 +14,7 @@
 
 #include "engine/kessal_engine.h"
 #include "engine/kessal_workers.h"
-#include "multiverse/ui/frame_ticker.h"
+#include "engine/ui/frame_ticker.h"
 #include "multiverse/ui/multiverse_page.h"
 #include "multiverse/world_test_support.h"
 #include "onboarding/ui/onboarding_gate.h"

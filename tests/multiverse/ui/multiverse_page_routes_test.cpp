@@ -6,7 +6,7 @@
 
 #include "engine/kessal_engine.h"
 #include "engine/kessal_primary_viewport.h"
-#include "multiverse/ui/multiverse_viewport.h"
+#include "engine/ui/engine_frame_view.h"
 #include "multiverse_page_fixture.h"
 #include "support/call_log_reading.h"
 #include "widgets/app_route.h"

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine_render_size.h"
+#include "engine/ui/engine_frame_view.h"
 #include "multiverse/ui/multiverse_pointer_input.h"
-#include "multiverse/ui/multiverse_viewport.h"
 #include "multiverse/world_state.h"
 
 namespace {
@@ -150,7 +150,7 @@ struct WheelCase {
     double stepPixels;
 };
 
-TEST(MultiverseViewportTest, WheelStepsAreLogicalPixelsTowardTheUser) {
+TEST(EngineFrameViewTest, WheelStepsAreLogicalPixelsTowardTheUser) {
     const WheelCase cases[] = {
         {{0, 0}, {0, 120}, -60},      // one notch away from the user
         {{0, 0}, {0, -240}, 120},     // two notches toward the user
@@ -158,17 +158,17 @@ TEST(MultiverseViewportTest, WheelStepsAreLogicalPixelsTowardTheUser) {
         {{0, 0}, {0, 0}, 0},
     };
     for (const WheelCase& c : cases) {
-        EXPECT_DOUBLE_EQ(MultiverseViewport::wheelStepPixels(c.pixelDelta, c.angleDelta), c.stepPixels);
+        EXPECT_DOUBLE_EQ(EngineFrameView::wheelStepPixels(c.pixelDelta, c.angleDelta), c.stepPixels);
     }
 }
 
 // The viewport's events reach the rules: mouse drags, wheel steps, and a lost touch release forgotten when the
 // window is deactivated.
-TEST(MultiverseViewportTest, EventsReachTheRulesAndDeactivationForgetsStalePointers) {
+TEST(EngineFrameViewTest, EventsReachTheRulesAndDeactivationForgetsStalePointers) {
     WorldState state = sizedState(200, 100, 1);
     RecordingSink sink;
     MultiversePointerInput input(state, sink);
-    MultiverseViewport viewport(input);
+    EngineFrameView viewport(input);
     viewport.resize(200, 100);
     viewport.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewport));

@@ -7,7 +7,7 @@
 #include <QOpenGLVertexArrayObject>
 #include <QOpenGLWidget>
 
-#include "multiverse/ui/frame_surface.h"
+#include "engine/ui/frame_surface.h"
 
 // Uploads each frame's RGBA bytes as they are into one GL texture (no swizzle, no conversion on the CPU) and draws
 // it over the whole widget with linear filtering. The image is released once its bytes are on the GPU.

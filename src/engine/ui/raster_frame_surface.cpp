@@ -1,4 +1,4 @@
-#include "multiverse/ui/raster_frame_surface.h"
+#include "engine/ui/raster_frame_surface.h"
 
 #include <QPainter>
 

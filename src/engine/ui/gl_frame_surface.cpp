@@ -1,4 +1,4 @@
-#include "multiverse/ui/gl_frame_surface.h"
+#include "engine/ui/gl_frame_surface.h"
 
 #include <QDebug>
 #include <QOpenGLContext>

@@ -1,4 +1,4 @@
-#include "multiverse/ui/frame_ticker.h"
+#include "engine/ui/frame_ticker.h"
 
 #include <utility>
 

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "multiverse/ui/frame_surface.h"
+#include "engine/ui/frame_surface.h"
 
 // The fallback surface where no OpenGL context can be made: paints the image with QPainter over black.
 class RasterFrameSurface : public QWidget, public FrameSurface {

@@ -1,11 +1,11 @@
-#include "multiverse/ui/frame_surface.h"
+#include "engine/ui/frame_surface.h"
 
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 
-#include "multiverse/ui/gl_frame_surface.h"
-#include "multiverse/ui/raster_frame_surface.h"
+#include "engine/ui/gl_frame_surface.h"
+#include "engine/ui/raster_frame_surface.h"
 
 FrameSurface* FrameSurface::create(QWidget* parent) {
     const QString renderer = openGlRenderer();

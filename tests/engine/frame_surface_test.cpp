@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "multiverse/ui/frame_surface.h"
-#include "multiverse/ui/raster_frame_surface.h"
+#include "engine/ui/frame_surface.h"
+#include "engine/ui/raster_frame_surface.h"
 
 namespace {
 

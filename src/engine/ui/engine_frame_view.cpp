@@ -1,4 +1,4 @@
-#include "multiverse/ui/multiverse_viewport.h"
+#include "engine/ui/engine_frame_view.h"
 
 #include <QGestureEvent>
 #include <QGuiApplication>
@@ -9,8 +9,8 @@
 #include <QTouchEvent>
 #include <QWheelEvent>
 
-#include "multiverse/ui/frame_surface.h"
-#include "multiverse/ui/multiverse_pointer_input.h"
+#include "engine/ui/engine_pointer_input.h"
+#include "engine/ui/frame_surface.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ constexpr double kWheelPixelsPerNotch = 3 * 20;
 
 }  // namespace
 
-MultiverseViewport::MultiverseViewport(MultiversePointerInput& input, QWidget* parent)
+EngineFrameView::EngineFrameView(EnginePointerInput& input, QWidget* parent)
     : QWidget(parent), m_input(input), m_surface(FrameSurface::create(this)) {
     setAttribute(Qt::WA_AcceptTouchEvents);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -27,19 +27,19 @@ MultiverseViewport::MultiverseViewport(MultiversePointerInput& input, QWidget* p
     m_surface->widget()->setGeometry(rect());
 }
 
-void MultiverseViewport::present(const QImage& image) {
+void EngineFrameView::present(const QImage& image) {
     m_surface->present(image);
 }
 
-void MultiverseViewport::clearFrame() {
+void EngineFrameView::clearFrame() {
     m_surface->clear();
 }
 
-bool MultiverseViewport::hasFrame() const {
+bool EngineFrameView::hasFrame() const {
     return m_surface->hasFrame();
 }
 
-double MultiverseViewport::wheelStepPixels(QPoint pixelDelta, QPoint angleDelta) {
+double EngineFrameView::wheelStepPixels(QPoint pixelDelta, QPoint angleDelta) {
     // Qt's deltas are positive away from the user.
     if (!pixelDelta.isNull()) {
         return -pixelDelta.y();
@@ -47,39 +47,39 @@ double MultiverseViewport::wheelStepPixels(QPoint pixelDelta, QPoint angleDelta)
     return -angleDelta.y() / kAngleUnitsPerNotch * kWheelPixelsPerNotch;
 }
 
-void MultiverseViewport::resizeEvent(QResizeEvent* event) {
+void EngineFrameView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     m_surface->widget()->setGeometry(rect());
 }
 
-void MultiverseViewport::mousePressEvent(QMouseEvent* event) {
+void EngineFrameView::mousePressEvent(QMouseEvent* event) {
     // One pointer for the mouse, from its first button down to its last button up.
     if (event->buttons() == event->button()) {
-        m_input.down(MultiversePointerInput::kMousePointerId, event->position());
+        m_input.down(EnginePointerInput::kMousePointerId, event->position());
     }
     event->accept();
 }
 
-void MultiverseViewport::mouseMoveEvent(QMouseEvent* event) {
+void EngineFrameView::mouseMoveEvent(QMouseEvent* event) {
     if (event->buttons() != Qt::NoButton) {
-        m_input.move(MultiversePointerInput::kMousePointerId, event->position());
+        m_input.move(EnginePointerInput::kMousePointerId, event->position());
     }
     event->accept();
 }
 
-void MultiverseViewport::mouseReleaseEvent(QMouseEvent* event) {
+void EngineFrameView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->buttons() == Qt::NoButton) {
-        m_input.up(MultiversePointerInput::kMousePointerId);
+        m_input.up(EnginePointerInput::kMousePointerId);
     }
     event->accept();
 }
 
-void MultiverseViewport::wheelEvent(QWheelEvent* event) {
+void EngineFrameView::wheelEvent(QWheelEvent* event) {
     m_input.wheel(wheelStepPixels(event->pixelDelta(), event->angleDelta()));
     event->accept();
 }
 
-void MultiverseViewport::touch(QTouchEvent* event) {
+void EngineFrameView::touch(QTouchEvent* event) {
     for (const QEventPoint& point : event->points()) {
         switch (point.state()) {
             case QEventPoint::Pressed:
@@ -98,7 +98,7 @@ void MultiverseViewport::touch(QTouchEvent* event) {
     event->accept();
 }
 
-bool MultiverseViewport::gesture(QGestureEvent* event) {
+bool EngineFrameView::gesture(QGestureEvent* event) {
     auto* pinch = static_cast<QPinchGesture*>(event->gesture(Qt::PinchGesture));
     if (pinch == nullptr) {
         return false;
@@ -119,7 +119,7 @@ bool MultiverseViewport::gesture(QGestureEvent* event) {
     return true;
 }
 
-bool MultiverseViewport::nativeGesture(QNativeGestureEvent* event) {
+bool EngineFrameView::nativeGesture(QNativeGestureEvent* event) {
     switch (event->gestureType()) {
         case Qt::BeginNativeGesture:
             m_nativePinchActive = false;
@@ -145,7 +145,7 @@ bool MultiverseViewport::nativeGesture(QNativeGestureEvent* event) {
     }
 }
 
-bool MultiverseViewport::event(QEvent* event) {
+bool EngineFrameView::event(QEvent* event) {
     switch (event->type()) {
         case QEvent::TouchBegin:
         case QEvent::TouchUpdate:

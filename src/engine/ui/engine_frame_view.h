@@ -3,20 +3,20 @@
 #include <QWidget>
 
 class FrameSurface;
-class MultiversePointerInput;
+class EnginePointerInput;
 class QGestureEvent;
 class QImage;
 class QNativeGestureEvent;
 class QTouchEvent;
 
-// The bottom layer of the world page: the engine's picture stretched over the whole area (black while there is
-// none) and the pointer, wheel and pinch input over it, handed to the world's pointer rules. Input is taken in
-// every state of the world; the rules decide what reaches the engine.
-class MultiverseViewport : public QWidget {
+// An engine's picture stretched over the whole area (black while there is none) with the pointer, wheel and pinch
+// input over it, handed to the page's pointer rules. Input is taken in every state of the page; the rules decide
+// what reaches the engine.
+class EngineFrameView : public QWidget {
     Q_OBJECT
 
 public:
-    MultiverseViewport(MultiversePointerInput& input, QWidget* parent = nullptr);
+    EngineFrameView(EnginePointerInput& input, QWidget* parent = nullptr);
 
     // The image on screen; the previous one is released.
     void present(const QImage& image);
@@ -42,7 +42,7 @@ private:
     bool gesture(QGestureEvent* event);
     bool nativeGesture(QNativeGestureEvent* event);
 
-    MultiversePointerInput& m_input;
+    EnginePointerInput& m_input;
     FrameSurface* m_surface;
     // The scale of a touchpad pinch since it began.
     double m_nativePinchScale = 1;

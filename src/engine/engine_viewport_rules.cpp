@@ -1,0 +1,35 @@
+#include "engine/engine_viewport_rules.h"
+
+#include <cmath>
+
+#include "engine/engine_render_size.h"
+
+double frameStepSeconds(std::optional<std::chrono::microseconds> previous, std::chrono::microseconds elapsed) {
+    if (!previous) {
+        return kFirstFrameStepSeconds;
+    }
+    return static_cast<double>((elapsed - *previous).count()) / 1'000'000.0;
+}
+
+std::optional<double> pinchScroll(double scale) {
+    if (!std::isfinite(scale) || scale == 1) {
+        return std::nullopt;
+    }
+    return (scale - 1) * kPinchScrollFactor;
+}
+
+std::optional<QSize> layoutRenderSize(QSizeF logical, double devicePixelRatio) {
+    if (!std::isfinite(logical.width()) || !std::isfinite(logical.height()) || !(logical.width() > 0) ||
+        !(logical.height() > 0)) {
+        return std::nullopt;
+    }
+    return QSize(renderSide(logical.width(), devicePixelRatio), renderSide(logical.height(), devicePixelRatio));
+}
+
+std::optional<QSize> renderResizeDue(bool ready, QSize sent, QSizeF logical, double devicePixelRatio) {
+    const std::optional<QSize> wanted = layoutRenderSize(logical, devicePixelRatio);
+    if (!ready || !wanted || *wanted == sent) {
+        return std::nullopt;
+    }
+    return wanted;
+}

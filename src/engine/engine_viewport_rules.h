@@ -1,0 +1,28 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+
+#include <QSize>
+#include <QSizeF>
+
+// The rules an engine view runs every frame and on every layout, widget-free.
+
+// The engine's step on the first frame after a start, a pause or a boot.
+inline constexpr double kFirstFrameStepSeconds = 1.0 / 60.0;
+// scroll((s − 1) × kPinchScrollFactor) for a pinch at scale s since it started.
+inline constexpr double kPinchScrollFactor = 30;
+
+// The step in seconds from the previous tick's time to this one's; kFirstFrameStepSeconds without a previous tick.
+double frameStepSeconds(std::optional<std::chrono::microseconds> previous, std::chrono::microseconds elapsed);
+
+// The scroll a pinch update sends: none while the scale is 1 (or not a number).
+std::optional<double> pinchScroll(double scale);
+
+// The render size a layout of that logical size asks for (each side × the ratio, rounded, clamped to 64..2048); none
+// while the size is not finite and above 0.
+std::optional<QSize> layoutRenderSize(QSizeF logical, double devicePixelRatio);
+
+// The size to send with resize after a layout: the layout's render size when the view is ready and it differs from
+// the size last sent; none otherwise.
+std::optional<QSize> renderResizeDue(bool ready, QSize sent, QSizeF logical, double devicePixelRatio);

@@ -1,0 +1,71 @@
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+#include "engine/engine_viewport_rules.h"
+
+namespace {
+
+using std::chrono::microseconds;
+
+TEST(EngineViewportRules, TheFirstStepIsASixtiethAndLaterOnesTheTimeSinceThePreviousTick) {
+    const struct {
+        std::optional<microseconds> previous;
+        microseconds elapsed;
+        double seconds;
+    } cases[] = {
+        {std::nullopt, microseconds(5'000'000), 1.0 / 60.0},
+        {microseconds(1'000'000), microseconds(1'016'667), 0.016667},
+        {microseconds(0), microseconds(250'000), 0.25},
+        {microseconds(2'000'000), microseconds(2'000'000), 0.0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(frameStepSeconds(c.previous, c.elapsed), c.seconds) << c.elapsed.count();
+    }
+}
+
+TEST(EngineViewportRules, APinchScrollsByItsScaleAwayFromOne) {
+    const struct {
+        double scale;
+        std::optional<double> scroll;
+    } cases[] = {
+        {1.0, std::nullopt},
+        {1.5, 15.0},
+        {0.8, -6.0},
+        {2.0, 30.0},
+        {std::numeric_limits<double>::quiet_NaN(), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const std::optional<double> scroll = pinchScroll(c.scale);
+        ASSERT_EQ(scroll.has_value(), c.scroll.has_value()) << c.scale;
+        if (scroll) {
+            EXPECT_NEAR(*scroll, *c.scroll, 1e-9) << c.scale;
+        }
+    }
+}
+
+TEST(EngineViewportRules, TheRenderSizeFollowsTheLayoutOnlyWhenReadyAndChanged) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* name;
+        bool ready;
+        QSize sent;
+        QSizeF logical;
+        double ratio;
+        std::optional<QSize> due;
+    } cases[] = {
+        {"ratio and rounding", true, QSize(0, 0), QSizeF(1280, 374.5), 1.5, QSize(1920, 562)},
+        {"clamped both ways", true, QSize(0, 0), QSizeF(3000, 10), 1, QSize(2048, 64)},
+        {"the same size again", true, QSize(640, 360), QSizeF(320, 180), 2, std::nullopt},
+        {"not ready", false, QSize(0, 0), QSizeF(320, 180), 1, std::nullopt},
+        {"no layout yet", true, QSize(0, 0), QSizeF(0, 180), 1, std::nullopt},
+        {"not a number", true, QSize(0, 0), QSizeF(nan, 180), 1, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(renderResizeDue(c.ready, c.sent, c.logical, c.ratio), c.due) << c.name;
+    }
+}
+
+}  // namespace
