@@ -19,6 +19,7 @@
 #include "echo/ui/echo_codex_emoji_powers_tab.h"
 #include "echo/ui/echo_codex_skills_tab.h"
 #include "echo/ui/echo_dex_tab.h"
+#include "echo/ui/echo_emoji_power_demo_page.h"
 #include "echo/ui/echo_icons.h"
 #include "echo/ui/echo_party_picker.h"
 #include "echo/ui/echo_party_tab.h"
@@ -99,10 +100,13 @@ void EchoCodexPage::buildTabs() {
         showDexEntries();
     });
     connect(m_dexTab, &EchoDexTab::assignRequested, this, &EchoCodexPage::openDexAssign);
+    connect(m_dexTab, &EchoDexTab::powerDemoRequested, this, &EchoCodexPage::openPowerDemo);
     m_tabs->addWidget(m_dexTab);
     m_skillsTab = new EchoCodexSkillsTab;
+    connect(m_skillsTab, &EchoCodexSkillsTab::powerDemoRequested, this, &EchoCodexPage::openPowerDemo);
     m_tabs->addWidget(m_skillsTab);
     m_powersTab = new EchoCodexEmojiPowersTab;
+    connect(m_powersTab, &EchoCodexEmojiPowersTab::powerDemoRequested, this, &EchoCodexPage::openPowerDemo);
     m_tabs->addWidget(m_powersTab);
 
     m_partyTab = new EchoPartyTab;
@@ -296,4 +300,9 @@ void EchoCodexPage::assignPending() {
                          refresh();
                      }
                  });
+}
+
+void EchoCodexPage::openPowerDemo(const EmojiDestructionPower& power, const std::optional<EchoTrait>& trait) {
+    // The page is the context, also for a request from a sheet: its scope carries the world's engine.
+    openEchoEmojiPowerDemo(this, power, trait);
 }

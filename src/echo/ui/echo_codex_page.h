@@ -2,11 +2,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QString>
 #include <QWidget>
 
 #include "echo/echo_poll.h"
+#include "echo/emoji_destruction_power.h"
 #include "engine/edge_failure_log.h"
 
 class EchoCodexEmojiPowersTab;
@@ -60,6 +62,7 @@ private:
     void assignTraitToSlot(int slot, const EchoTrait& trait);
     void openDexAssign(const EchoCodexEntry& entry);
     void assignPending();
+    void openPowerDemo(const EmojiDestructionPower& power, const std::optional<EchoTrait>& trait);
 
     // Runs an engine change whose result is ignored, then merges and saves, refreshes and tells the caller.
     void changeParty(const char* edge, const std::function<void(KessalEngine&)>& change);

@@ -30,8 +30,9 @@ QLabel* echoDexCardText(const std::string& text, const AppTextStyle& style, doub
 
 }  // namespace
 
-EchoDexCard::EchoDexCard(const EchoCodexEntry& entry, std::function<void()> onAssign, QWidget* parent)
-    : QAbstractButton(parent), m_entry(entry), m_onAssign(std::move(onAssign)) {
+EchoDexCard::EchoDexCard(const EchoCodexEntry& entry, std::function<void()> onAssign,
+                         std::function<void(const EmojiDestructionPower&)> onPowerDemo, QWidget* parent)
+    : QAbstractButton(parent), m_entry(entry), m_onAssign(std::move(onAssign)), m_onPowerDemo(std::move(onPowerDemo)) {
     setCursor(Qt::PointingHandCursor);
     // The grid gives every card its cell.
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
@@ -99,5 +100,11 @@ void EchoDexCard::paintEvent(QPaintEvent*) {
 }
 
 void EchoDexCard::showDetail() {
+    if (const std::optional<std::int64_t> persona = m_entry.trait.emojiPersonaId()) {
+        if (const std::optional<EmojiDestructionPower> power = EmojiDestructionPowerCatalog::byId(*persona)) {
+            m_onPowerDemo(*power);
+            return;
+        }
+    }
     showEchoTraitDetailSheet(this, m_entry, m_onAssign);
 }

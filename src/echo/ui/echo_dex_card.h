@@ -5,14 +5,17 @@
 #include <QAbstractButton>
 
 #include "echo/echo_trait.h"
+#include "echo/emoji_destruction_power.h"
 
 // One captured species of the dex grid: number and capture count, portrait, name and biome · role, on a dark card
-// washed with the species' hue. A tap opens the species' detail sheet, whose "Add to party" runs onAssign.
+// washed with the species' hue. A tap on an emoji persona that has a destruction power runs onPowerDemo with
+// it; on any other species it opens the detail sheet, whose "Add to party" runs onAssign.
 class EchoDexCard : public QAbstractButton {
     Q_OBJECT
 
 public:
-    EchoDexCard(const EchoCodexEntry& entry, std::function<void()> onAssign, QWidget* parent = nullptr);
+    EchoDexCard(const EchoCodexEntry& entry, std::function<void()> onAssign,
+                std::function<void(const EmojiDestructionPower&)> onPowerDemo, QWidget* parent = nullptr);
 
     const EchoCodexEntry& entry() const { return m_entry; }
     QSize sizeHint() const override;
@@ -25,4 +28,5 @@ private:
 
     EchoCodexEntry m_entry;
     std::function<void()> m_onAssign;
+    std::function<void(const EmojiDestructionPower&)> m_onPowerDemo;
 };

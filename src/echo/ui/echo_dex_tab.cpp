@@ -53,11 +53,18 @@ void EchoDexTab::setEntries(const std::vector<EchoCodexEntry>& filtered) {
     }
     const QPointer<EchoDexTab> tab(this);
     for (const EchoCodexEntry& entry : filtered) {
-        m_cells->addWidget(new EchoDexCard(entry, [tab, entry] {
-            if (tab) {
-                emit tab->assignRequested(entry);
-            }
-        }));
+        m_cells->addWidget(new EchoDexCard(
+            entry,
+            [tab, entry] {
+                if (tab) {
+                    emit tab->assignRequested(entry);
+                }
+            },
+            [tab, trait = entry.trait](const EmojiDestructionPower& power) {
+                if (tab) {
+                    emit tab->powerDemoRequested(power, trait);
+                }
+            }));
     }
     m_noEntries = filtered.empty();
     updateView();

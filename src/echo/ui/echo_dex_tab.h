@@ -1,11 +1,13 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include <QString>
 #include <QWidget>
 
 #include "echo/echo_trait.h"
+#include "echo/emoji_destruction_power.h"
 
 class EchoDexGridLayout;
 class EchoEmptyDex;
@@ -32,6 +34,8 @@ signals:
     void queryChanged(const QString& text);
     // "Add to party" on an entry's detail sheet.
     void assignRequested(const EchoCodexEntry& entry);
+    // A tap on an emoji persona that has a destruction power: the power lab for it.
+    void powerDemoRequested(const EmojiDestructionPower& power, const std::optional<EchoTrait>& trait);
 
 private:
     void updateView();

@@ -5,13 +5,16 @@
 #include <QLabel>
 #include <QStyle>
 #include <QTabBar>
+#include <QTest>
 #include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
 #include "echo/ui/echo_actions.h"
+#include "echo/ui/echo_codex_emoji_powers_tab.h"
 #include "echo/ui/echo_codex_page.h"
 #include "echo/ui/echo_dex_tab.h"
+#include "echo/ui/echo_emoji_power_demo_page.h"
 #include "echo/ui/echo_magnet_feedback.h"
 #include "echo/ui/echo_party_tab.h"
 #include "echo_party_screen.h"
@@ -103,6 +106,17 @@ TEST_P(EchoCodexScreensTest, EveryCodexScreenFitsTheWindow) {
     look("skills");
     tabs->setCurrentIndex(2);
     look("powers");
+
+    // The power lab, from a power card, on the world's engine.
+    emit page->findChild<EchoCodexEmojiPowersTab*>()->powerDemoRequested(*EmojiDestructionPowerCatalog::byId(1),
+                                                                         std::nullopt);
+    auto* lab = topContent<EchoEmojiPowerDemoPage>();
+    ASSERT_NE(lab, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lab->phase() == EchoPowerLabPhase::ready; }, 15000));
+    QTest::qWait(100);
+    look("power_lab");
+    closeRoute(lab);
+    settle();
     tabs->setCurrentIndex(3);
     look("party");
 

@@ -235,4 +235,32 @@ TEST_F(EchoDexTabTest, ATapOpensTheDetailSheetWhoseAddToPartyAsksTheTabOnceAfter
     EXPECT_EQ(depthsWhenAsked, std::vector<int>{1}) << "the sheet is closed first";
 }
 
+TEST_F(EchoDexTabTest, AnEmojiPersonaWithAPowerAsksForThePowerLabInsteadOfTheSheet) {
+    struct Case {
+        const char* cue;
+        bool lab;
+    };
+    // Persona 1 has a destruction power, persona 5 none.
+    for (const Case c : {Case{"e1", true}, Case{"e5", false}}) {
+        SCOPED_TRACE(c.cue);
+        const EchoCodexEntry persona = dexTabEntry(0, c.cue, 2);
+        tab->setEntries({persona});
+        std::vector<std::int64_t> labs;
+        const QMetaObject::Connection asking =
+            QObject::connect(tab, &EchoDexTab::powerDemoRequested, tab,
+                             [&](const EmojiDestructionPower& power, const std::optional<EchoTrait>& trait) {
+                                 labs.push_back(power.id);
+                                 EXPECT_EQ(trait, persona.trait);
+                             });
+        ASSERT_TRUE(waitForAnimations(navigator));
+        QTest::mouseClick(cards().front(), Qt::LeftButton);
+        EXPECT_EQ(labs, c.lab ? std::vector<std::int64_t>{1} : std::vector<std::int64_t>{});
+        EXPECT_EQ(navigator.depth(), c.lab ? 1 : 2) << "the detail sheet opens only without a power";
+        if (navigator.depth() == 2) {
+            navigator.pop();
+        }
+        QObject::disconnect(asking);
+    }
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "echo/echo_codex_store.h"
 #include "echo/ui/echo_actions.h"
+#include "echo/ui/echo_codex_emoji_powers_tab.h"
 #include "echo/ui/echo_codex_page.h"
 #include "echo/ui/echo_emoji_power_demo_page.h"
 #include "echo_party_screen.h"
@@ -329,7 +330,10 @@ TEST_F(EchoPowerLabRoundTripTest, FromTheCodexPageTheLabRunsOnTheWorldsEngineAnd
     auto* codexPage = topContent<EchoCodexPage>();
     ASSERT_NE(codexPage, nullptr);
 
-    openEchoEmojiPowerDemo(codexPage, labPower(), echo_party_codex::kAnchor);
+    // A power card of the Powers tab asks for the lab; the page opens it.
+    auto* powersTab = codexPage->findChild<EchoCodexEmojiPowersTab*>();
+    ASSERT_NE(powersTab, nullptr);
+    emit powersTab->powerDemoRequested(labPower(), echo_party_codex::kAnchor);
     auto* lab = topContent<EchoEmojiPowerDemoPage>();
     ASSERT_NE(lab, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return lab->phase() == EchoPowerLabPhase::ready; }, kLabWaitMs))
