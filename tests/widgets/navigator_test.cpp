@@ -225,6 +225,15 @@ void sendSheetMouse(QWidget* frame, QEvent::Type type, QPoint at, Qt::MouseButto
     QApplication::sendEvent(frame, &event);
 }
 
+// Drags the sheet's handle down by `distance` pixels in `durationMs` of event time, and lets go.
+void dragSheetHandle(QWidget* frame, int distance, quint64 durationMs, quint64 pressedAt) {
+    const QPoint grip(frame->width() / 2, 8);
+    const QPoint end = grip + QPoint(0, distance);
+    sendSheetMouse(frame, QEvent::MouseButtonPress, grip, Qt::LeftButton, pressedAt);
+    sendSheetMouse(frame, QEvent::MouseMove, end, Qt::LeftButton, pressedAt + durationMs);
+    sendSheetMouse(frame, QEvent::MouseButtonRelease, end, Qt::NoButton, pressedAt + durationMs);
+}
+
 class BottomSheetDragTest : public NavigatorTest, public ::testing::WithParamInterface<SheetDrag> {};
 
 TEST_P(BottomSheetDragTest, TheSheetClosesAfterALongDragOrAFlingAndSettlesBackOtherwise) {
@@ -238,12 +247,7 @@ TEST_P(BottomSheetDragTest, TheSheetClosesAfterALongDragOrAFlingAndSettlesBackOt
     EXPECT_EQ(frame->geometry().bottom(), navigator.height() - 1);
 
     const SheetDrag& drag = GetParam();
-    const QPoint grip(frame->width() / 2, 8);
-    const QPoint end = grip + QPoint(0, drag.distance);
-    constexpr quint64 kPressedAt = 500'000;
-    sendSheetMouse(frame, QEvent::MouseButtonPress, grip, Qt::LeftButton, kPressedAt);
-    sendSheetMouse(frame, QEvent::MouseMove, end, Qt::LeftButton, kPressedAt + drag.durationMs);
-    sendSheetMouse(frame, QEvent::MouseButtonRelease, end, Qt::NoButton, kPressedAt + drag.durationMs);
+    dragSheetHandle(frame, drag.distance, drag.durationMs, 500'000);
 
     if (drag.closes) {
         EXPECT_EQ(navigator.depth(), 1);
@@ -308,12 +312,7 @@ TEST_P(BottomSheetExtentDrags, TheDragResizesTheSheetWithinItsRangeAndClosesItBe
     ASSERT_EQ(frame->height(), 330);
 
     const SheetExtentDrag& drag = GetParam();
-    const QPoint grip(frame->width() / 2, 8);
-    const QPoint end = grip + QPoint(0, drag.distance);
-    constexpr quint64 kPressedAt = 700'000;
-    sendSheetMouse(frame, QEvent::MouseButtonPress, grip, Qt::LeftButton, kPressedAt);
-    sendSheetMouse(frame, QEvent::MouseMove, end, Qt::LeftButton, kPressedAt + drag.durationMs);
-    sendSheetMouse(frame, QEvent::MouseButtonRelease, end, Qt::NoButton, kPressedAt + drag.durationMs);
+    dragSheetHandle(frame, drag.distance, drag.durationMs, 700'000);
 
     if (drag.closes) {
         EXPECT_EQ(navigator.depth(), 1);
