@@ -3,13 +3,13 @@
 #include <utility>
 
 #include <QDebug>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "app/dev_tools_store.h"
 #include "app/storage_error.h"
 #include "app/ui/zozizadivo_audio_toggle.h"
 #include "engine/when_finished.h"
+#include "multiverse/ui/world_action_tile.h"
 #include "multiverse/ui/world_icons.h"
 #include "multiverse/ui/world_sheet_parts.h"
 #include "onboarding/onboarding_store.h"
@@ -31,14 +31,14 @@ DevToolsSheet::DevToolsSheet(MultiverseDevToolsActions actions, DevToolsStore& d
     connect(&m_devTools, &DevToolsStore::showFpsOverlayChanged, m_fpsToggle, &ZoziZadivoAudioToggle::setOn);
 
     const QColor cyan = QColor::fromRgba(AppColors::kWorldCyan);
-    QPushButton* play = parts::actionTile(world_icons::replay(cyan), "Play hatch animation",
-                                          "Replay the ZoziZadivo fall cinematic on My Planet");
+    auto* play = new WorldActionTile(world_icons::replay(cyan), "Play hatch animation",
+                                     "Replay the ZoziZadivo fall cinematic on My Planet");
     play->setObjectName("playHatchIntro");
-    connect(play, &QPushButton::clicked, this, &DevToolsSheet::playHatchIntro);
-    QPushButton* reset = parts::actionTile(world_icons::refresh(cyan), "Reset hatch intro flag",
-                                           "Treat the next launch as first-run (does not play immediately)");
+    connect(play, &WorldActionTile::clicked, this, &DevToolsSheet::playHatchIntro);
+    auto* reset = new WorldActionTile(world_icons::refresh(cyan), "Reset hatch intro flag",
+                                      "Treat the next launch as first-run (does not play immediately)");
     reset->setObjectName("resetHatchIntro");
-    connect(reset, &QPushButton::clicked, this, &DevToolsSheet::resetHatchIntro);
+    connect(reset, &WorldActionTile::clicked, this, &DevToolsSheet::resetHatchIntro);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 4, 20, 24);

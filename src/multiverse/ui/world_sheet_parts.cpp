@@ -16,7 +16,6 @@ namespace world_sheet_parts {
 namespace {
 
 constexpr int kWorldBadgeSize = 28;
-constexpr int kWorldTileIconSize = 24;
 
 QString colorCss(const QColor& color) {
     return AppColors::css(color);
@@ -97,43 +96,6 @@ QWidget* toggleRow(const QString& title, const QString& subtitle, QWidget* trail
     return row;
 }
 
-QPushButton* actionTile(const QIcon& icon, const QString& title, const QString& subtitle) {
-    auto* tile = new QPushButton;
-    tile->setObjectName("actionTile");
-    tile->setCursor(Qt::PointingHandCursor);
-    tile->setAccessibleName(title);
-    tile->setStyleSheet(QString("QPushButton#actionTile { background: %1; border: 1px solid %2; border-radius: %3px;"
-                                " padding: 12px 14px; text-align: left; }"
-                                "QPushButton#actionTile:hover { background: %4; }")
-                            .arg(colorCss(AppColors::withAlpha(AppColors::kWhite, 0.05)),
-                                 colorCss(AppColors::withAlpha(AppColors::kWhite, 0.09)))
-                            .arg(AppRadii::kWorldCard)
-                            .arg(colorCss(AppColors::withAlpha(AppColors::kWhite, 0.09))));
-    auto* layout = new QHBoxLayout(tile);
-    layout->setContentsMargins(14, 12, 14, 12);
-    layout->setSpacing(12);
-    auto* badge = new QLabel;
-    badge->setPixmap(icon.pixmap(kWorldTileIconSize, kWorldTileIconSize));
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    QLabel* titleLabel = text(title, AppFonts::kWorldSettingTitle, AppColors::withAlpha(AppColors::kWhite, 0.92), true);
-    QLabel* subtitleLabel =
-        text(subtitle, AppFonts::kWorldSettingHelp, AppColors::withAlpha(AppColors::kWhite, 0.55), true);
-    texts->addWidget(titleLabel);
-    texts->addWidget(subtitleLabel);
-    auto* chevron =
-        text(QString::fromUtf8("\u203A"), AppFonts::kWorldSheetTitle, AppColors::withAlpha(AppColors::kWhite, 0.4));
-    for (QWidget* part : {static_cast<QWidget*>(badge), static_cast<QWidget*>(titleLabel),
-                          static_cast<QWidget*>(subtitleLabel), static_cast<QWidget*>(chevron)}) {
-        part->setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-    layout->addWidget(badge, 0, Qt::AlignVCenter);
-    layout->addLayout(texts, 1);
-    layout->addWidget(chevron, 0, Qt::AlignVCenter);
-    tile->setMinimumHeight(layout->sizeHint().height());
-    return tile;
-}
-
 QPushButton* outlinedButton(const QIcon& icon, const QString& label, QRgb accent) {
     auto* button = new QPushButton(icon, label);
     button->setProperty("buttonRole", "outlined");
@@ -175,8 +137,9 @@ QScrollArea* scrollingColumn(QWidget* body) {
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setWidgetResizable(true);
-    body->setAttribute(Qt::WA_TranslucentBackground);
     area->setWidget(body);
+    // The sheet or page behind shows through.
+    body->setAutoFillBackground(false);
     area->viewport()->setAutoFillBackground(false);
     return area;
 }

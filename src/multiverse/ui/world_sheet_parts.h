@@ -29,8 +29,6 @@ QLabel* iconBadge(const QIcon& icon);
 QWidget* header(QLabel* badge, const QString& title, std::function<void()> onClose, QWidget* trailing = nullptr);
 // A title over a subtitle at the left, `trailing` (a pill) at the right.
 QWidget* toggleRow(const QString& title, const QString& subtitle, QWidget* trailing);
-// A tappable rounded tile: a cyan icon, a title over a subtitle and a chevron.
-QPushButton* actionTile(const QIcon& icon, const QString& title, const QString& subtitle);
 // A full-width outlined button in the accent, with an icon.
 QPushButton* outlinedButton(const QIcon& icon, const QString& label, QRgb accent);
 // A horizontal slider over the steps 0..divisions, its handle and filled track in cyan.

@@ -1,7 +1,6 @@
 #include "multiverse/ui/dev_tools_sheet.h"
 
 #include <QPromise>
-#include <QPushButton>
 
 #include "app/ui/zozizadivo_audio_toggle.h"
 #include "widgets/app_notice_host.h"
@@ -34,7 +33,7 @@ TEST_F(DevToolsSheetTest, PlayingTheIntroClosesTheSheetOnceTheWorldHasAnswered) 
             }
             return started->future();
         }});
-        topChild<QPushButton>("playHatchIntro")->click();
+        topChild<QAbstractButton>("playHatchIntro")->click();
         settle();
         EXPECT_EQ(calls, 1);
         if (!alreadyPlaying) {
@@ -49,7 +48,7 @@ TEST_F(DevToolsSheetTest, PlayingTheIntroClosesTheSheetOnceTheWorldHasAnswered) 
 
 TEST_F(DevToolsSheetTest, WithoutAPlayActionTheSheetAsksForMyPlanetAndStays) {
     open(MultiverseDevToolsActions{});
-    topChild<QPushButton>("playHatchIntro")->click();
+    topChild<QAbstractButton>("playHatchIntro")->click();
     settle();
     EXPECT_EQ(notice(), "Open My Planet first, then try again");
     EXPECT_TRUE(sheetOpen());
@@ -82,7 +81,7 @@ TEST_F(DevToolsSheetTest, ResettingTheIntroFlagNeedsAConfirmation) {
         SCOPED_TRACE(c.answer);
         OnboardingStore::instance().setHatchIntroSeen(true);
         open(MultiverseDevToolsActions{});
-        topChild<QPushButton>("resetHatchIntro")->click();
+        topChild<QAbstractButton>("resetHatchIntro")->click();
         settle();
         ASSERT_EQ(navigator->top()->kind(), RouteKind::Dialog);
         chooseInDialog(c.answer);
