@@ -75,8 +75,8 @@ void AudioStore::readSettingsFile() {
     });
 }
 
-void AudioStore::save() {
-    writeFileOrLog(m_settings.toJson());
+QFuture<void> AudioStore::save() {
+    return writeFileInBackground(m_settings.toJson());
 }
 
 bool AudioStore::isChannelEnabled(AudioChannel channel) const {

@@ -15,7 +15,8 @@
 
 // The application-wide sound settings and the sound players, one per sound role. The settings live in
 // "audio_config.json" in the save folder root; a settings file of the older layout in the documents folder is
-// converted once. Every setter publishes, adjusts the players that are running and saves the whole file.
+// converted once. Every setter publishes, adjusts the players that are running and saves the whole file in the
+// background (one write at a time, the last settings winning).
 // Playback is gated by channel and scaled by the master volume; every playback failure is quiet. The revision goes
 // up on every publish of the settings. UI thread only.
 class AudioStore : public JsonStore {
@@ -34,8 +35,9 @@ public:
     // Prepares the players, converts an older settings file, reads the settings file and publishes. A settings file
     // read only in part is kept aside before the next save.
     void load();
-    // Writes the whole file; a failure is logged and otherwise ignored (a damaged file was kept aside first).
-    void save();
+    // Writes the whole file in the background; a failure is logged and otherwise ignored (a damaged file is kept
+    // aside first). The future completes once it is written.
+    QFuture<void> save();
 
     // ---- Settings ----
 

@@ -39,6 +39,16 @@ bool JsonStore::writeFileOrLog(const Json& value, int indent) {
     }
 }
 
+QFuture<void> JsonStore::writeFileInBackground(const Json& value, int indent) {
+    const QString logName = QString::fromLatin1(metaObject()->className());
+    try {
+        return m_file.writeInBackground(value, indent, logName);
+    } catch (const StorageError& error) {
+        qWarning().noquote() << logName + ":" << error.message();
+        return QtFuture::makeReadyFuture();
+    }
+}
+
 void JsonStore::raiseRevision() {
     ++m_revision;
     emit changed(m_revision);

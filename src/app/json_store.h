@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include <QFuture>
 #include <QObject>
 #include <QString>
 
@@ -41,6 +42,11 @@ protected:
     void writeFile(const Json& value, int indent = -1);
     // writeFile(), with a failure logged under the store's class name instead of thrown; false then.
     bool writeFileOrLog(const Json& value, int indent = -1);
+    // The same write off the UI thread, one at a time per file with the latest value winning, so overlapping
+    // saves leave the file whole with the last value; reads of the file see that value at once. A failure is
+    // logged under the store's class name. The future completes once this value, or a later one, was written or
+    // failed to be. No synchronous write of the file may run while one of these is pending.
+    QFuture<void> writeFileInBackground(const Json& value, int indent = -1);
     // Raises the revision and tells changed().
     void raiseRevision();
 

@@ -1,21 +1,15 @@
 #include "app/json_store_file.h"
 
-#include <QDateTime>
 #include <QDebug>
 
+#include "app/store_file_writer.h"
 #include "app/zozizadivo_storage.h"
 #include "engine/kessal_json.h"
 
 namespace {
 
-// A free name beside the file for its damaged copy.
-QString asidePath(const QString& path, const SaveFolderFiles& files) {
-    const QString base = path + ".corrupt-" + QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss");
-    QString aside = base;
-    for (int n = 1; files.kind(aside) != SaveFolderFiles::Kind::None; ++n) {
-        aside = base + "-" + QString::number(n);
-    }
-    return aside;
+QByteArray dumped(const JsonStoreFile::Json& value, int indent) {
+    return QByteArray::fromStdString(value.dump(indent, ' ', false, JsonStoreFile::Json::error_handler_t::replace));
 }
 
 }  // namespace
@@ -31,10 +25,13 @@ JsonStoreFile::ReadResult JsonStoreFile::read(Json& object) {
     }
     SaveFolderFiles& files = ZozizadivoStorage::files();
     m_keepAside = false;
-    if (files.kind(path) == SaveFolderFiles::Kind::None) {
-        return ReadResult::Missing;
+    std::optional<QByteArray> bytes = store_file_writer::unwritten(path);
+    if (!bytes) {
+        if (files.kind(path) == SaveFolderFiles::Kind::None) {
+            return ReadResult::Missing;
+        }
+        bytes = files.readFile(path);
     }
-    const std::optional<QByteArray> bytes = files.readFile(path);
     Json parsed = bytes ? kessal_json::parseOrDiscarded(*bytes) : Json(Json::value_t::discarded);
     if (parsed.is_discarded() || !parsed.is_object()) {
         qWarning().noquote() << "ZozizadivoStorage: cannot read" << path << "; it is kept aside before the next write";
@@ -46,18 +43,13 @@ JsonStoreFile::ReadResult JsonStoreFile::read(Json& object) {
 }
 
 void JsonStoreFile::write(const Json& value, int indent) {
-    const QString path = ZozizadivoStorage::file(m_name);
-    SaveFolderFiles& files = ZozizadivoStorage::files();
-    if (m_keepAside && files.kind(path) != SaveFolderFiles::Kind::None) {
-        const QString aside = asidePath(path, files);
-        if (!files.rename(path, aside)) {
-            throw StorageError("Cannot keep the damaged file \"" + path + "\" aside", path);
-        }
-        qWarning().noquote() << "ZozizadivoStorage: kept the damaged" << path << "as" << aside;
-    }
+    store_file_writer::replace(ZozizadivoStorage::files(), ZozizadivoStorage::file(m_name), dumped(value, indent),
+                               m_keepAside);
+}
+
+QFuture<void> JsonStoreFile::writeInBackground(const Json& value, int indent, const QString& logName) {
+    store_file_writer::Job job{ZozizadivoStorage::sharedFiles(), ZozizadivoStorage::file(m_name), dumped(value, indent),
+                               m_keepAside, logName};
     m_keepAside = false;
-    const std::string text = value.dump(indent, ' ', false, Json::error_handler_t::replace);
-    if (!files.writeFile(path, QByteArray::fromStdString(text))) {
-        throw StorageError("Cannot write \"" + path + "\"", path);
-    }
+    return store_file_writer::queue(std::move(job));
 }

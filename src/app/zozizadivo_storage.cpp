@@ -159,6 +159,10 @@ SaveFolderFiles& ZozizadivoStorage::files() {
     return *state().files;
 }
 
+std::shared_ptr<SaveFolderFiles> ZozizadivoStorage::sharedFiles() {
+    return state().files;
+}
+
 void ZozizadivoStorage::setRootForTesting(const QString& root, const QString& documents) {
     StorageState& storage = state();
     storage.root.reset();

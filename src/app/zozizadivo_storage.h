@@ -33,6 +33,8 @@ public:
 
     // The file layer in use (the local disk unless a test replaced it).
     static SaveFolderFiles& files();
+    // The same, for work that outlives the call (writes off the UI thread).
+    static std::shared_ptr<SaveFolderFiles> sharedFiles();
 
     // Test hooks; each forgets the memoised root. The root becomes the given folder; the legacy layout is
     // read from the given documents folder, and without one there is nothing to migrate. An empty root

@@ -104,8 +104,8 @@ PlanetViewSettings PlanetViewSettings::load() {
     return PlanetViewStore::instance().load();
 }
 
-void PlanetViewSettings::save() const {
-    PlanetViewStore::instance().save(*this);
+QFuture<void> PlanetViewSettings::save() const {
+    return PlanetViewStore::instance().save(*this);
 }
 
 void PlanetViewSettings::apply(KessalEngine& engine) const {

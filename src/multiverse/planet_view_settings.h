@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include <QFuture>
+
 #include <nlohmann/json_fwd.hpp>
 
 class KessalEngine;
@@ -28,8 +30,9 @@ struct PlanetViewSettings {
 
     // The file's record (PlanetViewStore); defaults when it is missing or cannot be read. Never throws.
     static PlanetViewSettings load();
-    // Rewrites the file (PlanetViewStore); a failure is logged and otherwise ignored.
-    void save() const;
+    // Rewrites the file in the background (PlanetViewStore); a failure is logged and otherwise ignored. The future
+    // completes once it is written.
+    QFuture<void> save() const;
     // Sends the six values, each limited to the engine's range, in file order: stream max 8..2000, draw distance
     // 2000..80000, max orbit distance 400..80000, detail distance 200..4000, background planets, orb detail 0..3.
     // Throws what the engine's wrappers throw.

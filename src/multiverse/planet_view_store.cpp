@@ -19,8 +19,9 @@ PlanetViewSettings PlanetViewStore::load() {
     return m_settings;
 }
 
-void PlanetViewStore::save(const PlanetViewSettings& settings) {
+QFuture<void> PlanetViewStore::save(const PlanetViewSettings& settings) {
     m_settings = settings;
-    writeFileOrLog(settings.toJson());
+    QFuture<void> written = writeFileInBackground(settings.toJson());
     raiseRevision();
+    return written;
 }

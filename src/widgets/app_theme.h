@@ -48,6 +48,12 @@ inline constexpr QRgb kEchoViolet = 0xFF9B6BFF;
 // The power lab: its near-black page and the panel under the arena.
 inline constexpr QRgb kEchoLabPage = 0xFF06070B;
 inline constexpr QRgb kEchoLabPanel = 0xFF10141E;
+// The world's sheets and panels: cyan values and accents, violet for the developer tools, orange for muting,
+// and the audio panel's page.
+inline constexpr QRgb kWorldCyan = 0xFF00D1E0;
+inline constexpr QRgb kWorldViolet = 0xFFB47CFF;
+inline constexpr QRgb kWorldOrange = 0xFFFF7A45;
+inline constexpr QRgb kWorldPanelPage = 0xFF070B12;
 
 // A colour with its alpha replaced by the fraction (0..1) of full opacity.
 QColor withAlpha(QRgb rgb, double opacity);
@@ -69,6 +75,8 @@ inline constexpr int kEchoChip = 8;
 inline constexpr int kEchoSkillCard = 12;
 inline constexpr int kEchoPowerCard = 12;
 inline constexpr int kEchoTag = 4;
+// The world's setting cards and action tiles.
+inline constexpr int kWorldCard = 14;
 }  // namespace AppRadii
 
 // A font of the theme: pixel size (0 keeps the base font's size), weight and absolute letter spacing.
@@ -161,6 +169,13 @@ inline constexpr AppTextStyle kEchoPickCardLabel{12, QFont::DemiBold};
 inline constexpr AppTextStyle kEchoAbsorbGlyph{34};
 inline constexpr AppTextStyle kEchoAbsorbCaption{18, QFont::ExtraBold, 0.5};
 inline constexpr AppTextStyle kEchoAbsorbLine{13};
+// The world's sheets and panels: their titles, the letter-spaced section captions, a setting's title, value and
+// help text.
+inline constexpr AppTextStyle kWorldSheetTitle{18, QFont::Bold};
+inline constexpr AppTextStyle kWorldSectionCaption{10, QFont::Bold, 2.0};
+inline constexpr AppTextStyle kWorldSettingTitle{14, QFont::DemiBold};
+inline constexpr AppTextStyle kWorldSettingValue{14, QFont::Bold};
+inline constexpr AppTextStyle kWorldSettingHelp{12};
 }  // namespace AppFonts
 
 // The dark tonal scheme derived from the seed colour.

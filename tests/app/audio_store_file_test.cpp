@@ -35,6 +35,7 @@ public:
 };
 
 QStringList corruptCopies(const QString& root) {
+    store_file_writer::waitUntilIdle(std::chrono::seconds(30));
     return QDir(root).entryList({"audio_config.json.corrupt-*"}, QDir::Files);
 }
 
@@ -128,6 +129,7 @@ TEST_F(AudioStoreFile, FailedWriteKeepsTheSettingsInMemory) {
 
     store().setChannelEnabled(AudioChannel::scene, false);
     EXPECT_FALSE(store().channelEnabledRaw(AudioChannel::scene));
+    settleWrites();
     EXPECT_FALSE(QFile::exists(settingsPath()));
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "app/audio_store.h"
+#include "app/store_file_writer.h"
 #include "app/zozizadivo_storage.h"
 #include "fake_sound_player.h"
 
@@ -24,6 +25,7 @@ protected:
 
     void TearDown() override {
         m_store.reset();
+        settleWrites();
         ZozizadivoStorage::setFilesForTesting(nullptr);
         ZozizadivoStorage::setRootForTesting(QString());
     }
@@ -40,7 +42,12 @@ protected:
         out.write(text);
     }
 
+    // Waits for the stores' writes in the background to reach the disk.
+    static void settleWrites() { store_file_writer::waitUntilIdle(std::chrono::seconds(30)); }
+
+    // The file's bytes once the stores' writes settled.
     static QByteArray readText(const QString& path) {
+        settleWrites();
         QFile in(path);
         return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
     }

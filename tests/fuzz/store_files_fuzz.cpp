@@ -19,6 +19,7 @@
 #include "app/audio_store.h"
 #include "app/dev_tools_store.h"
 #include "app/sound_player.h"
+#include "app/store_file_writer.h"
 #include "app/zozizadivo_storage.h"
 #include "echo/echo_codex_store.h"
 #include "fuzz_check.h"
@@ -57,8 +58,9 @@ struct SaveFolder {
     QString root() const { return dir.path() + "/zozizadivo"; }
     QString legacy() const { return dir.path() + "/documents"; }
 
-    // Empties the save folder and the older layout's folder.
+    // Empties the save folder and the older layout's folder, once the stores' writes settled.
     void clear() const {
+        settle();
         for (const QString& folder : {root(), legacy()}) {
             QDir entries(folder);
             for (const QString& name : entries.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
@@ -80,6 +82,7 @@ struct SaveFolder {
     // After a save over a file that is not a JSON object, or whose object the store's value reads only in part, one
     // damaged copy with the input's bytes sits beside it; after any other save there is none.
     void checkKeptAside(const char* name, const QByteArray& bytes, bool (*readInPart)(const Json& object)) const {
+        settle();
         const Json parsed = Json::parse(bytes.cbegin(), bytes.cend(), nullptr, false);
         const QStringList aside = QDir(root()).entryList({QString(name) + ".corrupt-*"}, QDir::Files);
         if (parsed.is_object() && !readInPart(parsed)) {
@@ -89,6 +92,13 @@ struct SaveFolder {
         ZZ_FUZZ_CHECK(aside.size() == 1);
         QFile copy(root() + "/" + aside.first());
         ZZ_FUZZ_CHECK(copy.open(QIODevice::ReadOnly) && copy.readAll() == bytes);
+    }
+
+    // The stores' writes in the background reached the disk.
+    static void settle() {
+        if (!store_file_writer::waitUntilIdle(std::chrono::seconds(30))) {
+            std::abort();
+        }
     }
 
     QTemporaryDir dir;

@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/kessal_engine.h"
 #include "multiverse/planet_view_store.h"
@@ -79,15 +80,20 @@ TEST(PlanetViewSettings, TheDefaultsAreWrittenAsOneCompactLineInFileOrder) {
     EXPECT_EQ(changed.size(), 1);
 }
 
-TEST(PlanetViewSettings, TheLastSaveWinsAndIsReadBack) {
+TEST(PlanetViewSettings, TheLastOfManyQuickSavesWinsAndIsReadBack) {
     TempSaveFolder folder;
     PlanetViewStore store;
-    const PlanetViewSettings first{100, 20000.25, 30000, 400, false, 0};
     const PlanetViewSettings last{1500, 2500, 800, 3999.5, true, 2};
-    store.save(first);
-    store.save(last);
+    for (int step = 0; step < 100; ++step) {
+        store.save({8 + step * 10, 20000.25 + step, 30000, 400, step % 2 == 0, step % 4});
+    }
+    QFuture<void> written = store.save(last);
     PlanetViewStore nextRun;
-    EXPECT_EQ(nextRun.load(), last);
+    EXPECT_EQ(nextRun.load(), last) << "a load while the writes run reads the last value";
+    written.waitForFinished();
+    EXPECT_EQ(TempSaveFolder::readText(folder.path(kViewFile)), QByteArray::fromStdString(last.toJson().dump()));
+    PlanetViewStore afterTheWrites;
+    EXPECT_EQ(afterTheWrites.load(), last);
 }
 
 TEST(PlanetViewSettings, AFailedWriteIsIgnoredAndADamagedFileIsKeptAside) {
@@ -102,11 +108,11 @@ TEST(PlanetViewSettings, AFailedWriteIsIgnoredAndADamagedFileIsKeptAside) {
     PlanetViewStore store;
     EXPECT_EQ(store.load(), PlanetViewSettings::defaults());
     const PlanetViewSettings changed{64, 2000, 400, 200, true, 1};
-    store.save(changed);
+    store.save(changed).waitForFinished();
     EXPECT_EQ(store.settings(), changed) << "the value stays for this run";
 
     failWrites = false;
-    store.save(changed);
+    store.save(changed).waitForFinished();
     const QStringList aside = QDir(folder.root()).entryList({"planet_view.json.corrupt-*"}, QDir::Files);
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(TempSaveFolder::readText(folder.path(aside.front())), "{oops");

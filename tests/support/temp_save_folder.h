@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "app/save_folder_files.h"
+#include "app/store_file_writer.h"
 #include "app/zozizadivo_storage.h"
 
 // A documents folder in a temporary folder, with the save folder "zozizadivo" inside it, for the life of the
@@ -20,6 +21,7 @@ public:
         ZozizadivoStorage::setRootForTesting(root(), documents());
     }
     ~TempSaveFolder() {
+        settleWrites();
         ZozizadivoStorage::setFilesForTesting(nullptr);
         ZozizadivoStorage::setRootForTesting(QString());
     }
@@ -32,18 +34,24 @@ public:
 
     void useFiles(std::shared_ptr<SaveFolderFiles> files) { ZozizadivoStorage::setFilesForTesting(std::move(files)); }
 
+    // Waits for the stores' writes in the background to reach the disk.
+    static void settleWrites() { store_file_writer::waitUntilIdle(std::chrono::seconds(30)); }
+
     static void writeText(const QString& path, const QByteArray& text) {
         QDir().mkpath(path.section('/', 0, -2));
         QFile out(path);
         out.open(QIODevice::WriteOnly | QIODevice::Truncate);
         out.write(text);
     }
+    // The file's bytes once the stores' writes settled.
     static QByteArray readText(const QString& path) {
+        settleWrites();
         QFile in(path);
         return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
     }
     // The contents of the copies of the store file `name` kept aside as damaged, in name order.
     QByteArrayList keptAside(const QString& name) const {
+        settleWrites();
         QByteArrayList copies;
         for (const QString& copy : QDir(root()).entryList({name + ".corrupt-*"}, QDir::Files, QDir::Name)) {
             copies << readText(path(copy));
