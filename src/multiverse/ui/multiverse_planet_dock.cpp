@@ -1,5 +1,6 @@
 #include "multiverse/ui/multiverse_planet_dock.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QGraphicsDropShadowEffect>
@@ -36,11 +37,15 @@ void MultiversePlanetDock::setState(const MultiversePlanetDockState& state) {
     m_state = state;
     m_metrics = PlanetDockMetrics::forWidth(state.windowWidth);
     for (MultiverseDockSlot* slot : m_slots) {
+        // Later: the tap that led here may still be inside the slot.
         m_row->removeWidget(slot);
+        slot->hide();
         slot->deleteLater();
     }
     m_slots.clear();
     m_row->setSpacing(m_metrics.slotGap);
+    int shortest = m_metrics.dockHeight;
+    int tallest = 0;
     for (const DockSlotSpec& spec : dockSlots(m_metrics, state.enabled, state.activeSheet, state.showPlay)) {
         std::function<void()> tap;
         switch (spec.kind) {
@@ -55,9 +60,21 @@ void MultiversePlanetDock::setState(const MultiversePlanetDockState& state) {
                 break;
         }
         auto* slot = new MultiverseDockSlot(spec, dockAccent(spec.kind), std::move(tap));
-        m_row->addWidget(slot, 0, Qt::AlignVCenter);
         m_slots.push_back(slot);
+        shortest = std::min(shortest, slot->sizeHint().height());
+        tallest = std::max(tallest, slot->sizeHint().height());
     }
+    // Slots that fit sit in the pill's middle. Labelled ones line up at the bottom, the Play button rising above
+    // the pill where it is taller.
+    const bool fits = tallest <= m_metrics.dockHeight;
+    const int bottom = fits ? 0 : std::max(0, (m_metrics.dockHeight - shortest) / 2);
+    m_row->setContentsMargins(kDockPadX, 0, kDockPadX, bottom);
+    for (MultiverseDockSlot* slot : m_slots) {
+        m_row->addWidget(slot, 0, fits ? Qt::AlignVCenter : Qt::AlignBottom);
+        // Counted by the layout at once, not only after the queued show of a new child.
+        slot->show();
+    }
+    m_height = fits ? m_metrics.dockHeight : tallest + bottom;
     m_row->invalidate();
     setFixedSize(sizeHint());
     update();
@@ -71,7 +88,11 @@ void MultiversePlanetDock::setSheet(MultiverseDockSheet sheet) {
 }
 
 QSize MultiversePlanetDock::sizeHint() const {
-    return {m_row->sizeHint().width(), m_metrics.dockHeight};
+    return {m_row->sizeHint().width(), m_height};
+}
+
+QRect MultiversePlanetDock::pillRect() const {
+    return {0, height() - m_metrics.dockHeight, width(), m_metrics.dockHeight};
 }
 
 QRect MultiversePlanetDock::geometryIn(const QSize& area, int bottomInset) const {
@@ -87,7 +108,7 @@ int MultiversePlanetDock::reserveHeight(double windowWidth, int bottomInset) {
 void MultiversePlanetDock::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF pill = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRectF pill = QRectF(pillRect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const double radius = pill.height() / 2;
     // A dark wash stands in for blurring the world behind the pill.
     painter.setPen(Qt::NoPen);

@@ -39,6 +39,8 @@ public:
     const PlanetDockMetrics& metrics() const { return m_metrics; }
     const std::vector<MultiverseDockSlot*>& slotButtons() const { return m_slots; }
 
+    // The frosted pill, at the bottom of the dock; a taller Play button rises above it.
+    QRect pillRect() const;
     // Centred in the area, its bottom edge above the bottom inset by the dock's gap.
     QRect geometryIn(const QSize& area, int bottomInset) const;
     // What panels at the bottom of the world leave free for the dock.
@@ -55,6 +57,7 @@ private:
     MultiversePlanetDockActions m_actions;
     MultiversePlanetDockState m_state;
     PlanetDockMetrics m_metrics;
+    int m_height = 0;
     QHBoxLayout* m_row;
     std::vector<MultiverseDockSlot*> m_slots;
 };

@@ -102,7 +102,8 @@ void MultiverseTopChrome::applyState() {
                      .showHint = m_state.showHint});
     m_toggleSlot->setVisible(parts.toggle);
     m_hudSlot->setVisible(parts.chips);
-    adjustSize();
+    // The world sets the width; the height follows the chips.
+    resize(width(), sizeHint().height());
 }
 
 void MultiverseTopChrome::syncAudioIcon() {
