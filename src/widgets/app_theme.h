@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include <QColor>
 #include <QFont>
 #include <QPalette>
@@ -50,10 +52,30 @@ inline constexpr QRgb kEchoLabPage = 0xFF06070B;
 inline constexpr QRgb kEchoLabPanel = 0xFF10141E;
 // The world's sheets and panels: cyan values and accents, violet for the developer tools, orange for muting,
 // and the audio panel's page.
-inline constexpr QRgb kWorldCyan = 0xFF00D1E0;
+inline constexpr QRgb kWorldSheetCyan = 0xFF00D1E0;
 inline constexpr QRgb kWorldViolet = 0xFFB47CFF;
 inline constexpr QRgb kWorldOrange = 0xFFFF7A45;
 inline constexpr QRgb kWorldPanelPage = 0xFF070B12;
+// The world's chrome, dock and panels: the cyan of the world's controls, the chat's purple, the swarm's violet,
+// the opaque page of the panels laid over the world and the dark box behind the resource counters.
+inline constexpr QRgb kWorldCyan = 0xFF49E5FF;
+inline constexpr QRgb kChatPurple = 0xFF9B59D0;
+inline constexpr QRgb kSwarmViolet = 0xFFAA88FF;
+inline constexpr QRgb kOverlayPage = 0xFF080A10;
+inline constexpr QRgb kResourcePanel = 0xD90B0F18;
+// The Browse panel's sections and rows, and the poll panel's ask row.
+inline constexpr QRgb kBrowsePlay = 0xFF5B8DEF;
+inline constexpr QRgb kBrowseWorld = 0xFF2ECC71;
+inline constexpr QRgb kBrowseBuddies = 0xFFFFB85A;
+inline constexpr QRgb kBrowseCreatorInk = 0xFF1E1833;
+inline constexpr QRgb kBrowseAi = 0xFF06B6D4;
+inline constexpr QRgb kBrowseModelSync = 0xFF22D3EE;
+inline constexpr QRgb kBrowseLab = 0xFF8B5CF6;
+inline constexpr QRgb kPollAsk = 0xFFF59E0B;
+// The planets' resources by biome index 0..6, and the colour of a resource of no known biome.
+inline constexpr std::array<QRgb, 7> kResourceBiomes = {0xFF49E5FF, 0xFFFF8033, 0xFF7ACC4A, 0xFFAADDFF,
+                                                        0xFFDB9CFF, 0xFFCC33CC, 0xFF2DAA7A};
+inline constexpr QRgb kResourceUnknown = 0xFF49E5FF;
 
 // A colour with its alpha replaced by the fraction (0..1) of full opacity.
 QColor withAlpha(QRgb rgb, double opacity);
@@ -77,6 +99,11 @@ inline constexpr int kEchoPowerCard = 12;
 inline constexpr int kEchoTag = 4;
 // The world's setting cards and action tiles.
 inline constexpr int kWorldCard = 14;
+// The world's panels: menu cards, the resource chips and their box, the square buttons of the top bar.
+inline constexpr int kMenuCard = 16;
+inline constexpr int kResourceChip = 10;
+inline constexpr int kResourcePanel = 14;
+inline constexpr int kTopBarButton = 10;
 }  // namespace AppRadii
 
 // A font of the theme: pixel size (0 keeps the base font's size), weight and absolute letter spacing.
@@ -176,6 +203,22 @@ inline constexpr AppTextStyle kWorldSectionCaption{10, QFont::Bold, 2.0};
 inline constexpr AppTextStyle kWorldSettingTitle{14, QFont::DemiBold};
 inline constexpr AppTextStyle kWorldSettingValue{14, QFont::Bold};
 inline constexpr AppTextStyle kWorldSettingHelp{12};
+// The panels laid over the world: the shell's header, the menu sections, rows and cards.
+inline constexpr AppTextStyle kOverlayBack{14, QFont::DemiBold};
+inline constexpr AppTextStyle kOverlayTitle{17, QFont::Bold};
+inline constexpr AppTextStyle kOverlaySubtitle{12};
+inline constexpr AppTextStyle kMenuSectionTitle{11, QFont::Black, 1.4};
+inline constexpr AppTextStyle kMenuSectionSubtitle{12};
+inline constexpr AppTextStyle kMenuRowTitle{15, QFont::DemiBold};
+inline constexpr AppTextStyle kMenuRowSubtitle{12};
+inline constexpr AppTextStyle kMenuCardTitle{15, QFont::Bold};
+inline constexpr AppTextStyle kMenuCardSubtitle{12};
+// The world's dock labels, resource counts, the chips' hint and the collect bar's line.
+inline constexpr AppTextStyle kDockLabel{9, QFont::Bold};
+inline constexpr AppTextStyle kResourceCount{12, QFont::Bold};
+inline constexpr AppTextStyle kResourceToggleCount{13, QFont::Bold};
+inline constexpr AppTextStyle kResourceHint{11};
+inline constexpr AppTextStyle kCollectLine{13, QFont::DemiBold};
 }  // namespace AppFonts
 
 // The dark tonal scheme derived from the seed colour.

@@ -31,19 +31,19 @@ QPainterPath wave(double radius) {
 
 namespace audio_icons {
 
-QIcon speakerWithWaves() {
+QIcon speakerWithWaves(const QColor& ink) {
     const QPainterPath glyph = speaker().united(wave(3.5)).united(wave(7.5));
-    return glyphIcon(glyph);
+    return glyphIcon(glyph, ink);
 }
 
-QIcon speakerCrossedOut() {
+QIcon speakerCrossedOut(const QColor& ink) {
     QPainterPath slash;
     slash.moveTo(3.5, 3.5);
     slash.lineTo(20.5, 20.5);
     // A gap around the slash keeps it apart from the speaker behind it.
     const QPainterPath glyph =
         speaker().united(wave(3.5)).subtracted(glyphStroke(slash, 5.0)).united(glyphStroke(slash, 2.0));
-    return glyphIcon(glyph);
+    return glyphIcon(glyph, ink);
 }
 
 }  // namespace audio_icons

@@ -1,13 +1,14 @@
 #pragma once
 
+#include <QColor>
 #include <QIcon>
 
-// Speaker glyphs drawn from paths at any size, white on transparent (the audio pill tints them).
+// Speaker glyphs drawn from paths at any size, in one ink (white unless told) on transparent.
 namespace audio_icons {
 
 // A rounded speaker with two sound waves.
-QIcon speakerWithWaves();
+QIcon speakerWithWaves(const QColor& ink = Qt::white);
 // A rounded speaker crossed out by a slash.
-QIcon speakerCrossedOut();
+QIcon speakerCrossedOut(const QColor& ink = Qt::white);
 
 }  // namespace audio_icons

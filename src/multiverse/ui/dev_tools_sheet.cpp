@@ -30,7 +30,7 @@ DevToolsSheet::DevToolsSheet(MultiverseDevToolsActions actions, DevToolsStore& d
     m_fpsToggle->setObjectName("fpsOverlay");
     connect(&m_devTools, &DevToolsStore::showFpsOverlayChanged, m_fpsToggle, &ZoziZadivoAudioToggle::setOn);
 
-    const QColor cyan = QColor::fromRgba(AppColors::kWorldCyan);
+    const QColor cyan = QColor::fromRgba(AppColors::kWorldSheetCyan);
     auto* play = new WorldActionTile(world_icons::replay(cyan), "Play hatch animation",
                                      "Replay the ZoziZadivo fall cinematic on My Planet");
     play->setObjectName("playHatchIntro");

@@ -74,7 +74,7 @@ QWidget* MultiverseAudioPanel::masterVolumeCard() {
         line->addWidget(
             parts::text("Master volume", AppFonts::kWorldSettingTitle, AppColors::withAlpha(AppColors::kWhite, 0.92)),
             1);
-        m_percent = parts::text({}, AppFonts::kWorldSettingValue, QColor::fromRgba(AppColors::kWorldCyan));
+        m_percent = parts::text({}, AppFonts::kWorldSettingValue, QColor::fromRgba(AppColors::kWorldSheetCyan));
         m_percent->setObjectName("percent");
         line->addWidget(m_percent);
         layout->addLayout(line);
@@ -101,7 +101,7 @@ QWidget* MultiverseAudioPanel::bulkActions() {
     enableAll->setObjectName("enableAll");
     enableAll->setProperty("buttonRole", "filled");
     enableAll->setStyleSheet(QString("QPushButton { background: %1; color: %2; }")
-                                 .arg(AppColors::css(QColor::fromRgba(AppColors::kWorldCyan)),
+                                 .arg(AppColors::css(QColor::fromRgba(AppColors::kWorldSheetCyan)),
                                       AppColors::css(QColor::fromRgba(AppColors::kBlack))));
     connect(enableAll, &QPushButton::clicked, this, [this] { world_audio_panel::enableAllSounds(m_store); });
     for (QPushButton* button : {m_muteAll, enableAll}) {
@@ -152,8 +152,8 @@ void MultiverseAudioPanel::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), QColor::fromRgba(AppColors::kWorldPanelPage));
     // A faint cyan glow behind the top.
     QRadialGradient glow(QPointF(width() / 2.0, 0), std::max(width(), 320) * 0.6);
-    glow.setColorAt(0, AppColors::withAlpha(AppColors::kWorldCyan, 0.12));
-    glow.setColorAt(1, AppColors::withAlpha(AppColors::kWorldCyan, 0.0));
+    glow.setColorAt(0, AppColors::withAlpha(AppColors::kWorldSheetCyan, 0.12));
+    glow.setColorAt(1, AppColors::withAlpha(AppColors::kWorldSheetCyan, 0.0));
     painter.fillRect(rect(), glow);
 }
 

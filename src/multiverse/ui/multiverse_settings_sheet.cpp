@@ -32,7 +32,7 @@ std::size_t settingsIndex(PlanetViewSlider slider) {
 }
 
 QColor settingsValueColor() {
-    return QColor::fromRgba(AppColors::kWorldCyan);
+    return QColor::fromRgba(AppColors::kWorldSheetCyan);
 }
 
 }  // namespace

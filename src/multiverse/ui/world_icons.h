@@ -2,9 +2,33 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QPainterPath>
 
-// The icons of the world's chrome, sheets and panels, drawn on the 24 × 24 glyph grid in one ink.
+#include "multiverse/browse_panel_rows.h"
+#include "multiverse/planet_dock_rules.h"
+#include "multiverse/planet_resource_view_rules.h"
+
+// The world's glyphs, on the 24 × 24 grid of glyphIcon(): the chrome's and panels' as paths to fill in one ink,
+// the sheets' as icons in one ink.
 namespace world_icons {
+
+QPainterPath dockSlot(DockSlotIcon icon);
+QPainterPath browseRow(BrowseRowIcon icon);
+QPainterPath resource(ResourceIcon icon);
+
+// A grid of nine rounded dots: Browse.
+QPainterPath appGrid();
+// A question mark in a ring: the swarm poll.
+QPainterPath questionMark();
+// A ballot going into a box: ask a question.
+QPainterPath ballot();
+// A clock face with an arrow turning back round it: past polls.
+QPainterPath history();
+// Three sliders with their knobs: the planet settings.
+QPainterPath tune();
+// A chevron pointing up (unfolded) or down (folded).
+QPainterPath chevronUp();
+QPainterPath chevronDown();
 
 // A cross, for closing.
 QIcon close(const QColor& ink = Qt::white);

@@ -114,7 +114,7 @@ QSlider* slider(int divisions) {
                                    "QSlider::handle:horizontal { background: %2; width: 16px; height: 16px;"
                                    " margin: -6px 0; border-radius: 8px; }")
                                .arg(colorCss(AppColors::withAlpha(AppColors::kWhite, 0.14)),
-                                    colorCss(QColor::fromRgba(AppColors::kWorldCyan))));
+                                    colorCss(QColor::fromRgba(AppColors::kWorldSheetCyan))));
     control->setMinimumHeight(24);
     return control;
 }

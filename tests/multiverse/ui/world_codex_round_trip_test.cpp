@@ -11,6 +11,7 @@
 #include "echo/ui/echo_codex_emoji_powers_tab.h"
 #include "echo/ui/echo_codex_page.h"
 #include "echo/ui/echo_emoji_power_demo_page.h"
+#include "engine/ui/engine_frame_view.h"
 #include "multiverse_page_fixture.h"
 #include "support/echo_party_codex.h"
 #include "widgets/app_dialog.h"

@@ -1,0 +1,145 @@
+// The world's chrome, dock and panels at a wide and a narrow window: nothing reaches past the window's right
+// edge. With ZZ_SHOT_DIR set, each screen is also saved as a picture.
+
+#include <QApplication>
+#include <QPainter>
+#include <QStyle>
+
+#include <gtest/gtest.h>
+
+#include "app/audio_store.h"
+#include "app/dev_tools_store.h"
+#include "app/fake_sound_player.h"
+#include "multiverse/ui/multiverse_apps_panel.h"
+#include "multiverse/ui/multiverse_planet_dock.h"
+#include "multiverse/ui/multiverse_poll_panel.h"
+#include "multiverse/ui/multiverse_top_chrome.h"
+#include "multiverse/ui/planet_resource_collect_bar.h"
+#include "multiverse/ui/planet_resource_toggle_button.h"
+#include "support/temp_save_folder.h"
+#include "support/widget_shot.h"
+#include "widgets/app_theme.h"
+
+namespace {
+
+// Every visible widget of the window that reaches past its right edge, by class name.
+QStringList worldViewsOverflowing(QWidget& window) {
+    QStringList found;
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(&window)) {
+            continue;
+        }
+        const QRect box(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+        if (box.right() > window.width() + 1 && widget->parentWidget() != nullptr &&
+            widget->parentWidget()->objectName() != "qt_scrollarea_viewport") {
+            found << QString::fromLatin1(widget->metaObject()->className());
+        }
+    }
+    return found;
+}
+
+// A stand-in for the rendered world: a dark sky with a planet, so the chrome shows over a picture.
+class WorldViewsBackdrop final : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient sky(0, 0, 0, height());
+        sky.setColorAt(0, QColor(0x10, 0x18, 0x30));
+        sky.setColorAt(1, QColor(0x02, 0x03, 0x08));
+        painter.fillRect(rect(), sky);
+        const double radius = std::min(width(), height()) * 0.3;
+        QRadialGradient planet(QPointF(width() * 0.45, height() * 0.5), radius);
+        planet.setColorAt(0, QColor(0x3a, 0x8f, 0x9a));
+        planet.setColorAt(1, QColor(0x12, 0x2a, 0x40));
+        painter.setBrush(planet);
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QPointF(width() * 0.45, height() * 0.5), radius, radius);
+    }
+};
+
+class WorldViewsScreensTest : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        m_styleSheet = qApp->styleSheet();
+        m_palette = QApplication::palette();
+        m_styleName = QApplication::style()->name();
+        AppTheme::apply(*qApp);
+        audio.load();
+        devTools.setShowFpsOverlay(true);
+        window.resize(GetParam(), 760);
+    }
+    void TearDown() override {
+        qApp->setStyleSheet(m_styleSheet);
+        QApplication::setPalette(m_palette);
+        QApplication::setStyle(m_styleName);
+    }
+
+    void look(const QString& name) {
+        window.show();
+        QApplication::processEvents();
+        EXPECT_EQ(worldViewsOverflowing(window), QStringList()) << name.toStdString();
+        saveWidgetShot(window, "world_" + name + "_" + QString::number(GetParam()));
+    }
+
+    // A panel over the whole window.
+    void cover(QWidget* panel) {
+        panel->setParent(&window);
+        panel->setGeometry(window.rect());
+        panel->show();
+    }
+
+    TempSaveFolder folder;
+    FakeSoundPlayers players;
+    AudioStore audio{folder.documents(), players.factory()};
+    DevToolsStore devTools;
+    WorldViewsBackdrop window;
+
+private:
+    QString m_styleSheet;
+    QPalette m_palette;
+    QString m_styleName;
+};
+
+TEST_P(WorldViewsScreensTest, TheChromeDockAndPanelsFitTheWindow) {
+    const int width = GetParam();
+    auto* chrome = new MultiverseTopChrome({}, audio, devTools, &window);
+    chrome->setState({.showResources = true,
+                      .counts = {12, 0, 3, 0, 41, 0, 7},
+                      .currentBiome = 4,
+                      .collecting = true,
+                      .collectBiomeId = 4,
+                      .showHint = true});
+    chrome->resourceToggle()->click();
+    chrome->setGeometry(0, 0, width, chrome->sizeHint().height());
+
+    auto* collect = new PlanetResourceCollectBar(&window);
+    collect->setState(4, 0.62);
+    collect->setGeometry(collect->geometryIn(window.size()));
+
+    auto* dock = new MultiversePlanetDock({}, &window);
+    dock->setState(
+        {.enabled = true, .activeSheet = MultiverseDockSheet::none, .showPlay = true, .windowWidth = 1.0 * width});
+    dock->setGeometry(dock->geometryIn(window.size(), 0));
+    look("chrome");
+
+    chrome->setState({.showResources = true, .counts = {12, 0, 3}, .currentBiome = 1, .showHint = true});
+    collect->hide();
+    dock->setState(
+        {.enabled = false, .activeSheet = MultiverseDockSheet::none, .showPlay = true, .windowWidth = 1.0 * width});
+    dock->setGeometry(dock->geometryIn(window.size(), 0));
+    look("chrome_walking");
+
+    cover(new MultiverseAppsPanel(
+        {.onClose = [] {}, .onPick = [](MultiverseHubRoute) {}, .onOpenConstruct = [] {}, .onOpenPoll = [] {}},
+        {MultiverseHubRoute::sceneGallery, MultiverseHubRoute::creator, MultiverseHubRoute::morvi,
+         MultiverseHubRoute::aiModels, MultiverseHubRoute::inferReport, MultiverseHubRoute::modelSync}));
+    look("browse");
+
+    cover(new MultiversePollPanel({.onClose = [] {}, .onAsk = [] {}, .onHistory = [] {}}));
+    look("poll");
+}
+
+INSTANTIATE_TEST_SUITE_P(WideAndNarrow, WorldViewsScreensTest, ::testing::Values(1280, 440));
+
+}  // namespace
