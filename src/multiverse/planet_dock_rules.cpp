@@ -16,13 +16,15 @@ std::optional<MultiverseDockSheet> dockSheetAfterTap(bool enabled, MultiverseDoc
 }
 
 std::vector<DockSlotSpec> dockSlots(const PlanetDockMetrics& metrics, bool enabled, MultiverseDockSheet active,
-                                    bool showPlay) {
+                                    bool showPlay, bool showChat) {
     std::vector<DockSlotSpec> buttons;
-    buttons.push_back({.kind = DockSlotKind::chat,
-                       .label = QStringLiteral("Chat"),
-                       .tooltip = QStringLiteral("Full AI chat"),
-                       .icon = DockSlotIcon::speechBubbles,
-                       .size = metrics.btnSize});
+    if (showChat) {
+        buttons.push_back({.kind = DockSlotKind::chat,
+                           .label = QStringLiteral("Chat"),
+                           .tooltip = QStringLiteral("Full AI chat"),
+                           .icon = DockSlotIcon::speechBubbles,
+                           .size = metrics.btnSize});
+    }
     if (showPlay) {
         buttons.push_back({.kind = DockSlotKind::play,
                            .label = QStringLiteral("Play"),

@@ -45,9 +45,9 @@ struct DockSlotSpec {
     bool showLabel = false;
 };
 
-// The slots left to right: Chat, Play (only with showPlay), Browse.
+// The slots left to right: Chat (only while the application has a chat page), Play (only with showPlay), Browse.
 std::vector<DockSlotSpec> dockSlots(const PlanetDockMetrics& metrics, bool enabled, MultiverseDockSheet active,
-                                    bool showPlay);
+                                    bool showPlay, bool showChat = true);
 
 // How a slot is painted, as opacities of its accent (or of white where said).
 struct DockSlotLook {

@@ -41,6 +41,7 @@ enum class WorldPhase {
     idle,            // nothing shown and no boot under way: before the first boot, or after a failed one
     awaitingWorker,  // a boot is due, but the worker of an earlier boot is still inside the engine
     booting,         // a boot is under way
+    failed,          // the last boot failed: its error shows until a later boot (on a timer, or the user's Retry)
     ready,           // the multiverse is loaded and shown; ticks run
     paused,          // a covering page paused the world (a boot under way goes on); nothing runs
     resuming,        // the cover was popped: the world is brought back, reloaded or booted again

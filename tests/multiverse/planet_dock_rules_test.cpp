@@ -62,6 +62,7 @@ TEST(PlanetDockRules, PlayShowsBetweenChatAndBrowseAndBrowseTurnsIntoItsCloseBut
     const PlanetDockMetrics wide = PlanetDockMetrics::forWidth(1280);
     EXPECT_EQ(dockSlotLabels(dockSlots(wide, true, Sheet::none, true)), QStringList({"Chat", "Play", "Browse"}));
     EXPECT_EQ(dockSlotLabels(dockSlots(wide, true, Sheet::none, false)), QStringList({"Chat", "Browse"}));
+    EXPECT_EQ(dockSlotLabels(dockSlots(wide, true, Sheet::none, true, false)), QStringList({"Play", "Browse"}));
 
     const std::vector<DockSlotSpec> closed = dockSlots(wide, true, Sheet::poll, true);
     EXPECT_EQ(closed[0].tooltip, "Full AI chat");

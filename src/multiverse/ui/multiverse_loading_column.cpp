@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "widgets/app_theme.h"
@@ -61,7 +62,7 @@ private:
 };
 
 MultiverseLoadingColumn::MultiverseLoadingColumn(QWidget* parent)
-    : QWidget(parent), m_spinner(new Spinner(this)), m_status(new QLabel(this)) {
+    : QWidget(parent), m_spinner(new Spinner(this)), m_status(new QLabel(this)), m_retry(new QPushButton(this)) {
     m_status->setTextFormat(Qt::PlainText);
     m_status->setAlignment(Qt::AlignCenter);
     QPalette palette = m_status->palette();
@@ -73,7 +74,25 @@ MultiverseLoadingColumn::MultiverseLoadingColumn(QWidget* parent)
     column->setSpacing(kStatusGap);
     column->addWidget(m_spinner, 0, Qt::AlignHCenter);
     column->addWidget(m_status, 0, Qt::AlignHCenter);
+    m_retry->setText(tr("Retry"));
+    m_retry->setProperty("buttonRole", "tonal");
+    m_retry->hide();
+    connect(m_retry, &QPushButton::clicked, this, &MultiverseLoadingColumn::retryRequested);
+    column->addWidget(m_retry, 0, Qt::AlignHCenter);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void MultiverseLoadingColumn::setFailed(bool failed) {
+    if (failed == m_failed) {
+        return;
+    }
+    m_failed = failed;
+    m_spinner->setVisible(!failed);
+    m_spinner->setRunning(!failed && isVisible());
+    m_retry->setVisible(failed);
+    // Only the button takes taps; otherwise drags reach the world below.
+    setAttribute(Qt::WA_TransparentForMouseEvents, !failed);
+    adjustSize();
 }
 
 void MultiverseLoadingColumn::setStatus(const QString& status) {
@@ -87,7 +106,7 @@ QString MultiverseLoadingColumn::status() const {
 
 void MultiverseLoadingColumn::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    m_spinner->setRunning(true);
+    m_spinner->setRunning(!m_failed);
 }
 
 void MultiverseLoadingColumn::hideEvent(QHideEvent* event) {

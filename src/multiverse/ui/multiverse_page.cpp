@@ -13,6 +13,7 @@
 #include <QWindow>
 
 #include "app/audio_store.h"
+#include "app/dev_tools_store.h"
 #include "engine/engine_render_size.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_primary_viewport.h"
@@ -20,7 +21,10 @@
 #include "engine/ui/kessal_engine_scope.h"
 #include "engine/ui/kessal_keyboard_scope.h"
 #include "engine/when_finished.h"
+#include "multiverse/planet_resource_store.h"
 #include "multiverse/ui/multiverse_loading_column.h"
+#include "multiverse/ui/world_overlays.h"
+#include "multiverse/world_layers.h"
 #include "widgets/app_navigator.h"
 #include "widgets/app_route.h"
 #include "widgets/app_theme.h"
@@ -33,10 +37,17 @@ bool finiteAndPositive(QSizeF size) {
 
 }  // namespace
 
-MultiversePage::MultiversePage(QWidget* parent) : MultiversePage(WorldServices::app(), parent) {}
+MultiversePage::MultiversePage(QWidget* parent) : MultiversePage(WorldServices::app(), {}, parent) {}
 
-MultiversePage::MultiversePage(WorldServices services, QWidget* parent)
-    : QWidget(parent), m_services(services), m_ticker(this), m_pointerInput(m_state, *this) {
+MultiversePage::MultiversePage(WorldServices services, WorldHubPages hubPages, QWidget* parent)
+    : QWidget(parent),
+      m_services(services),
+      m_hubPages(std::move(hubPages)),
+      m_ticker(this),
+      m_pointerInput(m_state, *this),
+      m_bootRetry(new QTimer(this)) {
+    m_bootRetry->setSingleShot(true);
+    connect(m_bootRetry, &QTimer::timeout, this, &MultiversePage::retryBoot);
     QPalette black = palette();
     black.setColor(QPalette::Window, QColor::fromRgb(AppColors::kBackdrop));
     setPalette(black);
@@ -111,6 +122,25 @@ void MultiversePage::buildLayers() {
     m_stack->installEventFilter(this);
     m_viewport = new EngineFrameView(m_pointerInput, m_stack);
     m_loadingColumn = new MultiverseLoadingColumn(m_stack);
+    connect(m_loadingColumn, &MultiverseLoadingColumn::retryRequested, this, &MultiversePage::retryBoot);
+    WorldOverlayActions actions{
+        .onDockSheet = [this](MultiverseDockSheet sheet) { setDockSheet(sheet); },
+        .onChat = m_hubPages.chat ? std::function<void()>([this] { openFullChat(); }) : std::function<void()>(),
+        .onPlay =
+            [this] {
+                if (worldDockModelFor(m_state, engineFacts()).play == WorldPlayAction::playOnPlanet) {
+                    playOnPlanet();
+                } else {
+                    openControls();
+                }
+            },
+        .onHubRoute = [this](MultiverseHubRoute route) { openHubRoute(route); },
+        .onAudio = [this] { openAudioPanel(); },
+        .onTune = [this] { openSettingsSheet(); },
+    };
+    m_overlays = new WorldOverlays(m_stack, std::move(actions), m_hubPages.available(), m_services.audio,
+                                   DevToolsStore::instance(), m_services.resources);
+    connect(&m_services.resources, &PlanetResourceStore::changed, this, [this] { rebuild(); });
     m_keyboardScope = new KessalKeyboardScope(m_stack);
     m_engineScope = new KessalEngineScope(m_engine, m_keyboardScope, this);
     auto* layout = new QVBoxLayout(this);
@@ -136,8 +166,10 @@ void MultiversePage::rebuild() {
         m_viewport->clearFrame();
     }
     m_loadingColumn->setStatus(m_state.status);
+    m_loadingColumn->setFailed(m_state.phase == WorldPhase::failed);
     m_loadingColumn->setVisible(!ready);
     placeLoadingColumn();
+    m_overlays->apply(m_state, engineFacts());
     // Keys go to the engine while the world is ready, and on an active surface only inside a patch scene.
     const bool surfaceActive = ready && m_state.constructSurfaceActive(engineFacts());
     m_keyboardScope->setKeysEnabled(ready && (!surfaceActive || m_state.inPatchScene));
@@ -157,6 +189,7 @@ bool MultiversePage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_stack && event->type() == QEvent::Resize) {
         m_viewport->setGeometry(m_stack->rect());
         placeLoadingColumn();
+        m_overlays->place(m_stack->size());
         layoutPass(m_stack->size());
     }
     return QWidget::eventFilter(watched, event);

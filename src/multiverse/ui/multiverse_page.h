@@ -1,16 +1,22 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include <QFuture>
 #include <QSizeF>
+#include <QTimer>
 #include <QWidget>
 
 #include "engine/edge_failure_log.h"
 #include "engine/kessal_reply.h"
 #include "engine/ui/frame_ticker.h"
+#include "multiverse/multiverse_dock_sheet.h"
+#include "multiverse/multiverse_hub_route.h"
 #include "multiverse/ui/multiverse_pointer_input.h"
+#include "multiverse/ui/world_hub_pages.h"
 #include "multiverse/world_services.h"
 #include "multiverse/world_state.h"
 #include "widgets/app_route_observer.h"
@@ -19,6 +25,7 @@ class KessalEngine;
 class KessalEngineScope;
 class KessalKeyboardScope;
 class MultiverseLoadingColumn;
+class WorldOverlays;
 class EngineFrameView;
 struct KessalFrame;
 
@@ -28,16 +35,18 @@ struct KessalFrame;
 // a page covers it and resumes when that page is popped. The rules themselves live in the world state's syncs and
 // polls; the page runs them and rebuilds its layers from the state.
 //
-// Layers, bottom first: the viewport on black, then the loading column while the world is not ready. The whole
-// stack sits in a KessalEngineScope carrying the world's engine and a keyboard scope that forwards keys while the
-// world is ready. Closing the page releases the engine's GPU and destroys the engine in the background.
+// Layers, bottom first: the viewport on black, the loading column while the world is not ready, then the chrome
+// (WorldOverlays: top bar, collect bar, dock, Browse and poll panels). The whole stack sits in a KessalEngineScope
+// carrying the world's engine and a keyboard scope that forwards keys while the world is ready. The hub pages the
+// Browse panel and the dock open are given by the executable. Closing the page releases the engine's GPU and
+// destroys the engine in the background.
 class MultiversePage : public QWidget, public RouteAware, private WorldPointerSink {
     Q_OBJECT
 
 public:
     explicit MultiversePage(QWidget* parent = nullptr);
-    // Over other stores and players than the application's.
-    explicit MultiversePage(WorldServices services, QWidget* parent = nullptr);
+    // Over other stores and players than the application's, with the pages its hub opens.
+    explicit MultiversePage(WorldServices services, WorldHubPages hubPages = {}, QWidget* parent = nullptr);
     ~MultiversePage() override;
 
     // The world's engine; null only when none could be created.
@@ -46,6 +55,10 @@ public:
     // The engine's scene catalog rows from the last refresh that brought any.
     const KessalRows& sceneCatalogRows() const { return m_sceneCatalogRows; }
     EngineFrameView& viewport() const { return *m_viewport; }
+    // After a failed boot: how long the page waits before it boots again; none while no retry is due.
+    std::optional<int> bootRetryDelayMs() const;
+    // Test hook: the wait after the n-th failed boot in a row (worldBootRetryDelayMs unless set).
+    void setBootRetryDelayForTesting(std::function<int(int)> delayMs) { m_bootRetryDelay = std::move(delayMs); }
 
     // Route observer notifications for the page's own route.
     void didPushNext(const AppRoute& next) override;
@@ -80,7 +93,8 @@ private:
     QFuture<void> boot(QSizeF size, double devicePixelRatio, bool force);
     // The boot's first steps; starts the worker and gives the scenes folder for the steps after it.
     QFuture<int> bootImpl(QSizeF size, double devicePixelRatio, bool force, QString& scenesRoot);
-    void finishBoot(int code, const QString& scenesRoot);
+    // False when the boot failed (its error is the status).
+    bool finishBoot(int code, const QString& scenesRoot);
     // An earlier boot's worker is still inside the engine: the boot is due again once it left.
     void awaitBootWorker();
     void refreshSceneCatalog();
@@ -101,6 +115,27 @@ private:
     void markMultiverseReady();
     void endResume();
 
+    // ---- World actions (multiverse_page_actions.cpp) ----
+    void setDockSheet(MultiverseDockSheet sheet);
+    // Releases the world engine's GPU first for the pages that boot an engine of their own, then pushes the page.
+    void openHubRoute(MultiverseHubRoute route);
+    void openFullChat();
+    void openControls();
+    void playOnPlanet();
+    // Changes the state without a rebuild; the caller rebuilds.
+    void enterPlayerView();
+    void closeControls();
+    void setOrbitAutoSpin(bool on);
+    QFuture<void> playHatchIntro();
+    void openAudioPanel();
+    void openSettingsSheet();
+    bool mounted() const;
+
+    // ---- Failed boots (multiverse_page_boot.cpp) ----
+    // The next boot after a failure: later each time, or at once when the user asks.
+    void scheduleBootRetry();
+    void retryBoot();
+
     // ---- Pointer calls (multiverse_page_loop.cpp) ----
     void pointerDown(double x, double y) override;
     void pointerMove(double x, double y) override;
@@ -108,6 +143,7 @@ private:
     void scroll(double delta) override;
 
     WorldServices m_services;
+    WorldHubPages m_hubPages;
     std::shared_ptr<KessalEngine> m_engine;
     WorldState m_state;
     KessalRows m_sceneCatalogRows;
@@ -121,6 +157,10 @@ private:
     QWidget* m_stack = nullptr;
     EngineFrameView* m_viewport = nullptr;
     MultiverseLoadingColumn* m_loadingColumn = nullptr;
+    WorldOverlays* m_overlays = nullptr;
+    QTimer* m_bootRetry = nullptr;
+    int m_failedBoots = 0;
+    std::function<int(int)> m_bootRetryDelay;
 
     bool m_bootScheduled = false;
     bool m_screenWatched = false;

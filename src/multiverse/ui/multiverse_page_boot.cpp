@@ -14,6 +14,7 @@
 #include "engine/when_finished.h"
 #include "multiverse/ui/multiverse_page.h"
 #include "multiverse/ui/multiverse_session.h"
+#include "multiverse/world_layers.h"
 #include "onboarding/onboarding_store.h"
 #include "onboarding/ui/onboarding_gate.h"
 
@@ -42,11 +43,17 @@ QFuture<void> MultiversePage::boot(QSizeF size, double devicePixelRatio, bool fo
     auto done = std::make_shared<QPromise<void>>();
     done->start();
     m_boot = done->future();
-    // However the boot ends: a boot that did not make the world ready leaves it idle (a pause or a resume that came
-    // meanwhile keeps its phase), and the state is shown.
-    const auto end = [this, done] {
+    // However the boot ends: a failed boot keeps its error on screen and is tried again later; one that neither
+    // failed nor made the world ready leaves it idle (a pause or a resume that came meanwhile keeps its phase),
+    // and the state is shown.
+    const auto end = [this, done](bool failed) {
         if (m_state.phase == WorldPhase::booting) {
-            m_state.phase = WorldPhase::idle;
+            m_state.phase = failed ? WorldPhase::failed : WorldPhase::idle;
+        }
+        if (m_state.phase == WorldPhase::failed) {
+            scheduleBootRetry();
+        } else if (!failed) {
+            m_failedBoots = 0;
         }
         rebuild();
         done->finish();
@@ -57,23 +64,26 @@ QFuture<void> MultiversePage::boot(QSizeF size, double devicePixelRatio, bool fo
         booting = bootImpl(size, devicePixelRatio, force, scenesRoot);
     } catch (const std::exception& error) {
         m_state.status = QString::fromStdString(error.what());
-        end();
+        end(true);
         return done->future();
     }
     // Neither the page nor the engine is held while the worker runs: either may go meanwhile.
     whenFinished(booting, this,
                  [this, end, booted = std::weak_ptr<KessalEngine>(m_engine), scenesRoot](QFuture<int> finished) {
+                     bool failed = false;
                      try {
                          const int code = finished.result();
                          if (booted.lock() == m_engine) {
-                             finishBoot(code, scenesRoot);
+                             failed = !finishBoot(code, scenesRoot);
                          }
                      } catch (const std::exception& error) {
                          m_state.status = QString::fromStdString(error.what());
+                         failed = true;
                      } catch (...) {
                          qWarning() << "World: the boot failed with an unknown error";
+                         failed = true;
                      }
-                     end();
+                     end(failed);
                  });
     return done->future();
 }
@@ -98,11 +108,11 @@ QFuture<int> MultiversePage::bootImpl(QSizeF size, double devicePixelRatio, bool
         charactersDir.toStdString(), dataRoot.toStdString(), playIntro ? kHatchIntroAnimation : 0, devicePixelRatio);
 }
 
-void MultiversePage::finishBoot(int code, const QString& scenesRoot) {
+bool MultiversePage::finishBoot(int code, const QString& scenesRoot) {
     KessalEngine& engine = *m_engine;
     if (code != 0) {
         m_state.status = QString::fromStdString(engine.bootError(code));
-        return;
+        return false;
     }
     applyMultiverseSession(engine, scenesRoot, MultiverseStoreSource::files);
     refreshSceneCatalog();
@@ -123,12 +133,32 @@ void MultiversePage::finishBoot(int code, const QString& scenesRoot) {
     m_state.status = hatching ? QStringLiteral("hatching…") : QStringLiteral("ready");
     // A page that covered the world meanwhile keeps it paused; popping that page resumes the loaded world.
     if (m_state.phase == WorldPhase::paused) {
-        return;
+        return true;
     }
     m_state.phase = WorldPhase::ready;
     if (!hatching) {
         m_ticker.afterFrame([this] { offerOnboarding(); });
     }
+    return true;
+}
+
+void MultiversePage::scheduleBootRetry() {
+    ++m_failedBoots;
+    m_bootRetry->start(m_bootRetryDelay ? m_bootRetryDelay(m_failedBoots) : worldBootRetryDelayMs(m_failedBoots));
+}
+
+std::optional<int> MultiversePage::bootRetryDelayMs() const {
+    return m_bootRetry->isActive() ? std::optional<int>(m_bootRetry->interval()) : std::nullopt;
+}
+
+void MultiversePage::retryBoot() {
+    m_bootRetry->stop();
+    if (m_state.phase != WorldPhase::failed) {
+        return;
+    }
+    // The next layout pass boots.
+    m_state.phase = WorldPhase::idle;
+    rebuild();
 }
 
 void MultiversePage::awaitBootWorker() {

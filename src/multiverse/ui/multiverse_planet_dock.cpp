@@ -46,7 +46,8 @@ void MultiversePlanetDock::setState(const MultiversePlanetDockState& state) {
     m_row->setSpacing(m_metrics.slotGap);
     int shortest = m_metrics.dockHeight;
     int tallest = 0;
-    for (const DockSlotSpec& spec : dockSlots(m_metrics, state.enabled, state.activeSheet, state.showPlay)) {
+    for (const DockSlotSpec& spec :
+         dockSlots(m_metrics, state.enabled, state.activeSheet, state.showPlay, state.showChat)) {
         std::function<void()> tap;
         switch (spec.kind) {
             case DockSlotKind::chat:

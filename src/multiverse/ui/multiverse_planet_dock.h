@@ -16,6 +16,7 @@ struct MultiversePlanetDockState {
     bool enabled = true;  // false while the live swarm vote runs
     MultiverseDockSheet activeSheet = MultiverseDockSheet::none;
     bool showPlay = false;
+    bool showChat = true;       // only while the application has a chat page
     double windowWidth = 1280;  // the world's width: below 520 the dock is the narrow one
 };
 

@@ -3,12 +3,14 @@
 #include <string>
 #include <vector>
 
+#include <QPushButton>
 #include <QTest>
 
 #include "engine/kessal_engine.h"
 #include "engine/kessal_primary_viewport.h"
 #include "engine/kessal_workers.h"
 #include "engine/ui/engine_frame_view.h"
+#include "multiverse/ui/multiverse_loading_column.h"
 #include "multiverse_page_fixture.h"
 #include "support/call_log_reading.h"
 #include "widgets/app_route.h"
@@ -104,15 +106,39 @@ struct BootFailure {
 
 class BootFailureTest : public MultiversePageTest, public ::testing::WithParamInterface<BootFailure> {};
 
-TEST_P(BootFailureTest, AFailedBootShowsItsErrorTextAndIsTriedAgain) {
+// A failed boot keeps its error on screen, without the spinner, and is tried again later (not every frame) or at
+// once from its Retry button.
+TEST_P(BootFailureTest, AFailedBootShowsItsErrorTextAndIsTriedAgainLaterOrOnRetry) {
     ASSERT_EQ(standin::control(GetParam().control), 0);
-    MultiversePage& world = openWorld();
-    // The start text and the error text take turns while the boot is retried.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return statuses().count(GetParam().status) >= 2; }, kWaitMs))
+    auto* page = new MultiversePage(m_world.services());
+    // Retries an hour apart: only the Retry button boots again within the test.
+    page->setBootRetryDelayForTesting([](int failures) { return failures * 3'600'000; });
+    MultiversePage& world = openWorld(page);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return world.state().phase == WorldPhase::failed; }, kWaitMs))
         << statuses().join(" | ").toStdString();
-    EXPECT_NE(world.state().phase, WorldPhase::ready);
+    EXPECT_EQ(world.state().status, GetParam().status);
     EXPECT_TRUE(statuses().contains("KessalInit…"));
     EXPECT_EQ(calls("KessalSetScenesRoot"), 0);
+    auto* column = world.findChild<MultiverseLoadingColumn*>();
+    ASSERT_NE(column, nullptr);
+    EXPECT_TRUE(column->failed());
+    EXPECT_TRUE(column->retryButton()->isVisible());
+    EXPECT_EQ(column->status(), GetParam().status);
+
+    EXPECT_EQ(world.bootRetryDelayMs(), 3'600'000) << "no boot on every frame, but one later";
+
+    const int inits = calls("KessalInit");
+    column->retryButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls("KessalInit") > inits; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return world.state().phase == WorldPhase::failed; }, kWaitMs));
+    EXPECT_EQ(world.bootRetryDelayMs(), 7'200'000) << "the second failure in a row";
+
+    // Once the engine recovers, the next try makes the world ready and the column goes.
+    ASSERT_EQ(standin::control(R"({"fail": {"KessalInit": null, "KessalLoadMultiverse": null}})"), 0);
+    column->retryButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return world.state().phase == WorldPhase::ready; }, kWaitMs));
+    EXPECT_FALSE(column->isVisible());
+    EXPECT_EQ(world.bootRetryDelayMs(), std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(

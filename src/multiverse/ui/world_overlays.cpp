@@ -1,0 +1,127 @@
+#include "multiverse/ui/world_overlays.h"
+
+#include <vector>
+
+#include <QWidget>
+
+#include "multiverse/planet_resource_store.h"
+#include "multiverse/ui/multiverse_apps_panel.h"
+#include "multiverse/ui/multiverse_planet_dock.h"
+#include "multiverse/ui/multiverse_poll_panel.h"
+#include "multiverse/ui/multiverse_top_chrome.h"
+#include "multiverse/ui/planet_resource_collect_bar.h"
+#include "multiverse/world_layers.h"
+
+namespace {
+
+// Desktop windows have no system insets.
+constexpr int kWorldInset = 0;
+
+void retire(QWidget* widget) {
+    if (widget != nullptr) {
+        widget->hide();
+        widget->deleteLater();
+    }
+}
+
+}  // namespace
+
+WorldOverlays::WorldOverlays(QWidget* stack, WorldOverlayActions actions, std::set<MultiverseHubRoute> hubRoutes,
+                             AudioStore& audio, DevToolsStore& devTools, PlanetResourceStore& resources)
+    : QObject(stack),
+      m_stack(stack),
+      m_actions(std::move(actions)),
+      m_hubRoutes(std::move(hubRoutes)),
+      m_resources(resources),
+      m_topChrome(
+          new MultiverseTopChrome({.onAudio = m_actions.onAudio, .onTune = m_actions.onTune}, audio, devTools, stack)),
+      m_dock(new MultiversePlanetDock(
+          {.onSheetChanged = m_actions.onDockSheet, .onChat = m_actions.onChat, .onPlay = m_actions.onPlay}, stack)),
+      m_collectBar(new PlanetResourceCollectBar(stack)) {}
+
+MultiverseAppsPanel* WorldOverlays::browsePanel() const {
+    return m_browse;
+}
+
+MultiversePollPanel* WorldOverlays::pollPanel() const {
+    return m_poll;
+}
+
+void WorldOverlays::apply(const WorldState& state, const WorldEngineFacts& engine) {
+    const WorldChromeLayers layers = worldChromeLayersFor(state);
+
+    const auto counts = m_resources.counts();
+    m_topChrome->setState({.showResources = worldShowsResources(state),
+                           .counts = std::vector<std::int64_t>(counts.begin(), counts.end()),
+                           .currentBiome = state.cellBiome,
+                           .collecting = state.collecting,
+                           .collectBiomeId = state.collectBiome,
+                           .showHint = worldShowsResourceHint(state, engine)});
+    m_topChrome->setVisible(layers.topChrome);
+
+    const WorldDockModel dock = worldDockModelFor(state, engine);
+    m_dock->setState({.enabled = dock.enabled,
+                      .activeSheet = state.dockSheet,
+                      .showPlay = dock.showPlay,
+                      .showChat = static_cast<bool>(m_actions.onChat),
+                      .windowWidth = static_cast<double>(m_stack->width())});
+    m_dock->setVisible(layers.dock);
+
+    m_collectBar->setState(state.collectBiome, state.collectProgress);
+    m_collectBar->setVisible(layers.collectBar);
+
+    showBrowsePanel(layers.browsePanel);
+    showPollPanel(layers.pollPanel);
+    // Later layers lie above earlier ones.
+    m_collectBar->raise();
+    m_topChrome->raise();
+    if (m_browse) {
+        m_browse->raise();
+    }
+    if (m_poll) {
+        m_poll->raise();
+    }
+    place(m_stack->size());
+}
+
+void WorldOverlays::showBrowsePanel(bool shown) {
+    if (!shown) {
+        retire(m_browse);
+        m_browse = nullptr;
+        return;
+    }
+    if (m_browse) {
+        return;
+    }
+    const auto close = [this] { m_actions.onDockSheet(MultiverseDockSheet::none); };
+    m_browse = new MultiverseAppsPanel({.onClose = close,
+                                        .onPick = m_actions.onHubRoute,
+                                        .onOpenPoll = [this] { m_actions.onDockSheet(MultiverseDockSheet::poll); }},
+                                       m_hubRoutes, m_stack);
+    m_browse->show();
+}
+
+void WorldOverlays::showPollPanel(bool shown) {
+    if (!shown) {
+        retire(m_poll);
+        m_poll = nullptr;
+        return;
+    }
+    if (m_poll) {
+        return;
+    }
+    m_poll =
+        new MultiversePollPanel({.onClose = [this] { m_actions.onDockSheet(MultiverseDockSheet::none); }}, m_stack);
+    m_poll->show();
+}
+
+void WorldOverlays::place(QSize size) {
+    m_topChrome->setGeometry(0, 0, size.width(), m_topChrome->sizeHint().height());
+    m_dock->setGeometry(m_dock->geometryIn(size, kWorldInset));
+    m_collectBar->setGeometry(m_collectBar->geometryIn(size));
+    for (QWidget* panel : {static_cast<QWidget*>(m_browse.data()), static_cast<QWidget*>(m_poll.data())}) {
+        if (panel != nullptr) {
+            panel->setGeometry(QRect(QPoint(0, 0), size));
+        }
+    }
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <functional>
+#include <set>
+
+#include <QObject>
+#include <QPointer>
+#include <QSize>
+
+#include "multiverse/multiverse_dock_sheet.h"
+#include "multiverse/multiverse_hub_route.h"
+#include "multiverse/world_state.h"
+
+class AudioStore;
+class DevToolsStore;
+class MultiverseAppsPanel;
+class MultiversePlanetDock;
+class MultiversePollPanel;
+class MultiverseTopChrome;
+class PlanetResourceCollectBar;
+class PlanetResourceStore;
+class QWidget;
+
+// What the world's chrome asks the world to do.
+struct WorldOverlayActions {
+    std::function<void(MultiverseDockSheet)> onDockSheet;
+    // Null: the application has no chat page, and the dock no Chat slot.
+    std::function<void()> onChat;
+    std::function<void()> onPlay;
+    std::function<void(MultiverseHubRoute)> onHubRoute;
+    std::function<void()> onAudio;
+    std::function<void()> onTune;
+};
+
+// The world's chrome over its viewport: the top bar with the resource counters, the collect bar, the dock, and
+// the Browse and poll panels. It shows what the state says (worldChromeLayersFor) and places each layer in the
+// stack; the world does what the layers ask through the actions. Panels that close are deleted later, never
+// inside the tap that closes them.
+class WorldOverlays : public QObject {
+    Q_OBJECT
+
+public:
+    WorldOverlays(QWidget* stack, WorldOverlayActions actions, std::set<MultiverseHubRoute> hubRoutes,
+                  AudioStore& audio, DevToolsStore& devTools, PlanetResourceStore& resources);
+
+    // Shows the layers of the state and hands them its values.
+    void apply(const WorldState& state, const WorldEngineFacts& engine);
+    // Places the layers in a stack of that size.
+    void place(QSize size);
+
+    MultiverseTopChrome* topChrome() const { return m_topChrome; }
+    MultiversePlanetDock* dock() const { return m_dock; }
+    PlanetResourceCollectBar* collectBar() const { return m_collectBar; }
+    MultiverseAppsPanel* browsePanel() const;
+    MultiversePollPanel* pollPanel() const;
+
+private:
+    void showBrowsePanel(bool shown);
+    void showPollPanel(bool shown);
+
+    QWidget* m_stack;
+    WorldOverlayActions m_actions;
+    std::set<MultiverseHubRoute> m_hubRoutes;
+    PlanetResourceStore& m_resources;
+    MultiverseTopChrome* m_topChrome;
+    MultiversePlanetDock* m_dock;
+    PlanetResourceCollectBar* m_collectBar;
+    QPointer<MultiverseAppsPanel> m_browse;
+    QPointer<MultiversePollPanel> m_poll;
+};

@@ -1,0 +1,66 @@
+#include "multiverse/world_layers.h"
+
+#include <algorithm>
+
+namespace {
+
+bool worldReady(const WorldState& state) {
+    return state.phase == WorldPhase::ready;
+}
+
+}  // namespace
+
+WorldChromeLayers worldChromeLayersFor(const WorldState& state) {
+    const bool ready = worldReady(state);
+    WorldChromeLayers layers;
+    layers.loadingColumn = !ready;
+    layers.dock = ready && !state.controlsOpen && !state.inPatchScene && state.dockSheet != MultiverseDockSheet::browse;
+    layers.topChrome = !state.inPatchScene;
+    layers.collectBar = ready && state.constructRunning && !state.hatching && !state.inPatchScene && state.collecting &&
+                        state.collectBiome >= 0;
+    layers.browsePanel = state.dockSheet == MultiverseDockSheet::browse;
+    layers.pollPanel = state.dockSheet == MultiverseDockSheet::poll;
+    return layers;
+}
+
+WorldDockModel worldDockModelFor(const WorldState& state, const WorldEngineFacts& engine) {
+    WorldDockModel dock;
+    dock.enabled = state.swarmPanel != SwarmPanel::live;
+    if (state.viewPreset == 0 && !state.hatching) {
+        dock.showPlay = true;
+        dock.play = WorldPlayAction::playOnPlanet;
+    } else {
+        dock.showPlay = state.playerWalkActive(engine);
+        dock.play = WorldPlayAction::openControls;
+    }
+    return dock;
+}
+
+void applyDockSheet(WorldState& state, MultiverseDockSheet sheet, const WorldEngineFacts& engine) {
+    const bool closingOne = state.dockSheet != MultiverseDockSheet::none && sheet == MultiverseDockSheet::none;
+    state.dockSheet = sheet;
+    if (sheet != MultiverseDockSheet::none) {
+        state.constructPanelOpen = false;
+        state.controlsOpen = false;
+    } else if (closingOne && state.playerWalkActive(engine)) {
+        state.controlsOpen = true;
+    }
+}
+
+bool worldShowsResources(const WorldState& state) {
+    return worldReady(state) && state.constructRunning && !state.hatching;
+}
+
+bool worldShowsResourceHint(const WorldState& state, const WorldEngineFacts& engine) {
+    return state.viewPreset == 1 && state.constructSurfaceActive(engine);
+}
+
+int worldBootRetryDelayMs(int failedBoots) {
+    constexpr int kFirstMs = 2'000;
+    constexpr int kMostMs = 60'000;
+    int delay = kFirstMs;
+    for (int attempt = 1; attempt < failedBoots && delay < kMostMs; ++attempt) {
+        delay *= 2;
+    }
+    return std::min(delay, kMostMs);
+}
