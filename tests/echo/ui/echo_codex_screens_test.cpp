@@ -18,6 +18,7 @@
 #include "echo/ui/echo_magnet_feedback.h"
 #include "echo/ui/echo_party_tab.h"
 #include "echo_party_screen.h"
+#include "support/screen_fit.h"
 #include "support/widget_shot.h"
 #include "widgets/app_theme.h"
 
@@ -25,44 +26,9 @@ namespace {
 
 using namespace echo_party_codex;
 
-// Every visible widget of the window that reaches past its right edge, by class name.
-QStringList overflowing(QWidget& window) {
-    QStringList found;
-    for (QWidget* widget : window.findChildren<QWidget*>()) {
-        if (!widget->isVisibleTo(&window)) {
-            continue;
-        }
-        const QRect box(widget->mapTo(&window, QPoint(0, 0)), widget->size());
-        // Scrolled content may be wider than its viewport only when the viewport can scroll it.
-        if (box.right() > window.width() + 1 && widget->parentWidget() != nullptr &&
-            widget->parentWidget()->objectName() != "qt_scrollarea_viewport") {
-            found << QString::fromLatin1(widget->metaObject()->className());
-        }
-    }
-    return found;
-}
-
-// The screens in the application's own look, which the rest of the process does not keep.
+// The screens in the application's own look.
 class EchoCodexScreensTest : public EchoPartyScreenTest, public ::testing::WithParamInterface<int> {
-protected:
-    void SetUp() override {
-        EchoPartyScreenTest::SetUp();
-        m_styleSheet = qApp->styleSheet();
-        m_palette = QApplication::palette();
-        m_styleName = QApplication::style()->name();
-        AppTheme::apply(*qApp);
-    }
-    void TearDown() override {
-        qApp->setStyleSheet(m_styleSheet);
-        QApplication::setPalette(m_palette);
-        QApplication::setStyle(m_styleName);
-        EchoPartyScreenTest::TearDown();
-    }
-
-private:
-    QString m_styleSheet;
-    QPalette m_palette;
-    QString m_styleName;
+    AppLookForScreens m_look;
 };
 
 TEST_P(EchoCodexScreensTest, EveryCodexScreenFitsTheWindow) {
@@ -85,7 +51,7 @@ TEST_P(EchoCodexScreensTest, EveryCodexScreenFitsTheWindow) {
     const auto look = [&](const QString& name) {
         settle();
         waitForAnimations(*navigator);
-        EXPECT_EQ(overflowing(host), QStringList()) << name.toStdString();
+        EXPECT_EQ(widgetsPastRightEdge(host), QStringList()) << name.toStdString();
         saveWidgetShot(host, "codex_" + name + "_" + size);
     };
     look("dex");

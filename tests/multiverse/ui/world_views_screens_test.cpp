@@ -16,27 +16,12 @@
 #include "multiverse/ui/multiverse_top_chrome.h"
 #include "multiverse/ui/planet_resource_collect_bar.h"
 #include "multiverse/ui/planet_resource_toggle_button.h"
+#include "support/screen_fit.h"
 #include "support/temp_save_folder.h"
 #include "support/widget_shot.h"
 #include "widgets/app_theme.h"
 
 namespace {
-
-// Every visible widget of the window that reaches past its right edge, by class name.
-QStringList worldViewsOverflowing(QWidget& window) {
-    QStringList found;
-    for (QWidget* widget : window.findChildren<QWidget*>()) {
-        if (!widget->isVisibleTo(&window)) {
-            continue;
-        }
-        const QRect box(widget->mapTo(&window, QPoint(0, 0)), widget->size());
-        if (box.right() > window.width() + 1 && widget->parentWidget() != nullptr &&
-            widget->parentWidget()->objectName() != "qt_scrollarea_viewport") {
-            found << QString::fromLatin1(widget->metaObject()->className());
-        }
-    }
-    return found;
-}
 
 // A stand-in for the rendered world: a dark sky with a planet, so the chrome shows over a picture.
 class WorldViewsBackdrop final : public QWidget {
@@ -61,24 +46,14 @@ protected:
 class WorldViewsScreensTest : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
-        m_styleSheet = qApp->styleSheet();
-        m_palette = QApplication::palette();
-        m_styleName = QApplication::style()->name();
-        AppTheme::apply(*qApp);
         audio.load();
         devTools.setShowFpsOverlay(true);
         window.resize(GetParam(), 760);
     }
-    void TearDown() override {
-        qApp->setStyleSheet(m_styleSheet);
-        QApplication::setPalette(m_palette);
-        QApplication::setStyle(m_styleName);
-    }
-
     void look(const QString& name) {
         window.show();
         QApplication::processEvents();
-        EXPECT_EQ(worldViewsOverflowing(window), QStringList()) << name.toStdString();
+        EXPECT_EQ(widgetsPastRightEdge(window), QStringList()) << name.toStdString();
         saveWidgetShot(window, "world_" + name + "_" + QString::number(GetParam()));
     }
 
@@ -89,16 +64,12 @@ protected:
         panel->show();
     }
 
+    AppLookForScreens m_look;
     TempSaveFolder folder;
     FakeSoundPlayers players;
     AudioStore audio{folder.documents(), players.factory()};
     DevToolsStore devTools;
     WorldViewsBackdrop window;
-
-private:
-    QString m_styleSheet;
-    QPalette m_palette;
-    QString m_styleName;
 };
 
 TEST_P(WorldViewsScreensTest, TheChromeDockAndPanelsFitTheWindow) {
