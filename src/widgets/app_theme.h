@@ -76,6 +76,13 @@ inline constexpr QRgb kPollAsk = 0xFFF59E0B;
 inline constexpr std::array<QRgb, 7> kResourceBiomes = {0xFF49E5FF, 0xFFFF8033, 0xFF7ACC4A, 0xFFAADDFF,
                                                         0xFFDB9CFF, 0xFFCC33CC, 0xFF2DAA7A};
 inline constexpr QRgb kResourceUnknown = 0xFF49E5FF;
+// The construct host panel: its green accent, the amber of the away notice, the red of the error line, the
+// frosted side panel and its left edge.
+inline constexpr QRgb kConstructGreen = 0xFF3DDC84;
+inline constexpr QRgb kConstructAmber = 0xFFFFC857;
+inline constexpr QRgb kConstructError = 0xFFFF6B6B;
+inline constexpr QRgb kConstructPanel = 0xD80A0F18;
+inline constexpr QRgb kConstructEdge = 0x38FFFFFF;
 
 // A colour with its alpha replaced by the fraction (0..1) of full opacity.
 QColor withAlpha(QRgb rgb, double opacity);
@@ -104,6 +111,9 @@ inline constexpr int kMenuCard = 16;
 inline constexpr int kResourceChip = 10;
 inline constexpr int kResourcePanel = 14;
 inline constexpr int kTopBarButton = 10;
+// The construct host panel's view tiles and status box.
+inline constexpr int kConstructTile = 12;
+inline constexpr int kConstructBox = 12;
 }  // namespace AppRadii
 
 // A font of the theme: pixel size (0 keeps the base font's size), weight and absolute letter spacing.
@@ -219,6 +229,16 @@ inline constexpr AppTextStyle kResourceCount{12, QFont::Bold};
 inline constexpr AppTextStyle kResourceToggleCount{13, QFont::Bold};
 inline constexpr AppTextStyle kResourceHint{11};
 inline constexpr AppTextStyle kCollectLine{13, QFont::DemiBold};
+// The construct host panel: notices, the player count, the view tiles, the status box and the developer footer
+// (its command in the fixed-pitch font).
+inline constexpr AppTextStyle kConstructNotice{12, QFont::DemiBold};
+inline constexpr AppTextStyle kConstructPlayerCount{30, QFont::Bold};
+inline constexpr AppTextStyle kConstructTileLabel{13, QFont::Bold};
+inline constexpr AppTextStyle kConstructTileHint{10, QFont::Medium};
+inline constexpr AppTextStyle kConstructStatusTitle{13, QFont::Bold};
+inline constexpr AppTextStyle kConstructStatusHelp{11};
+inline constexpr AppTextStyle kConstructFooter{10};
+inline constexpr AppTextStyle kConstructCommand{11};
 }  // namespace AppFonts
 
 // The dark tonal scheme derived from the seed colour.

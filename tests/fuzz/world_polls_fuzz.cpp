@@ -1,6 +1,6 @@
 // The world's lenient poll records (patch claim, resources, surface guide, tower transit) and the scene sound
 // commands of the construct status, decoded from the poll reply and from every value nested in it; the scene
-// sound director applies the reply as a construct status.
+// sound director applies the reply as a construct status, and the construct host panel reads it as its status.
 #include <chrono>
 #include <cmath>
 #include <cstddef>
@@ -25,6 +25,7 @@
 #include "app/sound_player.h"
 #include "engine/kessal_reply.h"
 #include "fuzz_check.h"
+#include "multiverse/construct_host_status.h"
 #include "multiverse/patch_claim_poll.h"
 #include "multiverse/planet_resource_poll.h"
 #include "multiverse/surface_guide_poll.h"
@@ -120,6 +121,17 @@ void checkSceneAudio(const std::string& status) {
     scene.director.endSession();
 }
 
+// The host panel's reading: only an object reads, and a host that does not run keeps the panel's player count.
+void checkHostStatus(const std::string& status, const Json& document) {
+    const std::optional<ConstructHostStatus> two = ConstructHostStatus::parse(status, 2);
+    const std::optional<ConstructHostStatus> nine = ConstructHostStatus::parse(status, 9);
+    ZZ_FUZZ_CHECK(two.has_value() == nine.has_value());
+    ZZ_FUZZ_CHECK(!two || document.is_object());
+    if (two && !two->running) {
+        ZZ_FUZZ_CHECK(two->players == 2 && nine->players == 9);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -127,6 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zz_fuzz::forEachNested(kessal_reply::pollReply(reply), 8, checkRecords);
     checkSceneAudio(*reply);
     const Json document = zz_fuzz::parse(data, size);
+    checkHostStatus(*reply, document);
     if (!document.is_discarded() && !document.is_object()) {
         zz_fuzz::forEachNested(document, 8, checkRecords);
     }

@@ -448,4 +448,24 @@ QIcon gauge(const QColor& ink) {
     return glyphIcon(glyphStroke(arc, kWorldIconStroke).united(glyphStroke(needle, kWorldIconStroke)).united(hub), ink);
 }
 
+QIcon constructHub(const QColor& ink) {
+    return glyphIcon(hub(), ink);
+}
+
+QIcon minus(const QColor& ink) {
+    return glyphIcon(worldLine({6, 12}, {18, 12}, 2.4), ink);
+}
+
+QIcon plus(const QColor& ink) {
+    return glyphIcon(worldLine({6, 12}, {18, 12}, 2.4).united(worldLine({12, 6}, {12, 18}, 2.4)), ink);
+}
+
+QIcon swap(const QColor& ink) {
+    // The upper arrow points right, the lower one left.
+    const QPainterPath upper = worldLine({4, 8.5}, {19, 8.5}).united(worldPolyline({{15.5, 5}, {19, 8.5}, {15.5, 12}}));
+    const QPainterPath lower =
+        worldLine({5, 15.5}, {20, 15.5}).united(worldPolyline({{8.5, 12}, {5, 15.5}, {8.5, 19}}));
+    return glyphIcon(upper.united(lower), ink);
+}
+
 }  // namespace world_icons

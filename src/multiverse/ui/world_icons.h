@@ -43,4 +43,10 @@ QIcon refresh(const QColor& ink = Qt::white);
 // A speedometer dial with its needle, for the frame rate.
 QIcon gauge(const QColor& ink = Qt::white);
 
+// The construct host panel: the hub of its Browse row, minus and plus, and two arrows swapping places.
+QIcon constructHub(const QColor& ink = Qt::white);
+QIcon minus(const QColor& ink = Qt::white);
+QIcon plus(const QColor& ink = Qt::white);
+QIcon swap(const QColor& ink = Qt::white);
+
 }  // namespace world_icons

@@ -1,0 +1,140 @@
+// The construct host panel in its place over the world at a wide and a narrow window: nothing reaches past the
+// window's right edge. With ZZ_SHOT_DIR set, each screen is also saved as a picture.
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QPainter>
+#include <QStyle>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "engine/kessal_engine.h"
+#include "engine/ui/kessal_engine_scope.h"
+#include "multiverse/construct_panel_rules.h"
+#include "multiverse/planet_dock_rules.h"
+#include "multiverse/ui/construct_planet_panel.h"
+#include "multiverse/ui/construct_view_tile.h"
+#include "multiverse/world_top_chrome_rules.h"
+#include "support/standin_control.h"
+#include "support/widget_shot.h"
+#include "widgets/app_switch.h"
+#include "widgets/app_theme.h"
+
+namespace {
+
+QStringList constructScreensOverflowing(QWidget& window) {
+    QStringList found;
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(&window)) {
+            continue;
+        }
+        const QRect box(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+        if (box.right() > window.width() + 1 && widget->parentWidget() != nullptr &&
+            widget->parentWidget()->objectName() != "qt_scrollarea_viewport") {
+            found << QString::fromLatin1(widget->metaObject()->className());
+        }
+    }
+    return found;
+}
+
+// A stand-in for the rendered world, so the frosted panel shows over a picture.
+class ConstructScreensBackdrop final : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient sky(0, 0, 0, height());
+        sky.setColorAt(0, QColor(0x10, 0x18, 0x30));
+        sky.setColorAt(1, QColor(0x02, 0x03, 0x08));
+        painter.fillRect(rect(), sky);
+        const double radius = std::min(width(), height()) * 0.35;
+        QRadialGradient planet(QPointF(width() * 0.6, height() * 0.5), radius);
+        planet.setColorAt(0, QColor(0x5a, 0xaf, 0x6a));
+        planet.setColorAt(1, QColor(0x12, 0x3a, 0x30));
+        painter.setBrush(planet);
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QPointF(width() * 0.6, height() * 0.5), radius, radius);
+    }
+};
+
+class ConstructPanelScreensTest : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        m_styleSheet = qApp->styleSheet();
+        m_palette = QApplication::palette();
+        m_styleName = QApplication::style()->name();
+        AppTheme::apply(*qApp);
+        standin::reset();
+        engine = KessalEngine::create();
+        ASSERT_EQ(engine->init(64, 48, 1.0), 0);
+        ASSERT_EQ(engine->loadMultiverse(), 0);
+        window.resize(GetParam(), 760);
+    }
+    void TearDown() override {
+        delete scope;
+        engine->destroy();
+        qApp->setStyleSheet(m_styleSheet);
+        QApplication::setPalette(m_palette);
+        QApplication::setStyle(m_styleName);
+    }
+
+    // The panel where the world places it: under the top bar, above the dock.
+    ConstructPlanetPanel& place() {
+        panel = new ConstructPlanetPanel({.onClose = [] {}, .onHostingChanged = [](bool) {}});
+        scope = new KessalEngineScope(engine, panel, &window);
+        const int bottom = PlanetDockMetrics::forWidth(GetParam()).reserveHeight(0);
+        scope->setGeometry(construct_panel::placement(window.size(), topChromeOverlayTop(0, false), bottom));
+        window.show();
+        settle();
+        return *panel;
+    }
+    static void settle() {
+        for (int turn = 0; turn < 3; ++turn) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    }
+    void look(const QString& name) {
+        settle();
+        EXPECT_EQ(constructScreensOverflowing(window), QStringList()) << name.toStdString();
+        saveWidgetShot(window, "construct_" + name + "_" + QString::number(GetParam()));
+    }
+
+    std::shared_ptr<KessalEngine> engine;
+    ConstructScreensBackdrop window;
+    KessalEngineScope* scope = nullptr;
+    ConstructPlanetPanel* panel = nullptr;
+
+private:
+    QString m_styleSheet;
+    QPalette m_palette;
+    QString m_styleName;
+};
+
+TEST_P(ConstructPanelScreensTest, ThePanelFitsTheWindowOffHostingAndAway) {
+    ASSERT_EQ(standin::control(R"({"fail": {"KessalConstructHostStart": -1}})"), 0);
+    place();
+    panel->findChild<AppSwitch*>("hostSwitch")->click();
+    look("failed");
+    EXPECT_FALSE(panel->status().running);
+
+    ASSERT_EQ(standin::control(R"({"fail": {"KessalConstructHostStart": null}})"), 0);
+    panel->findChild<QToolButton*>("plus")->click();
+    panel->findChild<AppSwitch*>("hostSwitch")->click();
+    settle();
+    panel->findChild<ConstructViewTile*>("walkTile")->click();
+    look("hosting");
+    EXPECT_TRUE(panel->status().running);
+
+    ASSERT_EQ(standin::control(R"({"reply": {"KessalConstructStatusJSON":)"
+                               R"( "{\"running\":true,\"at_home\":false,\"players\":3,\"active_slot\":1}"}})"),
+              0);
+    panel->findChild<QToolButton*>("plus")->click();
+    look("away");
+    EXPECT_FALSE(panel->status().atHome);
+}
+
+INSTANTIATE_TEST_SUITE_P(WideAndNarrow, ConstructPanelScreensTest, ::testing::Values(1280, 440));
+
+}  // namespace
