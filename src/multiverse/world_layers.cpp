@@ -20,6 +20,7 @@ WorldChromeLayers worldChromeLayersFor(const WorldState& state) {
                         state.collectBiome >= 0;
     layers.browsePanel = state.dockSheet == MultiverseDockSheet::browse;
     layers.pollPanel = state.dockSheet == MultiverseDockSheet::poll;
+    layers.constructPanel = state.constructPanelOpen;
     return layers;
 }
 
@@ -45,6 +46,10 @@ void applyDockSheet(WorldState& state, MultiverseDockSheet sheet, const WorldEng
     } else if (closingOne && state.playerWalkActive(engine)) {
         state.controlsOpen = true;
     }
+}
+
+bool worldShowsSpinRow(const WorldState& state) {
+    return worldReady(state) && state.viewPreset == 0 && !state.hatching;
 }
 
 bool worldShowsResources(const WorldState& state) {

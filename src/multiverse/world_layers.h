@@ -6,12 +6,13 @@
 
 // Which of the world's chrome layers are present over the viewport, from the state alone.
 struct WorldChromeLayers {
-    bool loadingColumn = false;  // not ready
-    bool dock = false;           // ready, walk controls closed, not in a patch scene, Browse not open
-    bool topChrome = false;      // not in a patch scene (also while loading)
-    bool collectBar = false;     // ready, the surface game runs, no intro, not in a patch scene, collecting
-    bool browsePanel = false;    // the dock's sheet is Browse
-    bool pollPanel = false;      // the dock's sheet is the poll
+    bool loadingColumn = false;   // not ready
+    bool dock = false;            // ready, walk controls closed, not in a patch scene, Browse not open
+    bool topChrome = false;       // not in a patch scene (also while loading)
+    bool collectBar = false;      // ready, the surface game runs, no intro, not in a patch scene, collecting
+    bool browsePanel = false;     // the dock's sheet is Browse
+    bool pollPanel = false;       // the dock's sheet is the poll
+    bool constructPanel = false;  // the construct host panel is open
 
     bool operator==(const WorldChromeLayers&) const = default;
 };
@@ -31,6 +32,9 @@ WorldDockModel worldDockModelFor(const WorldState& state, const WorldEngineFacts
 // The dock asked for a sheet (none closes the open one): a sheet closes the construct panel and the walk
 // controls; closing a sheet while the player walks brings the walk controls back.
 void applyDockSheet(WorldState& state, MultiverseDockSheet sheet, const WorldEngineFacts& engine);
+
+// The spin row under the top bar shows in the orbit view while ready, without the intro.
+bool worldShowsSpinRow(const WorldState& state);
 
 // The top bar's resources show while ready with the surface game running and no intro; the chips' hint in the
 // player view on an active surface.

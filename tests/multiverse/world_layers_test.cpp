@@ -50,6 +50,9 @@ TEST(WorldChromeLayers, EachLayerShowsUnderItsCondition) {
              s.hatching = true;
          },
          {false, true, true, false}},
+        {"construct panel open",
+         [](WorldState& s) { s.constructPanelOpen = true; },
+         {false, true, true, false, false, false, true}},
         {"collecting a node of no biome",
          [](WorldState& s) {
              s.collecting = true;

@@ -137,6 +137,25 @@ void MultiversePage::buildLayers() {
         .onHubRoute = [this](MultiverseHubRoute route) { openHubRoute(route); },
         .onAudio = [this] { openAudioPanel(); },
         .onTune = [this] { openSettingsSheet(); },
+        .onOpenConstructPanel =
+            [this] {
+                m_state.constructPanelOpen = true;
+                rebuild();
+            },
+        .onCloseConstructPanel =
+            [this] {
+                m_state.constructPanelOpen = false;
+                rebuild();
+            },
+        .onHostingChanged =
+            [this](bool hosting) {
+                m_ticker.afterFrame([this, hosting] {
+                    if (hosting != m_state.constructRunning) {
+                        m_state.constructRunning = hosting;
+                        rebuild();
+                    }
+                });
+            },
     };
     m_overlays = new WorldOverlays(m_stack, std::move(actions), m_hubPages.available(), m_services.audio,
                                    DevToolsStore::instance(), m_services.resources);

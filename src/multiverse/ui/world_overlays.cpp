@@ -4,13 +4,17 @@
 
 #include <QWidget>
 
+#include "multiverse/construct_panel_rules.h"
+#include "multiverse/planet_dock_rules.h"
 #include "multiverse/planet_resource_store.h"
+#include "multiverse/ui/construct_planet_panel.h"
 #include "multiverse/ui/multiverse_apps_panel.h"
 #include "multiverse/ui/multiverse_planet_dock.h"
 #include "multiverse/ui/multiverse_poll_panel.h"
 #include "multiverse/ui/multiverse_top_chrome.h"
 #include "multiverse/ui/planet_resource_collect_bar.h"
 #include "multiverse/world_layers.h"
+#include "multiverse/world_top_chrome_rules.h"
 
 namespace {
 
@@ -47,6 +51,10 @@ MultiversePollPanel* WorldOverlays::pollPanel() const {
     return m_poll;
 }
 
+ConstructPlanetPanel* WorldOverlays::constructPanel() const {
+    return m_construct;
+}
+
 void WorldOverlays::apply(const WorldState& state, const WorldEngineFacts& engine) {
     const WorldChromeLayers layers = worldChromeLayersFor(state);
 
@@ -70,9 +78,14 @@ void WorldOverlays::apply(const WorldState& state, const WorldEngineFacts& engin
     m_collectBar->setState(state.collectBiome, state.collectProgress);
     m_collectBar->setVisible(layers.collectBar);
 
+    m_spinRow = worldShowsSpinRow(state);
+    showConstructPanel(layers.constructPanel);
     showBrowsePanel(layers.browsePanel);
     showPollPanel(layers.pollPanel);
     // Later layers lie above earlier ones.
+    if (m_construct) {
+        m_construct->raise();
+    }
     m_collectBar->raise();
     m_topChrome->raise();
     if (m_browse) {
@@ -96,6 +109,7 @@ void WorldOverlays::showBrowsePanel(bool shown) {
     const auto close = [this] { m_actions.onDockSheet(MultiverseDockSheet::none); };
     m_browse = new MultiverseAppsPanel({.onClose = close,
                                         .onPick = m_actions.onHubRoute,
+                                        .onOpenConstruct = m_actions.onOpenConstructPanel,
                                         .onOpenPoll = [this] { m_actions.onDockSheet(MultiverseDockSheet::poll); }},
                                        m_hubRoutes, m_stack);
     m_browse->show();
@@ -115,7 +129,26 @@ void WorldOverlays::showPollPanel(bool shown) {
     m_poll->show();
 }
 
+void WorldOverlays::showConstructPanel(bool shown) {
+    if (!shown) {
+        retire(m_construct);
+        m_construct = nullptr;
+        return;
+    }
+    if (m_construct) {
+        return;
+    }
+    m_construct = new ConstructPlanetPanel(
+        {.onClose = m_actions.onCloseConstructPanel, .onHostingChanged = m_actions.onHostingChanged}, m_stack);
+    m_construct->show();
+}
+
 void WorldOverlays::place(QSize size) {
+    if (m_construct) {
+        const int top = topChromeOverlayTop(kWorldInset, m_spinRow);
+        const int bottom = PlanetDockMetrics::forWidth(size.width()).reserveHeight(kWorldInset);
+        m_construct->setGeometry(construct_panel::placement(size, top, bottom));
+    }
     m_topChrome->setGeometry(0, 0, size.width(), m_topChrome->sizeHint().height());
     m_dock->setGeometry(m_dock->geometryIn(size, kWorldInset));
     m_collectBar->setGeometry(m_collectBar->geometryIn(size));

@@ -12,6 +12,7 @@
 #include "multiverse/world_state.h"
 
 class AudioStore;
+class ConstructPlanetPanel;
 class DevToolsStore;
 class MultiverseAppsPanel;
 class MultiversePlanetDock;
@@ -30,12 +31,16 @@ struct WorldOverlayActions {
     std::function<void(MultiverseHubRoute)> onHubRoute;
     std::function<void()> onAudio;
     std::function<void()> onTune;
+    // The construct host panel: Browse's "Planet construct" opens it.
+    std::function<void()> onOpenConstructPanel;
+    std::function<void()> onCloseConstructPanel;
+    std::function<void(bool hosting)> onHostingChanged;
 };
 
-// The world's chrome over its viewport: the top bar with the resource counters, the collect bar, the dock, and
-// the Browse and poll panels. It shows what the state says (worldChromeLayersFor) and places each layer in the
-// stack; the world does what the layers ask through the actions. Panels that close are deleted later, never
-// inside the tap that closes them.
+// The world's chrome over its viewport: the top bar with the resource counters, the collect bar, the dock, the
+// construct host panel, and the Browse and poll panels. It shows what the state says (worldChromeLayersFor) and places
+// each layer in the stack; the world does what the layers ask through the actions. Panels that close are deleted later,
+// never inside the tap that closes them.
 class WorldOverlays : public QObject {
     Q_OBJECT
 
@@ -53,10 +58,12 @@ public:
     PlanetResourceCollectBar* collectBar() const { return m_collectBar; }
     MultiverseAppsPanel* browsePanel() const;
     MultiversePollPanel* pollPanel() const;
+    ConstructPlanetPanel* constructPanel() const;
 
 private:
     void showBrowsePanel(bool shown);
     void showPollPanel(bool shown);
+    void showConstructPanel(bool shown);
 
     QWidget* m_stack;
     WorldOverlayActions m_actions;
@@ -67,4 +74,6 @@ private:
     PlanetResourceCollectBar* m_collectBar;
     QPointer<MultiverseAppsPanel> m_browse;
     QPointer<MultiversePollPanel> m_poll;
+    QPointer<ConstructPlanetPanel> m_construct;
+    bool m_spinRow = false;
 };

@@ -7,7 +7,9 @@
 
 #include <QLabel>
 #include <QTest>
+#include <QToolButton>
 
+#include "multiverse/ui/construct_planet_panel.h"
 #include "multiverse/ui/multiverse_apps_panel.h"
 #include "multiverse/ui/multiverse_dock_slot.h"
 #include "multiverse/ui/multiverse_loading_column.h"
@@ -144,6 +146,29 @@ TEST_F(WorldChromeTest, PlayInOrbitEntersThePlayerViewAndOpensTheWalkControlsInO
     EXPECT_EQ(rebuilds, 0) << "never the player view without its controls";
     EXPECT_EQ(standin::lastArgs("KessalMultiverseSetViewPreset").back(), "1");
     EXPECT_FALSE(visibleChild(world, "MultiversePlanetDock")) << "the walk controls take the dock's place";
+}
+
+TEST_F(WorldChromeTest, ThePlanetConstructRowOpensTheHostPanelBesideTheWorldAndItsCloseButtonClosesIt) {
+    MultiversePage& world = openWorldWithHub();
+    navigator().resize(1000, 600);
+    dockSlot(world, DockSlotKind::browse)->click();
+    ASSERT_TRUE(chromeWaitFor([&] { return browseRow(world, "Planet construct") != nullptr; }));
+    browseRow(world, "Planet construct")->click();
+    runPostedWork();
+    EXPECT_TRUE(world.state().constructPanelOpen);
+    EXPECT_EQ(world.state().dockSheet, MultiverseDockSheet::none);
+    auto* panel = world.findChild<ConstructPlanetPanel*>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->width(), 380) << "a right-hand column on a wide window";
+    EXPECT_EQ(panel->geometry().right(), world.width() - 1);
+
+    auto* close = panel->findChild<QToolButton*>("close");
+    ASSERT_NE(close, nullptr);
+    close->click();
+    runPostedWork();
+    EXPECT_FALSE(world.state().constructPanelOpen);
+    EXPECT_EQ(world.findChild<ConstructPlanetPanel*>(), nullptr);
 }
 
 }  // namespace
