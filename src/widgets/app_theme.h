@@ -76,6 +76,10 @@ inline constexpr QRgb kPollAsk = 0xFFF59E0B;
 inline constexpr std::array<QRgb, 7> kResourceBiomes = {0xFF49E5FF, 0xFFFF8033, 0xFF7ACC4A, 0xFFAADDFF,
                                                         0xFFDB9CFF, 0xFFCC33CC, 0xFF2DAA7A};
 inline constexpr QRgb kResourceUnknown = 0xFF49E5FF;
+// The prompts over a planet's surface (claim, build, tower, enter, auto spin) and the patch scene's top bar.
+inline constexpr QRgb kSurfacePromptCard = 0xEE101622;
+inline constexpr QRgb kSurfacePromptBorder = 0x2649E5FF;
+inline constexpr QRgb kPatchSceneBarShade = 0xCC000000;
 
 // A colour with its alpha replaced by the fraction (0..1) of full opacity.
 QColor withAlpha(QRgb rgb, double opacity);
@@ -104,6 +108,8 @@ inline constexpr int kMenuCard = 16;
 inline constexpr int kResourceChip = 10;
 inline constexpr int kResourcePanel = 14;
 inline constexpr int kTopBarButton = 10;
+// The prompt cards over a planet's surface.
+inline constexpr int kSurfacePrompt = 16;
 }  // namespace AppRadii
 
 // A font of the theme: pixel size (0 keeps the base font's size), weight and absolute letter spacing.
@@ -219,6 +225,15 @@ inline constexpr AppTextStyle kResourceCount{12, QFont::Bold};
 inline constexpr AppTextStyle kResourceToggleCount{13, QFont::Bold};
 inline constexpr AppTextStyle kResourceHint{11};
 inline constexpr AppTextStyle kCollectLine{13, QFont::DemiBold};
+// The prompts over a planet's surface: the card's question, its rows' labels and values, the pills and the patch
+// scene bar's title; the build picker's title and rows.
+inline constexpr AppTextStyle kSurfacePromptText{13};
+inline constexpr AppTextStyle kSurfacePromptLabel{11};
+inline constexpr AppTextStyle kSurfacePromptValue{12, QFont::DemiBold};
+inline constexpr AppTextStyle kSurfacePill{13, QFont::DemiBold};
+inline constexpr AppTextStyle kPatchSceneTitle{16, QFont::Bold};
+inline constexpr AppTextStyle kPickerRowTitle{15, QFont::DemiBold};
+inline constexpr AppTextStyle kPickerRowSubtitle{12};
 }  // namespace AppFonts
 
 // The dark tonal scheme derived from the seed colour.
