@@ -5,7 +5,6 @@
 
 SurfacePill::SurfacePill(QWidget* parent) : QPushButton(parent) {
     setCursor(Qt::PointingHandCursor);
-    setFixedHeight(kHeight);
     setIconSize(QSize(18, 18));
 }
 
@@ -21,4 +20,8 @@ void SurfacePill::setFace(const QPainterPath& glyph, const QString& text, const 
                       .arg(kHeight / 2)
                       .arg(AppColors::css(ink), AppFonts::kSurfacePill.css(),
                            AppColors::css(AppColors::withAlpha(ink.rgba(), 0.7))));
+}
+
+QSize SurfacePill::sizeHint() const {
+    return {QPushButton::sizeHint().width(), kHeight};
 }

@@ -16,6 +16,9 @@ public:
     void setFace(const QPainterPath& glyph, const QString& text, const QColor& ink);
     QColor ink() const { return m_ink; }
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
 private:
     QColor m_ink;
 };
