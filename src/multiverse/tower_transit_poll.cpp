@@ -21,3 +21,8 @@ const TowerTransitPoll& TowerTransitPoll::empty() {
     static const TowerTransitPoll poll;
     return poll;
 }
+
+bool TowerTransitPoll::sameDestination(const TowerTransitPoll& other) const {
+    return tower == other.tower && destIx == other.destIx && destIy == other.destIy && destIz == other.destIz &&
+           destBiome == other.destBiome;
+}

@@ -21,5 +21,8 @@ struct TowerTransitPoll {
     // No tower near.
     static const TowerTransitPoll& empty();
 
+    // The same tower leading to the same cell of the same planet kind.
+    bool sameDestination(const TowerTransitPoll& other) const;
+
     bool operator==(const TowerTransitPoll&) const = default;
 };

@@ -92,7 +92,7 @@ bool applyTowerTransitPoll(WorldState& state, const TowerTransitPoll& poll) {
         return true;
     }
     if (poll.near) {
-        if (before.near && poll.tower == before.tower && poll.destIx == before.destIx) {
+        if (before.near && poll.sameDestination(before)) {
             return false;
         }
         state.towerPoll = poll;

@@ -83,6 +83,10 @@ inline constexpr QRgb kConstructAmber = 0xFFFFC857;
 inline constexpr QRgb kConstructError = 0xFFFF6B6B;
 inline constexpr QRgb kConstructPanel = 0xD80A0F18;
 inline constexpr QRgb kConstructEdge = 0x38FFFFFF;
+// The prompts over a planet's surface (claim, build, tower, enter, auto spin) and the patch scene's top bar.
+inline constexpr QRgb kSurfacePromptCard = 0xEE101622;
+inline constexpr QRgb kSurfacePromptBorder = 0x2649E5FF;
+inline constexpr QRgb kPatchSceneBarShade = 0xCC000000;
 
 // A colour with its alpha replaced by the fraction (0..1) of full opacity.
 QColor withAlpha(QRgb rgb, double opacity);
@@ -114,6 +118,8 @@ inline constexpr int kTopBarButton = 10;
 // The construct host panel's view tiles and status box.
 inline constexpr int kConstructTile = 12;
 inline constexpr int kConstructBox = 12;
+// The prompt cards over a planet's surface.
+inline constexpr int kSurfacePrompt = 16;
 }  // namespace AppRadii
 
 // A font of the theme: pixel size (0 keeps the base font's size), weight and absolute letter spacing.
@@ -239,6 +245,15 @@ inline constexpr AppTextStyle kConstructStatusTitle{13, QFont::Bold};
 inline constexpr AppTextStyle kConstructStatusHelp{11};
 inline constexpr AppTextStyle kConstructFooter{10};
 inline constexpr AppTextStyle kConstructCommand{11};
+// The prompts over a planet's surface: the card's question, its rows' labels and values, the pills and the patch
+// scene bar's title; the build picker's title and rows.
+inline constexpr AppTextStyle kSurfacePromptText{13};
+inline constexpr AppTextStyle kSurfacePromptLabel{11};
+inline constexpr AppTextStyle kSurfacePromptValue{12, QFont::DemiBold};
+inline constexpr AppTextStyle kSurfacePill{13, QFont::DemiBold};
+inline constexpr AppTextStyle kPatchSceneTitle{16, QFont::Bold};
+inline constexpr AppTextStyle kPickerRowTitle{15, QFont::DemiBold};
+inline constexpr AppTextStyle kPickerRowSubtitle{12};
 }  // namespace AppFonts
 
 // The dark tonal scheme derived from the seed colour.

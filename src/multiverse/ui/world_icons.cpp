@@ -468,4 +468,101 @@ QIcon swap(const QColor& ink) {
     return glyphIcon(upper.united(lower), ink);
 }
 
+// ---- The surface prompts and the patch scene bar ----
+
+QPainterPath flag() {
+    QPainterPath cloth;
+    cloth.moveTo(7, 4);
+    cloth.lineTo(19, 4);
+    cloth.lineTo(16, 8.5);
+    cloth.lineTo(19, 13);
+    cloth.lineTo(7, 13);
+    cloth.closeSubpath();
+    return worldLine({6, 3}, {6, 21}, 2.2).united(cloth);
+}
+
+QPainterPath hammer() {
+    const QPainterPath head = worldRoundedBox({9, 3, 12, 6}, 1.5);
+    const QPainterPath handle = worldLine({14.5, 8}, {14.5, 21}, 2.6);
+    return QTransform().translate(12, 12).rotate(-35).translate(-12, -12).map(head.united(handle));
+}
+
+QPainterPath house() {
+    QPainterPath shape;
+    shape.moveTo(12, 3);
+    shape.lineTo(21, 11);
+    shape.lineTo(18.5, 11);
+    shape.lineTo(18.5, 20);
+    shape.lineTo(5.5, 20);
+    shape.lineTo(5.5, 11);
+    shape.lineTo(3, 11);
+    shape.closeSubpath();
+    return shape.subtracted(worldRoundedBox({10, 14, 4, 6.5}, 0.8));
+}
+
+QPainterPath transitHub() {
+    return hub();
+}
+
+QPainterPath rocket() {
+    QPainterPath body;
+    body.moveTo(12, 2);
+    body.cubicTo(16.2, 5.5, 16.2, 11, 15, 15);
+    body.lineTo(9, 15);
+    body.cubicTo(7.8, 11, 7.8, 5.5, 12, 2);
+    body = body.subtracted(worldDisc({12, 8.5}, 1.8));
+    QPainterPath fins;
+    fins.moveTo(9.2, 11);
+    fins.lineTo(5.5, 17);
+    fins.lineTo(9.4, 15.5);
+    fins.closeSubpath();
+    fins.moveTo(14.8, 11);
+    fins.lineTo(18.5, 17);
+    fins.lineTo(14.6, 15.5);
+    fins.closeSubpath();
+    QPainterPath flame;
+    flame.moveTo(10.2, 16.3);
+    flame.lineTo(12, 21.5);
+    flame.lineTo(13.8, 16.3);
+    flame.closeSubpath();
+    const QPainterPath upright = body.united(fins).united(flame);
+    return QTransform().translate(12, 12).rotate(45).translate(-12, -12).map(upright);
+}
+
+QPainterPath door() {
+    const QPainterPath leaf = worldRoundedBox({7, 3, 10, 17}, 1.2).subtracted(worldDisc({14.3, 12}, 1.2));
+    return leaf.united(worldLine({4, 20.5}, {20, 20.5}, 1.8));
+}
+
+QPainterPath play() {
+    QPainterPath triangle;
+    triangle.moveTo(8, 5);
+    triangle.lineTo(19, 12);
+    triangle.lineTo(8, 19);
+    triangle.closeSubpath();
+    return triangle;
+}
+
+QPainterPath pause() {
+    return worldRoundedBox({6.5, 5, 4, 14}, 1).united(worldRoundedBox({13.5, 5, 4, 14}, 1));
+}
+
+QPainterPath restart() {
+    return worldIconArcArrow(7.5, -130, 290);
+}
+
+QPainterPath autoSpin() {
+    return worldIconArcArrow(7.5, 30, 130).united(worldIconArcArrow(7.5, 210, 130));
+}
+
+QPainterPath pausedRing() {
+    return worldRing({12, 12}, 9, 1.8)
+        .united(worldRoundedBox({8.8, 8, 2.2, 8}, 0.6))
+        .united(worldRoundedBox({13, 8, 2.2, 8}, 0.6));
+}
+
+QPainterPath search() {
+    return worldRing({10, 10}, 6, 2).united(worldLine({14.5, 14.5}, {20, 20}, 2.6));
+}
+
 }  // namespace world_icons

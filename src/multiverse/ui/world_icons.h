@@ -49,4 +49,29 @@ QIcon minus(const QColor& ink = Qt::white);
 QIcon plus(const QColor& ink = Qt::white);
 QIcon swap(const QColor& ink = Qt::white);
 
+// ---- The surface prompts and the patch scene bar ----
+
+// A flag on its pole: claiming a planet.
+QPainterPath flag();
+// A hammer: a patch site.
+QPainterPath hammer();
+// A house with its door: building.
+QPainterPath house();
+// A centre joined to six nodes: a transit tower.
+QPainterPath transitHub();
+// A rocket flying up and to the right: travelling.
+QPainterPath rocket();
+// A door in its frame: entering a patch scene.
+QPainterPath door();
+QPainterPath play();
+QPainterPath pause();
+// A counter-clockwise arrow round the centre: restarting.
+QPainterPath restart();
+// Two arrows turning round the centre: the planet spins by itself.
+QPainterPath autoSpin();
+// Two bars in a ring: the auto spin paused.
+QPainterPath pausedRing();
+// A magnifier: searching.
+QPainterPath search();
+
 }  // namespace world_icons

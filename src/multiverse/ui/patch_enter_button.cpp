@@ -1,0 +1,17 @@
+#include "multiverse/ui/patch_enter_button.h"
+
+#include <utility>
+
+#include "multiverse/surface_prompt_rules.h"
+#include "multiverse/ui/world_icons.h"
+#include "widgets/app_theme.h"
+
+PatchEnterButton::PatchEnterButton(std::function<void()> onEnter, QWidget* parent) : SurfacePill(parent) {
+    setObjectName("patchEnter");
+    connect(this, &QPushButton::clicked, this, [onEnter = std::move(onEnter)] { onEnter(); });
+    setSceneTitle(QString());
+}
+
+void PatchEnterButton::setSceneTitle(const QString& sceneTitle) {
+    setFace(world_icons::door(), patchEnterLabel(sceneTitle), QColor::fromRgba(AppColors::kWorldCyan));
+}

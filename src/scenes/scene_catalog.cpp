@@ -1,0 +1,163 @@
+#include "scenes/scene_catalog.h"
+
+#include <string>
+
+#include "engine/json_read.h"
+#include "engine/kessal_error.h"
+#include "engine/kessal_reply.h"
+
+namespace {
+
+constexpr std::array<const char*, 29> kBuiltInSceneTitles = {
+    "Planet Stress (Go)",
+    "Planet Physics (Go)",
+    "Physics Lab (Go)",
+    "Planet (JSON radial)",
+    "Simple Car",
+    "Bear / Dog Constraints",
+    "Ragdoll Flail",
+    "Ragdoll Sphere Joints",
+    "Ragdoll Hinges",
+    "Ragdoll Motors",
+    "Swing / Whack-a-mole",
+    "Reflex Automation",
+    "Reflex Sequence Bowl",
+    "Open The Gates",
+    "Playground (possess Player)",
+    "Jenga Tower",
+    "Chain Reaction",
+    "Ragdoll Falldown",
+    "Simple Tower",
+    "Ground Arena",
+    "Bear or Dog",
+    "Ghost Castle",
+    "Mega Fortress",
+    "Course 1",
+    "Something Random",
+    "Throw Down",
+    "Wall n Ball",
+    "Splat (stress)",
+    "Human with AI",
+};
+// The built-in scenes up to this index are Go demos.
+constexpr std::int32_t kLastBuiltInGoScene = 3;
+
+QString sceneCatalogSubtitle(SceneRuntimeKind kind) {
+    return kind == SceneRuntimeKind::goBuiltin ? QStringLiteral("Go builtin demo")
+                                               : QStringLiteral("Vantrell JSON scene");
+}
+
+SceneCatalogEntry embeddedScene(const QString& indexDigits, std::int32_t index, QString title, SceneRuntimeKind kind) {
+    return {.id = "embedded-" + indexDigits,
+            .title = std::move(title),
+            .source = SceneGallerySource::embedded,
+            .kind = kind,
+            .index = index,
+            .subtitle = sceneCatalogSubtitle(kind),
+            .available = true};
+}
+
+void appendPlannedScenes(std::vector<SceneCatalogEntry>& catalog) {
+    catalog.push_back({.id = "future-local-gen",
+                       .title = "Local scene generator",
+                       .source = SceneGallerySource::localGenerate,
+                       .kind = SceneRuntimeKind::placeholder,
+                       .index = std::nullopt,
+                       .subtitle = QString::fromUtf8("Procedural scenes on-device — not wired yet"),
+                       .available = false});
+    catalog.push_back({.id = "future-llm-gen",
+                       .title = "LLM & Ollama scenes",
+                       .source = SceneGallerySource::llmGenerate,
+                       .kind = SceneRuntimeKind::placeholder,
+                       .index = std::nullopt,
+                       .subtitle = QString::fromUtf8("Describe a world; model emits scene JSON — not wired yet"),
+                       .available = false});
+}
+
+[[noreturn]] void badSceneRow(std::size_t position, const char* what) {
+    throw KessalTypeError("scene catalog row " + std::to_string(position) + ": " + what);
+}
+
+SceneCatalogEntry sceneFromRow(const KessalJson& row, std::size_t position) {
+    if (!row.is_object()) {
+        badSceneRow(position, "not an object");
+    }
+    const auto index = row.find("index");
+    if (index == row.end() || !index->is_number_integer()) {
+        badSceneRow(position, "\"index\" is not an integer");
+    }
+    const auto title = row.find("title");
+    if (title == row.end() || !title->is_string()) {
+        badSceneRow(position, "\"title\" is not a string");
+    }
+    SceneRuntimeKind kind = SceneRuntimeKind::jsonScene;
+    const auto kindValue = row.find("kind");
+    if (kindValue != row.end() && !kindValue->is_null()) {
+        if (!kindValue->is_string()) {
+            badSceneRow(position, "\"kind\" is not a string");
+        }
+        if (kindValue->get_ref<const std::string&>() == "go") {
+            kind = SceneRuntimeKind::goBuiltin;
+        }
+    }
+    return embeddedScene(QString::fromStdString(index->dump()), json_read::toInt32(*index),
+                         QString::fromStdString(title->get_ref<const std::string&>()), kind);
+}
+
+}  // namespace
+
+std::array<QString, 2> SceneCatalogEntry::tags() const {
+    QString sourceTag;
+    switch (source) {
+        case SceneGallerySource::embedded:
+            sourceTag = "Embedded";
+            break;
+        case SceneGallerySource::localGenerate:
+            sourceTag = "Local gen";
+            break;
+        case SceneGallerySource::llmGenerate:
+            sourceTag = "LLM / Ollama";
+            break;
+    }
+    QString kindTag;
+    switch (kind) {
+        case SceneRuntimeKind::goBuiltin:
+            kindTag = "Go";
+            break;
+        case SceneRuntimeKind::jsonScene:
+            kindTag = "JSON";
+            break;
+        case SceneRuntimeKind::placeholder:
+            kindTag = "Coming soon";
+            break;
+    }
+    return {sourceTag, kindTag};
+}
+
+std::vector<SceneCatalogEntry> buildSceneGalleryCatalog() {
+    std::vector<SceneCatalogEntry> catalog;
+    catalog.reserve(kBuiltInSceneTitles.size() + 2);
+    std::int32_t index = 1;
+    for (const char* title : kBuiltInSceneTitles) {
+        const SceneRuntimeKind kind =
+            index <= kLastBuiltInGoScene ? SceneRuntimeKind::goBuiltin : SceneRuntimeKind::jsonScene;
+        catalog.push_back(embeddedScene(QString::number(index), index, QString::fromUtf8(title), kind));
+        ++index;
+    }
+    appendPlannedScenes(catalog);
+    return catalog;
+}
+
+std::vector<SceneCatalogEntry> buildSceneGalleryCatalog(const KessalRows& engineRows) {
+    if (engineRows.empty()) {
+        return buildSceneGalleryCatalog();
+    }
+    std::vector<SceneCatalogEntry> catalog;
+    catalog.reserve(engineRows.size() + 2);
+    std::size_t position = 0;
+    for (const KessalJson& row : engineRows.json()) {
+        catalog.push_back(sceneFromRow(row, position++));
+    }
+    appendPlannedScenes(catalog);
+    return catalog;
+}
