@@ -76,6 +76,10 @@ inline constexpr QRgb kPollAsk = 0xFFF59E0B;
 inline constexpr std::array<QRgb, 7> kResourceBiomes = {0xFF49E5FF, 0xFFFF8033, 0xFF7ACC4A, 0xFFAADDFF,
                                                         0xFFDB9CFF, 0xFFCC33CC, 0xFF2DAA7A};
 inline constexpr QRgb kResourceUnknown = 0xFF49E5FF;
+// The move stick: its dark base, the knob's and a held button's dark blue and their cyan rim and icon.
+inline constexpr QRgb kMoveStickBase = 0x73000000;
+inline constexpr QRgb kMoveStickBlue = 0xFF0E2A4D;
+inline constexpr QRgb kMoveStickCyan = 0xFF49E5FF;
 
 // A colour with its alpha replaced by the fraction (0..1) of full opacity.
 QColor withAlpha(QRgb rgb, double opacity);
@@ -104,6 +108,8 @@ inline constexpr int kMenuCard = 16;
 inline constexpr int kResourceChip = 10;
 inline constexpr int kResourcePanel = 14;
 inline constexpr int kTopBarButton = 10;
+// The move stick's up and down buttons.
+inline constexpr int kMoveStickButton = 12;
 }  // namespace AppRadii
 
 // A font of the theme: pixel size (0 keeps the base font's size), weight and absolute letter spacing.

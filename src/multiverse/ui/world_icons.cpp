@@ -448,4 +448,14 @@ QIcon gauge(const QColor& ink) {
     return glyphIcon(glyphStroke(arc, kWorldIconStroke).united(glyphStroke(needle, kWorldIconStroke)).united(hub), ink);
 }
 
+// The move stick's vertical buttons.
+
+QPainterPath arrowUp() {
+    return worldLine({12, 20}, {12, 5}, 2.4).united(worldPolyline({{6, 11}, {12, 5}, {18, 11}}, 2.4));
+}
+
+QPainterPath arrowDown() {
+    return QTransform().translate(0, 24).scale(1, -1).map(arrowUp());
+}
+
 }  // namespace world_icons

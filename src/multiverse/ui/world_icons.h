@@ -43,4 +43,8 @@ QIcon refresh(const QColor& ink = Qt::white);
 // A speedometer dial with its needle, for the frame rate.
 QIcon gauge(const QColor& ink = Qt::white);
 
+// Arrows pointing straight up and down: the move stick's vertical buttons.
+QPainterPath arrowUp();
+QPainterPath arrowDown();
+
 }  // namespace world_icons
