@@ -87,6 +87,10 @@ inline constexpr QRgb kConstructEdge = 0x38FFFFFF;
 inline constexpr QRgb kSurfacePromptCard = 0xEE101622;
 inline constexpr QRgb kSurfacePromptBorder = 0x2649E5FF;
 inline constexpr QRgb kPatchSceneBarShade = 0xCC000000;
+// The move stick: its dark base, the knob's and a held button's dark blue and their cyan rim and icon.
+inline constexpr QRgb kMoveStickBase = 0x73000000;
+inline constexpr QRgb kMoveStickBlue = 0xFF0E2A4D;
+inline constexpr QRgb kMoveStickCyan = 0xFF49E5FF;
 
 // A colour with its alpha replaced by the fraction (0..1) of full opacity.
 QColor withAlpha(QRgb rgb, double opacity);
@@ -120,6 +124,8 @@ inline constexpr int kConstructTile = 12;
 inline constexpr int kConstructBox = 12;
 // The prompt cards over a planet's surface.
 inline constexpr int kSurfacePrompt = 16;
+// The move stick's up and down buttons.
+inline constexpr int kMoveStickButton = 12;
 }  // namespace AppRadii
 
 // A font of the theme: pixel size (0 keeps the base font's size), weight and absolute letter spacing.

@@ -141,6 +141,48 @@ TEST_F(KessalKeyboardScopeTest, AnUnmappedKeyIsLeftForOtherHandlers) {
     EXPECT_EQ(sentKeys(), Sent{});
 }
 
+// The ways the focus leaves the scope while keys are held.
+enum class ScopeFocusLoss { textField, otherWindow, applicationDeactivated };
+
+class KessalKeyboardScopeFocusTest : public KessalKeyboardScopeTest,
+                                     public testing::WithParamInterface<ScopeFocusLoss> {};
+
+TEST_P(KessalKeyboardScopeFocusTest, HeldKeysAreReleasedWhenTheFocusLeaves) {
+    send(QEvent::KeyPress, Qt::Key_W);
+    send(QEvent::KeyPress, Qt::Key_Shift, false, kLeftShift);
+    send(QEvent::KeyPress, Qt::Key_A);
+    send(QEvent::KeyRelease, Qt::Key_A);
+    QWidget other;
+    switch (GetParam()) {
+        case ScopeFocusLoss::textField:
+            QTest::mouseClick(field, Qt::LeftButton);
+            ASSERT_TRUE(field->hasFocus());
+            break;
+        case ScopeFocusLoss::otherWindow:
+            other.show();
+            other.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+            break;
+        case ScopeFocusLoss::applicationDeactivated:
+            QApplication::setActiveWindow(nullptr);
+            break;
+    }
+    EXPECT_FALSE(scope->hasFocus());
+    EXPECT_EQ(sentKeys(), (Sent{"w down", "shift down", "a down", "a up", "shift up", "w up"}));
+
+    // The real releases, wherever they go, send nothing more.
+    sentKeys().clear();
+    if (QApplication::focusWidget() != nullptr) {
+        send(QEvent::KeyRelease, Qt::Key_W);
+        send(QEvent::KeyRelease, Qt::Key_Shift, false, kLeftShift);
+    }
+    EXPECT_EQ(sentKeys(), Sent{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, KessalKeyboardScopeFocusTest,
+                         testing::Values(ScopeFocusLoss::textField, ScopeFocusLoss::otherWindow,
+                                         ScopeFocusLoss::applicationDeactivated));
+
 struct MappedKey {
     int key;
     const char* name;

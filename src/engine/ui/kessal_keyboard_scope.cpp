@@ -5,6 +5,7 @@
 #include <utility>
 
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QShowEvent>
 
@@ -95,6 +96,15 @@ void KessalKeyboardScope::keyReleaseEvent(QKeyEvent* event) {
     event->accept();
 }
 
+void KessalKeyboardScope::focusOutEvent(QFocusEvent* event) {
+    // The releases of the held keys would go to another widget or application.
+    const std::set<std::string_view> held = m_held;
+    for (const std::string_view name : held) {
+        send(name.data(), false);
+    }
+    QWidget::focusOutEvent(event);
+}
+
 const char* KessalKeyboardScope::forwardedName(const QKeyEvent& event) const {
     // A key that a focused descendant left unhandled still arrives here; only the scope's own focus counts.
     if (!m_keysEnabled || !hasFocus()) {
@@ -107,6 +117,11 @@ void KessalKeyboardScope::send(const char* name, bool down) {
     try {
         KessalEngine& engine = m_target ? *m_target : KessalEngine::instance();
         engine.key(name, down);
+        if (down) {
+            m_held.insert(name);
+        } else {
+            m_held.erase(name);
+        }
     } catch (const std::exception& error) {
         m_sendFailures.failed("KessalKeyboardScope: key not sent", error);
     }

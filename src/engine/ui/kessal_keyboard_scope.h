@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <set>
+#include <string_view>
 #include <utility>
 
 #include "engine/edge_failure_log.h"
@@ -11,7 +13,8 @@ class KessalEngine;
 // Turns hardware keys into engine key names while it holds the focus itself. It lays its one child out to fill
 // it, takes the focus when it is shown and on every mouse press inside it (the press still reaches the child),
 // except on a text field, which keeps the focus it takes. A focused text field inside gets the keys and nothing
-// is sent. Keys go to the shared engine, never to the engine of the view it wraps.
+// is sent. Keys go to the shared engine, never to the engine of the view it wraps. When the scope loses the focus
+// (to a text field, another widget or another application) the keys it holds down are released.
 class KessalKeyboardScope : public SingleChildHost {
     Q_OBJECT
 
@@ -33,6 +36,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     // The engine name when this event is to be forwarded, else null.
@@ -41,5 +45,7 @@ private:
 
     bool m_keysEnabled = true;
     std::shared_ptr<KessalEngine> m_target;
+    // The names sent down and not yet up.
+    std::set<std::string_view> m_held;
     EdgeFailureLog m_sendFailures;
 };

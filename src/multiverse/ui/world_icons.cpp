@@ -565,4 +565,14 @@ QPainterPath search() {
     return worldRing({10, 10}, 6, 2).united(worldLine({14.5, 14.5}, {20, 20}, 2.6));
 }
 
+// The move stick's vertical buttons.
+
+QPainterPath arrowUp() {
+    return worldLine({12, 20}, {12, 5}, 2.4).united(worldPolyline({{6, 11}, {12, 5}, {18, 11}}, 2.4));
+}
+
+QPainterPath arrowDown() {
+    return QTransform().translate(0, 24).scale(1, -1).map(arrowUp());
+}
+
 }  // namespace world_icons

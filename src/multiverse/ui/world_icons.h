@@ -73,5 +73,8 @@ QPainterPath autoSpin();
 QPainterPath pausedRing();
 // A magnifier: searching.
 QPainterPath search();
+// Arrows pointing straight up and down: the move stick's vertical buttons.
+QPainterPath arrowUp();
+QPainterPath arrowDown();
 
 }  // namespace world_icons

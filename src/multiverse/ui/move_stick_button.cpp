@@ -1,0 +1,58 @@
+#include "multiverse/ui/move_stick_button.h"
+
+#include <utility>
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "widgets/app_theme.h"
+#include "widgets/glyph_icon.h"
+
+namespace {
+
+constexpr double kMoveStickIconShare = 0.48;
+
+}  // namespace
+
+MoveStickButton::MoveStickButton(QPainterPath icon, std::function<void()> onDown, std::function<void()> onUp,
+                                 QWidget* parent)
+    : QWidget(parent), m_icon(std::move(icon)), m_onDown(std::move(onDown)), m_onUp(std::move(onUp)) {}
+
+void MoveStickButton::setPressed(bool pressed) {
+    if (pressed != m_pressed) {
+        m_pressed = pressed;
+        update();
+    }
+}
+
+void MoveStickButton::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+    m_onDown();
+}
+
+void MoveStickButton::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    m_onUp();
+}
+
+void MoveStickButton::paintEvent(QPaintEvent*) {
+    using namespace AppColors;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(m_pressed ? QColor::fromRgb(kMoveStickCyan) : withAlpha(kWhite, 0.16), 1.2));
+    painter.setBrush(m_pressed ? QColor::fromRgb(kMoveStickBlue) : withAlpha(kBlack, 0.42));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.6, 0.6, -0.6, -0.6), AppRadii::kMoveStickButton,
+                            AppRadii::kMoveStickButton);
+    const double side = width() * kMoveStickIconShare;
+    const QRectF box((width() - side) / 2, (height() - side) / 2, side, side);
+    glyphIcon(m_icon, m_pressed ? QColor::fromRgb(kMoveStickCyan) : withAlpha(kWhite, 0.7))
+        .paint(&painter, box.toRect());
+}
