@@ -21,9 +21,14 @@
 #include "engine/ui/kessal_engine_scope.h"
 #include "engine/ui/kessal_keyboard_scope.h"
 #include "engine/when_finished.h"
+#include "multiverse/planet_claim_store.h"
 #include "multiverse/planet_resource_store.h"
+#include "multiverse/ui/construct_keyboard_layer.h"
+#include "multiverse/ui/construct_move_keys.h"
 #include "multiverse/ui/multiverse_loading_column.h"
 #include "multiverse/ui/world_overlays.h"
+#include "multiverse/ui/world_surface_actions.h"
+#include "multiverse/ui/world_surface_layers.h"
 #include "multiverse/world_layers.h"
 #include "widgets/app_navigator.h"
 #include "widgets/app_route.h"
@@ -47,6 +52,7 @@ MultiversePage::MultiversePage(WorldServices services, WorldHubPages hubPages, Q
       m_pointerInput(m_state, *this),
       m_bootRetry(new QTimer(this)) {
     m_bootRetry->setSingleShot(true);
+    m_sceneCatalog = buildSceneGalleryCatalog();
     connect(m_bootRetry, &QTimer::timeout, this, &MultiversePage::retryBoot);
     QPalette black = palette();
     black.setColor(QPalette::Window, QColor::fromRgb(AppColors::kBackdrop));
@@ -159,9 +165,40 @@ void MultiversePage::buildLayers() {
     };
     m_overlays = new WorldOverlays(m_stack, std::move(actions), m_hubPages.available(), m_services.audio,
                                    DevToolsStore::instance(), m_services.resources);
+    m_surfaceActions = new WorldSurfaceActions({.view = this,
+                                                .state = m_state,
+                                                .engine = [this] { return m_engine; },
+                                                .services = m_services,
+                                                .claims = PlanetClaimStore::instance(),
+                                                .sceneCatalog = [this] { return m_sceneCatalog; },
+                                                .rebuild = [this] { rebuild(); },
+                                                .resendHeldMoveKeys =
+                                                    [this] {
+                                                        if (m_engine) {
+                                                            syncConstructSurfaceMoveKeys(*m_engine);
+                                                        }
+                                                    }},
+                                               this);
+    const auto dismiss = [this](bool WorldState::*flag) {
+        return [this, flag] {
+            m_state.*flag = true;
+            rebuild();
+        };
+    };
+    m_surfaceLayers = new WorldSurfaceLayers(m_stack, *m_surfaceActions,
+                                             {.onOrbitAutoSpin = [this](bool on) { setOrbitAutoSpin(on); },
+                                              .onDismissTower = dismiss(&WorldState::towerPanelDismissed),
+                                              .onDismissClaim = dismiss(&WorldState::claimPanelDismissed),
+                                              .onDismissBuild = dismiss(&WorldState::buildPanelDismissed)});
     connect(&m_services.resources, &PlanetResourceStore::changed, this, [this] { rebuild(); });
     m_keyboardScope = new KessalKeyboardScope(m_stack);
-    m_engineScope = new KessalEngineScope(m_engine, m_keyboardScope, this);
+    m_keyLayer = new ConstructKeyboardLayer(
+        {.active = [this] { return keysActive(); },
+         .onViewCommand = [this] { afterViewCommand(); },
+         .onMagnet = [this] { magnet(); },
+         .afterFrame = [this](std::function<void()> work) { m_ticker.afterFrame(std::move(work)); }},
+        m_keyboardScope);
+    m_engineScope = new KessalEngineScope(m_engine, m_keyLayer, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_engineScope);
@@ -188,9 +225,14 @@ void MultiversePage::rebuild() {
     m_loadingColumn->setFailed(m_state.phase == WorldPhase::failed);
     m_loadingColumn->setVisible(!ready);
     placeLoadingColumn();
-    m_overlays->apply(m_state, engineFacts());
+    const WorldEngineFacts facts = engineFacts();
+    m_surfaceLayers->apply(m_state, facts);
+    m_overlays->apply(m_state, facts);
+    m_keyLayer->setConfig({.engine = m_engine,
+                           .constructActive = m_state.constructRunning && !m_state.inPatchScene,
+                           .constructSurfaceActive = m_state.constructSurfaceActive(facts)});
     // Keys go to the engine while the world is ready, and on an active surface only inside a patch scene.
-    const bool surfaceActive = ready && m_state.constructSurfaceActive(engineFacts());
+    const bool surfaceActive = ready && m_state.constructSurfaceActive(facts);
     m_keyboardScope->setKeysEnabled(ready && (!surfaceActive || m_state.inPatchScene));
     emit stateChanged();
     if (m_stack->isVisible()) {
@@ -208,6 +250,7 @@ bool MultiversePage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_stack && event->type() == QEvent::Resize) {
         m_viewport->setGeometry(m_stack->rect());
         placeLoadingColumn();
+        m_surfaceLayers->place(m_stack->size());
         m_overlays->place(m_stack->size());
         layoutPass(m_stack->size());
     }

@@ -19,13 +19,17 @@
 #include "multiverse/ui/world_hub_pages.h"
 #include "multiverse/world_services.h"
 #include "multiverse/world_state.h"
+#include "scenes/scene_catalog.h"
 #include "widgets/app_route_observer.h"
 
 class KessalEngine;
 class KessalEngineScope;
 class KessalKeyboardScope;
 class MultiverseLoadingColumn;
+class ConstructKeyboardLayer;
 class WorldOverlays;
+class WorldSurfaceActions;
+class WorldSurfaceLayers;
 class EngineFrameView;
 struct KessalFrame;
 
@@ -130,6 +134,13 @@ private:
     void openAudioPanel();
     void openSettingsSheet();
     bool mounted() const;
+    // The world page is the top route and not paused: the planet's keys act only then.
+    bool keysActive() const;
+    // After a key changed the view: held keys again, the surface state read back, and the walk controls closed
+    // in orbit.
+    void afterViewCommand();
+    void magnet();
+    void refreshEchoPoll();
 
     // ---- Failed boots (multiverse_page_boot.cpp) ----
     // The next boot after a failure: later each time, or at once when the user asks.
@@ -147,6 +158,8 @@ private:
     std::shared_ptr<KessalEngine> m_engine;
     WorldState m_state;
     KessalRows m_sceneCatalogRows;
+    // The scenes the build picker offers: the engine's rows, or the built-in list while the engine gives none.
+    std::vector<SceneCatalogEntry> m_sceneCatalog;
     FrameTicker m_ticker;
     MultiversePointerInput m_pointerInput;
     // The boot under way; finished when there is none. A pause or resume meanwhile leaves it running.
@@ -158,6 +171,9 @@ private:
     EngineFrameView* m_viewport = nullptr;
     MultiverseLoadingColumn* m_loadingColumn = nullptr;
     WorldOverlays* m_overlays = nullptr;
+    WorldSurfaceActions* m_surfaceActions = nullptr;
+    WorldSurfaceLayers* m_surfaceLayers = nullptr;
+    ConstructKeyboardLayer* m_keyLayer = nullptr;
     QTimer* m_bootRetry = nullptr;
     int m_failedBoots = 0;
     std::function<int(int)> m_bootRetryDelay;

@@ -7,10 +7,12 @@
 #include "app/animation_assets.h"
 #include "app/scene_audio_director.h"
 #include "app/storage_error.h"
+#include "echo/ui/echo_actions.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_workers.h"
 #include "engine/when_finished.h"
 #include "multiverse/multiverse_dev_tools_actions.h"
+#include "multiverse/ui/construct_move_keys.h"
 #include "multiverse/ui/multiverse_audio_panel.h"
 #include "multiverse/ui/multiverse_page.h"
 #include "multiverse/ui/multiverse_settings_sheet.h"
@@ -183,4 +185,50 @@ void MultiversePage::openAudioPanel() {
 void MultiversePage::openSettingsSheet() {
     showMultiverseSettingsSheet(this, MultiverseDevToolsActions{.playHatchIntro = [this] { return playHatchIntro(); }},
                                 m_engine);
+}
+
+bool MultiversePage::keysActive() const {
+    const AppNavigator* navigator = AppNavigator::of(this);
+    return navigator != nullptr && navigator->top() == navigator->routeOf(this) && m_state.phase != WorldPhase::paused;
+}
+
+void MultiversePage::afterViewCommand() {
+    m_ticker.afterFrame([this] {
+        if (!mounted() || !m_engine) {
+            return;
+        }
+        try {
+            syncConstructSurfaceMoveKeys(*m_engine);
+            syncConstructSurfaceFromEngine(m_state, *m_engine);
+            if (m_engine->multiverseViewPreset() == 0 && m_state.controlsOpen) {
+                m_state.controlsOpen = false;
+            }
+        } catch (const std::exception& error) {
+            m_edgeFailures.failed("World: the view could not be read back", error);
+        }
+        rebuild();
+    });
+}
+
+void MultiversePage::magnet() {
+    if (!m_engine) {
+        return;
+    }
+    const QPointer<MultiversePage> page(this);
+    echoTryMagnetAbsorb(m_engine, this, [page] {
+        if (page && page->mounted()) {
+            page->refreshEchoPoll();
+        }
+    });
+}
+
+void MultiversePage::refreshEchoPoll() {
+    try {
+        if (m_engine) {
+            m_state.echoPoll = EchoPoll::fromJson(m_engine->echoPoll());
+        }
+    } catch (const std::exception& error) {
+        m_edgeFailures.failed("World: the echo poll could not be read", error);
+    }
+    rebuild();
 }

@@ -179,6 +179,8 @@ void MultiversePage::refreshSceneCatalog() {
     try {
         KessalRows rows = m_engine->sceneCatalog();
         if (!rows.empty()) {
+            // A row that does not read keeps the catalog the world had.
+            m_sceneCatalog = buildSceneGalleryCatalog(rows);
             m_sceneCatalogRows = std::move(rows);
         }
     } catch (const std::exception& error) {

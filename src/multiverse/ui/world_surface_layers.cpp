@@ -1,0 +1,80 @@
+#include "multiverse/ui/world_surface_layers.h"
+
+#include <QWidget>
+
+#include "multiverse/planet_dock_rules.h"
+#include "multiverse/surface_prompt_rules.h"
+#include "multiverse/ui/orbit_auto_spin_button.h"
+#include "multiverse/ui/patch_build_panel.h"
+#include "multiverse/ui/patch_enter_button.h"
+#include "multiverse/ui/patch_scene_chrome.h"
+#include "multiverse/ui/planet_claim_panel.h"
+#include "multiverse/ui/transit_tower_panel.h"
+#include "multiverse/ui/world_surface_actions.h"
+#include "multiverse/world_top_chrome_rules.h"
+
+namespace {
+
+// Desktop windows have no system insets.
+constexpr int kSurfaceInset = 0;
+
+}  // namespace
+
+WorldSurfaceLayers::WorldSurfaceLayers(QWidget* stack, WorldSurfaceActions& actions,
+                                       WorldSurfaceLayerActions layerActions)
+    : QObject(stack),
+      m_stack(stack),
+      m_autoSpin(new OrbitAutoSpinButton(layerActions.onOrbitAutoSpin, stack)),
+      m_tower(new TransitTowerPanel([&actions] { actions.launchTowerTransit(); }, layerActions.onDismissTower, stack)),
+      m_claim(new PlanetClaimPanel([&actions] { actions.claimPlanet(); }, layerActions.onDismissClaim, stack)),
+      m_build(new PatchBuildPanel([&actions] { actions.openPatchBuildPicker(); }, layerActions.onDismissBuild, stack)),
+      m_enter(new PatchEnterButton([&actions] { actions.enterPatchScene(); }, stack)),
+      m_sceneChrome(new PatchSceneChrome({.onBack = [&actions] { actions.exitPatchScene(); },
+                                          .onPlay = [&actions] { actions.patchScenePlay(); },
+                                          .onPause = [&actions] { actions.patchScenePause(); },
+                                          .onRestart = [&actions] { actions.patchSceneRestart(); }},
+                                         stack)) {}
+
+void WorldSurfaceLayers::apply(const WorldState& state, const WorldEngineFacts& engine) {
+    const SurfacePromptsShown shown = surfacePromptsShown(state, engine);
+    m_autoSpin->setAutoSpin(state.orbitAutoSpin);
+    m_autoSpin->setVisible(shown.autoSpin);
+    m_tower->setState({.destX = state.towerPoll.destIx,
+                       .destY = state.towerPoll.destIy,
+                       .destZ = state.towerPoll.destIz,
+                       .destBiome = state.towerPoll.destBiome});
+    m_tower->setVisible(shown.tower);
+    m_claim->setState({.cellX = state.patchPoll.cellIx,
+                       .cellY = state.patchPoll.cellIy,
+                       .cellZ = state.patchPoll.cellIz,
+                       .biome = state.cellBiome});
+    m_claim->setVisible(shown.claim);
+    m_build->setPatchIndex(state.patchPoll.patchIndex);
+    m_build->setVisible(shown.build);
+    m_enter->setSceneTitle(QString::fromStdString(state.patchPoll.sceneTitle));
+    m_enter->setVisible(shown.enter);
+    m_sceneChrome->setState(
+        {.sceneTitle = QString::fromStdString(state.patchPoll.sceneTitle), .playing = state.patchPoll.scenePlaying});
+    m_sceneChrome->setVisible(shown.sceneChrome);
+    place(m_stack->size());
+}
+
+void WorldSurfaceLayers::raise() {
+    for (QWidget* layer :
+         {static_cast<QWidget*>(m_sceneChrome), static_cast<QWidget*>(m_autoSpin), static_cast<QWidget*>(m_tower),
+          static_cast<QWidget*>(m_claim), static_cast<QWidget*>(m_build), static_cast<QWidget*>(m_enter)}) {
+        layer->raise();
+    }
+}
+
+void WorldSurfaceLayers::place(QSize size) {
+    const int topReserve = topChromeReserveHeight(kSurfaceInset);
+    const int dockReserve = PlanetDockMetrics::forWidth(size.width()).reserveHeight(kSurfaceInset);
+    m_autoSpin->setGeometry(orbitAutoSpinGeometry(topReserve, m_autoSpin->sizeHint()));
+    for (QWidget* card :
+         {static_cast<QWidget*>(m_tower), static_cast<QWidget*>(m_claim), static_cast<QWidget*>(m_build)}) {
+        card->setGeometry(surfacePromptGeometry(size, dockReserve, card->sizeHint()));
+    }
+    m_enter->setGeometry(patchEnterGeometry(size, topReserve, m_enter->sizeHint()));
+    m_sceneChrome->setGeometry(QRect(QPoint(0, 0), size));
+}
