@@ -76,6 +76,13 @@ inline constexpr QRgb kPollAsk = 0xFFF59E0B;
 inline constexpr std::array<QRgb, 7> kResourceBiomes = {0xFF49E5FF, 0xFFFF8033, 0xFF7ACC4A, 0xFFAADDFF,
                                                         0xFFDB9CFF, 0xFFCC33CC, 0xFF2DAA7A};
 inline constexpr QRgb kResourceUnknown = 0xFF49E5FF;
+// The planet-surface HUD and guide arrows (with kWorldCyan): the Codex violet, the orange of a limp party, of
+// staying echoes and of an instance guide, the Call blue, and the Destroy red with its idle grey.
+inline constexpr QRgb kHudCodex = 0xFFAA66FF;
+inline constexpr QRgb kHudOrange = 0xFFFFAA44;
+inline constexpr QRgb kHudCall = 0xFF7EC8FF;
+inline constexpr QRgb kHudDestroy = 0xFFFF6644;
+inline constexpr QRgb kHudDestroyIdle = 0xFF8A93A8;
 
 // A colour with its alpha replaced by the fraction (0..1) of full opacity.
 QColor withAlpha(QRgb rgb, double opacity);
@@ -104,6 +111,8 @@ inline constexpr int kMenuCard = 16;
 inline constexpr int kResourceChip = 10;
 inline constexpr int kResourcePanel = 14;
 inline constexpr int kTopBarButton = 10;
+// The planet-surface HUD's square buttons.
+inline constexpr int kHudButton = 14;
 }  // namespace AppRadii
 
 // A font of the theme: pixel size (0 keeps the base font's size), weight and absolute letter spacing.
@@ -219,6 +228,10 @@ inline constexpr AppTextStyle kResourceCount{12, QFont::Bold};
 inline constexpr AppTextStyle kResourceToggleCount{13, QFont::Bold};
 inline constexpr AppTextStyle kResourceHint{11};
 inline constexpr AppTextStyle kCollectLine{13, QFont::DemiBold};
+// The planet-surface HUD: the party's status line, its tags and the buttons' labels.
+inline constexpr AppTextStyle kHudStatusLine{11, QFont::Bold};
+inline constexpr AppTextStyle kHudStatusTags{10};
+inline constexpr AppTextStyle kHudButtonLabel{9, QFont::Bold, 0.2};
 }  // namespace AppFonts
 
 // The dark tonal scheme derived from the seed colour.
