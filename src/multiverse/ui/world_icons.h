@@ -7,6 +7,7 @@
 #include "multiverse/browse_panel_rows.h"
 #include "multiverse/planet_dock_rules.h"
 #include "multiverse/planet_resource_view_rules.h"
+#include "multiverse/player_surface_hud_rules.h"
 
 // The world's glyphs, on the 24 × 24 grid of glyphIcon(): the chrome's and panels' as paths to fill in one ink,
 // the sheets' as icons in one ink.
@@ -42,5 +43,10 @@ QIcon replay(const QColor& ink = Qt::white);
 QIcon refresh(const QColor& ink = Qt::white);
 // A speedometer dial with its needle, for the frame rate.
 QIcon gauge(const QColor& ink = Qt::white);
+
+// The planet-surface HUD's buttons.
+QPainterPath hudButton(HudButtonIcon icon);
+// A navigation arrow head pointing straight up, for the guide badge.
+QPainterPath navigationArrow();
 
 }  // namespace world_icons
