@@ -192,15 +192,19 @@ bool echoPollActive(const WorldState& state, const WorldEngineFacts& engine) {
 }
 
 bool clearEchoPoll(WorldState& state) {
-    if (state.echoPoll == EchoPoll::empty()) {
+    if (!state.echoPoll) {
         return false;
     }
-    state.echoPoll = EchoPoll::empty();
+    state.echoPoll.reset();
     return true;
 }
 
 bool applyEchoPoll(WorldState& state, const EchoPoll& poll) {
-    const EchoPoll& before = state.echoPoll;
+    if (!state.echoPoll) {
+        state.echoPoll = poll;
+        return true;
+    }
+    const EchoPoll& before = *state.echoPoll;
     if (poll.loose == before.loose && poll.following == before.following && poll.mode == before.mode &&
         poll.activeIndex == before.activeIndex && poll.loadoutLimp == before.loadoutLimp &&
         poll.pendingAssign == before.pendingAssign && poll.combatMode == before.combatMode &&

@@ -66,9 +66,10 @@ bool pollPatchClaim(WorldState& state, KessalEngine& engine);
 // ---- Echo party: active with a handle while the surface session runs, in a patch scene or on an active surface
 
 bool echoPollActive(const WorldState& state, const WorldEngineFacts& engine);
-// Not active: back to the empty poll.
+// Not active: a poll that was received is dropped.
 bool clearEchoPoll(WorldState& state);
-// Kept when a compared field changed (the slots, the slot maximum and the pending trait are not compared).
+// The first poll is always kept; a later one when a compared field changed (the slots, the slot maximum and the
+// pending trait are not compared).
 bool applyEchoPoll(WorldState& state, const EchoPoll& poll);
 // A reply whose values are of the wrong kind throws KessalTypeError.
 bool pollEcho(WorldState& state, KessalEngine& engine);

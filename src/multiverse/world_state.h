@@ -84,7 +84,7 @@ struct WorldState {
     bool claimPanelDismissed = false;
     bool buildPanelDismissed = false;
     bool inPatchScene = false;
-    EchoPoll echoPoll = EchoPoll::empty();
+    std::optional<EchoPoll> echoPoll;  // none until the engine's first echo poll, and again off the surface
     SurfaceGuidePoll guidePoll = SurfaceGuidePoll::empty();
 
     std::set<int> activePointers;

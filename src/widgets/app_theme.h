@@ -91,6 +91,13 @@ inline constexpr QRgb kPatchSceneBarShade = 0xCC000000;
 inline constexpr QRgb kMoveStickBase = 0x73000000;
 inline constexpr QRgb kMoveStickBlue = 0xFF0E2A4D;
 inline constexpr QRgb kMoveStickCyan = 0xFF49E5FF;
+// The planet-surface HUD and guide arrows (with kWorldCyan): the Codex violet, the orange of a limp party, of
+// staying echoes and of an instance guide, the Call blue, and the Destroy red with its idle grey.
+inline constexpr QRgb kHudCodex = 0xFFAA66FF;
+inline constexpr QRgb kHudOrange = 0xFFFFAA44;
+inline constexpr QRgb kHudCall = 0xFF7EC8FF;
+inline constexpr QRgb kHudDestroy = 0xFFFF6644;
+inline constexpr QRgb kHudDestroyIdle = 0xFF8A93A8;
 
 // A colour with its alpha replaced by the fraction (0..1) of full opacity.
 QColor withAlpha(QRgb rgb, double opacity);
@@ -126,6 +133,8 @@ inline constexpr int kConstructBox = 12;
 inline constexpr int kSurfacePrompt = 16;
 // The move stick's up and down buttons.
 inline constexpr int kMoveStickButton = 12;
+// The planet-surface HUD's square buttons.
+inline constexpr int kHudButton = 14;
 }  // namespace AppRadii
 
 // A font of the theme: pixel size (0 keeps the base font's size), weight and absolute letter spacing.
@@ -260,6 +269,10 @@ inline constexpr AppTextStyle kSurfacePill{13, QFont::DemiBold};
 inline constexpr AppTextStyle kPatchSceneTitle{16, QFont::Bold};
 inline constexpr AppTextStyle kPickerRowTitle{15, QFont::DemiBold};
 inline constexpr AppTextStyle kPickerRowSubtitle{12};
+// The planet-surface HUD: the party's status line, its tags and the buttons' labels.
+inline constexpr AppTextStyle kHudStatusLine{11, QFont::Bold};
+inline constexpr AppTextStyle kHudStatusTags{10};
+inline constexpr AppTextStyle kHudButtonLabel{9, QFont::Bold, 0.2};
 }  // namespace AppFonts
 
 // The dark tonal scheme derived from the seed colour.

@@ -283,12 +283,14 @@ TEST(WorldHudPolls, EchoPollsRebuildOnlyForComparedFields) {
     for (const auto& [name, change] : changes) {
         SCOPED_TRACE(name);
         WorldState state;
+        state.echoPoll = EchoPoll::empty();
         EchoPoll poll;
         change(poll);
         EXPECT_TRUE(applyEchoPoll(state, poll));
         EXPECT_EQ(state.echoPoll, poll);
     }
     WorldState state;
+    state.echoPoll = EchoPoll::empty();
     EchoPoll slotsOnly;
     slotsOnly.loadout[2].assigned = true;
     slotsOnly.loadout[2].traitKey = "emoji:3:e12:1:rift";
@@ -300,7 +302,18 @@ TEST(WorldHudPolls, EchoPollsRebuildOnlyForComparedFields) {
     shown.loose = 1;
     applyEchoPoll(state, shown);
     EXPECT_TRUE(clearEchoPoll(state));
+    EXPECT_EQ(state.echoPoll, std::nullopt);
+    EXPECT_FALSE(clearEchoPoll(state));
+}
+
+TEST(WorldHudPolls, AFirstEchoPollIsReceivedEvenWithEveryDefaultAndOnlyAReceivedOneIsCleared) {
+    WorldState state;
+    EXPECT_TRUE(applyEchoPoll(state, EchoPoll::empty())) << "nobody out yet is news, not \"no poll\"";
     EXPECT_EQ(state.echoPoll, EchoPoll::empty());
+    EXPECT_FALSE(applyEchoPoll(state, EchoPoll::empty()));
+
+    EXPECT_TRUE(clearEchoPoll(state)) << "a received poll of defaults is still dropped off the surface";
+    EXPECT_EQ(state.echoPoll, std::nullopt);
     EXPECT_FALSE(clearEchoPoll(state));
 }
 
@@ -378,7 +391,8 @@ TEST_F(WorldHudPollsEngine, WalkingOntoAPatchShowsItsClaimPromptAndAGuide) {
     EXPECT_FALSE(state.claimPanelDismissed);
     ASSERT_TRUE(result.guideAfterFrame.has_value());
     EXPECT_TRUE(result.guideAfterFrame->echo.active) << "the planet has wild echoes";
-    EXPECT_EQ(state.echoPoll.loose, 3);
+    ASSERT_TRUE(state.echoPoll.has_value());
+    EXPECT_EQ(state.echoPoll->loose, 3);
 
     const std::size_t mark = callMark();
     EXPECT_FALSE(pollHudIfDue(state, engine(), world.services(), m_now + 99'999).rebuild);
@@ -431,10 +445,12 @@ TEST_F(WorldHudPollsEngine, AMalformedReplySkipsOnlyItsOwnPoll) {
     control({{"reply", {{"KessalEchoPollJSON", R"({"loose": "many"})"}}}});
     WorldState state = walking();
     state.towerPoll = tower(true, false);
-    state.echoPoll.following = 2;
+    state.echoPoll = EchoPoll::empty();
+    state.echoPoll->following = 2;
     EXPECT_TRUE(pollHudIfDue(state, engine(), world.services(), nextTurn()).rebuild);
     EXPECT_EQ(state.towerPoll, tower(true, false)) << "an undecodable tower reply keeps the state";
-    EXPECT_EQ(state.echoPoll.following, 2) << "an echo reply of the wrong kind keeps the state";
+    ASSERT_TRUE(state.echoPoll.has_value());
+    EXPECT_EQ(state.echoPoll->following, 2) << "an echo reply of the wrong kind keeps the state";
     EXPECT_TRUE(state.patchPoll.onPatch) << "the other polls still run";
 }
 
@@ -505,12 +521,13 @@ TEST_F(WorldHudPollsEngine, InOrbitViewOnlyTheGuideAndResourcesPollAndTheSurface
     state.constructRunning = true;
     state.patchPoll = patch([](auto& p) { p.canClaim = true; });
     state.towerPoll = tower(true, false);
-    state.echoPoll.loose = 3;
+    state.echoPoll = EchoPoll::empty();
+    state.echoPoll->loose = 3;
     const std::size_t mark = callMark();
     pollHudIfDue(state, engine(), world.services(), nextTurn());
     EXPECT_EQ(state.patchPoll, PatchClaimPoll::empty());
     EXPECT_EQ(state.towerPoll, TowerTransitPoll::empty());
-    EXPECT_EQ(state.echoPoll, EchoPoll::empty());
+    EXPECT_EQ(state.echoPoll, std::nullopt);
     const std::vector<std::string> called = callsSince(mark);
     for (const char* skipped : {"KessalPatchClaimPollJSON", "KessalTowerTransitPollJSON", "KessalEchoPollJSON"}) {
         EXPECT_EQ(std::count(called.begin(), called.end(), skipped), 0) << skipped;

@@ -16,7 +16,7 @@ TEST(WorldState, StartsAsTheWorldBeforeItsFirstBoot) {
     EXPECT_FALSE(state.presetBeforePause.has_value());
     EXPECT_EQ(state.towerPoll, TowerTransitPoll::empty());
     EXPECT_EQ(state.patchPoll, PatchClaimPoll::empty());
-    EXPECT_EQ(state.echoPoll, EchoPoll::empty());
+    EXPECT_EQ(state.echoPoll, std::nullopt) << "no echo poll received yet";
     EXPECT_EQ(state.guidePoll, SurfaceGuidePoll::empty());
     EXPECT_EQ(state.homeCell.kind(), 0);
 }

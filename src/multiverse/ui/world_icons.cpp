@@ -576,3 +576,115 @@ QPainterPath arrowDown() {
 }
 
 }  // namespace world_icons
+
+// ---- The planet-surface HUD and the guide arrows ----
+
+namespace {
+
+// Two pages spread open.
+QPainterPath hudOpenBook() {
+    QPainterPath left;
+    left.moveTo(2.5, 5);
+    left.cubicTo(5.5, 4.5, 8.5, 5, 11, 6.5);
+    left.lineTo(11, 20);
+    left.cubicTo(8.5, 18.5, 5.5, 18, 2.5, 18.5);
+    left.closeSubpath();
+    const QPainterPath right = QTransform(-1, 0, 0, 1, 24, 0).map(left);
+    return left.united(right);
+}
+
+QPainterPath hudPlay() {
+    QPainterPath play;
+    play.moveTo(8, 5);
+    play.lineTo(19, 12);
+    play.lineTo(8, 19);
+    play.closeSubpath();
+    return play;
+}
+
+// A figure lying on the ground, head on the left.
+QPainterPath hudLyingFigure() {
+    return worldDisc({5.5, 10.5}, 3)
+        .united(worldLine({10.5, 12}, {16, 12}, 4.2))
+        .united(worldPolyline({{16, 12}, {18.5, 10.5}, {21.5, 12.5}}, 3))
+        .united(worldLine({2, 17.5}, {22, 17.5}, 2.2));
+}
+
+QPainterPath hudArrowDownLeft() {
+    return worldLine({18, 6}, {7, 17}, 2.4).united(worldPolyline({{7, 9}, {7, 17}, {15, 17}}, 2.4));
+}
+
+QPainterPath hudArrowUpRight() {
+    return worldLine({6, 18}, {17, 7}, 2.4).united(worldPolyline({{9, 7}, {17, 7}, {17, 15}}, 2.4));
+}
+
+// A push pin with its cap, body, collar and needle.
+QPainterPath hudPushPin() {
+    QPainterPath body;
+    body.moveTo(9.2, 5);
+    body.lineTo(14.8, 5);
+    body.lineTo(16.2, 12);
+    body.lineTo(7.8, 12);
+    body.closeSubpath();
+    return worldRoundedBox({7.5, 2.5, 9, 3}, 1.2)
+        .united(body)
+        .united(worldRoundedBox({5.5, 11.5, 13, 3}, 1.2))
+        .united(worldLine({12, 14}, {12, 21.5}, 1.8));
+}
+
+// A figure mid-stride.
+QPainterPath hudWalkingFigure() {
+    return worldDisc({13.5, 4.2}, 2.2)
+        .united(worldLine({13, 8}, {11.2, 14}, 2.8))
+        .united(worldPolyline({{11.2, 14}, {9.5, 17.5}, {7, 21}}, 2.4))
+        .united(worldPolyline({{11.2, 14}, {14, 16.8}, {15, 21}}, 2.4))
+        .united(worldPolyline({{12.8, 9}, {16.5, 12.5}}, 2))
+        .united(worldPolyline({{12.5, 9}, {9.5, 10.5}, {8, 13}}, 2));
+}
+
+// Rings round a centre dot.
+QPainterPath hudClickTarget() {
+    return worldRing({12, 12}, 9, 1.8).united(worldRing({12, 12}, 5, 1.8)).united(worldDisc({12, 12}, 1.8));
+}
+
+}  // namespace
+
+namespace world_icons {
+
+QPainterPath hudButton(HudButtonIcon icon) {
+    switch (icon) {
+        case HudButtonIcon::openBook:
+            return hudOpenBook();
+        case HudButtonIcon::play:
+            return hudPlay();
+        case HudButtonIcon::lyingFigure:
+            return hudLyingFigure();
+        case HudButtonIcon::arrowDownLeft:
+            return hudArrowDownLeft();
+        case HudButtonIcon::arrowUpRight:
+            return hudArrowUpRight();
+        case HudButtonIcon::flame:
+            return flame();
+        case HudButtonIcon::pushPin:
+            return hudPushPin();
+        case HudButtonIcon::walkingFigure:
+            return hudWalkingFigure();
+        case HudButtonIcon::clickTarget:
+            return hudClickTarget();
+        case HudButtonIcon::globe:
+            return globe();
+    }
+    return {};
+}
+
+QPainterPath navigationArrow() {
+    QPainterPath arrow;
+    arrow.moveTo(12, 2.5);
+    arrow.lineTo(19, 20.5);
+    arrow.lineTo(12, 16.5);
+    arrow.lineTo(5, 20.5);
+    arrow.closeSubpath();
+    return arrow;
+}
+
+}  // namespace world_icons

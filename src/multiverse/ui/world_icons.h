@@ -7,6 +7,7 @@
 #include "multiverse/browse_panel_rows.h"
 #include "multiverse/planet_dock_rules.h"
 #include "multiverse/planet_resource_view_rules.h"
+#include "multiverse/player_surface_hud_rules.h"
 
 // The world's glyphs, on the 24 × 24 grid of glyphIcon(): the chrome's and panels' as paths to fill in one ink,
 // the sheets' as icons in one ink.
@@ -76,5 +77,10 @@ QPainterPath search();
 // Arrows pointing straight up and down: the move stick's vertical buttons.
 QPainterPath arrowUp();
 QPainterPath arrowDown();
+
+// The planet-surface HUD's buttons.
+QPainterPath hudButton(HudButtonIcon icon);
+// A navigation arrow head pointing straight up, for the guide badge.
+QPainterPath navigationArrow();
 
 }  // namespace world_icons

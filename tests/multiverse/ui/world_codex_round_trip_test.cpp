@@ -29,7 +29,7 @@ TEST_F(WorldCodexRoundTripTest, TheCodexAndThePowerLabLeaveTheWorldInPlaceWithIt
 
     int changed = 0;
     openEchoCodexPage(
-        &world, engine, [&changed] { ++changed; }, world.state().echoPoll);
+        &world, engine, [&changed] { ++changed; }, world.state().echoPoll.value_or(EchoPoll::empty()));
     ASSERT_TRUE(waitFor([&] { return world.state().phase == WorldPhase::paused; }));
     auto* codex = navigator().findChild<EchoCodexPage*>();
     ASSERT_NE(codex, nullptr);

@@ -1,0 +1,79 @@
+#include "multiverse/ui/player_surface_hud_button.h"
+
+#include <QFontMetrics>
+#include <QGraphicsDropShadowEffect>
+#include <QPainter>
+
+#include "multiverse/ui/world_icons.h"
+#include "widgets/app_theme.h"
+#include "widgets/glyph_icon.h"
+
+PlayerSurfaceHudButton::PlayerSurfaceHudButton(const HudButtonSpec& spec, QWidget* parent) : QAbstractButton(parent) {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setSpec(spec);
+}
+
+void PlayerSurfaceHudButton::setSpec(const HudButtonSpec& spec) {
+    m_spec = spec;
+    setText(spec.label);
+    setAccessibleName(spec.label);
+    setEnabled(spec.enabled);
+    setCursor(spec.enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    const HudButtonLook shown = look();
+    if (shown.castsGlow) {
+        auto* glow = qobject_cast<QGraphicsDropShadowEffect*>(graphicsEffect());
+        if (glow == nullptr) {
+            glow = new QGraphicsDropShadowEffect(this);
+            glow->setOffset(0, 0);
+            glow->setBlurRadius(10);
+            setGraphicsEffect(glow);
+        }
+        glow->setColor(AppColors::withAlpha(shown.ink, 0.25));
+    } else if (graphicsEffect() != nullptr) {
+        setGraphicsEffect(nullptr);
+    }
+    if (size() != sizeHint()) {
+        setFixedSize(sizeHint());
+    }
+    update();
+}
+
+QFont PlayerSurfaceHudButton::labelFont() const {
+    return AppFonts::kHudButtonLabel.applyTo(font());
+}
+
+QSize PlayerSurfaceHudButton::sizeHint() const {
+    return {m_spec.size + kLabelExtraWidth, m_spec.size + kLabelGap + QFontMetrics(labelFont()).height()};
+}
+
+QRect PlayerSurfaceHudButton::squareRect() const {
+    return {(width() - m_spec.size) / 2, 0, m_spec.size, m_spec.size};
+}
+
+bool PlayerSurfaceHudButton::hitButton(const QPoint& position) const {
+    return rect().contains(position);
+}
+
+void PlayerSurfaceHudButton::paintEvent(QPaintEvent*) {
+    const HudButtonLook shown = look();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(shown.opacity);
+
+    const double inset = shown.borderWidth / 2;
+    const QRectF square = QRectF(squareRect()).adjusted(inset, inset, -inset, -inset);
+    painter.setPen(QPen(AppColors::withAlpha(shown.border, shown.borderOpacity), shown.borderWidth));
+    painter.setBrush(AppColors::withAlpha(shown.fill, shown.fillOpacity));
+    painter.drawRoundedRect(square, AppRadii::kHudButton, AppRadii::kHudButton);
+
+    const int side = static_cast<int>(m_spec.size * 0.42);
+    const QRect iconBox(squareRect().x() + (m_spec.size - side) / 2, (m_spec.size - side) / 2, side, side);
+    glyphIcon(world_icons::hudButton(m_spec.icon), AppColors::withAlpha(shown.ink, shown.iconOpacity))
+        .paint(&painter, iconBox);
+
+    painter.setFont(labelFont());
+    painter.setPen(AppColors::withAlpha(shown.ink, shown.labelOpacity));
+    const QRect labelBox(0, m_spec.size + kLabelGap, width(), height() - m_spec.size - kLabelGap);
+    const QString label = QFontMetrics(painter.font()).elidedText(m_spec.label, Qt::ElideRight, labelBox.width());
+    painter.drawText(labelBox, Qt::AlignHCenter | Qt::AlignTop, label);
+}
