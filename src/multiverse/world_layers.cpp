@@ -60,6 +60,27 @@ bool worldShowsResourceHint(const WorldState& state, const WorldEngineFacts& eng
     return state.viewPreset == 1 && state.constructSurfaceActive(engine);
 }
 
+WorldHudModel worldHudModelFor(const WorldState& state, const WorldEngineFacts& engine) {
+    WorldHudModel hud;
+    const bool walking = state.playerWalkActive(engine);
+    hud.shown = worldReady(state) && state.constructSurfaceActive(engine) && !state.hatching && !state.inPatchScene;
+    hud.controlsShown = state.controlsOpen || (walking && state.dockSheet == MultiverseDockSheet::none &&
+                                               !state.constructPanelOpen && state.swarmPanel == SwarmPanel::none);
+    hud.orbitOffered = state.controlsOpen || walking;
+    hud.atBottom = state.controlsOpen;
+    return hud;
+}
+
+bool worldSurfaceGuideVisible(const WorldState& state, const WorldEngineFacts& engine) {
+    return worldReady(state) && state.constructRunning && !state.hatching &&
+           (state.constructSurfaceActive(engine) || state.inPatchScene || state.viewPreset == 0);
+}
+
+bool worldShowsEchoGuide(const WorldState& state, const WorldEngineFacts& engine) {
+    return !state.inPatchScene &&
+           (state.constructSurfaceActive(engine) || (worldReady(state) && state.viewPreset == 0 && !state.hatching));
+}
+
 int worldBootRetryDelayMs(int failedBoots) {
     constexpr int kFirstMs = 2'000;
     constexpr int kMostMs = 60'000;

@@ -41,6 +41,24 @@ bool worldShowsSpinRow(const WorldState& state);
 bool worldShowsResources(const WorldState& state);
 bool worldShowsResourceHint(const WorldState& state, const WorldEngineFacts& engine);
 
+// The planet-surface HUD: shown on an active surface of a ready world, without the intro, outside a patch scene;
+// its walk controls while they are open, or while the player walks with no sheet, panel or swarm over the world;
+// its Orbit button while the controls are open or the player walks.
+struct WorldHudModel {
+    bool shown = false;
+    bool controlsShown = false;
+    bool orbitOffered = false;
+    bool atBottom = false;  // with the walk controls open the dock is gone and the HUD sits at the bottom edge
+
+    bool operator==(const WorldHudModel&) const = default;
+};
+WorldHudModel worldHudModelFor(const WorldState& state, const WorldEngineFacts& engine);
+
+// The guide arrows: over a ready world with the surface game running and no intro, on an active surface, inside
+// a patch scene or in orbit view; they point at wild echoes outside a patch scene, at the instance inside one.
+bool worldSurfaceGuideVisible(const WorldState& state, const WorldEngineFacts& engine);
+bool worldShowsEchoGuide(const WorldState& state, const WorldEngineFacts& engine);
+
 // The pages whose routes release the world engine's GPU first: those that boot a 3D engine of their own.
 constexpr bool hubRouteReleasesWorldGpu(MultiverseHubRoute route) {
     return route == MultiverseHubRoute::sceneGallery || route == MultiverseHubRoute::creator ||

@@ -120,4 +120,64 @@ TEST(WorldChromeLayers, AFailedBootIsRetriedLaterEachTimeUpToAMinute) {
     }
 }
 
+TEST(WorldChromeLayers, TheSurfaceHudAndTheGuideFollowTheWalk) {
+    struct HudCase {
+        const char* name;
+        std::function<void(WorldState&)> change;
+        WorldEngineFacts engine;
+        WorldHudModel hud;
+        bool guide;
+    };
+    const std::vector<HudCase> cases = {
+        {"orbit", [](WorldState&) {}, kLayersInOrbit, {false, false, false, false}, true},
+        {"walking with the controls open",
+         [](WorldState& s) {
+             s.viewPreset = 1;
+             s.controlsOpen = true;
+         },
+         kLayersOnSurface,
+         {true, true, true, true},
+         true},
+        {"walking with the controls closed",
+         [](WorldState& s) { s.viewPreset = 1; },
+         kLayersOnSurface,
+         {true, true, true, false},
+         true},
+        {"walking under Browse",
+         [](WorldState& s) {
+             s.viewPreset = 1;
+             s.dockSheet = MultiverseDockSheet::browse;
+         },
+         kLayersOnSurface,
+         {true, false, true, false},
+         true},
+        {"in a patch scene",
+         [](WorldState& s) {
+             s.viewPreset = 1;
+             s.inPatchScene = true;
+         },
+         kLayersOnSurface,
+         {false, false, false, false},
+         true},
+        {"during the intro",
+         [](WorldState& s) {
+             s.viewPreset = 1;
+             s.hatching = true;
+         },
+         kLayersOnSurface,
+         {false, false, false, false},
+         false},
+    };
+    for (const HudCase& c : cases) {
+        WorldState state = layersReadyWorld();
+        c.change(state);
+        EXPECT_EQ(worldHudModelFor(state, c.engine), c.hud) << c.name;
+        EXPECT_EQ(worldSurfaceGuideVisible(state, c.engine), c.guide) << c.name;
+    }
+    WorldState scene = layersReadyWorld();
+    scene.inPatchScene = true;
+    EXPECT_FALSE(worldShowsEchoGuide(scene, kLayersOnSurface)) << "inside a scene the guide points at the instance";
+    EXPECT_TRUE(worldShowsEchoGuide(layersReadyWorld(), kLayersInOrbit));
+}
+
 }  // namespace

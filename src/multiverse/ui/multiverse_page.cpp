@@ -189,7 +189,9 @@ void MultiversePage::buildLayers() {
                                              {.onOrbitAutoSpin = [this](bool on) { setOrbitAutoSpin(on); },
                                               .onDismissTower = dismiss(&WorldState::towerPanelDismissed),
                                               .onDismissClaim = dismiss(&WorldState::claimPanelDismissed),
-                                              .onDismissBuild = dismiss(&WorldState::buildPanelDismissed)});
+                                              .onDismissBuild = dismiss(&WorldState::buildPanelDismissed),
+                                              .onEchoChanged = [this] { refreshEchoPoll(); },
+                                              .onOrbit = [this] { closeControls(); }});
     connect(&m_services.resources, &PlanetResourceStore::changed, this, [this] { rebuild(); });
     m_keyboardScope = new KessalKeyboardScope(m_stack);
     m_keyLayer = new ConstructKeyboardLayer(

@@ -4,13 +4,17 @@
 
 #include "multiverse/planet_dock_rules.h"
 #include "multiverse/surface_prompt_rules.h"
+#include "multiverse/ui/move_stick_controls.h"
 #include "multiverse/ui/orbit_auto_spin_button.h"
 #include "multiverse/ui/patch_build_panel.h"
 #include "multiverse/ui/patch_enter_button.h"
 #include "multiverse/ui/patch_scene_chrome.h"
 #include "multiverse/ui/planet_claim_panel.h"
+#include "multiverse/ui/player_surface_hud.h"
+#include "multiverse/ui/surface_guide_arrows.h"
 #include "multiverse/ui/transit_tower_panel.h"
 #include "multiverse/ui/world_surface_actions.h"
+#include "multiverse/world_layers.h"
 #include "multiverse/world_top_chrome_rules.h"
 
 namespace {
@@ -18,12 +22,24 @@ namespace {
 // Desktop windows have no system insets.
 constexpr int kSurfaceInset = 0;
 
+QWidget* makeWorldMoveStick(bool compact) {
+    auto* stick = new MoveStickControls;
+    stick->setCompact(compact);
+    return stick;
+}
+
 }  // namespace
 
 WorldSurfaceLayers::WorldSurfaceLayers(QWidget* stack, WorldSurfaceActions& actions,
                                        WorldSurfaceLayerActions layerActions)
     : QObject(stack),
       m_stack(stack),
+      m_guide(new SurfaceGuideArrows(stack)),
+      m_hud(new PlayerSurfaceHud({.onEchoChanged = layerActions.onEchoChanged,
+                                  .onOrbit = layerActions.onOrbit,
+                                  .makeMoveControls = makeWorldMoveStick},
+                                 stack)),
+      m_sceneHud(new PlayerSurfaceHud({.onEchoChanged = layerActions.onEchoChanged}, nullptr)),
       m_autoSpin(new OrbitAutoSpinButton(layerActions.onOrbitAutoSpin, stack)),
       m_tower(new TransitTowerPanel([&actions] { actions.launchTowerTransit(); }, layerActions.onDismissTower, stack)),
       m_claim(new PlanetClaimPanel([&actions] { actions.claimPlanet(); }, layerActions.onDismissClaim, stack)),
@@ -33,9 +49,28 @@ WorldSurfaceLayers::WorldSurfaceLayers(QWidget* stack, WorldSurfaceActions& acti
                                           .onPlay = [&actions] { actions.patchScenePlay(); },
                                           .onPause = [&actions] { actions.patchScenePause(); },
                                           .onRestart = [&actions] { actions.patchSceneRestart(); }},
-                                         stack)) {}
+                                         stack)) {
+    m_sceneChrome->setBottomHud(m_sceneHud);
+}
 
 void WorldSurfaceLayers::apply(const WorldState& state, const WorldEngineFacts& engine) {
+    m_guide->setState(
+        {.poll = state.guidePoll, .showEcho = worldShowsEchoGuide(state, engine), .showInstance = state.inPatchScene});
+    m_guide->setVisible(worldSurfaceGuideVisible(state, engine));
+
+    const WorldHudModel hud = worldHudModelFor(state, engine);
+    m_hudAtBottom = hud.atBottom;
+    m_hud->setState({.poll = state.echoPoll,
+                     .showMoveControls = hud.controlsShown,
+                     .orbitOffered = hud.orbitOffered,
+                     .windowWidth = static_cast<double>(m_stack->width()),
+                     .bottomInset = kSurfaceInset});
+    m_hud->setVisible(hud.shown);
+    m_sceneHud->setState({.poll = state.echoPoll,
+                          .showMoveControls = true,
+                          .windowWidth = static_cast<double>(m_stack->width()),
+                          .bottomInset = kSurfaceInset});
+
     const SurfacePromptsShown shown = surfacePromptsShown(state, engine);
     m_autoSpin->setAutoSpin(state.orbitAutoSpin);
     m_autoSpin->setVisible(shown.autoSpin);
@@ -59,17 +94,11 @@ void WorldSurfaceLayers::apply(const WorldState& state, const WorldEngineFacts& 
     place(m_stack->size());
 }
 
-void WorldSurfaceLayers::raise() {
-    for (QWidget* layer :
-         {static_cast<QWidget*>(m_sceneChrome), static_cast<QWidget*>(m_autoSpin), static_cast<QWidget*>(m_tower),
-          static_cast<QWidget*>(m_claim), static_cast<QWidget*>(m_build), static_cast<QWidget*>(m_enter)}) {
-        layer->raise();
-    }
-}
-
 void WorldSurfaceLayers::place(QSize size) {
     const int topReserve = topChromeReserveHeight(kSurfaceInset);
     const int dockReserve = PlanetDockMetrics::forWidth(size.width()).reserveHeight(kSurfaceInset);
+    m_guide->setGeometry(QRect(QPoint(0, 0), size));
+    m_hud->setGeometry(m_hud->geometryIn(size, m_hudAtBottom ? 0 : dockReserve));
     m_autoSpin->setGeometry(orbitAutoSpinGeometry(topReserve, m_autoSpin->sizeHint()));
     for (QWidget* card :
          {static_cast<QWidget*>(m_tower), static_cast<QWidget*>(m_claim), static_cast<QWidget*>(m_build)}) {

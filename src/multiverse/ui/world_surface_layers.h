@@ -8,6 +8,8 @@
 #include "multiverse/world_state.h"
 
 class OrbitAutoSpinButton;
+class PlayerSurfaceHud;
+class SurfaceGuideArrows;
 class PatchBuildPanel;
 class PatchEnterButton;
 class PatchSceneChrome;
@@ -23,11 +25,15 @@ struct WorldSurfaceLayerActions {
     std::function<void()> onDismissTower;
     std::function<void()> onDismissClaim;
     std::function<void()> onDismissBuild;
+    // The HUD's: after an echo action the world re-reads its echo poll; Orbit closes the walk controls.
+    std::function<void()> onEchoChanged;
+    std::function<void()> onOrbit;
 };
 
-// The layers over the world that belong to the planet and its surface: the orbit auto-spin pill, the transit
-// tower, claim and build prompts, the patch enter button and the patch scene's bars. Each shows where
-// surfacePromptsShown says and gets its values from the state; their buttons reach WorldSurfaceActions.
+// The layers over the world that belong to the planet and its surface: the guide arrows, the surface HUD with
+// its walk controls, the orbit auto-spin pill, the transit tower, claim and build prompts, the patch enter button
+// and the patch scene's bars (which carry a HUD of their own). Each shows where the world's rules say and gets its
+// values from the state; the prompts' buttons reach WorldSurfaceActions.
 class WorldSurfaceLayers : public QObject {
     Q_OBJECT
 
@@ -36,13 +42,15 @@ public:
 
     void apply(const WorldState& state, const WorldEngineFacts& engine);
     void place(QSize size);
-    // The layers lie above what the world put in the stack before.
-    void raise();
 
     PatchSceneChrome* sceneChrome() const { return m_sceneChrome; }
 
 private:
     QWidget* m_stack;
+    SurfaceGuideArrows* m_guide;
+    PlayerSurfaceHud* m_hud;
+    PlayerSurfaceHud* m_sceneHud;
+    bool m_hudAtBottom = false;
     OrbitAutoSpinButton* m_autoSpin;
     TransitTowerPanel* m_tower;
     PlanetClaimPanel* m_claim;
