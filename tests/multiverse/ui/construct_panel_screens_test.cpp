@@ -16,27 +16,13 @@
 #include "multiverse/ui/construct_planet_panel.h"
 #include "multiverse/ui/construct_view_tile.h"
 #include "multiverse/world_top_chrome_rules.h"
+#include "support/screen_fit.h"
 #include "support/standin_control.h"
 #include "support/widget_shot.h"
 #include "widgets/app_switch.h"
 #include "widgets/app_theme.h"
 
 namespace {
-
-QStringList constructScreensOverflowing(QWidget& window) {
-    QStringList found;
-    for (QWidget* widget : window.findChildren<QWidget*>()) {
-        if (!widget->isVisibleTo(&window)) {
-            continue;
-        }
-        const QRect box(widget->mapTo(&window, QPoint(0, 0)), widget->size());
-        if (box.right() > window.width() + 1 && widget->parentWidget() != nullptr &&
-            widget->parentWidget()->objectName() != "qt_scrollarea_viewport") {
-            found << QString::fromLatin1(widget->metaObject()->className());
-        }
-    }
-    return found;
-}
 
 // A stand-in for the rendered world, so the frosted panel shows over a picture.
 class ConstructScreensBackdrop final : public QWidget {
@@ -60,11 +46,9 @@ protected:
 
 class ConstructPanelScreensTest : public ::testing::TestWithParam<int> {
 protected:
+    AppLookForScreens m_look;
+
     void SetUp() override {
-        m_styleSheet = qApp->styleSheet();
-        m_palette = QApplication::palette();
-        m_styleName = QApplication::style()->name();
-        AppTheme::apply(*qApp);
         standin::reset();
         engine = KessalEngine::create();
         ASSERT_EQ(engine->init(64, 48, 1.0), 0);
@@ -74,9 +58,6 @@ protected:
     void TearDown() override {
         delete scope;
         engine->destroy();
-        qApp->setStyleSheet(m_styleSheet);
-        QApplication::setPalette(m_palette);
-        QApplication::setStyle(m_styleName);
     }
 
     // The panel where the world places it: under the top bar, above the dock.
@@ -97,7 +78,7 @@ protected:
     }
     void look(const QString& name) {
         settle();
-        EXPECT_EQ(constructScreensOverflowing(window), QStringList()) << name.toStdString();
+        EXPECT_EQ(widgetsPastRightEdge(window), QStringList()) << name.toStdString();
         saveWidgetShot(window, "construct_" + name + "_" + QString::number(GetParam()));
     }
 
@@ -105,11 +86,6 @@ protected:
     ConstructScreensBackdrop window;
     KessalEngineScope* scope = nullptr;
     ConstructPlanetPanel* panel = nullptr;
-
-private:
-    QString m_styleSheet;
-    QPalette m_palette;
-    QString m_styleName;
 };
 
 TEST_P(ConstructPanelScreensTest, ThePanelFitsTheWindowOffHostingAndAway) {

@@ -11,6 +11,7 @@
 #include "multiverse/move_stick_rules.h"
 #include "multiverse/ui/move_stick_button.h"
 #include "multiverse/ui/move_stick_controls.h"
+#include "support/screen_fit.h"
 #include "support/widget_shot.h"
 #include "widgets/app_theme.h"
 
@@ -31,18 +32,10 @@ protected:
 
 class MoveStickScreensTest : public ::testing::TestWithParam<int> {
 protected:
-    void SetUp() override {
-        m_styleSheet = qApp->styleSheet();
-        m_palette = QApplication::palette();
-        m_styleName = QApplication::style()->name();
-        AppTheme::apply(*qApp);
-        window.resize(GetParam(), 760);
-    }
-    void TearDown() override {
-        qApp->setStyleSheet(m_styleSheet);
-        QApplication::setPalette(m_palette);
-        QApplication::setStyle(m_styleName);
-    }
+    AppLookForScreens m_look;
+
+    void SetUp() override { window.resize(GetParam(), 760); }
+    void TearDown() override {}
 
     void look(const QString& name) {
         window.show();
@@ -58,11 +51,6 @@ protected:
 
     MoveStickBackdrop window;
     MoveStickControls* stick = nullptr;
-
-private:
-    QString m_styleSheet;
-    QPalette m_palette;
-    QString m_styleName;
 };
 
 TEST_P(MoveStickScreensTest, TheStickFitsAtRestAndHeld) {

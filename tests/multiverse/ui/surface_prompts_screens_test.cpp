@@ -17,6 +17,7 @@
 #include "multiverse/ui/patch_scene_chrome.h"
 #include "multiverse/ui/planet_claim_panel.h"
 #include "multiverse/ui/transit_tower_panel.h"
+#include "support/screen_fit.h"
 #include "support/widget_shot.h"
 #include "widgets/app_theme.h"
 
@@ -24,21 +25,6 @@ namespace {
 
 constexpr int kPromptShotsDockReserve = 64;
 constexpr int kPromptShotsTopReserve = 52;
-
-QStringList promptShotsOverflowing(QWidget& window) {
-    QStringList found;
-    for (QWidget* widget : window.findChildren<QWidget*>()) {
-        if (!widget->isVisibleTo(&window)) {
-            continue;
-        }
-        const QRect box(widget->mapTo(&window, QPoint(0, 0)), widget->size());
-        if (box.right() > window.width() + 1 && widget->parentWidget() != nullptr &&
-            widget->parentWidget()->objectName() != "qt_scrollarea_viewport") {
-            found << QString::fromLatin1(widget->metaObject()->className());
-        }
-    }
-    return found;
-}
 
 // A stand-in for the planet's surface seen from the player's view.
 class PromptShotsBackdrop final : public QWidget {
@@ -58,24 +44,18 @@ protected:
 
 class SurfacePromptsScreensTest : public ::testing::TestWithParam<int> {
 protected:
+    AppLookForScreens m_look;
+
     void SetUp() override {
-        m_styleSheet = qApp->styleSheet();
-        m_palette = QApplication::palette();
-        m_styleName = QApplication::style()->name();
-        AppTheme::apply(*qApp);
         DevToolsStore::instance().setShowFpsOverlay(false);
         window.resize(GetParam(), 760);
     }
-    void TearDown() override {
-        qApp->setStyleSheet(m_styleSheet);
-        QApplication::setPalette(m_palette);
-        QApplication::setStyle(m_styleName);
-    }
+    void TearDown() override {}
 
     void look(const QString& name) {
         window.show();
         QApplication::processEvents();
-        EXPECT_EQ(promptShotsOverflowing(window), QStringList()) << name.toStdString();
+        EXPECT_EQ(widgetsPastRightEdge(window), QStringList()) << name.toStdString();
         saveWidgetShot(window, "surface_" + name + "_" + QString::number(GetParam()));
     }
     // The widget where the world places it, the other prompts hidden.
@@ -92,11 +72,6 @@ protected:
     }
 
     PromptShotsBackdrop window;
-
-private:
-    QString m_styleSheet;
-    QPalette m_palette;
-    QString m_styleName;
 };
 
 TEST_P(SurfacePromptsScreensTest, ThePromptsBarAndPickerFitTheWindow) {

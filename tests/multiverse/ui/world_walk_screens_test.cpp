@@ -9,6 +9,7 @@
 
 #include "multiverse/ui/player_surface_hud.h"
 #include "multiverse/ui/surface_guide_arrows.h"
+#include "support/screen_fit.h"
 #include "support/widget_shot.h"
 #include "widgets/app_theme.h"
 
@@ -65,18 +66,10 @@ protected:
 
 class WorldWalkScreensTest : public ::testing::TestWithParam<int> {
 protected:
-    void SetUp() override {
-        m_styleSheet = qApp->styleSheet();
-        m_palette = QApplication::palette();
-        m_styleName = QApplication::style()->name();
-        AppTheme::apply(*qApp);
-        window.resize(GetParam(), 760);
-    }
-    void TearDown() override {
-        qApp->setStyleSheet(m_styleSheet);
-        QApplication::setPalette(m_palette);
-        QApplication::setStyle(m_styleName);
-    }
+    AppLookForScreens m_look;
+
+    void SetUp() override { window.resize(GetParam(), 760); }
+    void TearDown() override {}
 
     // The HUD over the ground, its bottom edge bottomOffset above the window's.
     void place(const PlayerSurfaceHudState& state, int bottomOffset) {
@@ -105,11 +98,6 @@ protected:
     }
 
     WalkScreensGround window;
-
-private:
-    QString m_styleSheet;
-    QPalette m_palette;
-    QString m_styleName;
 };
 
 TEST_P(WorldWalkScreensTest, TheHudWithTheWalkControlsAndTheGuideFitTheWindow) {
