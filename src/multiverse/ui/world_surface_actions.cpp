@@ -210,25 +210,14 @@ void WorldSurfaceActions::exitPatchScene() {
 }
 
 void WorldSurfaceActions::patchScenePlay() {
-    if (!m_context.state.inPatchScene) {
-        return;
-    }
-    const std::shared_ptr<KessalEngine> engine = m_context.engine();
-    if (!engine) {
-        return;
-    }
-    try {
-        engine->patchScenePlay();
-        if (mounted()) {
-            m_context.state.patchPoll = freshPatchPoll(*engine);
-            m_context.rebuild();
-        }
-    } catch (const std::exception& error) {
-        m_failures.failed("World: playing the patch scene", error);
-    }
+    runSceneCommand("World: playing the patch scene", [](KessalEngine& engine) { engine.patchScenePlay(); });
 }
 
 void WorldSurfaceActions::patchScenePause() {
+    runSceneCommand("World: pausing the patch scene", [](KessalEngine& engine) { engine.patchScenePause(); });
+}
+
+void WorldSurfaceActions::runSceneCommand(const char* edge, const std::function<void(KessalEngine&)>& command) {
     if (!m_context.state.inPatchScene) {
         return;
     }
@@ -237,13 +226,13 @@ void WorldSurfaceActions::patchScenePause() {
         return;
     }
     try {
-        engine->patchScenePause();
+        command(*engine);
         if (mounted()) {
             m_context.state.patchPoll = freshPatchPoll(*engine);
             m_context.rebuild();
         }
     } catch (const std::exception& error) {
-        m_failures.failed("World: pausing the patch scene", error);
+        m_failures.failed(edge, error);
     }
 }
 

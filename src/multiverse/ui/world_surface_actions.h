@@ -60,6 +60,8 @@ public:
 
 private:
     void buildScene(const SceneCatalogEntry& scene);
+    // Play or pause inside the patch scene, then the patch poll read again.
+    void runSceneCommand(const char* edge, const std::function<void(KessalEngine&)>& command);
     bool ready() const;
     bool mounted() const;
     // The engine's last error, else the fallback.
