@@ -140,6 +140,8 @@ private:
     // in orbit.
     void afterViewCommand();
     void magnet();
+    // The movement keys held on the keyboard reach the engine again after this frame.
+    void resendHeldMoveKeysAfterFrame();
     void refreshEchoPoll();
 
     // ---- Failed boots (multiverse_page_boot.cpp) ----

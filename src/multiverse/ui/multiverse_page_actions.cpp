@@ -104,6 +104,20 @@ void MultiversePage::playOnPlanet() {
     // The player view and its controls come in the same rebuild.
     enterPlayerView();
     openControls();
+    resendHeldMoveKeysAfterFrame();
+}
+
+void MultiversePage::resendHeldMoveKeysAfterFrame() {
+    m_ticker.afterFrame([this] {
+        if (!mounted() || !m_engine) {
+            return;
+        }
+        try {
+            syncConstructSurfaceMoveKeys(*m_engine);
+        } catch (const std::exception& error) {
+            m_edgeFailures.failed("World: the held keys could not be sent again", error);
+        }
+    });
 }
 
 void MultiversePage::enterPlayerView() {

@@ -103,6 +103,7 @@ void MultiversePage::resumeMultiverse() {
             }
             m_engine->multiverseRefreshBackground();
             markMultiverseReady();
+            resendHeldMoveKeysAfterFrame();
         } else if (gpuRunning) {
             // Another scene took the engine: the multiverse is loaded again in place.
             if (reapplyMultiverseSession()) {
