@@ -26,6 +26,7 @@
 #include "echo/ui/echo_pending_banner.h"
 #include "echo/ui/echo_slot_menu.h"
 #include "engine/kessal_engine.h"
+#include "engine/kessal_json.h"
 #include "engine/ui/kessal_engine_scope.h"
 #include "engine/when_finished.h"
 #include "widgets/app_dialog.h"

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include <QDebug>
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include "app/dev_tools_store.h"
