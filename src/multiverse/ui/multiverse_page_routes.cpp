@@ -7,6 +7,7 @@
 
 #include "app/scene_assets.h"
 #include "engine/kessal_engine.h"
+#include "engine/kessal_workers.h"
 #include "engine/ui/engine_frame_view.h"
 #include "engine/when_finished.h"
 #include "multiverse/ui/multiverse_page.h"
@@ -82,6 +83,12 @@ void MultiversePage::resumeMultiverse() {
     // A boot still under way goes first: it makes the world ready, or this looks again once it ended.
     if (!m_boot.isFinished()) {
         whenFinished(m_boot, this, [this](QFuture<void>) { resumeMultiverse(); });
+        return;
+    }
+    // A worker of the page that covered the world (a power lab's boot) may still be inside the engine: the world
+    // touches it only once that worker left.
+    if (m_engine && m_engine->handle() != 0 && kessal_workers::busy(m_engine->handle())) {
+        whenFinished(kessal_workers::whenLeft(m_engine->handle()), this, [this](QFuture<void>) { resumeMultiverse(); });
         return;
     }
     m_state.lastTickElapsed.reset();

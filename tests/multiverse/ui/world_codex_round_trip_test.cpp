@@ -1,7 +1,10 @@
 // The codex page and the power lab over the world: the lab borrows the world's engine, hands it back with the
 // multiverse loaded again, and the world comes back without a new boot and with its party as it was.
 
+#include <algorithm>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <QTest>
 
@@ -11,6 +14,7 @@
 #include "echo/ui/echo_codex_emoji_powers_tab.h"
 #include "echo/ui/echo_codex_page.h"
 #include "echo/ui/echo_emoji_power_demo_page.h"
+#include "engine/kessal_workers.h"
 #include "engine/ui/engine_frame_view.h"
 #include "multiverse_page_fixture.h"
 #include "support/echo_party_codex.h"
@@ -52,6 +56,41 @@ TEST_F(WorldCodexRoundTripTest, TheCodexAndThePowerLabLeaveTheWorldInPlaceWithIt
     EXPECT_EQ(echo_party_codex::pollOf(*engine).loadout, before.loadout);
     EXPECT_EQ(EchoCodexStore::instance().loadout(), before.loadout);
     EXPECT_EQ(changed, 0) << "only party actions tell the world";
+}
+
+// Leaving the codex page at once after closing a lab whose boot still runs on the world's engine: the world's
+// resume waits for that boot worker to leave before it calls the engine itself.
+TEST_F(WorldCodexRoundTripTest, TheWorldResumesOnlyAfterTheLabsBootWorkerLeftItsEngine) {
+    MultiversePage& world = openReadyWorld();
+    const std::shared_ptr<KessalEngine> engine = world.engine();
+    const auto waitFor = [](const std::function<bool()>& condition) { return QTest::qWaitFor(condition, kWaitMs); };
+    openEchoCodexPage(
+        &world, engine, [] {}, world.state().echoPoll.value_or(EchoPoll::empty()));
+    ASSERT_TRUE(waitFor([&] { return world.state().phase == WorldPhase::paused; }));
+    auto* codex = navigator().findChild<EchoCodexPage*>();
+    ASSERT_NE(codex, nullptr);
+
+    ASSERT_EQ(standin::control(R"({"hang": {"KessalLoadEmojiPowerLab": 800}})"), 0);
+    emit codex->findChild<EchoCodexEmojiPowersTab*>()->powerDemoRequested(*EmojiDestructionPowerCatalog::byId(1),
+                                                                          std::nullopt);
+    ASSERT_TRUE(waitFor([&] { return kessal_workers::busy(engine->handle()); })) << "the lab's boot is inside";
+    ASSERT_TRUE(closeRoute(navigator().findChild<EchoEmojiPowerDemoPage*>()));
+    ASSERT_TRUE(closeRoute(codex));
+    ASSERT_TRUE(waitFor([&] { return world.state().phase == WorldPhase::ready; }));
+
+    // In the call log (a call is logged when it returns) the world's resume comes after the lab's load.
+    std::vector<std::string> order;
+    for (const auto& entry : standin::callLog()) {
+        const std::string name = entry["export"];
+        if (name == "KessalLoadEmojiPowerLab" || name == "KessalConstructSetViewerPaused") {
+            order.push_back(name + (entry["args"].back() == "0" ? ":0" : ""));
+        }
+    }
+    const auto load = std::find(order.begin(), order.end(), "KessalLoadEmojiPowerLab");
+    const auto resumed = std::find(order.begin(), order.end(), "KessalConstructSetViewerPaused:0");
+    ASSERT_NE(load, order.end());
+    ASSERT_NE(resumed, order.end());
+    EXPECT_LT(load, resumed) << "the world waited for the worker";
 }
 
 }  // namespace
