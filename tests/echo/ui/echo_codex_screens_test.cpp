@@ -18,6 +18,7 @@
 #include "echo/ui/echo_magnet_feedback.h"
 #include "echo/ui/echo_party_tab.h"
 #include "echo_party_screen.h"
+#include "engine/ui/engine_viewport.h"
 #include "support/screen_fit.h"
 #include "support/widget_shot.h"
 #include "widgets/app_theme.h"
@@ -79,7 +80,8 @@ TEST_P(EchoCodexScreensTest, EveryCodexScreenFitsTheWindow) {
     auto* lab = topContent<EchoEmojiPowerDemoPage>();
     ASSERT_NE(lab, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return lab->phase() == EchoPowerLabPhase::ready; }, 15000));
-    QTest::qWait(100);
+    // The picture shows the arena's first frame.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lab->arena().hasFrame(); }, 15000));
     look("power_lab");
     closeRoute(lab);
     settle();
