@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QPainter>
 #include <QPalette>
 #include <QString>
 #include <QStringList>
@@ -46,4 +49,25 @@ private:
     QString m_styleSheet;
     QPalette m_palette;
     QString m_style;
+};
+
+// A stand-in for the rendered world behind the chrome in pictures: a dark sky with one planet.
+class WorldSkyBackdrop final : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient sky(0, 0, 0, height());
+        sky.setColorAt(0, QColor(0x10, 0x18, 0x30));
+        sky.setColorAt(1, QColor(0x02, 0x03, 0x08));
+        painter.fillRect(rect(), sky);
+        const double radius = std::min(width(), height()) * 0.32;
+        const QPointF centre(width() * 0.5, height() * 0.5);
+        QRadialGradient planet(centre, radius);
+        planet.setColorAt(0, QColor(0x4a, 0x9f, 0x82));
+        planet.setColorAt(1, QColor(0x12, 0x32, 0x38));
+        painter.setBrush(planet);
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(centre, radius, radius);
+    }
 };

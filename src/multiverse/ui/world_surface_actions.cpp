@@ -210,33 +210,26 @@ void WorldSurfaceActions::exitPatchScene() {
 }
 
 void WorldSurfaceActions::patchScenePlay() {
-    runSceneCommand("World: playing the patch scene", [](KessalEngine& engine) { engine.patchScenePlay(); });
+    runSceneCommand("World: playing the patch scene", {}, [](KessalEngine& engine) {
+        engine.patchScenePlay();
+        return true;
+    });
 }
 
 void WorldSurfaceActions::patchScenePause() {
-    runSceneCommand("World: pausing the patch scene", [](KessalEngine& engine) { engine.patchScenePause(); });
-}
-
-void WorldSurfaceActions::runSceneCommand(const char* edge, const std::function<void(KessalEngine&)>& command) {
-    if (!m_context.state.inPatchScene) {
-        return;
-    }
-    const std::shared_ptr<KessalEngine> engine = m_context.engine();
-    if (!engine) {
-        return;
-    }
-    try {
-        command(*engine);
-        if (mounted()) {
-            m_context.state.patchPoll = freshPatchPoll(*engine);
-            m_context.rebuild();
-        }
-    } catch (const std::exception& error) {
-        m_failures.failed(edge, error);
-    }
+    runSceneCommand("World: pausing the patch scene", {}, [](KessalEngine& engine) {
+        engine.patchScenePause();
+        return true;
+    });
 }
 
 void WorldSurfaceActions::patchSceneRestart() {
+    runSceneCommand("World: restarting the patch scene", tr("Restart failed"),
+                    [](KessalEngine& engine) { return engine.patchSceneRestart(); });
+}
+
+void WorldSurfaceActions::runSceneCommand(const char* edge, const QString& failure,
+                                          const std::function<bool(KessalEngine&)>& command) {
     if (!m_context.state.inPatchScene) {
         return;
     }
@@ -245,8 +238,8 @@ void WorldSurfaceActions::patchSceneRestart() {
         return;
     }
     try {
-        if (!engine->patchSceneRestart()) {
-            notice(engineErrorText(*engine, tr("Restart failed")), true);
+        if (!command(*engine)) {
+            notice(engineErrorText(*engine, failure), true);
             return;
         }
         if (mounted()) {
@@ -254,6 +247,11 @@ void WorldSurfaceActions::patchSceneRestart() {
             m_context.rebuild();
         }
     } catch (const std::exception& error) {
-        noticeFailure(error, tr("Restart failed"));
+        // A command with a failure text tells the user; the others are only logged.
+        if (failure.isEmpty()) {
+            m_failures.failed(edge, error);
+        } else {
+            noticeFailure(error, failure);
+        }
     }
 }

@@ -60,8 +60,9 @@ public:
 
 private:
     void buildScene(const SceneCatalogEntry& scene);
-    // Play or pause inside the patch scene, then the patch poll read again.
-    void runSceneCommand(const char* edge, const std::function<void(KessalEngine&)>& command);
+    // A command inside the patch scene, then the patch poll read again. A refusal (false) shows the failure text
+    // with the engine's last error.
+    void runSceneCommand(const char* edge, const QString& failure, const std::function<bool(KessalEngine&)>& command);
     bool ready() const;
     bool mounted() const;
     // The engine's last error, else the fallback.

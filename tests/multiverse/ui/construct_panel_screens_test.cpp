@@ -24,26 +24,6 @@
 
 namespace {
 
-// A stand-in for the rendered world, so the frosted panel shows over a picture.
-class ConstructScreensBackdrop final : public QWidget {
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient sky(0, 0, 0, height());
-        sky.setColorAt(0, QColor(0x10, 0x18, 0x30));
-        sky.setColorAt(1, QColor(0x02, 0x03, 0x08));
-        painter.fillRect(rect(), sky);
-        const double radius = std::min(width(), height()) * 0.35;
-        QRadialGradient planet(QPointF(width() * 0.6, height() * 0.5), radius);
-        planet.setColorAt(0, QColor(0x5a, 0xaf, 0x6a));
-        planet.setColorAt(1, QColor(0x12, 0x3a, 0x30));
-        painter.setBrush(planet);
-        painter.setPen(Qt::NoPen);
-        painter.drawEllipse(QPointF(width() * 0.6, height() * 0.5), radius, radius);
-    }
-};
-
 class ConstructPanelScreensTest : public ::testing::TestWithParam<int> {
 protected:
     AppLookForScreens m_look;
@@ -83,7 +63,7 @@ protected:
     }
 
     std::shared_ptr<KessalEngine> engine;
-    ConstructScreensBackdrop window;
+    WorldSkyBackdrop window;
     KessalEngineScope* scope = nullptr;
     ConstructPlanetPanel* panel = nullptr;
 };

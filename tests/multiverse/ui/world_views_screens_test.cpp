@@ -23,26 +23,6 @@
 
 namespace {
 
-// A stand-in for the rendered world: a dark sky with a planet, so the chrome shows over a picture.
-class WorldViewsBackdrop final : public QWidget {
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient sky(0, 0, 0, height());
-        sky.setColorAt(0, QColor(0x10, 0x18, 0x30));
-        sky.setColorAt(1, QColor(0x02, 0x03, 0x08));
-        painter.fillRect(rect(), sky);
-        const double radius = std::min(width(), height()) * 0.3;
-        QRadialGradient planet(QPointF(width() * 0.45, height() * 0.5), radius);
-        planet.setColorAt(0, QColor(0x3a, 0x8f, 0x9a));
-        planet.setColorAt(1, QColor(0x12, 0x2a, 0x40));
-        painter.setBrush(planet);
-        painter.setPen(Qt::NoPen);
-        painter.drawEllipse(QPointF(width() * 0.45, height() * 0.5), radius, radius);
-    }
-};
-
 class WorldViewsScreensTest : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
@@ -69,7 +49,7 @@ protected:
     FakeSoundPlayers players;
     AudioStore audio{folder.documents(), players.factory()};
     DevToolsStore devTools;
-    WorldViewsBackdrop window;
+    WorldSkyBackdrop window;
 };
 
 TEST_P(WorldViewsScreensTest, TheChromeDockAndPanelsFitTheWindow) {
