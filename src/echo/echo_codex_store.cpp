@@ -140,6 +140,11 @@ void EchoCodexStore::save() {
     writeFileOrLog(m_codex.toJson());
 }
 
+void EchoCodexStore::keepEngineCodex(KessalEngine& engine) {
+    mergeFromEngineJSON(engine.echoCodexJSON());
+    save();
+}
+
 void EchoCodexStore::loadIntoEngine(KessalEngine& engine) {
     load();
     engine.echoLoadCodexJSON(toPersistJSON());

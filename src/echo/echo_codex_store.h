@@ -51,6 +51,8 @@ public:
     void save();
     // load(), then hands the persisted codex to the engine (the world boot). Throws KessalError from the engine.
     void loadIntoEngine(KessalEngine& engine);
+    // After the engine accepted a party change: merges its codex and saves. Throws KessalError from the engine.
+    void keepEngineCodex(KessalEngine& engine);
 
     // The compact file text, also what the engine takes as its codex.
     std::string toPersistJSON() const;

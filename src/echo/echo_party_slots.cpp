@@ -7,9 +7,7 @@ namespace {
 
 bool keepEngineCodexIf(bool accepted, KessalEngine& engine) {
     if (accepted) {
-        EchoCodexStore& store = EchoCodexStore::instance();
-        store.mergeFromEngineJSON(engine.echoCodexJSON());
-        store.save();
+        EchoCodexStore::instance().keepEngineCodex(engine);
     }
     return accepted;
 }

@@ -185,9 +185,7 @@ void EchoCodexPage::changeParty(const char* edge, const std::function<void(Kessa
     try {
         const std::shared_ptr<KessalEngine> world = engine();
         change(*world);
-        EchoCodexStore& store = EchoCodexStore::instance();
-        store.mergeFromEngineJSON(world->echoCodexJSON());
-        store.save();
+        EchoCodexStore::instance().keepEngineCodex(*world);
         m_edgeFailures.succeeded(edge);
     } catch (const std::exception& error) {
         m_edgeFailures.failed(edge, error);
