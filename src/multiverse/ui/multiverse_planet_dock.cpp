@@ -34,6 +34,10 @@ MultiversePlanetDock::MultiversePlanetDock(MultiversePlanetDockActions actions, 
 }
 
 void MultiversePlanetDock::setState(const MultiversePlanetDockState& state) {
+    if (m_built && state == m_state) {
+        return;
+    }
+    m_built = true;
     m_state = state;
     m_metrics = PlanetDockMetrics::forWidth(state.windowWidth);
     for (MultiverseDockSlot* slot : m_slots) {

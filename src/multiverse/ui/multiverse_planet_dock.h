@@ -18,6 +18,8 @@ struct MultiversePlanetDockState {
     bool showPlay = false;
     bool showChat = true;       // only while the application has a chat page
     double windowWidth = 1280;  // the world's width: below 520 the dock is the narrow one
+
+    bool operator==(const MultiversePlanetDockState&) const = default;
 };
 
 struct MultiversePlanetDockActions {
@@ -34,7 +36,7 @@ class MultiversePlanetDock : public QWidget {
 public:
     explicit MultiversePlanetDock(MultiversePlanetDockActions actions, QWidget* parent = nullptr);
 
-    // Rebuilds the buttons for the state.
+    // Rebuilds the buttons for the state; the same state again keeps them (a tap under way stays on its button).
     void setState(const MultiversePlanetDockState& state);
     const MultiversePlanetDockState& state() const { return m_state; }
     const PlanetDockMetrics& metrics() const { return m_metrics; }
@@ -61,4 +63,5 @@ private:
     int m_height = 0;
     QHBoxLayout* m_row;
     std::vector<MultiverseDockSlot*> m_slots;
+    bool m_built = false;
 };

@@ -131,4 +131,15 @@ TEST(MultiversePlanetDock, AShownDockRebuiltForANewStateLaysOutItsNewButtons) {
     EXPECT_EQ(labelsAndLayout(), QStringList({"Chat", "Play", "Browse"}));
 }
 
+TEST(MultiversePlanetDock, TheSameStateAgainKeepsItsButtonsSoAPressUnderWayLands) {
+    DockProbe probe({.showPlay = true});
+    const std::vector<MultiverseDockSlot*> before = probe.dock.slotButtons();
+    MultiverseDockSlot* play = before[1];
+    QTest::mousePress(play, Qt::LeftButton, {}, play->buttonRect().center());
+    probe.dock.setState({.showPlay = true});
+    EXPECT_EQ(probe.dock.slotButtons(), before);
+    QTest::mouseRelease(play, Qt::LeftButton, {}, play->buttonRect().center());
+    EXPECT_EQ(probe.log, QStringList{"play"});
+}
+
 }  // namespace
