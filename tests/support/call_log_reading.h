@@ -35,4 +35,22 @@ inline std::vector<std::string> lastArgs(const std::string& exportName) {
     return {};
 }
 
+// The length of the call log now: a mark for the calls that follow.
+inline std::size_t callLogMark() {
+    return callLog().size();
+}
+
+// The KessalKey calls logged since the mark, as "w down" and "w up".
+inline std::vector<std::string> keysSentSince(std::size_t mark) {
+    std::vector<std::string> sent;
+    const nlohmann::json log = callLog();
+    for (std::size_t at = mark; at < log.size(); ++at) {
+        if (log[at]["export"] == "KessalKey") {
+            const auto name = nlohmann::json::parse(log[at]["args"][1].get<std::string>()).get<std::string>();
+            sent.push_back(name + (log[at]["args"][2] == "1" ? " down" : " up"));
+        }
+    }
+    return sent;
+}
+
 }  // namespace standin

@@ -20,6 +20,7 @@
 #include "engine/kessal_engine.h"
 #include "engine/ui/hardware_keyboard.h"
 #include "multiverse/ui/construct_move_keys.h"
+#include "support/call_log_reading.h"
 #include "support/standin_control.h"
 
 namespace {
@@ -105,18 +106,8 @@ protected:
     }
 
     // The KessalKey calls since the mark, as "w down" and "w up".
-    static std::size_t mark() { return standin::callLog().size(); }
-    static Sent keysSince(std::size_t from) {
-        Sent sent;
-        const nlohmann::json log = standin::callLog();
-        for (std::size_t at = from; at < log.size(); ++at) {
-            if (log[at]["export"] == "KessalKey") {
-                const auto name = nlohmann::json::parse(log[at]["args"][1].get<std::string>()).get<std::string>();
-                sent.push_back(name + (log[at]["args"][2] == "1" ? " down" : " up"));
-            }
-        }
-        return sent;
-    }
+    static std::size_t mark() { return standin::callLogMark(); }
+    static Sent keysSince(std::size_t from) { return standin::keysSentSince(from); }
     static int callsSince(std::size_t from, const std::string& exportName) {
         int count = 0;
         const nlohmann::json log = standin::callLog();

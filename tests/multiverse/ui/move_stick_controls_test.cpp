@@ -16,6 +16,7 @@
 #include "engine/kessal_engine.h"
 #include "engine/ui/kessal_engine_scope.h"
 #include "multiverse/ui/move_stick_button.h"
+#include "support/call_log_reading.h"
 #include "support/standin_control.h"
 
 namespace {
@@ -63,18 +64,8 @@ protected:
 
     static nlohmann::json held() { return standin::stats()["held_keys"]; }
     // The KessalKey calls since the mark, as "w down" and "w up".
-    static std::size_t mark() { return standin::callLog().size(); }
-    static Sent keysSince(std::size_t from) {
-        Sent sent;
-        const nlohmann::json log = standin::callLog();
-        for (std::size_t at = from; at < log.size(); ++at) {
-            if (log[at]["export"] == "KessalKey") {
-                const auto name = nlohmann::json::parse(log[at]["args"][1].get<std::string>()).get<std::string>();
-                sent.push_back(name + (log[at]["args"][2] == "1" ? " down" : " up"));
-            }
-        }
-        return sent;
-    }
+    static std::size_t mark() { return standin::callLogMark(); }
+    static Sent keysSince(std::size_t from) { return standin::keysSentSince(from); }
 
     std::shared_ptr<KessalEngine> engine;
     QWidget window;
