@@ -156,6 +156,9 @@ public:
     KessalJson aiChatStatus() const;
     KessalJson aiChatStream() const;
     KessalRows aiChatHistory() const;
+    // The history, or none when the read failed: an absent reply, text that is not JSON or JSON that is not an
+    // array (which aiChatHistory reads as an empty history).
+    std::optional<KessalRows> aiChatHistoryRead() const;
 
     KessalRows ragListProjects() const;
     KessalJson ragStatus() const;

@@ -98,6 +98,18 @@ KessalRows KessalEngine::aiChatHistory() const {
     return kessal_reply::arrayReply(takeOwned<KessalExport::KessalAIChatGetHistoryJSON>());
 }
 
+std::optional<KessalRows> KessalEngine::aiChatHistoryRead() const {
+    const std::optional<std::string> text = takeOwned<KessalExport::KessalAIChatGetHistoryJSON>();
+    if (!text) {
+        return std::nullopt;
+    }
+    KessalJson value = kessal_json::parseOrDiscarded(*text);
+    if (!value.is_array()) {
+        return std::nullopt;
+    }
+    return KessalRows(std::move(value));
+}
+
 // ---- Document libraries ----
 
 KessalRows KessalEngine::ragListProjects() const {

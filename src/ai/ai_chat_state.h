@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QString>
+
+#include "ai/ai_chat_records.h"
+#include "ai/ai_chat_settings.h"
+#include "ai/ai_inference_backend.h"
+#include "ai/emoji_catalog.h"
+#include "ai/sentence_reactions.h"
+#include "engine/kessal_json.h"
+
+// The whole state of the chat hub. The open conversation and the records read from the engine are replaced whole
+// on every change, so a view always sees a whole list.
+struct AIChatState {
+    KessalJson catalog = KessalJson::array();  // model catalog entries
+    std::vector<AIProjectSummary> projects;
+    std::vector<AIProjectChatSummary> projectChats;
+    std::vector<AIZarnikThreadSummary> threads;
+    std::map<QString, int> chatCounts;       // chat files per library id
+    KessalJson turns = KessalJson::array();  // the open conversation
+    KessalJson task = KessalJson::object();
+    KessalJson status = KessalJson::object();
+    KessalJson ragStatus = KessalJson::object();
+    std::optional<KessalJson> metrics;         // of the last finished local reply
+    KessalJson ragHits = KessalJson::array();  // of the last finished local reply
+    // The turn that the last reply's metrics and hits belong to; they are never written onto another turn.
+    std::optional<int> replyTurnIndex;
+    std::optional<QString> projectId;
+    std::optional<QString> chatId;
+    std::optional<QString> threadId;
+    std::optional<QString> threadStyle;
+    EmojiPersonaRef emojiPersona;
+    std::optional<QString> repoId;
+    std::optional<QString> error;  // the last failed list refresh
+    bool loading = true;
+    AIInferenceBackend backendChoice = AIInferenceBackend::cpuTiled;
+    bool busy = false;
+    AIChatSettings settings;
+    std::optional<std::string> lastTaskPhase;
+    std::optional<AIInferenceBackend> requestedBackend;
+    std::int64_t lastStreamSeq = -1;
+    std::string lastStreamPhase;
+    std::string lastStreamDetail;
+    std::int64_t meshLastSeq = 0;
+    bool relaying = false;
+    // Relayed replies answered since the user last sent a message; capped so two devices cannot answer each
+    // other forever.
+    int relayRounds = 0;
+    std::optional<QString> characterId;
+    std::optional<QString> characterName;
+    std::optional<std::int64_t> characterBodyColor;
+    int voiceBubble = 0;
+    SentenceStreamReactions streamSentences;
+    KessalJson streamReactions = KessalJson::array();
+    std::optional<QString> popEmojiFile;
+    int popSeq = 0;
+    std::set<int> expandedRagTurns;
+
+    // A chat or thread is open with a model: the conversation view shows.
+    bool inChat() const { return (chatId || threadId) && repoId.has_value(); }
+    // The thread lane.
+    bool inZarnikChat() const { return threadId && repoId; }
+    bool libraryChatOpen() const { return projectId && chatId; }
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+#include <QString>
+
+#include "scenes/character_spec.h"
+
+// One two-space-indented JSON file per buddy in the characters folder ("<id>.json", no trailing newline).
+class CharacterStorage {
+public:
+    CharacterStorage() = delete;
+
+    // `nowUs`: microseconds since the epoch (the id); `createdAt`: the local saving time. Throws StorageError.
+    static SavedCharacter save(const QString& name, const CharacterSpec& spec, std::int64_t nowUs,
+                               const QDateTime& createdAt);
+    // Only digit-only character ids name a file; any other id, a missing file or an unreadable one changes
+    // nothing. Failures of the file itself are ignored; a save folder that cannot be had throws StorageError.
+    static void setZarnikThreadId(const QString& characterId, const QString& threadId);
+    static void clearZarnikThreadId(const QString& characterId);
+    // The character file's form: "{\n  \"key\": value,\n ...\n}" without a trailing newline.
+    static QByteArray fileText(const KessalJson& object);
+};
