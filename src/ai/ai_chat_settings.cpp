@@ -108,8 +108,12 @@ KessalJson AIChatSettings::toJson() const {
     };
 }
 
-AIChatSettings AIChatSettings::fromJson(const KessalJson& object) {
-    return decoded(object).value_or(defaults());
+AIChatSettings AIChatSettings::fromJson(const KessalJson& object, bool* damaged) {
+    const std::optional<AIChatSettings> settings = decoded(object);
+    if (damaged != nullptr) {
+        *damaged = !settings;
+    }
+    return settings.value_or(defaults());
 }
 
 KessalJson AIChatSettings::toEngineConfig() const {
@@ -132,14 +136,14 @@ AIChatSettings AIChatSettings::load() {
     if (file.read(object) != JsonStoreFile::ReadResult::Read) {
         return defaults();
     }
-    const std::optional<AIChatSettings> settings = decoded(object);
-    if (!settings) {
+    bool damaged = false;
+    const AIChatSettings settings = fromJson(object, &damaged);
+    if (damaged) {
         qWarning().noquote() << "AIChatSettings: a value of" << file.name()
                              << "has another kind; the defaults apply and the file is kept aside before the next write";
         file.keepAsideBeforeNextWrite();
-        return defaults();
     }
-    return *settings;
+    return settings;
 }
 
 void AIChatSettings::save() const {

@@ -4,14 +4,15 @@
 
 namespace {
 
-// The turn's "assistant_raw", else its "assistant", else "".
+// The turn's "assistant_raw", else its "assistant", else "". An empty raw text counts as none, so it never hides
+// the answer of a turn.
 QString rawReply(const KessalJson& turn) {
     if (!turn.is_object()) {
         return {};
     }
     for (const char* key : {"assistant_raw", "assistant"}) {
         const auto found = turn.find(key);
-        if (found != turn.end() && found->is_string()) {
+        if (found != turn.end() && found->is_string() && !found->get_ref<const std::string&>().empty()) {
             return QString::fromStdString(found->get<std::string>());
         }
     }

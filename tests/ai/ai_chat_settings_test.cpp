@@ -109,6 +109,28 @@ TEST_F(AIChatSettingsFile, AValueOfAnotherKindOrABrokenFileGivesAllDefaults) {
     }
 }
 
+TEST(AIChatSettingsConfig, FromJsonTellsWhenTheValueWasUnusable) {
+    struct Case {
+        const char* json;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"{}", false},
+        {R"({"temperature":null,"top_k":12.5,"other":"x"})", false},
+        {R"({"deterministic":"true"})", true},
+        {R"({"rag_top_k":true})", true},
+        {R"({"repetition_penalty":{}})", true},
+        {"[]", true},
+        {"null", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        bool damaged = !c.damaged;
+        AIChatSettings::fromJson(kessal_json::parse(c.json), &damaged);
+        EXPECT_EQ(damaged, c.damaged);
+    }
+}
+
 TEST_F(AIChatSettingsFile, SaveWritesTheCompactFileThatLoadReadsBack) {
     AIChatSettings::defaults().save();
     EXPECT_EQ(fileText(), kDefaultFile);

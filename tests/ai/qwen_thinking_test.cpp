@@ -56,6 +56,9 @@ TEST(QwenThinkingParser, ApplyToTurnStoresTheParts) {
         // Closed thinking without an answer shows the raw text.
         {R"({"assistant_raw":"<|think|>t<|/think|>"})",
          R"({"assistant":"<|think|>t<|/think|>","assistant_raw":"<|think|>t<|/think|>","thinking":"t"})", true},
+        // An empty raw text does not hide the answer.
+        {R"({"assistant":"<|think|>t<|/think|>A","assistant_raw":""})",
+         R"({"assistant":"A","assistant_raw":"<|think|>t<|/think|>A","thinking":"t"})", true},
         {R"({"user":"q"})", R"({"user":"q","assistant":""})", false},
     };
     for (const Case& c : cases) {
@@ -97,6 +100,8 @@ TEST(QwenThinking, DisplayOfATurn) {
         {R"({"assistant_raw":"<|think|>   "})", qwen, false, ""},
         {R"({"assistant_raw":"<|think|>t<|/think|>"})", qwen, true, "<|think|>t<|/think|>"},
         {R"({"assistant":"Hello"})", qwen, true, "Hello"},
+        {R"({"assistant":"Hello","assistant_raw":""})", small, false, "Hello"},
+        {R"({"assistant":"Hello","assistant_raw":7})", small, false, "Hello"},
         {R"({"user":"q"})", qwen, false, ""},
         {"null", small, false, ""},
     };
