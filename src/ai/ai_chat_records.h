@@ -49,7 +49,8 @@ struct AIZarnikThreadSummary {
 
 namespace AIChatStorage {
 // The last turn's "assistant" trimmed, else its "user" trimmed; "No messages yet" when empty or there are no
-// turns; cut at 72 UTF-16 units (never inside a surrogate pair) with "…".
+// turns; cut at 72 UTF-16 units (never inside a surrogate pair) with "…". A text that is not a string counts as
+// empty; a last turn that is not an object throws std::runtime_error.
 QString previewFromTurns(const KessalJson& turns);
 }  // namespace AIChatStorage
 

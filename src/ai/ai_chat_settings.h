@@ -26,8 +26,8 @@ struct AIChatSettings {
     // All ten keys in file order.
     KessalJson toJson() const;
     // Missing or null keys take the defaults; integers accept any number, rounded half away from zero; a value
-    // of another kind (or anything that is not an object) gives all defaults.
-    static AIChatSettings fromJson(const KessalJson& object);
+    // of another kind (or anything that is not an object) gives all defaults and sets `damaged`.
+    static AIChatSettings fromJson(const KessalJson& object, bool* damaged = nullptr);
     // The nine keys of the engine's generation config, in the engine's order.
     KessalJson toEngineConfig() const;
 

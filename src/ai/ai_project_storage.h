@@ -29,7 +29,8 @@ public:
     static KessalJson loadChat(const QString& projectId, const QString& chatId);
     static KessalJson loadChatMeta(const QString& projectId, const QString& chatId);
     // Files ending in ".json" (case counts), the id being the name with every ".json" removed; newest first.
-    // A file that cannot be read or holds values of the wrong kind lists as an empty chat marked unreadable.
+    // Each chat file is read once. A file that cannot be read or holds values of the wrong kind lists as an empty
+    // chat marked unreadable; an id that is no safe name is left out.
     // Throws StorageError when the folder cannot be listed.
     static std::vector<AIProjectChatSummary> listChats(const QString& projectId);
     // The objects of the engine's "rows.jsonl" in file order; throws StorageError for bytes that are not UTF-8.

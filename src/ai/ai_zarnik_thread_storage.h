@@ -41,7 +41,8 @@ public:
     static KessalJson loadThread(const QString& threadId);
     // The whole file object, or {}.
     static KessalJson loadMeta(const QString& threadId);
-    // Newest first by the file's modification time; a folder without a readable, well-formed file is left out.
+    // Newest first by the file's modification time; a folder without a readable, well-formed file, or whose name is
+    // no safe thread id, is left out.
     // Throws StorageError when the root cannot be listed.
     static std::vector<AIZarnikThreadSummary> listThreads();
     // Removes the thread's folder with everything in it; no folder is no error. Throws StorageError for an

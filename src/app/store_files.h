@@ -13,14 +13,15 @@ enum class StoreFile {
     planetClaims,
     planetView,
     echoCodex,
+    aiChatSettings,
 };
 
 // Indexed by StoreFile.
-inline constexpr std::array<const char*, 7> kStoreFileNames = {
+inline constexpr std::array<const char*, 8> kStoreFileNames = {
     "dev_tools.json",     "audio_config.json", "onboarding_config.json", "planet_resources.json",
-    "planet_claims.json", "planet_view.json",  "echo_codex.json",
+    "planet_claims.json", "planet_view.json",  "echo_codex.json",        "ai_chat_settings.json",
 };
-static_assert(kStoreFileNames.size() == static_cast<std::size_t>(StoreFile::echoCodex) + 1);
+static_assert(kStoreFileNames.size() == static_cast<std::size_t>(StoreFile::aiChatSettings) + 1);
 
 constexpr const char* storeFileName(StoreFile file) {
     return kStoreFileNames[static_cast<std::size_t>(file)];

@@ -31,8 +31,9 @@ struct SavedCharacter {
     QString id;
     QString name;
     CharacterSpec spec;
-    QDateTime createdAt;  // local time
+    QDateTime createdAt;  // local time, to the millisecond
 
-    // The character file's object, in file order.
+    // The character file's object, in file order. "created_at" is createdAt to the millisecond, followed by the
+    // microseconds within that millisecond taken from the id (the save's microsecond clock) when they are not 0.
     KessalJson toJson() const;
 };

@@ -11,7 +11,8 @@ class CharacterStorage {
 public:
     CharacterStorage() = delete;
 
-    // `nowUs`: microseconds since the epoch (the id); `createdAt`: the local saving time. Throws StorageError.
+    // `nowUs`: microseconds since the epoch (the id); `createdAt`: the same moment as local time (its microseconds
+    // come from the id). Throws StorageError.
     static SavedCharacter save(const QString& name, const CharacterSpec& spec, std::int64_t nowUs,
                                const QDateTime& createdAt);
     // Only digit-only character ids name a file; any other id, a missing file or an unreadable one changes

@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ai/ai_chat_settings.h"
 #include "app/audio_store.h"
 #include "app/dev_tools_store.h"
 #include "app/sound_player.h"
@@ -235,6 +236,18 @@ void checkAudio(const SaveFolder& folder, const QByteArray& bytes) {
     ZZ_FUZZ_CHECK(store.settings() == loaded);
 }
 
+void checkChatSettings(const SaveFolder& folder, const QByteArray& bytes) {
+    folder.putOnly("ai_chat_settings.json", bytes);
+    const AIChatSettings loaded = AIChatSettings::load();
+    loaded.save();
+    folder.checkKeptAside("ai_chat_settings.json", bytes, [](const Json& object) {
+        bool damaged = false;
+        AIChatSettings::fromJson(object, &damaged);
+        return damaged;
+    });
+    ZZ_FUZZ_CHECK(AIChatSettings::load() == loaded);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -247,5 +260,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkPlanetView(folder, bytes);
     checkCodex(folder, bytes);
     checkAudio(folder, bytes);
+    checkChatSettings(folder, bytes);
     return 0;
 }

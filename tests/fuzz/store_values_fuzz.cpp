@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ai/ai_chat_settings.h"
 #include "app/audio_settings.h"
 #include "app/dev_tools_store.h"
 #include "echo/echo_codex_store.h"
@@ -92,6 +93,13 @@ void checkCodex(const Json& document) {
     ZZ_FUZZ_CHECK(again.toJson() == written);
 }
 
+void checkChatSettings(const Json& document) {
+    const AIChatSettings settings = AIChatSettings::fromJson(document);
+    bool damaged = true;
+    ZZ_FUZZ_CHECK(AIChatSettings::fromJson(reread(settings.toJson()), &damaged) == settings);
+    ZZ_FUZZ_CHECK(!damaged);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -107,5 +115,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkPlanetView(document);
     checkAudio(document);
     checkCodex(document);
+    checkChatSettings(document);
     return 0;
 }

@@ -1,0 +1,74 @@
+#include "scenes/character_storage.h"
+
+#include <algorithm>
+#include <functional>
+
+#include <QDebug>
+
+#include "app/safe_file_name.h"
+#include "app/storage_error.h"
+#include "app/zozizadivo_storage.h"
+#include "engine/kessal_json.h"
+
+namespace {
+
+bool isCharacterId(const QString& id) {
+    return isSafeFileName(id) &&
+           std::all_of(id.begin(), id.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+// Rewrites an existing character file's object; a missing file is left alone, a damaged one or a failed
+// write is logged and otherwise ignored.
+void editCharacterFile(const QString& characterId, const std::function<void(KessalJson&)>& edit) {
+    if (!isCharacterId(characterId)) {
+        return;
+    }
+    const QString path = ZozizadivoStorage::charactersDir() + "/" + characterId + ".json";
+    SaveFolderFiles& files = ZozizadivoStorage::files();
+    if (!files.isFile(path)) {
+        return;
+    }
+    const std::optional<QByteArray> bytes = files.readFile(path);
+    KessalJson object = bytes ? kessal_json::parseOrDiscarded(*bytes) : KessalJson(KessalJson::value_t::discarded);
+    if (object.is_discarded() || !object.is_object()) {
+        qWarning().noquote() << "CharacterStorage: cannot read" << path;
+        return;
+    }
+    edit(object);
+    if (!files.writeFile(path, CharacterStorage::fileText(object))) {
+        qWarning().noquote() << "CharacterStorage: cannot write" << path;
+    }
+}
+
+}  // namespace
+
+SavedCharacter CharacterStorage::save(const QString& name, const CharacterSpec& spec, std::int64_t nowUs,
+                                      const QDateTime& createdAt) {
+    const QString folder = ZozizadivoStorage::charactersDir();
+    SavedCharacter character;
+    character.id = QString::number(nowUs);
+    character.name = name.trimmed();
+    if (character.name.isEmpty()) {
+        character.name = QStringLiteral("Buddy");
+    }
+    character.spec = spec.copy();
+    character.createdAt = createdAt;
+    const QString path = folder + "/" + character.id + ".json";
+    if (!ZozizadivoStorage::files().writeFile(path, fileText(character.toJson()))) {
+        throw StorageError("Cannot write \"" + path + "\"", path);
+    }
+    return character;
+}
+
+void CharacterStorage::setZarnikThreadId(const QString& characterId, const QString& threadId) {
+    editCharacterFile(characterId,
+                      [&threadId](KessalJson& object) { object["zarnik_thread_id"] = threadId.toStdString(); });
+}
+
+void CharacterStorage::clearZarnikThreadId(const QString& characterId) {
+    editCharacterFile(characterId, [](KessalJson& object) { object.erase("zarnik_thread_id"); });
+}
+
+QByteArray CharacterStorage::fileText(const KessalJson& object) {
+    return QByteArray::fromStdString(object.dump(2, ' ', false, KessalJson::error_handler_t::replace));
+}

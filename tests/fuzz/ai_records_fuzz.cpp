@@ -1,0 +1,87 @@
+// The chat hub's readers of engine replies and stored turns, on the reply and on every value nested in it: task
+// record, catalog entry, backend choice, persona meta, thinking split; and the reply's text through the sentence
+// cut and the emoji choice.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include <QString>
+
+#include "ai/ai_inference_backend.h"
+#include "ai/ai_task_record.h"
+#include "ai/emoji_catalog.h"
+#include "ai/qwen_thinking.h"
+#include "ai/sentence_reactions.h"
+#include "fuzz_check.h"
+
+namespace {
+
+using zz_fuzz::Json;
+
+const EmojiPersonaList& personas() {
+    static const EmojiPersonaList list = {
+        std::make_shared<const EmojiPersona>(EmojiPersona{1, "Sunny", "smiling_face_3d.png", "Be warm."}),
+        std::make_shared<const EmojiPersona>(EmojiPersona{2, "Bot", "robot_3d.png", "Be literal."}),
+    };
+    return list;
+}
+
+bool isBackend(AIInferenceBackend backend) {
+    return backend == AIInferenceBackend::cpuTiled || backend == AIInferenceBackend::gpu ||
+           backend == AIInferenceBackend::cpuSimd;
+}
+
+void checkRecords(const Json& value) {
+    const AITaskRecord task = AITaskRecord::fromJson(value);
+    ZZ_FUZZ_CHECK(task.phase == aiTaskPhase(value));
+    ZZ_FUZZ_CHECK(!task.phase.empty() && task.isActive() == (task.phase != "idle"));
+
+    const ModelCatalogEntry entry = ModelCatalogEntry::fromJson(value);
+    ZZ_FUZZ_CHECK(isEntityModel(value) == (entry.standaloneEntity || entry.entityExists));
+
+    ZZ_FUZZ_CHECK(isBackend(ai_backend::fromStatus(value)));
+    ZZ_FUZZ_CHECK(isBackend(ai_backend::fromChoice(value)));
+
+    // A persona found from a meta is found again from its own meta.
+    if (const EmojiPersonaRef persona = emoji_persona::fromMeta(value, personas())) {
+        ZZ_FUZZ_CHECK(emoji_persona::fromMeta(persona->toMeta(), personas()) == persona);
+    }
+
+    const Json turn = QwenThinkingParser::applyToTurn(value);
+    ZZ_FUZZ_CHECK(turn.is_object() == value.is_object());
+    // The split is final: splitting the split turn again changes nothing but a raw text it had to keep.
+    if (turn.is_object()) {
+        const Json again = QwenThinkingParser::applyToTurn(turn);
+        ZZ_FUZZ_CHECK(again.value("thinking", Json()) == turn.value("thinking", Json()));
+    }
+    assistantDisplayForTurn(value, "Qwen/Qwen3-0.6B", true);
+    assistantDisplayForTurn(value, "Qwen/Qwen3-0.6B", false);
+}
+
+// Every sentence is long enough and ends on its mark; after the tail the whole text is consumed.
+void checkSentences(const QString& text) {
+    SentenceStreamReactions cut;
+    const QStringList sentences = cut.drainNewSentences(text);
+    for (const QString& sentence : sentences) {
+        ZZ_FUZZ_CHECK(sentence.size() >= 7 && sentence == sentence.trimmed());
+        ZZ_FUZZ_CHECK(reactionFaces().contains(pickEmojiForSentence(sentence)));
+    }
+    ZZ_FUZZ_CHECK(cut.consumed() <= text.size());
+    ZZ_FUZZ_CHECK(cut.drainNewSentences(text).isEmpty());
+    for (const QString& tail : cut.flushTail()) {
+        ZZ_FUZZ_CHECK(tail.size() >= 7);
+    }
+    ZZ_FUZZ_CHECK(cut.consumed() == text.size());
+    ZZ_FUZZ_CHECK(reactionFaces().contains(pickEmojiForSentence(text)));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const Json document = zz_fuzz::parse(data, size);
+    if (!document.is_discarded()) {
+        zz_fuzz::forEachNested(document, 4, checkRecords);
+    }
+    checkSentences(QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    return 0;
+}

@@ -1,0 +1,198 @@
+#include "scenes/character_storage.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include "app/storage_error.h"
+#include "engine/kessal_json.h"
+#include "support/failing_files.h"
+#include "support/temp_save_folder.h"
+
+namespace character_storage_test {
+
+constexpr std::int64_t kNowUs = 1700000000123456;
+
+QDateTime localMoment() {
+    return QDateTime(QDate(2025, 3, 1), QTime(12, 34, 56, 123));
+}
+
+QString characterFile(const TempSaveFolder& folder, const QString& id) {
+    return folder.path("characters/" + id + ".json");
+}
+
+QMap<QString, QByteArray> tree(const QString& folder) {
+    QMap<QString, QByteArray> entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        entries.insert(path, it.fileInfo().isDir() ? QByteArray("<dir>") : TempSaveFolder::readText(path));
+    }
+    return entries;
+}
+
+TEST(CharacterFile, IsWrittenByteExactWithFixedPartsAndWithoutTheSceneColours) {
+    TempSaveFolder folder;
+    CharacterSpec look;
+    look.bodyColor = 0xFF73B8F2;
+    look.eyeColor = 0xFFFAFAFF;
+    look.pupilColor = 0xFF000000;
+    look.cheekColor = 0xFF000001;
+    look.pedestalColor = 0xFF123456;
+    look.backgroundColor = 0xFF654321;
+    look.bodyStyle = 4;
+    look.eyeStyle = 2;
+    look.scale = 140;
+    look.voiceBubble = 1;
+    const SavedCharacter saved = CharacterStorage::save(QString::fromUtf8("  Pïp 🐣 "), look, kNowUs, localMoment());
+    EXPECT_EQ(saved.id, "1700000000123456");
+    EXPECT_EQ(saved.name, QString::fromUtf8("Pïp 🐣"));
+    EXPECT_EQ(saved.spec.pupilColor, 0xFF1E2438U);
+    EXPECT_EQ(saved.spec.cheekColor, 0xFFFF8C9AU);
+    EXPECT_EQ(saved.spec.bodyStyle, 1);
+    EXPECT_EQ(saved.spec.pedestalColor, 0xFF123456U);
+    EXPECT_EQ(TempSaveFolder::readText(characterFile(folder, saved.id)),
+              QByteArray("{\n"
+                         "  \"id\": \"1700000000123456\",\n"
+                         "  \"name\": \"P\xC3\xAFp \xF0\x9F\x90\xA3\",\n"
+                         "  \"created_at\": \"2025-03-01T12:34:56.123456\",\n"
+                         "  \"body_style\": 1,\n"
+                         "  \"eye_style\": 2,\n"
+                         "  \"scale\": 140,\n"
+                         "  \"body_color\": 4285774066,\n"
+                         "  \"eye_color\": 4294638335,\n"
+                         "  \"pupil_color\": 4280165432,\n"
+                         "  \"cheek_color\": 4294937754,\n"
+                         "  \"voice_bubble\": 1\n"
+                         "}"));
+}
+
+TEST(CharacterFile, NameBubbleAndMicrosecondRules) {
+    struct Case {
+        const char* name;
+        int voiceBubble;
+        std::int64_t nowUs;
+        const char* savedName;
+        int storedBubble;
+        const char* createdAt;
+    };
+    const Case cases[] = {
+        {"  Mo  ", 5, 1700000000123000, "Mo", 2, "2025-03-01T12:34:56.123"},
+        {"", -1, 1700000000123001, "Buddy", 0, "2025-03-01T12:34:56.123001"},
+        {" \t ", 2, 1700000000123999, "Buddy", 2, "2025-03-01T12:34:56.123999"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempSaveFolder folder;
+        CharacterSpec look;
+        look.voiceBubble = c.voiceBubble;
+        const SavedCharacter saved = CharacterStorage::save(c.name, look, c.nowUs, localMoment());
+        EXPECT_EQ(saved.name, c.savedName);
+        const KessalJson file =
+            kessal_json::parse(TempSaveFolder::readText(characterFile(folder, saved.id)).toStdString());
+        EXPECT_EQ(file.at("name"), c.savedName);
+        EXPECT_EQ(file.at("voice_bubble"), c.storedBubble);
+        EXPECT_EQ(file.at("created_at"), c.createdAt);
+    }
+}
+
+TEST(CharacterFile, AFailedSaveReachesTheCaller) {
+    TempSaveFolder folder;
+    auto files = std::make_shared<FailingFiles>();
+    files->fails = [](const QString& operation, const QString& path) {
+        return operation == "write" && path.endsWith(".json");
+    };
+    folder.useFiles(files);
+    EXPECT_THROW(CharacterStorage::save("Pip", CharacterSpec(), kNowUs, localMoment()), StorageError);
+}
+
+TEST(CharacterThreadId, SetAndClearEditOnlyThatMemberInPlace) {
+    TempSaveFolder folder;
+    const QString path = characterFile(folder, "42");
+    TempSaveFolder::writeText(path, R"({"id":"42","extra":[1,{}],"name":"Pip"})");
+    CharacterStorage::setZarnikThreadId("42", "buddy_1");
+    EXPECT_EQ(TempSaveFolder::readText(path),
+              "{\n  \"id\": \"42\",\n  \"extra\": [\n    1,\n    {}\n  ],\n  \"name\": \"Pip\",\n"
+              "  \"zarnik_thread_id\": \"buddy_1\"\n}");
+
+    TempSaveFolder::writeText(path, R"({"id":"42","zarnik_thread_id":"old","name":"Pip"})");
+    CharacterStorage::setZarnikThreadId("42", "buddy_1");
+    CharacterStorage::setZarnikThreadId("42", "buddy_2");
+    EXPECT_EQ(TempSaveFolder::readText(path),
+              "{\n  \"id\": \"42\",\n  \"zarnik_thread_id\": \"buddy_2\",\n  \"name\": \"Pip\"\n}");
+
+    CharacterStorage::clearZarnikThreadId("42");
+    EXPECT_EQ(TempSaveFolder::readText(path), "{\n  \"id\": \"42\",\n  \"name\": \"Pip\"\n}");
+    TempSaveFolder::writeText(path, R"({"id":"42"})");
+    CharacterStorage::clearZarnikThreadId("42");
+    EXPECT_EQ(TempSaveFolder::readText(path), "{\n  \"id\": \"42\"\n}") << "written back all the same";
+}
+
+TEST(CharacterThreadId, MissingAndDamagedFilesAndFailedWritesChangeNothing) {
+    TempSaveFolder folder;
+    CharacterStorage::setZarnikThreadId("7", "buddy_7");
+    CharacterStorage::clearZarnikThreadId("7");
+    EXPECT_FALSE(QFileInfo::exists(characterFile(folder, "7")));
+
+    for (const QByteArray& content : {QByteArray("[1,2]"), QByteArray("not json"), QByteArray("\"text\"")}) {
+        SCOPED_TRACE(content.toStdString());
+        TempSaveFolder::writeText(characterFile(folder, "8"), content);
+        CharacterStorage::setZarnikThreadId("8", "buddy_8");
+        CharacterStorage::clearZarnikThreadId("8");
+        EXPECT_EQ(TempSaveFolder::readText(characterFile(folder, "8")), content);
+    }
+
+    TempSaveFolder::writeText(characterFile(folder, "9"), R"({"id":"9"})");
+    auto files = std::make_shared<FailingFiles>();
+    files->fails = [](const QString& operation, const QString& path) {
+        return operation == "write" && path.endsWith("/9.json");
+    };
+    folder.useFiles(files);
+    EXPECT_NO_THROW(CharacterStorage::setZarnikThreadId("9", "buddy_9"));
+    EXPECT_EQ(files->count("write", characterFile(folder, "9")), 1);
+    EXPECT_EQ(TempSaveFolder::readText(characterFile(folder, "9")), R"({"id":"9"})");
+}
+
+TEST(CharacterThreadId, IdsOtherThanDigitsNameNoFile) {
+    TempSaveFolder folder;
+    TempSaveFolder::writeText(folder.path("characters/12.json"), R"({"id":"12"})");
+    TempSaveFolder::writeText(folder.path("outside.json"), R"({"id":"outside"})");
+    TempSaveFolder::writeText(folder.path("characters/a.json"), R"({"id":"a"})");
+    TempSaveFolder::writeText(folder.path("characters/12 .json"), R"({"id":"12 "})");
+    const QString top = QFileInfo(folder.documents()).path();
+    const QMap<QString, QByteArray> before = tree(top);
+    for (const char* id : {"", ".", "..", "a/b", "a\\b", "../x", "../outside", "12/../12", "a", "12 ", "-12", "+12",
+                           "\xD9\xA1\xD9\xA2"}) {
+        SCOPED_TRACE(id);
+        CharacterStorage::setZarnikThreadId(QString::fromUtf8(id), "buddy_x");
+        CharacterStorage::clearZarnikThreadId(QString::fromUtf8(id));
+    }
+    EXPECT_EQ(tree(top), before);
+}
+
+TEST(CharacterSpecParts, ColourPartsInEngineOrderAndCopyResetsTheFixedParts) {
+    CharacterSpec look;
+    look.bodyColor = 1;
+    look.eyeColor = 2;
+    look.pupilColor = 3;
+    look.cheekColor = 4;
+    look.pedestalColor = 5;
+    look.backgroundColor = 6;
+    look.bodyStyle = 7;
+    look.eyeStyle = 2;
+    look.scale = 70;
+    look.voiceBubble = 2;
+    EXPECT_EQ(look.colorParts().dump(), R"({"body":1,"eye":2,"pedestal":5,"bg":6})");
+    const CharacterSpec copy = look.copy();
+    EXPECT_EQ(copy.colorParts(), look.colorParts());
+    EXPECT_EQ(copy.pupilColor, 0xFF1E2438U);
+    EXPECT_EQ(copy.cheekColor, 0xFFFF8C9AU);
+    EXPECT_EQ(copy.bodyStyle, 1);
+    EXPECT_EQ(copy.eyeStyle, 2);
+    EXPECT_EQ(copy.scale, 70);
+    EXPECT_EQ(copy.voiceBubble, 2);
+}
+
+}  // namespace character_storage_test
