@@ -61,9 +61,9 @@ void showEngineError(AIChatController& chat) {
     showError(chat, QString::fromStdString(chat.engine().lastError()));
 }
 
-void requireSafeId(const QString& id) {
+void requireSafeId(const QString& id, const char* what) {
     if (!isSafeChatId(id)) {
-        throw StorageError("Not a single file name: \"" + id + "\"", id);
+        throw StorageError(QString("Not a ") + what + " id: \"" + id + "\"", id);
     }
 }
 

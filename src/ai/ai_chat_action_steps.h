@@ -69,8 +69,8 @@ void showError(AIChatController& chat, const QString& text);
 // An error notice with the engine's last error.
 void showEngineError(AIChatController& chat);
 
-// Throws StorageError unless the id can name one file or folder (isSafeChatId).
-void requireSafeId(const QString& id);
+// Throws StorageError unless the id can name one file or folder (isSafeChatId); `what` names its kind.
+void requireSafeId(const QString& id, const char* what);
 
 // The engine's chat context.
 void leaveThread(KessalEngine& engine);

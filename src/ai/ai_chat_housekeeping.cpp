@@ -96,6 +96,7 @@ ChatDialogRequest threadDeleteDialog(const ThreadDeletion& deletion) {
 }
 
 QFuture<void> deleteProjectNow(AIChatController& chat, const QString& projectId) {
+    requireSafeId(projectId, "library");
     QString name = projectId;
     long long documents = 0;
     long long chunks = 0;
@@ -148,6 +149,7 @@ QFuture<void> deleteProjectNow(AIChatController& chat, const QString& projectId)
 }
 
 QFuture<void> deleteZarnikThreadNow(AIChatController& chat, const QString& threadId) {
+    requireSafeId(threadId, "thread");
     const ThreadDeletion deletion = describeThread(chat.state().threads, threadId);
     return after<QVariant>(chat, chat.services().dialog(threadDeleteDialog(deletion)),
                            [&chat, threadId, deletion](QVariant answer) {

@@ -60,7 +60,7 @@ void openFolderNow(AIChatController& chat, const QString& projectId) {
     if (chat.state().projectId == projectId && !chat.state().inChat()) {
         return;
     }
-    requireSafeId(projectId);
+    requireSafeId(projectId, "library");
     chat.saveCurrentChat();
     std::vector<AIProjectChatSummary> chats = AIProjectStorage::listChats(projectId);
     KessalEngine& engine = chat.engine();
@@ -83,8 +83,8 @@ void selectChatNow(AIChatController& chat, const AIProjectChatSummary& summary) 
     if (chat.state().chatId == summary.id) {
         return;
     }
-    requireSafeId(summary.projectId);
-    requireSafeId(summary.id);
+    requireSafeId(summary.projectId, "library");
+    requireSafeId(summary.id, "chat");
     chat.saveCurrentChat();
     KessalJson turns = AIProjectStorage::loadChat(summary.projectId, summary.id);
     const KessalJson meta = AIProjectStorage::loadChatMeta(summary.projectId, summary.id);
@@ -140,7 +140,7 @@ void openZarnikThreadNow(AIChatController& chat, const AIZarnikThreadSummary& su
     if (chat.state().threadId == summary.id) {
         return;
     }
-    requireSafeId(summary.id);
+    requireSafeId(summary.id, "thread");
     chat.saveCurrentChat();
     KessalJson turns = AIZarnikThreadStorage::loadThread(summary.id);
     const KessalJson meta = AIZarnikThreadStorage::loadMeta(summary.id);
