@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QFuture>
+#include <QPromise>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -39,6 +40,9 @@ struct FakeChatScreen {
     std::vector<Notice> notices;
     std::vector<ChatDialogRequest> dialogs;
     std::deque<QVariant> dialogAnswers;
+    // When set, the next dialog stays open until the test answers it through heldDialog.
+    bool holdNextDialog = false;
+    std::shared_ptr<QPromise<QVariant>> heldDialog;
     std::vector<QString> textPrompts;
     std::deque<std::optional<QString>> textAnswers;
     std::vector<NewChatSheetKind> sheets;
@@ -74,6 +78,12 @@ struct FakeChatScreen {
         };
         s.dialog = [this](const ChatDialogRequest& request) {
             dialogs.push_back(request);
+            if (holdNextDialog) {
+                holdNextDialog = false;
+                heldDialog = std::make_shared<QPromise<QVariant>>();
+                heldDialog->start();
+                return heldDialog->future();
+            }
             return QtFuture::makeReadyFuture(takeFront(dialogAnswers, QVariant()));
         };
         s.promptText = [this](const QString& title, const QString&) {
