@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ai/ai_chat_export.h"
 #include "ai/ai_chat_records.h"
 #include "app/storage_error.h"
 #include "chat_actions_fixture.h"
@@ -408,7 +409,7 @@ TEST_F(ChatNavigationTest, EngineRefusalsShowTheEnginesErrorAndKeepThePlace) {
     EXPECT_EQ(chat().state().turns.size(), 1u);
 }
 
-TEST_F(ChatNavigationTest, AFailedSaveOfTheOpenChatEndsTheMoveWithItsErrorBeforeAnythingChanges) {
+TEST_F(ChatNavigationTest, AFailedSaveOfTheOpenChatEndsTheActionWithItsErrorBeforeAnythingChanges) {
     bootWithModel();
     const QString library = makeLibrary("Notes");
     const QString other = makeLibrary("Other");
@@ -448,6 +449,13 @@ TEST_F(ChatNavigationTest, AFailedSaveOfTheOpenChatEndsTheMoveWithItsErrorBefore
          }},
         {"go home", [&] { return nav().goHome(); }},
         {"go back", [&] { return nav().backFromChat(); }},
+        {"export the chat", [&] { return house().exportCurrentChat(); }},
+        {"export the library", [&] { return house().exportLibraryChats(); }},
+        {"delete the library",
+         [&] {
+             screen.dialogAnswers = {true};
+             return house().deleteProject(library);
+         }},
     };
     for (const auto& [name, move] : moves) {
         SCOPED_TRACE(name);
@@ -463,6 +471,8 @@ TEST_F(ChatNavigationTest, AFailedSaveOfTheOpenChatEndsTheMoveWithItsErrorBefore
         EXPECT_EQ(chat().state().turns.size(), 2u);
     }
     EXPECT_EQ(AIZarnikThreadStorage::listThreads().size(), 1u);
+    EXPECT_EQ(engine().ragListProjects().size(), 2u);
+    EXPECT_TRUE(filesIn(AIChatExport::chatlogsDirectory()).isEmpty());
 }
 
 TEST_F(ChatNavigationTest, OpeningAChatOrThreadWhoseIdIsNoFileNameIsRefused) {
