@@ -35,13 +35,11 @@ bool refusedWhileReplying(AIChatController& chat) {
 }
 
 QString libraryDeleteMessage(const QString& name, long long documents, long long chunks, std::size_t chats) {
+    // One pass, so that a name holding "%2" stays as it is.
     return QStringLiteral(
                "Delete \"%1\" and everything inside it?\n\n• %2 document(s)\n• %3 chunk(s)\n• %4 chat(s)\n\n"
                "This cannot be undone.")
-        .arg(name)
-        .arg(documents)
-        .arg(chunks)
-        .arg(chats);
+        .arg(name, QString::number(documents), QString::number(chunks), QString::number(chats));
 }
 
 // What the thread delete dialog says and the notice after it.

@@ -42,7 +42,7 @@ protected:
 TEST_F(ChatHousekeepingTest, DeletingALibraryThatIsNotOpenChangesOnlyTheListsAndTellsSo) {
     bootWithModel();
     const QString open = makeLibrary("Notes");
-    const QString old = makeLibrary("Old notes");
+    const QString old = makeLibrary("Old notes %2");  // shown as it is
     makeChat(old, "chat_b1", KessalJson::array());
     makeChat(old, "chat_b2", KessalJson::array());
     ASSERT_EQ(engine().ragIngestFile(old.toStdString(), document("ferns.txt", "Ferns like shade.").toStdString()), 0);
@@ -57,7 +57,7 @@ TEST_F(ChatHousekeepingTest, DeletingALibraryThatIsNotOpenChangesOnlyTheListsAnd
     const ChatDialogRequest& dialog = screen.dialogs[0];
     EXPECT_EQ(dialog.title, "Delete library?");
     EXPECT_EQ(dialog.message,
-              "Delete \"Old notes\" and everything inside it?\n\n• 1 document(s)\n• 1 chunk(s)\n• 2 chat(s)\n\n"
+              "Delete \"Old notes %2\" and everything inside it?\n\n• 1 document(s)\n• 1 chunk(s)\n• 2 chat(s)\n\n"
               "This cannot be undone.");
     ASSERT_EQ(dialog.buttons.size(), 2u);
     EXPECT_EQ(dialog.buttons[0].label, "Cancel");
@@ -75,7 +75,7 @@ TEST_F(ChatHousekeepingTest, DeletingALibraryThatIsNotOpenChangesOnlyTheListsAnd
     EXPECT_EQ(chat().state().turns.size(), 2u);
     EXPECT_EQ(readJson(AIProjectStorage::chatFile(open, "chat_1"))["turns"].size(), 1u);
     ASSERT_EQ(screen.notices.size(), 1u);
-    EXPECT_EQ(screen.notices[0].text, "Deleted library \"Old notes\"");
+    EXPECT_EQ(screen.notices[0].text, "Deleted library \"Old notes %2\"");
     EXPECT_FALSE(screen.notices[0].error);
 
     // A library the lists do not know yet is named by its id and counts nothing.
