@@ -8,6 +8,7 @@
 #include <utility>
 
 #include <QDebug>
+#include <QFutureWatcher>
 #include <QPromise>
 
 #include "ai/ai_chat_generate_wait.h"
@@ -282,7 +283,13 @@ void AIChatController::runNextAction() {
         qWarning().noquote() << "Chat: an action failed:" << error.what();
         running = done();
     }
-    whenFinished(running, this, [this](QFuture<void>) { runNextAction(); });
+    // A watcher also sees a future that was cancelled, which would never run a continuation.
+    auto* watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        runNextAction();
+    });
+    watcher->setFuture(running);
 }
 
 // ---- Send road ----

@@ -76,6 +76,23 @@ TEST_F(ChatActionQueueTest, ActionsRunOneAtATimeInOrderAndAFailedOneDoesNotStopT
     EXPECT_EQ(started, (std::vector<std::string>{"first", "second", "third"}));
 }
 
+TEST_F(ChatActionQueueTest, AnActionWhoseFutureIsCancelledDoesNotStopTheRest) {
+    std::vector<std::string> started;
+    auto abandoned = std::make_unique<QPromise<void>>();
+    chat().runAction([&started, &abandoned] {
+        started.push_back("abandoned");
+        abandoned->start();
+        return abandoned->future();
+    });
+    chat().runAction([&started] {
+        started.push_back("next");
+        return QtFuture::makeReadyFuture();
+    });
+    abandoned.reset();
+    ASSERT_TRUE(waitUntil([this] { return !chat().actionRunning(); }));
+    EXPECT_EQ(started, (std::vector<std::string>{"abandoned", "next"}));
+}
+
 struct ThreadTitleCase {
     const char* name;
     std::optional<QString> style;
