@@ -12,6 +12,7 @@
 #include <QPromise>
 
 #include "ai/ai_chat_generate_wait.h"
+#include "ai/ai_chat_lookups.h"
 #include "ai/ai_chat_mesh.h"
 #include "ai/ai_chat_turns.h"
 #include "ai/ai_project_storage.h"
@@ -58,20 +59,6 @@ std::optional<QString> textAt(const KessalJson& object, const char* key) {
 
 QFuture<void> done() {
     return QtFuture::makeReadyFuture();
-}
-
-// "Echo", "Roots", "Spark" for any other style; `none` without a style.
-QString styleWord(const std::optional<QString>& style, const QString& none) {
-    if (!style) {
-        return none;
-    }
-    if (*style == QStringLiteral("echo")) {
-        return QStringLiteral("Echo");
-    }
-    if (*style == QStringLiteral("roots")) {
-        return QStringLiteral("Roots");
-    }
-    return QStringLiteral("Spark");
 }
 
 }  // namespace
@@ -792,47 +779,17 @@ QFuture<void> AIChatController::relayFromPeer(const QString& device, const std::
 // ---- Lookups ----
 
 std::optional<QString> AIChatController::titleForRepo(const std::optional<QString>& repoId) const {
-    if (!repoId) {
-        return std::nullopt;
-    }
-    for (const KessalJson& entry : m_state.catalog) {
-        const std::optional<QString> entryId = entry.is_object() ? textAt(entry, "repo_id") : std::nullopt;
-        if (entryId && *entryId == *repoId) {
-            return textAt(entry, "title").value_or(*repoId);
-        }
-    }
-    return repoId;
+    return chat_lookups::titleForRepo(m_state.catalog, repoId);
 }
 
 QString AIChatController::zarnikThreadTitle() const {
-    if (m_state.characterName && !m_state.characterName->isEmpty()) {
-        return *m_state.characterName + QStringLiteral(" · ") + styleWord(m_state.threadStyle, QStringLiteral("Buddy"));
-    }
-    QString title = styleWord(m_state.threadStyle, QStringLiteral("Spark"));
-    if (const std::optional<QString> model = titleForRepo(m_state.repoId)) {
-        title += QStringLiteral(" · ") + *model;
-    }
-    return title;
+    return chat_lookups::zarnikThreadTitle(m_state);
 }
 
 std::optional<QString> AIChatController::projectNameFor(const std::optional<QString>& projectId) const {
-    if (!projectId) {
-        return std::nullopt;
-    }
-    for (const AIProjectSummary& project : m_state.projects) {
-        if (project.id == *projectId) {
-            return project.name;
-        }
-    }
-    return projectId;
+    return chat_lookups::projectNameFor(m_state.projects, projectId);
 }
 
 KessalJson AIChatController::chatModels() const {
-    KessalJson models = KessalJson::array();
-    for (const KessalJson& entry : m_state.catalog) {
-        if (isEntityModel(entry)) {
-            models.push_back(entry);
-        }
-    }
-    return models;
+    return chat_lookups::chatModels(m_state.catalog);
 }

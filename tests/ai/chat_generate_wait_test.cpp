@@ -42,18 +42,19 @@ struct WaitRun {
         }
         return std::nullopt;
     }
-    // True when the wait failed with a message holding `part`, or completed when `part` is null.
-    ::testing::AssertionResult fails(const char* part) {
+    // True when the wait failed with a message holding `fragment`, or completed when `fragment` is null.
+    ::testing::AssertionResult fails(const char* fragment) {
         const std::optional<std::string> message = failure();
-        if (!part) {
+        if (!fragment) {
             return message ? ::testing::AssertionFailure() << "failed with " << *message
                            : ::testing::AssertionSuccess();
         }
         if (!message) {
             return ::testing::AssertionFailure() << "completed";
         }
-        return message->find(part) != std::string::npos ? ::testing::AssertionSuccess()
-                                                        : ::testing::AssertionFailure() << "failed with " << *message;
+        return message->find(fragment) != std::string::npos
+                   ? ::testing::AssertionSuccess()
+                   : ::testing::AssertionFailure() << "failed with " << *message;
     }
 };
 
@@ -96,7 +97,7 @@ struct EndedReplyCase {
     const char* stream;
     const char* history;
     std::vector<const char*> delivered;
-    const char* failure;  // a part of the failure's message; nullptr: completes
+    const char* failure;  // a piece of the failure's message; nullptr: completes
 };
 
 void PrintTo(const EndedReplyCase& row, std::ostream* out) {
@@ -202,7 +203,7 @@ struct PlexStatusCase {
     const char* status;
     const char* events;
     std::vector<const char*> delivered;
-    const char* failure;  // a part of the failure's message; nullptr: completes
+    const char* failure;  // a piece of the failure's message; nullptr: completes
     bool eventsRead;
 };
 

@@ -32,9 +32,9 @@ public:
         });
     }
     ~WarningLog() { qInstallMessageHandler(m_previous); }
-    int countContaining(const QString& part) const {
+    int countContaining(const QString& piece) const {
         return static_cast<int>(std::count_if(s_lines.begin(), s_lines.end(),
-                                              [&part](const QString& line) { return line.contains(part); }));
+                                              [&piece](const QString& line) { return line.contains(piece); }));
     }
 
 private:
