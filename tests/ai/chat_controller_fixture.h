@@ -54,7 +54,7 @@ struct FakeChatScreen {
     int closes = 0;
     std::vector<std::pair<bool, std::optional<int>>> bubbles;
     std::int64_t nowMs = 1'700'000'000'000;
-    QDateTime now = QDateTime(QDate(2025, 3, 1), QTime(12, 34, 56, 789), QTimeZone::UTC);
+    QDateTime now = QDateTime(QDate(2025, 3, 1), QTime(12, 34, 56, 789), Qt::UTC);
 
     template <typename T>
     static T takeFront(std::deque<T>& queue, T dismissed) {
