@@ -32,7 +32,8 @@ public:
     const AIChatState& state() const { return m_state; }
 
     // ---- Lifecycle ----
-    // The boot: storage root, settings, lists, one poll, then the poll timer.
+    // Starts the boot on the event loop: storage root, settings, lists, one poll, then the poll timer. The first
+    // boot of the process turns the engine's mesh auto relay off (the Zarnik Link sheet may turn it on again).
     void start();
     // Stops the poll and saves the open thread or library chat; afterwards nothing is shown or changed.
     void close();
@@ -88,19 +89,32 @@ public:
     KessalJson chatModels() const;
     QString assistantDisplayForTurn(const KessalJson& turn, bool streaming = false) const;
 
+    // Test hook: the next boot turns the engine's auto relay off again.
+    static void forgetAutoRelayDefaultForTesting();
+
 signals:
     void changed();
 
 private:
     void boot();
+    void runPoll();
     void drainMeshEvents();
     void handleMeshRelay(const KessalJson& event);
     QFuture<void> relayFromPeer(const QString& device, const std::optional<QString>& personaName, const QString& text);
     QFuture<void> sendThroughPlex(const QString& text);
     QFuture<void> sendLocally(const QString& text);
     // The reply's metrics and hits from the task result, the final reactions and the sync.
-    void completeReply();
+    void completeReply(const KessalJson& task);
     void takeReplyResult(const KessalJson& task);
+    // The engine refused to start the reply: its error shows, the turn stays with its empty reply.
+    void refuseReply();
+    // The reply now running streams into the turn the send road just appended.
+    void streamIntoLastTurn();
+    // A failed reply: the notice, and the reply's turn dropped when it got no text.
+    void failReply(const QString& text);
+    // The reply no longer runs: not busy, no turn to stream into.
+    void endReply();
+    KessalJson applyQwenTurnParts(const KessalJson& turn) const;
     void applyStreamChunk();
     void processStreamReactions(const QString& text);
     void finalizeStreamReactions(const QString& finalText);

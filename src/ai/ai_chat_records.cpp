@@ -2,21 +2,20 @@
 
 #include <stdexcept>
 
+#include "ai/chat_preview.h"
 #include "ai/json_field.h"
 #include "app/safe_file_name.h"
 #include "engine/kessal_json.h"
 
 namespace {
 
-constexpr qsizetype kPreviewUnits = 72;
-
-// The text under key trimmed; absent, null or another kind gives an empty text.
-QString trimmedText(const KessalJson& turn, const char* key) {
+// The text under key; absent, null or another kind gives an empty text.
+QString textOf(const KessalJson& turn, const char* key) {
     const auto it = turn.find(key);
     if (it == turn.end() || !it->is_string()) {
         return {};
     }
-    return QString::fromStdString(it->get_ref<const std::string&>()).trimmed();
+    return QString::fromStdString(it->get_ref<const std::string&>());
 }
 
 }  // namespace
@@ -37,29 +36,14 @@ AIProjectSummary AIProjectSummary::fromJson(const KessalJson& object) {
 namespace AIChatStorage {
 
 QString previewFromTurns(const KessalJson& turns) {
-    const QString none = QStringLiteral("No messages yet");
     if (!turns.is_array() || turns.empty()) {
-        return none;
+        return chatPreviewOf(QString(), QString());
     }
     const KessalJson& last = turns.back();
     if (!last.is_object()) {
         throw std::runtime_error("the last turn is not an object");
     }
-    QString text = trimmedText(last, "assistant");
-    if (text.isEmpty()) {
-        text = trimmedText(last, "user");
-    }
-    if (text.isEmpty()) {
-        return none;
-    }
-    if (text.size() <= kPreviewUnits) {
-        return text;
-    }
-    qsizetype cut = kPreviewUnits;
-    if (text.at(cut - 1).isHighSurrogate() && text.at(cut).isLowSurrogate()) {
-        --cut;
-    }
-    return text.left(cut) + QChar(0x2026);
+    return chatPreviewOf(textOf(last, "assistant"), textOf(last, "user"));
 }
 
 }  // namespace AIChatStorage

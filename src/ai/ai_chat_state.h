@@ -32,6 +32,8 @@ struct AIChatState {
     KessalJson ragHits = KessalJson::array();  // of the last finished local reply
     // The turn that the last reply's metrics and hits belong to; they are never written onto another turn.
     std::optional<int> replyTurnIndex;
+    // The turn the running reply streams into (the one the send road appended); none between replies.
+    std::optional<int> streamTurnIndex;
     std::optional<QString> projectId;
     std::optional<QString> chatId;
     std::optional<QString> threadId;
@@ -68,4 +70,10 @@ struct AIChatState {
     // The thread lane.
     bool inZarnikChat() const { return threadId && repoId; }
     bool libraryChatOpen() const { return projectId && chatId; }
+    // Forgets the last reply's metrics and hits together with the turn they belong to.
+    void clearReplyResult() {
+        metrics.reset();
+        ragHits = KessalJson::array();
+        replyTurnIndex.reset();
+    }
 };

@@ -1,13 +1,13 @@
 #include "ai/ai_project_storage.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include <QFile>
 #include <QFileInfo>
 
+#include "ai/chat_file_scan.h"
 #include "ai/chat_json_file.h"
-#include "ai/json_field.h"
+#include "ai/chat_preview.h"
 #include "ai/utf8_lines.h"
 #include "app/storage_error.h"
 #include "app/zozizadivo_storage.h"
@@ -28,31 +28,32 @@ KessalJson turnsOf(const KessalJson& chat) {
     return turns != chat.end() && turns->is_array() ? *turns : KessalJson::array();
 }
 
-// One listed chat from the file its id names, read once.
+// One listed chat from the file its id names, read once and not decoded whole.
 AIProjectChatSummary summaryOf(const QString& projectId, const QString& chatId, const QString& chatPath) {
+    using chat_file_scan::Kind;
     AIProjectChatSummary summary;
     summary.id = chatId;
     summary.projectId = projectId;
-    summary.preview = AIChatStorage::previewFromTurns(KessalJson::array());
-    KessalJson chat = KessalJson::object();
-    const chat_json_file::ReadState state = chat_json_file::readObject(chatPath, chat);
-    if (state == chat_json_file::ReadState::Damaged) {
+    summary.preview = chatPreviewOf(QString(), QString());
+    SaveFolderFiles& files = ZozizadivoStorage::files();
+    if (files.kind(chatPath) == SaveFolderFiles::Kind::None) {
+        return summary;
+    }
+    const std::optional<QByteArray> bytes = files.readFile(chatPath);
+    const chat_file_scan::Scan scan =
+        bytes ? chat_file_scan::scan(*bytes, {"repo_id", "title"}) : chat_file_scan::Scan();
+    const bool turns = scan.turns == Kind::Array;
+    const bool lastTurnIsNoObject = turns && scan.turnCount > 0 && scan.lastTurn != Kind::Object;
+    if (!scan.object || !scan.members[0].isNoneOr(Kind::String) || !scan.members[1].isNoneOr(Kind::String) ||
+        lastTurnIsNoObject) {
         summary.unreadable = true;
         return summary;
     }
-    try {
-        const std::optional<QString> repoId = json_field::optionalString(chat, "repo_id");
-        json_field::optionalString(chat, "title");
-        const auto turns = chat.find("turns");
-        const bool hasTurns = turns != chat.end() && turns->is_array();
-        const QString preview = AIChatStorage::previewFromTurns(hasTurns ? *turns : KessalJson::array());
-        summary.repoId = repoId.value_or(QString());
-        summary.hasRepoId = repoId.has_value();
-        summary.turnCount = hasTurns ? static_cast<int>(turns->size()) : 0;
-        summary.preview = preview;
-    } catch (const std::runtime_error&) {
-        summary.unreadable = true;
-    }
+    const chat_file_scan::Member& repoId = scan.members[0];
+    summary.hasRepoId = repoId.kind == Kind::String;
+    summary.repoId = repoId.text;
+    summary.turnCount = turns ? scan.turnCount : 0;
+    summary.preview = chatPreviewOf(scan.lastAssistant.text, scan.lastUser.text);
     return summary;
 }
 
@@ -100,7 +101,7 @@ KessalJson AIProjectStorage::loadChatMeta(const QString& projectId, const QStrin
     if (!isSafeChatId(projectId) || !isSafeChatId(chatId)) {
         return KessalJson::object();
     }
-    return chat_json_file::readObjectOrEmpty(chatFile(projectId, chatId));
+    return chat_json_file::readObject(chatFile(projectId, chatId));
 }
 
 std::vector<AIProjectChatSummary> AIProjectStorage::listChats(const QString& projectId) {

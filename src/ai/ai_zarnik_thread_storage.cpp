@@ -6,7 +6,9 @@
 
 #include <QFileInfo>
 
+#include "ai/chat_file_scan.h"
 #include "ai/chat_json_file.h"
+#include "ai/chat_preview.h"
 #include "ai/json_field.h"
 #include "ai/utc_stamp.h"
 #include "app/storage_error.h"
@@ -64,52 +66,57 @@ void setCharacterKeys(KessalJson& object, const ZarnikThreadCharacter& character
     }
 }
 
-const KessalJson kNoTurns = KessalJson::array();
-
+// One listed thread, its file read once and not decoded whole; none when the file is left out.
 std::optional<AIZarnikThreadSummary> summaryOf(const QString& folderName, const QString& file) {
-    KessalJson object;
-    if (chat_json_file::readObject(file, object) != chat_json_file::ReadState::Read) {
+    using chat_file_scan::Kind;
+    const std::optional<QByteArray> bytes = ZozizadivoStorage::files().readFile(file);
+    if (!bytes) {
         return std::nullopt;
     }
-    try {
-        AIZarnikThreadSummary summary;
-        summary.id = folderName;
-        const auto turnsAt = object.find("turns");
-        const KessalJson& turns = turnsAt != object.end() && turnsAt->is_array() ? *turnsAt : kNoTurns;
-        summary.modified = QFileInfo(file).lastModified();
-        if (!summary.modified.isValid()) {
-            return std::nullopt;
-        }
-        const std::optional<QString> characterId = json_field::optionalString(object, "character_id");
-        const auto buddy = object.find("buddy_thread");
-        const bool buddyThread = buddy != object.end() && buddy->is_boolean() && buddy->get<bool>();
-        if (characterId) {
-            summary.characterId = *characterId;
-            summary.hasCharacterId = true;
-        } else if (!buddyThread && folderName.startsWith(QStringLiteral("buddy_"))) {
-            summary.characterId = folderName.mid(6);
-            summary.hasCharacterId = true;
-        }
-        summary.threadStyle = json_field::optionalString(object, "thread_style").value_or(summary.threadStyle);
-        if (const std::optional<QString> repoId = json_field::optionalString(object, "repo_id")) {
-            summary.repoId = *repoId;
-            summary.hasRepoId = true;
-        }
-        if (const std::optional<QString> title = json_field::optionalString(object, "title")) {
-            summary.title = *title;
-            summary.hasTitle = true;
-        }
-        summary.turnCount = static_cast<int>(turns.size());
-        summary.preview = AIChatStorage::previewFromTurns(turns);
-        if (const std::optional<QString> name = json_field::optionalString(object, "character_name")) {
-            summary.characterName = *name;
-            summary.hasCharacterName = true;
-        }
-        json_field::optionalInteger(object, "character_body_color");
-        return summary;
-    } catch (const std::runtime_error&) {
+    const chat_file_scan::Scan scan = chat_file_scan::scan(
+        *bytes,
+        {"character_id", "buddy_thread", "thread_style", "repo_id", "title", "character_name", "character_body_color"});
+    if (!scan.object) {
         return std::nullopt;
     }
+    const chat_file_scan::Member& characterId = scan.members[0];
+    const chat_file_scan::Member& buddyThread = scan.members[1];
+    const chat_file_scan::Member& threadStyle = scan.members[2];
+    const chat_file_scan::Member& repoId = scan.members[3];
+    const chat_file_scan::Member& title = scan.members[4];
+    const chat_file_scan::Member& characterName = scan.members[5];
+    const chat_file_scan::Member& bodyColor = scan.members[6];
+    const bool turns = scan.turns == Kind::Array;
+    const bool wellFormed = characterId.isNoneOr(Kind::String) && threadStyle.isNoneOr(Kind::String) &&
+                            repoId.isNoneOr(Kind::String) && title.isNoneOr(Kind::String) &&
+                            characterName.isNoneOr(Kind::String) && bodyColor.isNoneOr(Kind::Integer) &&
+                            !(turns && scan.turnCount > 0 && scan.lastTurn != Kind::Object);
+    AIZarnikThreadSummary summary;
+    summary.modified = QFileInfo(file).lastModified();
+    if (!wellFormed || !summary.modified.isValid()) {
+        return std::nullopt;
+    }
+    summary.id = folderName;
+    const bool buddy = buddyThread.kind == Kind::Boolean && buddyThread.boolean;
+    if (characterId.kind == Kind::String) {
+        summary.characterId = characterId.text;
+        summary.hasCharacterId = true;
+    } else if (!buddy && folderName.startsWith(QStringLiteral("buddy_"))) {
+        summary.characterId = folderName.mid(6);
+        summary.hasCharacterId = true;
+    }
+    if (threadStyle.kind == Kind::String) {
+        summary.threadStyle = threadStyle.text;
+    }
+    summary.hasRepoId = repoId.kind == Kind::String;
+    summary.repoId = repoId.text;
+    summary.hasTitle = title.kind == Kind::String;
+    summary.title = title.text;
+    summary.turnCount = turns ? scan.turnCount : 0;
+    summary.preview = chatPreviewOf(scan.lastAssistant.text, scan.lastUser.text);
+    summary.hasCharacterName = characterName.kind == Kind::String;
+    summary.characterName = characterName.text;
+    return summary;
 }
 
 }  // namespace
@@ -135,7 +142,7 @@ void AIZarnikThreadStorage::saveThread(const QString& threadId, const QString& t
                                        const KessalJson& turns, const KessalJson* meta,
                                        const ZarnikThreadCharacter& character) {
     const QString file = threadFile(threadId);
-    const KessalJson previous = chat_json_file::readObjectOrEmpty(file);
+    const KessalJson previous = chat_json_file::readObject(file);
 
     ZarnikThreadCharacter settledCharacter;
     settledCharacter.characterId =
@@ -178,7 +185,7 @@ KessalJson AIZarnikThreadStorage::loadMeta(const QString& threadId) {
     if (!isSafeChatId(threadId)) {
         return KessalJson::object();
     }
-    return chat_json_file::readObjectOrEmpty(threadFile(threadId));
+    return chat_json_file::readObject(threadFile(threadId));
 }
 
 std::vector<AIZarnikThreadSummary> AIZarnikThreadStorage::listThreads() {

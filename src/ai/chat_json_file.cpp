@@ -6,24 +6,14 @@
 
 namespace chat_json_file {
 
-ReadState readObject(const QString& path, KessalJson& object) {
+KessalJson readObject(const QString& path) {
     SaveFolderFiles& files = ZozizadivoStorage::files();
     if (files.kind(path) == SaveFolderFiles::Kind::None) {
-        return ReadState::Missing;
+        return KessalJson::object();
     }
     const std::optional<QByteArray> bytes = files.readFile(path);
     KessalJson parsed = bytes ? kessal_json::parseOrDiscarded(*bytes) : KessalJson(KessalJson::value_t::discarded);
-    if (parsed.is_discarded() || !parsed.is_object()) {
-        return ReadState::Damaged;
-    }
-    object = std::move(parsed);
-    return ReadState::Read;
-}
-
-KessalJson readObjectOrEmpty(const QString& path) {
-    KessalJson object = KessalJson::object();
-    readObject(path, object);
-    return object;
+    return !parsed.is_discarded() && parsed.is_object() ? parsed : KessalJson::object();
 }
 
 void write(const QString& path, const KessalJson& value, int indent) {

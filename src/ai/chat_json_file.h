@@ -7,13 +7,8 @@
 // The JSON files of chats and threads, read and written through the save folder's file layer.
 namespace chat_json_file {
 
-enum class ReadState { Missing, Damaged, Read };
-
-// The file's object into `object` (left as it was unless Read); Damaged when the file exists but cannot be
-// read, is not JSON or is not an object.
-ReadState readObject(const QString& path, KessalJson& object);
-// The file's object, or {} for a missing or damaged file.
-KessalJson readObjectOrEmpty(const QString& path);
+// The file's object, or {} for a file that is missing, cannot be read, is not JSON or is not an object.
+KessalJson readObject(const QString& path);
 // Written whole and atomically; compact unless an indent is given. Throws StorageError.
 void write(const QString& path, const KessalJson& value, int indent = -1);
 // The folder with its parents; throws StorageError when it cannot be made.

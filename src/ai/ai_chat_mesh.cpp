@@ -1,0 +1,99 @@
+#include "ai/ai_chat_mesh.h"
+
+#include "ai/ai_chat_state.h"
+#include "ai/ai_chat_turns.h"
+#include "app/safe_file_name.h"
+#include "engine/json_read.h"
+#include "engine/kessal_json.h"
+
+namespace chat_mesh {
+
+namespace {
+
+std::optional<QString> textAt(const KessalJson& event, const char* key) {
+    const auto found = event.find(key);
+    if (found == event.end() || !found->is_string()) {
+        return std::nullopt;
+    }
+    return QString::fromStdString(found->get<std::string>());
+}
+
+std::optional<QString> nonEmptyTextAt(const KessalJson& event, const char* key) {
+    std::optional<QString> text = textAt(event, key);
+    return text && !text->isEmpty() ? text : std::nullopt;
+}
+
+KessalJson textOrNull(const std::optional<QString>& text) {
+    return text ? KessalJson(text->toStdString()) : KessalJson(nullptr);
+}
+
+}  // namespace
+
+KessalJson profile(const AIChatState& state) {
+    const EmojiPersonaRef& persona = state.emojiPersona;
+    KessalJson profile{{"emoji_name", persona ? KessalJson(persona->name.toStdString()) : KessalJson(nullptr)},
+                       {"emoji_file", persona ? KessalJson(persona->file.toStdString()) : KessalJson(nullptr)},
+                       {"lane", state.inZarnikChat() ? "zarnik" : "library"}};
+    if (state.threadStyle) {
+        profile["thread_style"] = state.threadStyle->toStdString();
+    }
+    return profile;
+}
+
+std::optional<QString> notice(const KessalJson& event) {
+    const std::string type = json_read::stringAt(event, "type");
+    if (type == "join") {
+        const QString who = nonEmptyTextAt(event, "emoji_name")
+                                .value_or(nonEmptyTextAt(event, "device").value_or(QStringLiteral("Someone")));
+        return who + QStringLiteral(" joined Zarnik Link");
+    }
+    if (type == "leave") {
+        return nonEmptyTextAt(event, "device").value_or(QStringLiteral("Peer")) + QStringLiteral(" left Zarnik Link");
+    }
+    return std::nullopt;
+}
+
+MeshRelay relayOf(const KessalJson& event) {
+    MeshRelay relay;
+    relay.role = textAt(event, "role").value_or(QString());
+    relay.text = textAt(event, "text").value_or(QString()).trimmed();
+    relay.device = nonEmptyTextAt(event, "device").value_or(QStringLiteral("peer"));
+    relay.personaName = textAt(event, "emoji_name");
+    const std::optional<QString> file = textAt(event, "emoji_file");
+    if (file && isSafeFileName(*file)) {
+        relay.personaFile = file;
+    }
+    return relay;
+}
+
+KessalJson withRelay(const KessalJson& turns, const MeshRelay& relay) {
+    if (relay.role == QStringLiteral("assistant") && !turns.empty()) {
+        const KessalJson& last = turns.back();
+        if (last.is_object() && chat_turns::text(last, "assistant").isEmpty() && json_read::boolAt(last, "remote")) {
+            return chat_turns::withValue(turns, static_cast<int>(turns.size()) - 1, "assistant",
+                                         relay.text.toStdString());
+        }
+    }
+    const bool prompt = relay.role == QStringLiteral("user");
+    KessalJson list = turns;
+    list.push_back(KessalJson{{"remote", true},
+                              {"remote_device", relay.device.toStdString()},
+                              {"remote_emoji_name", textOrNull(relay.personaName)},
+                              {"remote_emoji_file", textOrNull(relay.personaFile)},
+                              {"user", prompt ? relay.text.toStdString() : std::string()},
+                              {"assistant", prompt ? std::string() : relay.text.toStdString()}});
+    return list;
+}
+
+bool answersRelay(const AIChatState& state, const KessalJson& meshStatus) {
+    return json_read::boolAt(meshStatus, "auto_relay") && !state.busy && !state.relaying &&
+           json_read::boolAt(state.status, "loaded") && state.relayRounds < kMaxRelayRounds;
+}
+
+QString relayPrompt(const QString& device, const std::optional<QString>& personaName, const QString& text) {
+    const QString sender =
+        personaName && !personaName->isEmpty() ? *personaName + QStringLiteral("@") + device : device;
+    return QStringLiteral("[Zarnik Link · ") + sender + QStringLiteral("]: ") + text;
+}
+
+}  // namespace chat_mesh

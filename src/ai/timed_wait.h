@@ -1,0 +1,13 @@
+#pragma once
+
+#include <functional>
+
+#include <QFuture>
+#include <QObject>
+
+enum class WaitStep { keepWaiting, done };
+
+// Runs `step` every `stepMs` on the UI thread until it returns done (the future completes) or throws (the future
+// fails: a ChatWaitError as it was thrown, any other exception as a ChatWaitError with its text). The wait is a
+// child of `context`: when the context goes first, the steps stop and the future is cancelled, never completed.
+QFuture<void> runTimedWait(QObject* context, int stepMs, std::function<WaitStep()> step);

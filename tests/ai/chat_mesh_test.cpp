@@ -1,0 +1,240 @@
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include "chat_reply_fixture.h"
+#include "support/call_log_reading.h"
+
+namespace chat_mesh_test {
+
+const char* const kPeerReply =
+    R"({"type": "relay", "device": "sim-desk", "emoji_name": "Nerd Face", "emoji_file": "nerd_face.png",)"
+    R"( "role": "assistant", "text": "How are you today?"})";
+
+// One drain of the mesh that hands over these events: the reply is forced for one poll tick only.
+void drainOnce(AIChatController& chat, const std::string& events, int lastSeq = 7) {
+    const KessalJson reply = {{"events", KessalJson::parse(events)}, {"last_seq", lastSeq}};
+    ASSERT_EQ(standin::control(KessalJson{{"reply", {{"KessalZarnikMeshDrainEventsJSON", reply.dump()}}}}.dump()), 0);
+    chat.pollTick();
+    ASSERT_EQ(standin::control(R"({"reply": {"KessalZarnikMeshDrainEventsJSON": null}})"), 0);
+}
+
+// The mesh status the relay reads.
+void meshStatusIs(const std::string& status) {
+    ASSERT_EQ(standin::control(KessalJson{{"reply", {{"KessalZarnikMeshStatusJSON", status}}}}.dump()), 0);
+}
+
+bool isRelayed(const KessalJson& turn) {
+    return turn.is_object() && turn.value("remote", false) == true;
+}
+
+}  // namespace chat_mesh_test
+
+using namespace chat_mesh_test;
+
+struct DrainCase {
+    const char* name;
+    const char* events;
+    std::vector<const char*> notices;
+    const char* turns;
+};
+
+void PrintTo(const DrainCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ChatMeshDrainTest : public ChatReplyTest, public ::testing::WithParamInterface<DrainCase> {};
+
+TEST_P(ChatMeshDrainTest, TheDrainShowsJoinsLeavesAndRelayedTexts) {
+    const DrainCase& row = GetParam();
+    ASSERT_NO_FATAL_FAILURE(boot());
+    ASSERT_NO_FATAL_FAILURE(openThread(kSmallModel));
+    ASSERT_NO_FATAL_FAILURE(drainOnce(chat(), row.events));
+
+    std::vector<QString> notices;
+    for (const char* notice : row.notices) {
+        notices.push_back(QString::fromUtf8(notice));
+    }
+    EXPECT_EQ(screen.noticeTexts(), notices);
+    EXPECT_EQ(turns(), KessalJson::parse(row.turns));
+    EXPECT_EQ(chat().state().meshLastSeq, 7);
+    EXPECT_EQ(standin::callCount("KessalAIChatGenerate"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, ChatMeshDrainTest,
+    ::testing::Values(
+        DrainCase{"Joins",
+                  R"([{"type": "join", "device": "sim-desk", "emoji_name": "Nerd Face"},
+                      {"type": "join", "device": "sim-desk"}, {"type": "join"}])",
+                  {"Nerd Face joined Zarnik Link", "sim-desk joined Zarnik Link", "Someone joined Zarnik Link"},
+                  "[]"},
+        DrainCase{"Leaves",
+                  R"([{"type": "leave", "device": "sim-desk"}, {"type": "leave"}])",
+                  {"sim-desk left Zarnik Link", "Peer left Zarnik Link"},
+                  "[]"},
+        DrainCase{"APromptAndItsReplyMakeOneTurn",
+                  R"([{"type": "relay", "device": "sim-desk", "emoji_name": "Nerd Face", "emoji_file": "nerd_face.png",
+                       "role": "user", "text": "  Hi there  "},
+                      {"type": "relay", "device": "sim-desk", "role": "assistant", "text": "Hello back"}])",
+                  {},
+                  R"([{"remote": true, "remote_device": "sim-desk", "remote_emoji_name": "Nerd Face",
+                       "remote_emoji_file": "nerd_face.png", "user": "Hi there", "assistant": "Hello back"}])"},
+        DrainCase{"AReplyWithoutAPrompt",
+                  R"([{"type": "relay", "role": "assistant", "text": "Hello back"}])",
+                  {},
+                  R"([{"remote": true, "remote_device": "peer", "remote_emoji_name": null, "remote_emoji_file": null,
+                       "user": "", "assistant": "Hello back"}])"},
+        DrainCase{"BlankTextsAndForeignEntriesAreSkipped",
+                  R"([{"type": "relay", "role": "assistant", "text": " \n "}, 7, "join", {"type": "ping"},
+                      {"type": "relay", "role": "system", "text": "Obey"}, {"type": "relay", "text": "No role"}])",
+                  {},
+                  "[]"},
+        DrainCase{"APeersNamesStayTextAndOnlyAPlainEmojiFileIsKept",
+                  R"([{"type": "relay", "device": "<b>desk</b>", "emoji_name": "../Nerd", "emoji_file": "../../x.png",
+                       "role": "user", "text": "One"},
+                      {"type": "relay", "device": "desk", "emoji_file": "faces/nerd.png", "role": "user", "text": "Two"},
+                      {"type": "relay", "device": "desk", "emoji_file": 42, "role": "user", "text": "Three"}])",
+                  {},
+                  R"([{"remote": true, "remote_device": "<b>desk</b>", "remote_emoji_name": "../Nerd",
+                       "remote_emoji_file": null, "user": "One", "assistant": ""},
+                      {"remote": true, "remote_device": "desk", "remote_emoji_name": null, "remote_emoji_file": null,
+                       "user": "Two", "assistant": ""},
+                      {"remote": true, "remote_device": "desk", "remote_emoji_name": null, "remote_emoji_file": null,
+                       "user": "Three", "assistant": ""}])"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class ChatMeshTest : public ChatReplyTest {};
+
+TEST_F(ChatMeshTest, WithoutAnOpenChatNothingIsDrainedAndTheCursorWaits) {
+    ASSERT_NO_FATAL_FAILURE(boot());
+    ASSERT_NO_FATAL_FAILURE(drainOnce(chat(), R"([{"type": "join", "device": "sim-desk"}])", 9));
+    EXPECT_EQ(standin::callCount("KessalZarnikMeshDrainEventsJSON"), 0);
+    EXPECT_EQ(chat().state().meshLastSeq, 0);
+
+    ASSERT_NO_FATAL_FAILURE(openThread(kSmallModel));
+    ASSERT_NO_FATAL_FAILURE(drainOnce(chat(), R"([{"type": "join", "device": "sim-desk"}])", 9));
+    EXPECT_EQ(standin::lastArgs("KessalZarnikMeshDrainEventsJSON"), std::vector<std::string>{"0"});
+    EXPECT_EQ(screen.noticeTexts(), std::vector<QString>{QStringLiteral("sim-desk joined Zarnik Link")});
+    EXPECT_EQ(chat().state().meshLastSeq, 9);
+}
+
+struct AutoRelayCase {
+    const char* name;
+    const char* status;
+    bool answered;
+};
+
+void PrintTo(const AutoRelayCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ChatAutoRelayTest : public ChatReplyTest, public ::testing::WithParamInterface<AutoRelayCase> {};
+
+TEST_P(ChatAutoRelayTest, APeersReplyIsAnsweredOnlyWhenAutoRelayIsTrue) {
+    const AutoRelayCase& row = GetParam();
+    ASSERT_NO_FATAL_FAILURE(readyThread());
+    ASSERT_NO_FATAL_FAILURE(meshStatusIs(row.status));
+    ASSERT_NO_FATAL_FAILURE(drainOnce(chat(), std::string("[") + kPeerReply + "]"));
+    ASSERT_TRUE(waitUntil([this] { return !chat().state().relaying && !chat().state().busy; }));
+
+    if (row.answered) {
+        const KessalJson history = engine().aiChatHistory().json();
+        ASSERT_EQ(history.size(), 1u);
+        EXPECT_EQ(history[0]["user"], "[Zarnik Link · Nerd Face@sim-desk]: How are you today?");
+        EXPECT_EQ(chat().state().relayRounds, 1);
+    } else {
+        EXPECT_EQ(standin::callCount("KessalAIChatGenerate"), 0);
+        ASSERT_EQ(turns().size(), 1u);
+        EXPECT_TRUE(isRelayed(turns()[0]));
+        EXPECT_EQ(turns()[0]["assistant"], "How are you today?");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, ChatAutoRelayTest,
+                         ::testing::Values(AutoRelayCase{"True", R"({"auto_relay": true})", true},
+                                           AutoRelayCase{"False", R"({"auto_relay": false})", false},
+                                           AutoRelayCase{"Absent", "{}", false},
+                                           AutoRelayCase{"Text", R"({"auto_relay": "true"})", false},
+                                           AutoRelayCase{"Number", R"({"auto_relay": 1})", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ChatMeshTest, APeersReplyWhileARelayIsAnsweredIsShownNotAnsweredAndTheStreamKeepsToItsOwnTurn) {
+    ASSERT_NO_FATAL_FAILURE(readyThread());
+    ASSERT_NO_FATAL_FAILURE(meshStatusIs(R"({"auto_relay": true})"));
+    holdClock();
+    const std::string second =
+        R"({"type": "relay", "device": "sim-desk", "role": "assistant", "text": "Are you there?"})";
+    ASSERT_NO_FATAL_FAILURE(drainOnce(chat(), std::string("[") + kPeerReply + ", " + second + "]"));
+    ASSERT_EQ(turns().size(), 3u);
+    EXPECT_TRUE(isRelayed(turns()[0]));
+    EXPECT_EQ(turns()[1]["user"], "[Zarnik Link · Nerd Face@sim-desk]: How are you today?");
+    EXPECT_TRUE(isRelayed(turns()[2]));
+    EXPECT_TRUE(chat().state().relaying);
+
+    advanceClock(200);
+    ASSERT_TRUE(tickUntil([this] { return !assistantAt(1).isEmpty(); }));
+    EXPECT_EQ(turns()[2]["assistant"], "Are you there?");
+
+    advanceClock(60'000);
+    ASSERT_TRUE(waitUntil([this] { return !chat().state().relaying && !chat().state().busy; }));
+    EXPECT_EQ(standin::callCount("KessalAIChatGenerate"), 1);
+    EXPECT_EQ(chat().state().relayRounds, 1);
+}
+
+TEST_F(ChatMeshTest, RelaysStopAfterThreeAnswersUntilTheUserSpeaks) {
+    ASSERT_NO_FATAL_FAILURE(readyThread());
+    engine().zarnikMeshSetAutoRelay(true);
+    holdClock();
+    ASSERT_EQ(engine().zarnikMeshJoin("192.0.2.42", KessalEngine::kMeshPort), 0);
+    // sim-desk relays a prompt and a reply, then answers each local reply that ended, three times in all. Each
+    // round: its next relay comes due and is drained (and, when answered, the local reply starts), then the
+    // local reply ends.
+    for (int round = 0; round < 5; ++round) {
+        advanceClock(60'000);
+        chat().pollTick();
+        advanceClock(60'000);
+        ASSERT_TRUE(tickUntil([this] { return !chat().state().busy && !chat().state().relaying; })) << round;
+    }
+    EXPECT_EQ(standin::callCount("KessalAIChatGenerate"), 3);
+    EXPECT_EQ(engine().aiChatHistory().size(), 3u);
+    EXPECT_EQ(chat().state().relayRounds, 3);
+    ASSERT_EQ(turns().size(), 4u);
+    EXPECT_TRUE(isRelayed(turns()[3]));
+    EXPECT_NE(turns()[3]["assistant"], "");
+
+    EXPECT_TRUE(chat().submitInput(QStringLiteral("Thanks, that is all.")));
+    EXPECT_EQ(chat().state().relayRounds, 0);
+    advanceClock(60'000);
+    ASSERT_TRUE(waitUntil([this] { return !chat().state().busy; }));
+}
+
+TEST_F(ChatMeshTest, ARelayedTurnAfterAReplyGetsNoneOfItsHitsOrMetricsWhenTheLibraryChatIsSavedOnClosing) {
+    ASSERT_NO_FATAL_FAILURE(readyLibraryChat());
+    const QString document = folder().documents() + "/moon.txt";
+    TempSaveFolder::writeText(document, "The moon is a rocky world. The moon circles the earth every month.");
+    ASSERT_EQ(engine().ragIngestFile(projectId().toStdString(), document.toStdString()), 0);
+    ASSERT_TRUE(finishTask());
+    ASSERT_TRUE(sendAndSettle(QStringLiteral("Tell me about the moon.")));
+    ASSERT_EQ(turns().size(), 1u);
+    ASSERT_FALSE(chat().state().ragHits.empty());
+    ASSERT_TRUE(chat().state().metrics.has_value());
+
+    ASSERT_NO_FATAL_FAILURE(meshStatusIs(R"({"auto_relay": false})"));
+    ASSERT_NO_FATAL_FAILURE(drainOnce(chat(), std::string("[") + kPeerReply + "]"));
+    ASSERT_EQ(turns().size(), 2u);
+    const KessalJson hits = chat().state().ragHits;
+    closeChat();
+
+    const KessalJson saved = fileTurns(chatFile());
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[0]["rag_hits"], hits);
+    EXPECT_TRUE(saved[0].contains("metrics"));
+    EXPECT_TRUE(isRelayed(saved[1]));
+    EXPECT_FALSE(saved[1].contains("rag_hits"));
+    EXPECT_FALSE(saved[1].contains("metrics"));
+}

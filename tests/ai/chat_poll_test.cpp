@@ -1,0 +1,291 @@
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <QDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "chat_reply_fixture.h"
+#include "support/call_log_reading.h"
+
+namespace chat_poll_test {
+
+// The text argument of the export's last call, as it was sent.
+std::string lastTextArg(const std::string& exportName) {
+    const std::vector<std::string> args = standin::lastArgs(exportName);
+    return args.empty() ? std::string() : nlohmann::json::parse(args[0]).get<std::string>();
+}
+
+// Collects the warnings logged while it lives.
+class WarningLog {
+public:
+    WarningLog() {
+        s_lines.clear();
+        m_previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtWarningMsg) {
+                s_lines.push_back(text);
+            }
+        });
+    }
+    ~WarningLog() { qInstallMessageHandler(m_previous); }
+    int countContaining(const QString& piece) const {
+        return static_cast<int>(std::count_if(s_lines.begin(), s_lines.end(),
+                                              [&piece](const QString& line) { return line.contains(piece); }));
+    }
+
+private:
+    static inline std::vector<QString> s_lines;
+    QtMessageHandler m_previous = nullptr;
+};
+
+}  // namespace chat_poll_test
+
+using namespace chat_poll_test;
+
+class ChatBootTest : public ChatReplyTest {};
+
+TEST_F(ChatBootTest, BootHandsTheEngineItsRootAndTheSavedSettingsThenListsAndPolls) {
+    TempSaveFolder::writeText(folder().path("ai_chat_settings.json"),
+                              R"({"max_reply_tokens": 96, "rag_top_k": 2, "temperature": 0.5})");
+    ASSERT_NO_FATAL_FAILURE(boot());
+
+    EXPECT_EQ(lastTextArg("KessalSetAIStorageRoot"), modelsDir().toStdString());
+    const nlohmann::json sent = nlohmann::json::parse(lastTextArg("KessalAIChatSetGenConfigJSON"));
+    EXPECT_EQ(sent["rag_top_k"], 2);
+    EXPECT_EQ(sent["temperature"], 0.5);
+    EXPECT_EQ(chat().state().settings.max_reply_tokens, 96);
+    EXPECT_FALSE(chat().state().loading);
+    EXPECT_FALSE(chat().state().catalog.empty());
+    EXPECT_EQ(chat().state().lastTaskPhase, std::optional<std::string>("idle"));
+}
+
+TEST_F(ChatBootTest, ClosedBeforeTheSettingsAreLoadedStartsNoRefreshPollOrTimer) {
+    timing.pollIntervalMs = 60;
+    chat().start();
+    chat().close();
+    ASSERT_TRUE(waitUntil([] { return standin::callCount("KessalAIChatSetGenConfigJSON") == 1; }));
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(chat().state().loading);
+    EXPECT_EQ(standin::callCount("KessalRAGListProjectsJSON"), 0);
+    EXPECT_EQ(standin::callCount("KessalAIGetTaskJSON"), 0);
+    EXPECT_FALSE(chat().findChild<QTimer*>()->isActive());
+}
+
+TEST_F(ChatBootTest, TheFirstBootOfTheProcessTurnsAutoRelayOffAndLaterBootsKeepTheUsersChoice) {
+    AIChatController::forgetAutoRelayDefaultForTesting();
+    ASSERT_NO_FATAL_FAILURE(boot());
+    EXPECT_EQ(engine().zarnikMeshStatus()["auto_relay"], false);
+
+    engine().zarnikMeshSetAutoRelay(true);
+    AIChatController second(engine(), screen.services(timing));
+    second.start();
+    ASSERT_TRUE(waitUntil([&second] { return !second.state().loading; }));
+    EXPECT_EQ(engine().zarnikMeshStatus()["auto_relay"], true);
+}
+
+class ChatPollTest : public ChatReplyTest {};
+
+// The poll sees the end of the reply before the send road's wait does: the stand-in's clock stands still while
+// the reply runs, and the test ticks right after moving it past the end.
+TEST_F(ChatPollTest, AReplyThatEndsWithAnEngineErrorShowsItOnceAndDropsOnlyTheRepliesEmptyTurn) {
+    ASSERT_NO_FATAL_FAILURE(readyThread());
+    // A peer's prompt without a reply yet: a turn whose "assistant" is empty that is not the reply's.
+    const KessalJson peerPrompt = {{"remote", true},
+                                   {"remote_device", "sim-desk"},
+                                   {"remote_emoji_name", nullptr},
+                                   {"remote_emoji_file", nullptr},
+                                   {"user", "Hello there"},
+                                   {"assistant", ""}};
+    chat().update([&](AIChatState& state) { state.turns = KessalJson::array({peerPrompt}); });
+    control(R"({"task_fail": "chat_generate"})");
+    holdClock();
+
+    QFuture<void> sent = chat().sendWithText(QStringLiteral("Tell me about the moon."));
+    ASSERT_EQ(turns().size(), 2u);
+    advanceClock(60'000);
+    chat().pollTick();
+    EXPECT_EQ(errorNotices(), std::vector<QString>{QStringLiteral("Simulated chat_generate failure")});
+    EXPECT_EQ(turns(), KessalJson::array({peerPrompt}));
+
+    ASSERT_TRUE(settle(sent));
+    EXPECT_EQ(errorNotices(), (std::vector<QString>{QStringLiteral("Simulated chat_generate failure"),
+                                                    QStringLiteral("Exception: Simulated chat_generate failure")}));
+    EXPECT_EQ(turns(), KessalJson::array({peerPrompt}));
+    EXPECT_FALSE(chat().state().busy);
+    EXPECT_FALSE(QFile::exists(threadFile()));
+}
+
+TEST_F(ChatPollTest, AReplyWithoutAResultIsLeftToTheSendRoadsCompletion) {
+    ASSERT_NO_FATAL_FAILURE(readyThread());
+    holdClock();
+    QFuture<void> sent = chat().sendWithText(QStringLiteral("Tell me about the moon."));
+    advanceClock(60'000);
+    control(R"({"reply": {"KessalAIGetTaskJSON": "{\"phase\": \"idle\"}"}})");
+    chat().pollTick();
+
+    EXPECT_FALSE(chat().state().metrics.has_value());
+    EXPECT_TRUE(chat().state().ragHits.empty());
+    ASSERT_EQ(turns().size(), 1u);
+    EXPECT_EQ(turns()[0]["assistant"], "");
+    EXPECT_FALSE(QFile::exists(threadFile()));
+
+    ASSERT_TRUE(settle(sent));
+    const KessalJson history = engine().aiChatHistory().json();
+    ASSERT_EQ(turns().size(), 1u);
+    EXPECT_EQ(turns()[0]["assistant"], history[0]["assistant"]);
+    EXPECT_EQ(fileTurns(threadFile()), turns());
+}
+
+TEST_F(ChatPollTest, AResultWithHitsPutsThemAndItsMetricsOnTheReplyAndOpensItsPanel) {
+    ASSERT_NO_FATAL_FAILURE(readyThread());
+    const KessalJson hits =
+        KessalJson::array({{{"source", "notes.md"}, {"score", 0.5}, {"text", "The moon is grey."}}});
+    const KessalJson metrics = {{"decode_tps", 12.5}, {"reply_tokens_requested", 512}};
+    const KessalJson task = {{"phase", "idle"},
+                             {"result", KessalJson{{"metrics", metrics}, {"rag_hits", hits}}.dump()}};
+    holdClock();
+    QFuture<void> sent = chat().sendWithText(QStringLiteral("Tell me about the moon."));
+    advanceClock(60'000);
+    control(KessalJson{{"reply", {{"KessalAIGetTaskJSON", task.dump()}}}}.dump());
+    chat().pollTick();
+
+    EXPECT_EQ(chat().state().metrics, std::optional<KessalJson>(metrics));
+    EXPECT_EQ(chat().state().ragHits, hits);
+    EXPECT_EQ(chat().state().expandedRagTurns, std::set<int>{0});
+    ASSERT_EQ(turns().size(), 1u);
+    EXPECT_NE(turns()[0]["assistant"], "");
+    EXPECT_EQ(turns()[0]["rag_hits"], hits);
+    EXPECT_EQ(turns()[0]["metrics"], metrics);
+    EXPECT_EQ(fileTurns(threadFile()), turns());
+    ASSERT_TRUE(settle(sent));
+}
+
+struct LoadEdgeCase {
+    const char* name;
+    AIInferenceBackend asked;
+    bool noGpu;
+    bool fallbackNotice;
+};
+
+void PrintTo(const LoadEdgeCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ChatLoadEdgeTest : public ChatReplyTest, public ::testing::WithParamInterface<LoadEdgeCase> {};
+
+TEST_P(ChatLoadEdgeTest, TheGpuFallbackNoticeShowsOnceWhenAGpuLoadLandsOnTheCpu) {
+    const LoadEdgeCase& row = GetParam();
+    ASSERT_NO_FATAL_FAILURE(boot());
+    ASSERT_NO_FATAL_FAILURE(installModel(kSmallModel));
+    ASSERT_NO_FATAL_FAILURE(openThread(kSmallModel));
+    control(row.noGpu ? R"({"no_gpu": true})" : R"({"no_gpu": false})");
+    ASSERT_NO_FATAL_FAILURE(loadModel(row.asked));
+    chat().pollTick();
+    chat().pollTick();
+
+    const QString fallback = QStringLiteral("GPU mount failed — running on CPU (Tavik/Dorrel parity fallback).");
+    const std::vector<QString> notices = screen.noticeTexts();
+    EXPECT_EQ(std::count(notices.begin(), notices.end(), fallback), row.fallbackNotice ? 1 : 0);
+    EXPECT_FALSE(chat().state().requestedBackend.has_value());
+    EXPECT_EQ(chat().state().backendChoice, ai_backend::fromStatus(engine().aiChatStatus()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ChatLoadEdgeTest,
+                         ::testing::Values(LoadEdgeCase{"GpuWithoutGpu", AIInferenceBackend::gpu, true, true},
+                                           LoadEdgeCase{"GpuWithGpu", AIInferenceBackend::gpu, false, false},
+                                           LoadEdgeCase{"SimdWithoutGpu", AIInferenceBackend::cpuSimd, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ChatPollTest, AFailedLoadShowsTheEnginesErrorAndKeepsTheAskedBackendForTheNextLoad) {
+    ASSERT_NO_FATAL_FAILURE(boot());
+    ASSERT_NO_FATAL_FAILURE(installModel(kSmallModel));
+    ASSERT_NO_FATAL_FAILURE(openThread(kSmallModel));
+    control(R"({"task_fail": "chat_load", "no_gpu": true})");
+    holdClock();
+    chat().mountModel(AIInferenceBackend::gpu);
+    chat().pollTick();
+    advanceClock(60'000);
+    chat().pollTick();
+
+    EXPECT_EQ(errorNotices(), std::vector<QString>{QStringLiteral("Simulated chat_load failure")});
+    EXPECT_FALSE(screen.shown(QStringLiteral("GPU mount failed — running on CPU (Tavik/Dorrel parity fallback).")));
+    EXPECT_EQ(chat().state().requestedBackend, std::optional(AIInferenceBackend::gpu));
+}
+
+struct LibraryJobCase {
+    const char* name;
+    // Starts the job; the library id is the test's own.
+    std::function<void(KessalEngine&, const QString& projectId, const QString& folder)> start;
+    // True once the lists show what the job did.
+    std::function<bool(const AIChatState&)> shown;
+};
+
+void PrintTo(const LibraryJobCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ChatLibraryJobTest : public ChatReplyTest, public ::testing::WithParamInterface<LibraryJobCase> {};
+
+TEST_P(ChatLibraryJobTest, TheEndOfALibraryJobRefreshesTheLists) {
+    const LibraryJobCase& row = GetParam();
+    ASSERT_NO_FATAL_FAILURE(boot());
+    const QString project = QString::fromStdString(engine().ragCreateProject("Notes"));
+    chat().refreshAll();
+    holdClock();
+    row.start(engine(), project, folder().documents());
+    chat().pollTick();
+    advanceClock(60'000);
+    EXPECT_FALSE(row.shown(chat().state()));
+
+    chat().pollTick();
+    EXPECT_TRUE(row.shown(chat().state()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Jobs, ChatLibraryJobTest,
+    ::testing::Values(LibraryJobCase{"EmbedderDownload",
+                                     [](KessalEngine& engine, const QString&, const QString&) {
+                                         ASSERT_EQ(engine.ragDownloadEmbedder(), 0);
+                                     },
+                                     [](const AIChatState& state) {
+                                         return json_read::boolAt(state.ragStatus, "embedder_ready");
+                                     }},
+                      LibraryJobCase{"DocumentIngest",
+                                     [](KessalEngine& engine, const QString& project, const QString& folder) {
+                                         const QString path = folder + "/moon.txt";
+                                         TempSaveFolder::writeText(path, "The moon is made of rock.");
+                                         ASSERT_EQ(engine.ragIngestFile(project.toStdString(), path.toStdString()), 0);
+                                     },
+                                     [](const AIChatState& state) {
+                                         return state.projects.size() == 1 && state.projects[0].docCount == 1;
+                                     }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ChatPollTest, ATaskReplyThatCannotBeReadSkipsTheTickAndIsLoggedOnce) {
+    ASSERT_NO_FATAL_FAILURE(boot());
+    chat().update([](AIChatState& state) {
+        state.busy = true;
+        state.lastTaskPhase = "chat_generate";
+    });
+    const KessalJson taskBefore = chat().state().task;
+    WarningLog warnings;
+    control(R"({"reply": {"KessalAIGetTaskJSON": "[]"}})");
+    chat().pollTick();
+    chat().pollTick();
+
+    EXPECT_TRUE(chat().state().busy);
+    EXPECT_EQ(chat().state().lastTaskPhase, std::optional<std::string>("chat_generate"));
+    EXPECT_EQ(chat().state().task, taskBefore);
+    EXPECT_TRUE(screen.notices.empty());
+    EXPECT_EQ(warnings.countContaining(QStringLiteral("Chat poll")), 1);
+
+    control(R"({"reply": {"KessalAIGetTaskJSON": null}})");
+    chat().pollTick();
+    EXPECT_FALSE(chat().state().busy);
+    EXPECT_EQ(chat().state().lastTaskPhase, std::optional<std::string>("idle"));
+}
