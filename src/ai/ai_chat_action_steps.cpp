@@ -5,7 +5,6 @@
 #include <QMetaType>
 
 #include "ai/ai_chat_records.h"
-#include "ai/ai_chat_state.h"
 #include "app/storage_error.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_json.h"
@@ -81,12 +80,6 @@ void clearEngineHistory(KessalEngine& engine) {
 
 void clearSystemPrompt(KessalEngine& engine) {
     engine.aiChatSetSystemPrompt("");
-}
-
-void clearReplyResult(AIChatState& state) {
-    state.metrics.reset();
-    state.ragHits = KessalJson::array();
-    state.replyTurnIndex.reset();
 }
 
 QString styleWord(const std::optional<QString>& threadStyle) {

@@ -14,7 +14,6 @@
 #include "engine/when_finished.h"
 
 class KessalEngine;
-struct AIChatState;
 
 // The pieces the chat hub's navigation and housekeeping actions are built from.
 namespace chat_action {
@@ -78,8 +77,6 @@ void leaveLibrary(KessalEngine& engine);
 void clearEngineHistory(KessalEngine& engine);
 void clearSystemPrompt(KessalEngine& engine);
 
-// Forgets the last reply's metrics and hits, and the turn they belong to.
-void clearReplyResult(AIChatState& state);
 // "Echo", "Roots", else "Spark".
 QString styleWord(const std::optional<QString>& threadStyle);
 

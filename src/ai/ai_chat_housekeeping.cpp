@@ -136,7 +136,7 @@ QFuture<void> deleteProjectNow(AIChatController& chat, const QString& projectId)
                 state.repoId.reset();
                 state.turns = KessalJson::array();
                 state.projectChats.clear();
-                clearReplyResult(state);
+                state.clearReplyResult();
                 state.expandedRagTurns.clear();
             });
         }
@@ -167,7 +167,7 @@ QFuture<void> deleteZarnikThreadNow(AIChatController& chat, const QString& threa
                                        state.threadStyle.reset();
                                        state.repoId.reset();
                                        state.turns = KessalJson::array();
-                                       clearReplyResult(state);
+                                       state.clearReplyResult();
                                    });
                                    chat.clearBuddyMeta();
                                    clearSystemPrompt(engine);
@@ -209,7 +209,7 @@ QFuture<void> clearHistoryNow(AIChatController& chat) {
         }
         chat.update([](AIChatState& changed) {
             changed.turns = KessalJson::array();
-            clearReplyResult(changed);
+            changed.clearReplyResult();
         });
         chat.refreshAll();
         return done();

@@ -74,7 +74,7 @@ void openFolderNow(AIChatController& chat, const QString& projectId) {
         state.repoId.reset();
         state.turns = KessalJson::array();
         state.projectChats = std::move(chats);
-        clearReplyResult(state);
+        state.clearReplyResult();
     });
     clearEngineHistory(engine);
 }
@@ -98,7 +98,7 @@ void selectChatNow(AIChatController& chat, const AIProjectChatSummary& summary) 
         state.threadStyle.reset();
         state.repoId = repoOf(summary.hasRepoId, summary.repoId);
         state.turns = std::move(turns);
-        clearReplyResult(state);
+        state.clearReplyResult();
         state.emojiPersona.reset();
     });
     chat.loadEmojiFromMeta(meta);
@@ -125,7 +125,7 @@ void startNewChatNow(AIChatController& chat, const NewChatChoice& choice) {
         state.repoId = choice.repoId;
         state.backendChoice = choice.backend;
         state.turns = KessalJson::array();
-        clearReplyResult(state);
+        state.clearReplyResult();
         state.emojiPersona = choice.persona;
     });
     chat.applyEmojiToEngine(choice.persona);
@@ -158,7 +158,7 @@ void openZarnikThreadNow(AIChatController& chat, const AIZarnikThreadSummary& su
         state.threadStyle = summary.threadStyle;
         state.repoId = repoOf(summary.hasRepoId, summary.repoId);
         state.turns = std::move(turns);
-        clearReplyResult(state);
+        state.clearReplyResult();
         state.emojiPersona.reset();
     });
     chat.clearBuddyMeta();
@@ -189,7 +189,7 @@ void startNewThreadNow(AIChatController& chat, const NewChatChoice& choice) {
         state.repoId = choice.repoId;
         state.backendChoice = choice.backend;
         state.turns = KessalJson::array();
-        clearReplyResult(state);
+        state.clearReplyResult();
         state.emojiPersona = choice.persona;
     });
     chat.clearBuddyMeta();
@@ -215,7 +215,7 @@ void goHomeNow(AIChatController& chat) {
         state.repoId.reset();
         state.turns = KessalJson::array();
         state.projectChats.clear();
-        clearReplyResult(state);
+        state.clearReplyResult();
         state.emojiPersona.reset();
     });
     clearSystemPrompt(engine);
@@ -232,7 +232,7 @@ void backFromChatNow(AIChatController& chat) {
         state.threadStyle.reset();
         state.repoId.reset();
         state.turns = KessalJson::array();
-        clearReplyResult(state);
+        state.clearReplyResult();
         state.emojiPersona.reset();
     });
     chat.clearBuddyMeta();
