@@ -56,6 +56,14 @@ void showError(AIChatController& chat, const QString& text) {
     chat.snack(text, std::chrono::seconds(4), true);
 }
 
+bool refusedWhileReplying(AIChatController& chat) {
+    if (!chat.state().replyRunning()) {
+        return false;
+    }
+    showError(chat, QStringLiteral("Wait for the reply to finish"));
+    return true;
+}
+
 void showEngineError(AIChatController& chat) {
     showError(chat, QString::fromStdString(chat.engine().lastError()));
 }

@@ -67,6 +67,9 @@ bool confirmed(const QVariant& answer);
 void showError(AIChatController& chat, const QString& text);
 // An error notice with the engine's last error.
 void showEngineError(AIChatController& chat);
+// While a reply runs, moves that leave, replace or delete the open conversation are refused with an error
+// notice: the reply's end would write into whatever conversation is open by then.
+bool refusedWhileReplying(AIChatController& chat);
 
 // Throws StorageError unless the id can name one file or folder (isSafeChatId); `what` names its kind.
 void requireSafeId(const QString& id, const char* what);

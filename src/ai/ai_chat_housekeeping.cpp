@@ -25,15 +25,6 @@ ChatDialogButton cancelButton(QVariant value = false) {
     return {QStringLiteral("Cancel"), std::move(value), false};
 }
 
-// Deleting what a running reply writes into is refused.
-bool refusedWhileReplying(AIChatController& chat) {
-    if (!chat.state().busy) {
-        return false;
-    }
-    showError(chat, QStringLiteral("Wait for the reply to finish"));
-    return true;
-}
-
 QString libraryDeleteMessage(const QString& name, long long documents, long long chunks, std::size_t chats) {
     // One pass, so that a name holding "%2" stays as it is.
     return QStringLiteral(
@@ -196,7 +187,7 @@ QFuture<void> clearHistoryNow(AIChatController& chat) {
         QStringLiteral("Clear this chat?"), message, {cancelButton(), {QStringLiteral("Clear"), true, false}}};
     return after<QVariant>(chat, chat.services().dialog(request), [&chat](QVariant answer) {
         const AIChatState& state = chat.state();
-        if (!confirmed(answer) || (!state.libraryChatOpen() && !state.threadId)) {
+        if (!confirmed(answer) || (!state.libraryChatOpen() && !state.threadId) || refusedWhileReplying(chat)) {
             return done();
         }
         chat.engine().aiChatClearHistory();

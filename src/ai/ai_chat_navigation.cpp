@@ -61,6 +61,9 @@ void openFolderNow(AIChatController& chat, const QString& projectId) {
         return;
     }
     requireSafeId(projectId, "library");
+    if (refusedWhileReplying(chat)) {
+        return;
+    }
     chat.saveCurrentChat();
     std::vector<AIProjectChatSummary> chats = AIProjectStorage::listChats(projectId);
     KessalEngine& engine = chat.engine();
@@ -85,6 +88,9 @@ void selectChatNow(AIChatController& chat, const AIProjectChatSummary& summary) 
     }
     requireSafeId(summary.projectId, "library");
     requireSafeId(summary.id, "chat");
+    if (refusedWhileReplying(chat)) {
+        return;
+    }
     chat.saveCurrentChat();
     KessalJson turns = AIProjectStorage::loadChat(summary.projectId, summary.id);
     const KessalJson meta = AIProjectStorage::loadChatMeta(summary.projectId, summary.id);
@@ -115,6 +121,9 @@ void startNewChatNow(AIChatController& chat, const NewChatChoice& choice) {
     if (!projectId) {
         return;
     }
+    if (refusedWhileReplying(chat)) {
+        return;
+    }
     chat.saveCurrentChat();
     const QString chatId = AIProjectStorage::newChatId(chat.services().nowMs());
     KessalEngine& engine = chat.engine();
@@ -141,6 +150,9 @@ void openZarnikThreadNow(AIChatController& chat, const AIZarnikThreadSummary& su
         return;
     }
     requireSafeId(summary.id, "thread");
+    if (refusedWhileReplying(chat)) {
+        return;
+    }
     chat.saveCurrentChat();
     KessalJson turns = AIZarnikThreadStorage::loadThread(summary.id);
     const KessalJson meta = AIZarnikThreadStorage::loadMeta(summary.id);
@@ -172,6 +184,9 @@ void openZarnikThreadNow(AIChatController& chat, const AIZarnikThreadSummary& su
 }
 
 void startNewThreadNow(AIChatController& chat, const NewChatChoice& choice) {
+    if (refusedWhileReplying(chat)) {
+        return;
+    }
     chat.saveCurrentChat();
     const QString threadId = AIZarnikThreadStorage::newThreadId(chat.services().nowMs());
     KessalEngine& engine = chat.engine();
@@ -202,6 +217,9 @@ void startNewThreadNow(AIChatController& chat, const NewChatChoice& choice) {
 }
 
 void goHomeNow(AIChatController& chat) {
+    if (refusedWhileReplying(chat)) {
+        return;
+    }
     chat.saveCurrentChat();
     KessalEngine& engine = chat.engine();
     leaveLibrary(engine);
@@ -222,6 +240,9 @@ void goHomeNow(AIChatController& chat) {
 }
 
 void backFromChatNow(AIChatController& chat) {
+    if (refusedWhileReplying(chat)) {
+        return;
+    }
     chat.saveCurrentChat();
     KessalEngine& engine = chat.engine();
     clearEngineHistory(engine);

@@ -70,6 +70,8 @@ struct AIChatState {
     // The thread lane.
     bool inZarnikChat() const { return threadId && repoId; }
     bool libraryChatOpen() const { return projectId && chatId; }
+    // A reply is being generated or awaited; its end writes into the open conversation.
+    bool replyRunning() const { return streamTurnIndex.has_value() || (busy && lastTaskPhase == "chat_generate"); }
     // Forgets the last reply's metrics and hits together with the turn they belong to.
     void clearReplyResult() {
         metrics.reset();

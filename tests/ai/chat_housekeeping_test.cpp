@@ -146,7 +146,10 @@ TEST_F(ChatHousekeepingTest, WhatARunningReplyWritesIntoIsNotDeleted) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.open();
-        chat().update([](AIChatState& state) { state.busy = true; });
+        chat().update([](AIChatState& state) {
+            state.busy = true;
+            state.lastTaskPhase = "chat_generate";
+        });
         screen.notices.clear();
         screen.dialogAnswers = {true};
         const std::size_t mark = standin::callLogMark();

@@ -71,6 +71,45 @@ TEST_F(ChatNavigationTest, OpeningALibraryFromAThreadSavesTheThreadAndLaterSaves
     EXPECT_EQ(readJson(AIProjectStorage::chatFile(library, "chat_1"))["turns"][0]["user"], "in the library");
 }
 
+TEST_F(ChatNavigationTest, WhileAReplyRunsNoMoveLeavesItsConversationButAModelLoadDoesNotHoldThemBack) {
+    bootWithModel();
+    const QString library = makeLibrary("Notes");
+    const AIProjectChatSummary libraryChat = makeChat(library, "chat_1", KessalJson::array());
+    const AIZarnikThreadSummary other = makeThread("thread_2", "spark", KessalJson::array());
+    openThread(makeThread("thread_1", "echo", KessalJson::array({turn("hi", "hello")})));
+    const QByteArray threadBytes = TempSaveFolder::readText(AIZarnikThreadStorage::threadFile("thread_1"));
+
+    struct Move {
+        const char* name;
+        std::function<QFuture<void>()> run;
+    };
+    const Move moves[] = {
+        {"open a library", [&] { return nav().openFolder(library); }},
+        {"open a chat", [&] { return nav().selectChat(libraryChat); }},
+        {"open another thread", [&] { return nav().openZarnikThread(other); }},
+        {"go home", [&] { return nav().goHome(); }},
+        {"leave the thread", [&] { return nav().backFromChat(); }},
+    };
+    chat().update([](AIChatState& state) {
+        state.busy = true;
+        state.lastTaskPhase = "chat_generate";
+    });
+    for (const Move& move : moves) {
+        SCOPED_TRACE(move.name);
+        screen.notices.clear();
+        ASSERT_TRUE(settle(move.run()));
+        ASSERT_EQ(screen.notices.size(), 1u);
+        EXPECT_EQ(screen.notices[0].text, "Wait for the reply to finish");
+        EXPECT_EQ(chat().state().threadId, "thread_1");
+        EXPECT_EQ(TempSaveFolder::readText(AIZarnikThreadStorage::threadFile("thread_1")), threadBytes);
+    }
+
+    // A model load is busy too, but no reply writes at its end.
+    chat().update([](AIChatState& state) { state.lastTaskPhase = "chat_load"; });
+    ASSERT_TRUE(settle(nav().openZarnikThread(other)));
+    EXPECT_EQ(chat().state().threadId, "thread_2");
+}
+
 TEST_F(ChatNavigationTest, OpeningTheOpenChatDoesNothing) {
     bootWithModel();
     const QString library = makeLibrary("Notes");
