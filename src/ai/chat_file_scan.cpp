@@ -5,6 +5,9 @@
 
 #include "engine/kessal_json.h"
 
+// Checked here rather than through the JSON library's SAX parser, which copies every string it reads into two
+// buffers: with it, the chat listing of bench/chat_storage_bench.cpp (1,000 chats) takes about four times as
+// long, past the 0.3 s a listing may take.
 namespace {
 
 using chat_file_scan::Kind;
