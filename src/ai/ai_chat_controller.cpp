@@ -332,36 +332,8 @@ QFuture<void> AIChatController::sendLocally(const QString& text) {
         return done();
     }
     streamIntoLastTurn();
-    auto onText = [this](const QString& reply) {
-        if (!m_mounted || m_state.turns.empty()) {
-            return;
-        }
-        update([&reply](AIChatState& state) {
-            state.turns = chat_turns::withValue(state.turns, state.streamTurnIndex, "assistant", reply.toStdString());
-        });
-        processStreamReactions(reply);
-        scrollToEnd();
-    };
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
-    whenFinished(waitForChatGenerate(m_engine, this, onText, m_services.nowMs, m_services.timing), this,
-                 [this, promise](QFuture<void> wait) {
-                     if (m_mounted) {
-                         try {
-                             wait.waitForFinished();
-                             completeReply(m_engine.aiTask());
-                         } catch (const ChatWaitError& error) {
-                             failReply(QStringLiteral("Exception: ") + ::text(error.what()));
-                         } catch (const StorageError& error) {
-                             failReply(error.message());
-                         } catch (const std::exception& error) {
-                             failReply(::text(error.what()));
-                         }
-                         endReply();
-                     }
-                     promise->finish();
-                 });
-    return promise->future();
+    auto wait = waitForChatGenerate(m_engine, this, replyTextSink(true), m_services.nowMs, m_services.timing);
+    return followReply(wait, [this] { completeReply(m_engine.aiTask()); });
 }
 
 QFuture<void> AIChatController::sendThroughPlex(const QString& text) {
@@ -377,32 +349,54 @@ QFuture<void> AIChatController::sendThroughPlex(const QString& text) {
         return done();
     }
     streamIntoLastTurn();
-    auto onText = [this](const QString& reply) {
+    auto wait = waitForPlexGenerate(m_engine, this, replyTextSink(false), m_services.nowMs, kPlexStepMs,
+                                    m_services.timing.replyLimitMs);
+    return followReply(wait, {});
+}
+
+std::function<void(const QString&)> AIChatController::replyTextSink(bool withReactions) {
+    return [this, withReactions](const QString& reply) {
         if (!m_mounted || m_state.turns.empty()) {
             return;
         }
         update([&reply](AIChatState& state) {
             state.turns = chat_turns::withValue(state.turns, state.streamTurnIndex, "assistant", reply.toStdString());
         });
+        if (withReactions) {
+            processStreamReactions(reply);
+        }
         scrollToEnd();
     };
+}
+
+QFuture<void> AIChatController::followReply(QFuture<void> wait, std::function<void()> complete) {
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
-    whenFinished(
-        waitForPlexGenerate(m_engine, this, onText, m_services.nowMs, kPlexStepMs, m_services.timing.replyLimitMs),
-        this, [this, promise](QFuture<void> wait) {
-            if (m_mounted) {
-                try {
-                    wait.waitForFinished();
-                } catch (const ChatWaitError& error) {
-                    snack(QStringLiteral("Exception: ") + ::text(error.what()), kNoticeDuration, true);
-                } catch (const std::exception& error) {
-                    snack(::text(error.what()), kNoticeDuration, true);
+    const bool local = static_cast<bool>(complete);
+    whenFinished(wait, this, [this, promise, local, complete = std::move(complete)](QFuture<void> finished) {
+        if (m_mounted) {
+            QString failure;
+            try {
+                finished.waitForFinished();
+                if (complete) {
+                    complete();
                 }
-                endReply();
+            } catch (const ChatWaitError& error) {
+                failure = QStringLiteral("Exception: ") + ::text(error.what());
+            } catch (const StorageError& error) {
+                failure = error.message();
+            } catch (const std::exception& error) {
+                failure = ::text(error.what());
             }
-            promise->finish();
-        });
+            if (!failure.isEmpty() && local) {
+                failReply(failure);
+            } else if (!failure.isEmpty()) {
+                snack(failure, kNoticeDuration, true);
+            }
+            endReply();
+        }
+        promise->finish();
+    });
     return promise->future();
 }
 

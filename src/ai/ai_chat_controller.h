@@ -108,6 +108,11 @@ private:
     void takeReplyResult(const KessalJson& task);
     // The engine refused to start the reply: its error shows, the turn stays with its empty reply.
     void refuseReply();
+    // Writes each text of the running reply into its turn (with the sentence reactions of a local reply).
+    std::function<void(const QString&)> replyTextSink(bool withReactions);
+    // After the wait: `complete` (a local reply's completion) or nothing; a failure is shown (a local reply also
+    // drops its empty turn); then the reply ends.
+    QFuture<void> followReply(QFuture<void> wait, std::function<void()> complete);
     // The reply now running streams into the turn the send road just appended.
     void streamIntoLastTurn();
     // A failed reply: the notice, and the reply's turn dropped when it got no text.
