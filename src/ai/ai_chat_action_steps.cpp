@@ -4,6 +4,7 @@
 
 #include <QMetaType>
 
+#include "ai/ai_chat_lookups.h"
 #include "ai/ai_chat_records.h"
 #include "app/storage_error.h"
 #include "engine/kessal_engine.h"
@@ -91,13 +92,7 @@ void clearSystemPrompt(KessalEngine& engine) {
 }
 
 QString styleWord(const std::optional<QString>& threadStyle) {
-    if (threadStyle == QStringLiteral("echo")) {
-        return QStringLiteral("Echo");
-    }
-    if (threadStyle == QStringLiteral("roots")) {
-        return QStringLiteral("Roots");
-    }
-    return QStringLiteral("Spark");
+    return chat_lookups::styleWord(threadStyle, QStringLiteral("Spark"));
 }
 
 }  // namespace chat_action

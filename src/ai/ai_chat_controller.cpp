@@ -18,6 +18,7 @@
 #include "ai/ai_project_storage.h"
 #include "ai/ai_task_record.h"
 #include "ai/ai_zarnik_thread_storage.h"
+#include "ai/json_field.h"
 #include "ai/plex_generate_wait.h"
 #include "ai/qwen_thinking.h"
 #include "app/storage_error.h"
@@ -29,6 +30,8 @@
 #include "engine/when_finished.h"
 
 namespace {
+
+using json_field::textAt;
 
 constexpr const char* kPollEdge = "Chat poll";
 constexpr const char* kPollSyncEdge = "Chat poll sync";
@@ -47,14 +50,6 @@ QString text(const std::string& utf8) {
 std::int32_t replyTokenLimit(const AIChatSettings& settings) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(
         settings.max_reply_tokens, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
-
-std::optional<QString> textAt(const KessalJson& object, const char* key) {
-    const auto found = object.find(key);
-    if (found == object.end() || !found->is_string()) {
-        return std::nullopt;
-    }
-    return text(found->get<std::string>());
 }
 
 QFuture<void> done() {

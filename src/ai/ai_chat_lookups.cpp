@@ -2,21 +2,17 @@
 
 #include "ai/ai_chat_state.h"
 #include "ai/ai_task_record.h"
+#include "ai/json_field.h"
 #include "engine/kessal_json.h"
 
 namespace chat_lookups {
 
 namespace {
 
-std::optional<QString> textAt(const KessalJson& object, const char* key) {
-    const auto found = object.find(key);
-    if (found == object.end() || !found->is_string()) {
-        return std::nullopt;
-    }
-    return QString::fromStdString(found->get<std::string>());
-}
+using json_field::textAt;
 
-// "Echo", "Roots", "Spark" for any other style; `none` without a style.
+}  // namespace
+
 QString styleWord(const std::optional<QString>& style, const QString& none) {
     if (!style) {
         return none;
@@ -29,8 +25,6 @@ QString styleWord(const std::optional<QString>& style, const QString& none) {
     }
     return QStringLiteral("Spark");
 }
-
-}  // namespace
 
 std::optional<QString> titleForRepo(const KessalJson& catalog, const std::optional<QString>& repoId) {
     if (!repoId) {

@@ -13,6 +13,8 @@ struct AIChatState;
 // The chat hub's names for what the state holds: model titles, thread titles, library names, chat models.
 namespace chat_lookups {
 
+// "Echo", "Roots", "Spark" for any other style; `none` without a style.
+QString styleWord(const std::optional<QString>& style, const QString& none);
 // The catalog entry's "title" (the id when it has none); the id when no entry has it; none for none.
 std::optional<QString> titleForRepo(const KessalJson& catalog, const std::optional<QString>& repoId);
 // A buddy thread: "<name> · <style word>" ("Buddy" without a style); else the style word ("Spark" without one),

@@ -2,6 +2,7 @@
 
 #include "ai/ai_chat_state.h"
 #include "ai/ai_chat_turns.h"
+#include "ai/json_field.h"
 #include "app/safe_file_name.h"
 #include "engine/json_read.h"
 #include "engine/kessal_json.h"
@@ -10,13 +11,7 @@ namespace chat_mesh {
 
 namespace {
 
-std::optional<QString> textAt(const KessalJson& event, const char* key) {
-    const auto found = event.find(key);
-    if (found == event.end() || !found->is_string()) {
-        return std::nullopt;
-    }
-    return QString::fromStdString(found->get<std::string>());
-}
+using json_field::textAt;
 
 std::optional<QString> nonEmptyTextAt(const KessalJson& event, const char* key) {
     std::optional<QString> text = textAt(event, key);

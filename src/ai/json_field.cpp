@@ -46,4 +46,12 @@ std::optional<std::int64_t> optionalInteger(const KessalJson& object, const char
     return json_read::toInt64(*value);
 }
 
+std::optional<QString> textAt(const KessalJson& object, const char* key) {
+    const auto found = object.find(key);
+    if (found == object.end() || !found->is_string()) {
+        return std::nullopt;
+    }
+    return QString::fromStdString(found->get<std::string>());
+}
+
 }  // namespace json_field

@@ -14,5 +14,7 @@ namespace json_field {
 
 std::optional<QString> optionalString(const KessalJson& object, const char* key);
 std::optional<std::int64_t> optionalInteger(const KessalJson& object, const char* key);
+// The lenient read: the member when it is a string, else none (never throws).
+std::optional<QString> textAt(const KessalJson& object, const char* key);
 
 }  // namespace json_field
