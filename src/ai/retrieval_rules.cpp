@@ -137,6 +137,10 @@ QString noIndexedRowsNotice() {
     return "No chunks indexed yet — add documents first";
 }
 
+QString indexReadFailure(const QString& reason) {
+    return "The library's chunks cannot be read: " + reason;
+}
+
 KessalJson activeRagHits(const KessalJson& ragHits, const KessalJson& turns) {
     if (ragHits.is_array() && !ragHits.empty()) {
         return ragHits;

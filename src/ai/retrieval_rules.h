@@ -59,6 +59,8 @@ QString replyHitsSubtitle();
 QString noHitsNotice(RetrievalLane lane);
 QString noLibraryNotice();
 QString noIndexedRowsNotice();
+// The library sheet's line when its rows file cannot be read.
+QString indexReadFailure(const QString& reason);
 
 // The hits of the last reply: the page's `ragHits` when not empty, else the last turn's "rag_hits" when it is a
 // list, else an empty list.
