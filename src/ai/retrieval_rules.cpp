@@ -1,6 +1,7 @@
 #include "ai/retrieval_rules.h"
 
 #include <algorithm>
+#include <map>
 
 #include "engine/kessal_json.h"
 
@@ -64,14 +65,14 @@ RagCardText ragCardText(const KessalJson& hit, int index, int maxChars, bool sho
 
 std::vector<LibraryChunkGroup> groupIndexedRows(const std::vector<KessalJson>& rows) {
     std::vector<LibraryChunkGroup> groups;
+    std::map<QString, std::size_t> groupOf;
     for (const KessalJson& row : rows) {
         const QString source = textOr(row, "source", "unknown");
-        auto group = std::find_if(groups.begin(), groups.end(),
-                                  [&source](const LibraryChunkGroup& g) { return g.source == source; });
-        if (group == groups.end()) {
-            group = groups.insert(groups.end(), LibraryChunkGroup{source, {}});
+        const auto [at, added] = groupOf.try_emplace(source, groups.size());
+        if (added) {
+            groups.push_back(LibraryChunkGroup{source, {}});
         }
-        group->rows.push_back(row);
+        groups[at->second].rows.push_back(row);
     }
     return groups;
 }
