@@ -1,0 +1,118 @@
+#include "ai/ui/inference_backend_segmented.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "ai/ui/backend_choice_button.h"
+
+namespace {
+
+using Backend = AIInferenceBackend;
+using Options = InferenceBackendSegmented::Options;
+
+std::vector<Backend> backendsOf(const InferenceBackendSegmented& picker) {
+    std::vector<Backend> backends;
+    for (const BackendChoiceButton* button : picker.buttons()) {
+        backends.push_back(button->backend());
+    }
+    return backends;
+}
+
+std::vector<Backend> selectedOf(const InferenceBackendSegmented& picker) {
+    std::vector<Backend> selected;
+    for (const BackendChoiceButton* button : picker.buttons()) {
+        if (button->isSelected()) {
+            selected.push_back(button->backend());
+        }
+    }
+    return selected;
+}
+
+TEST(InferenceBackendSegmented, BothFormsShowTiledSimdGpuInThatOrder) {
+    const std::vector<Backend> order = {Backend::cpuTiled, Backend::cpuSimd, Backend::gpu};
+    for (const bool compact : {false, true}) {
+        SCOPED_TRACE(compact ? "compact" : "regular");
+        InferenceBackendSegmented expanded(Backend::gpu, {.compact = compact});
+        EXPECT_EQ(backendsOf(expanded), order);
+        QStringList labels;
+        for (const BackendChoiceButton* button : expanded.buttons()) {
+            EXPECT_FALSE(button->isIconOnly());
+            labels << button->text();
+        }
+        EXPECT_EQ(labels, QStringList({"Tiled", "SIMD", "WebGPU"}));
+        QStringList captions;
+        for (const QLabel* caption : expanded.findChildren<QLabel*>()) {
+            captions << caption->text();
+        }
+        EXPECT_EQ(captions, QStringList({"CPU", "GPU"}));
+
+        InferenceBackendSegmented collapsed(Backend::gpu, {.compact = compact, .collapsed = true});
+        EXPECT_EQ(backendsOf(collapsed), order) << "grid, speedometer, bolt";
+        for (const BackendChoiceButton* button : collapsed.buttons()) {
+            EXPECT_TRUE(button->isIconOnly());
+            EXPECT_EQ(button->toolTip(), ai_backend::longLabel(button->backend()));
+        }
+        EXPECT_TRUE(collapsed.findChildren<QLabel*>().isEmpty()) << "no group captions";
+    }
+}
+
+TEST(InferenceBackendSegmented, ATapPicksAndReportsTheBackendAlsoWhenAlreadyPicked) {
+    for (const bool collapsed : {false, true}) {
+        SCOPED_TRACE(collapsed ? "collapsed" : "expanded");
+        InferenceBackendSegmented picker(Backend::cpuTiled, {.collapsed = collapsed});
+        picker.resize(picker.sizeHint().expandedTo(QSize(300, 0)));
+        picker.show();
+        QSignalSpy chosen(&picker, &InferenceBackendSegmented::chosen);
+        const std::pair<int, Backend> taps[] = {
+            {2, Backend::gpu}, {2, Backend::gpu}, {1, Backend::cpuSimd}, {0, Backend::cpuTiled}};
+        for (const auto& [index, backend] : taps) {
+            QTest::mouseClick(picker.buttons()[static_cast<std::size_t>(index)], Qt::LeftButton);
+            ASSERT_FALSE(chosen.isEmpty());
+            EXPECT_EQ(chosen.takeFirst().at(0).value<Backend>(), backend);
+            EXPECT_TRUE(chosen.isEmpty());
+            EXPECT_EQ(picker.selected(), backend);
+            EXPECT_EQ(selectedOf(picker), std::vector<Backend>{backend});
+        }
+    }
+}
+
+TEST(InferenceBackendSegmented, WithoutInteractionTapsChangeNothing) {
+    InferenceBackendSegmented picker(Backend::cpuSimd, {.interactive = false});
+    picker.show();
+    QSignalSpy chosen(&picker, &InferenceBackendSegmented::chosen);
+    for (BackendChoiceButton* button : picker.buttons()) {
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    EXPECT_TRUE(chosen.isEmpty());
+    EXPECT_EQ(picker.selected(), Backend::cpuSimd);
+    EXPECT_EQ(selectedOf(picker), std::vector<Backend>{Backend::cpuSimd});
+}
+
+TEST(InferenceBackendSegmented, ChangingTheFormOrTheSelectionKeepsTheOtherAndReportsNothing) {
+    InferenceBackendSegmented picker(Backend::cpuTiled);
+    QSignalSpy chosen(&picker, &InferenceBackendSegmented::chosen);
+    picker.setSelected(Backend::gpu);
+    picker.setCollapsed(true);
+    EXPECT_TRUE(picker.isCollapsed());
+    EXPECT_TRUE(picker.buttons().front()->isIconOnly());
+    EXPECT_EQ(selectedOf(picker), std::vector<Backend>{Backend::gpu});
+    picker.setCollapsed(false);
+    EXPECT_FALSE(picker.buttons().front()->isIconOnly());
+    EXPECT_EQ(selectedOf(picker), std::vector<Backend>{Backend::gpu});
+    EXPECT_TRUE(chosen.isEmpty());
+}
+
+TEST(InferenceBackendSegmented, ATapMayChangeTheFormFromItsOwnHandler) {
+    InferenceBackendSegmented picker(Backend::cpuTiled);
+    picker.show();
+    QObject::connect(&picker, &InferenceBackendSegmented::chosen, &picker, [&picker] { picker.setCollapsed(true); });
+    QTest::mouseClick(picker.buttons()[1], Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(picker.isCollapsed());
+    EXPECT_EQ(selectedOf(picker), std::vector<Backend>{Backend::cpuSimd});
+}
+
+}  // namespace
