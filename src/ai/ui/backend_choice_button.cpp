@@ -1,5 +1,7 @@
 #include "ai/ui/backend_choice_button.h"
 
+#include <algorithm>
+
 #include <QPainter>
 
 #include "ai/ui/backend_marks.h"
@@ -8,6 +10,8 @@
 namespace {
 
 constexpr int kLabelPadding = 6;
+// Text measured to the pixel may still be elided when drawn.
+constexpr int kLabelSlack = 2;
 
 }  // namespace
 
@@ -33,7 +37,13 @@ QSize BackendChoiceButton::sizeHint() const {
     const AppTextStyle& style = m_look.compact ? AppFonts::kChatChoiceLabelCompact : AppFonts::kChatChoiceLabel;
     QFont bold = style.applyTo(font());
     bold.setBold(true);
-    return {QFontMetrics(bold).horizontalAdvance(text()) + 2 * kLabelPadding, m_look.height};
+    // As wide as the widest label, so that equal shares of the picker fit every label.
+    int widest = 0;
+    for (const AIInferenceBackend backend :
+         {AIInferenceBackend::cpuTiled, AIInferenceBackend::gpu, AIInferenceBackend::cpuSimd}) {
+        widest = std::max(widest, QFontMetrics(bold).horizontalAdvance(ai_backend::shortLabel(backend)));
+    }
+    return {widest + 2 * kLabelPadding + kLabelSlack, m_look.height};
 }
 
 QSize BackendChoiceButton::minimumSizeHint() const {

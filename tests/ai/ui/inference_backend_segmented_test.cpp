@@ -3,10 +3,13 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include "ai/ui/backend_choice_button.h"
+#include "support/screen_fit.h"
+#include "support/widget_shot.h"
 
 namespace {
 
@@ -114,5 +117,36 @@ TEST(InferenceBackendSegmented, ATapMayChangeTheFormFromItsOwnHandler) {
     EXPECT_TRUE(picker.isCollapsed());
     EXPECT_EQ(selectedOf(picker), std::vector<Backend>{Backend::cpuSimd});
 }
+
+}  // namespace
+
+namespace {
+
+// The picker's four forms in a column on the chat's sheet colour, at a wide and a narrow window.
+class InferenceBackendScreensTest : public ::testing::TestWithParam<int> {
+    AppLookForScreens m_look;
+};
+
+TEST_P(InferenceBackendScreensTest, EveryFormFitsTheWindow) {
+    QWidget window;
+    window.setStyleSheet(QString("background: %1;").arg(AppColors::css(QColor::fromRgba(AppColors::kChatSheet))));
+    auto* column = new QVBoxLayout(&window);
+    for (const Options options : {Options{}, Options{.compact = true}, Options{.collapsed = true},
+                                  Options{.compact = true, .collapsed = true}}) {
+        column->addWidget(new InferenceBackendSegmented(Backend::cpuSimd, options), 0,
+                          options.collapsed ? Qt::AlignHCenter : Qt::Alignment());
+    }
+    column->addStretch(1);
+    // The narrowest the expanded forms get: their size hints.
+    auto* narrow = new InferenceBackendSegmented(Backend::gpu, Options{.compact = true});
+    column->addWidget(narrow, 0, Qt::AlignLeft);
+    window.resize(GetParam(), 800);
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(widgetsPastRightEdge(window), QStringList());
+    saveWidgetShot(window, "backend_picker_" + QString::number(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, InferenceBackendScreensTest, ::testing::Values(1280, 440));
 
 }  // namespace
