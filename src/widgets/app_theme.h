@@ -313,4 +313,37 @@ inline constexpr AppTextStyle kRagSheetTitle{18, QFont::Bold};
 inline constexpr AppTextStyle kRagSheetSubtitle{13};
 inline constexpr AppTextStyle kRagSourceTitle{13, QFont::DemiBold};
 inline constexpr AppTextStyle kRagSourceCount{12};
+// The chat's inference settings sheet, backend picker and reaction emoji.
+namespace AppColors {
+// The chat page's sheets and surfaces.
+inline constexpr QRgb kChatSheet = 0xFF141A24;
+// The settings sheet's captions and values, and a picked backend.
+inline constexpr QRgb kChatAmber = 0xFFFFC107;
+// The settings sheet's save button.
+inline constexpr QRgb kChatAmberAccent = 0xFFFFD740;
+// A backend button that is not picked: its dark slate fill and light grey label.
+inline constexpr QRgb kChatChoiceFill = 0xFF1E2633;
+inline constexpr QRgb kChatChoiceInk = 0xFFB8C0CC;
+}  // namespace AppColors
+
+namespace AppRadii {
+// The backend buttons, regular and compact.
+inline constexpr int kChatChoice = 9;
+inline constexpr int kChatChoiceCompact = 8;
+inline constexpr int kChatSaveButton = 12;
+}  // namespace AppRadii
+
+namespace AppFonts {
+inline constexpr AppTextStyle kChatSheetTitle{18, QFont::Bold};
+inline constexpr AppTextStyle kChatSheetNote{12};
+inline constexpr AppTextStyle kChatSectionCaption{12, QFont::Bold};
+inline constexpr AppTextStyle kChatSettingLabel{14, QFont::Medium};
+inline constexpr AppTextStyle kChatSettingValue{14, QFont::Bold};
+inline constexpr AppTextStyle kChatSettingSubtitle{12};
+inline constexpr AppTextStyle kChatSaveButton{15, QFont::Bold};
+// The backend picker's group captions and button labels, regular and compact; the label is bold when picked.
+inline constexpr AppTextStyle kChatChoiceGroup{11, QFont::DemiBold, 0.5};
+inline constexpr AppTextStyle kChatChoiceGroupCompact{10, QFont::DemiBold, 0.5};
+inline constexpr AppTextStyle kChatChoiceLabel{12};
+inline constexpr AppTextStyle kChatChoiceLabelCompact{11};
 }  // namespace AppFonts
