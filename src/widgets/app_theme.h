@@ -293,12 +293,10 @@ QString styleSheet(const AppColorScheme& scheme);
 void apply(QApplication& app);
 }  // namespace AppTheme
 
-// The chat's retrieval panels and sheets: the chat's surface, the lanes' accents (cyan for a library, violet for a
-// thread) and the amber of a library's documents; the cards' and the panel's corners; their fonts.
+// The chat's retrieval panels and sheets: the library lane's cyan (the thread lane's violet is kChatPurple, the
+// sheets' surface kChatSheet) and the amber of a library's documents; the cards' and the panel's corners; their fonts.
 namespace AppColors {
-inline constexpr QRgb kRagSurface = 0xFF141A24;
 inline constexpr QRgb kRagLibraryAccent = 0xFF18FFFF;
-inline constexpr QRgb kRagThreadAccent = 0xFF9B59D0;
 inline constexpr QRgb kRagDocument = 0xFFFFD740;
 }  // namespace AppColors
 namespace AppRadii {
@@ -313,6 +311,8 @@ inline constexpr AppTextStyle kRagSheetTitle{18, QFont::Bold};
 inline constexpr AppTextStyle kRagSheetSubtitle{13};
 inline constexpr AppTextStyle kRagSourceTitle{13, QFont::DemiBold};
 inline constexpr AppTextStyle kRagSourceCount{12};
+}  // namespace AppFonts
+
 // The chat's inference settings sheet, backend picker and reaction emoji.
 namespace AppColors {
 // The chat page's sheets and surfaces.

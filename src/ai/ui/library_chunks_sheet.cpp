@@ -26,7 +26,7 @@ QVBoxLayout* sheetColumn(QWidget* sheet) {
 
 QFuture<QVariant> openSheet(QWidget* context, LibraryChunksSheet* sheet) {
     return showBottomSheet(context, sheet,
-                           BottomSheetOptions{.background = QColor::fromRgb(AppColors::kRagSurface),
+                           BottomSheetOptions{.background = QColor::fromRgb(AppColors::kChatSheet),
                                               .fullHeight = true,
                                               .draggableExtent = BottomSheetExtent{0.35, 0.7, 0.92}});
 }

@@ -34,7 +34,7 @@ QFuture<QVariant> showRagHitsSheet(QWidget* context, const KessalJson& hits, Ret
     auto* sheet =
         new RagChunksSheet(retrieval_rules::hitsSheetTitle(lane), retrieval_rules::hitsSheetSubtitle(subtitle), hits);
     return showBottomSheet(context, sheet,
-                           BottomSheetOptions{.background = QColor::fromRgb(AppColors::kRagSurface),
+                           BottomSheetOptions{.background = QColor::fromRgb(AppColors::kChatSheet),
                                               .fullHeight = true,
                                               .draggableExtent = BottomSheetExtent{0.35, 0.65, 0.92}});
 }
