@@ -30,6 +30,7 @@ EmojiPersonaChip::EmojiPersonaChip(EmojiPersonaRef persona, std::function<void()
     : QAbstractButton(parent), m_titleLabel(new QLabel), m_hint(new QLabel), m_test(new QPushButton(tr("Test"))) {
     setObjectName("personaChip");
     setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
     m_titleLabel->setObjectName("chipTitle");
