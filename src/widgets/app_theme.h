@@ -371,3 +371,19 @@ inline constexpr AppTextStyle kPersonaChipHint{12};
 inline constexpr AppTextStyle kPersonaPreviewName{16, QFont::DemiBold};
 inline constexpr AppTextStyle kPersonaPreviewHint{13};
 }  // namespace AppFonts
+
+// The chat's home tabs: the cards of threads and libraries, the tab labels, notes and filled buttons.
+namespace AppColors {
+inline constexpr QRgb kChatCard = 0xFF161D29;
+inline constexpr QRgb kChatCardHover = 0xFF1C2533;
+}  // namespace AppColors
+namespace AppRadii {
+inline constexpr int kChatCard = 12;
+}  // namespace AppRadii
+namespace AppFonts {
+inline constexpr AppTextStyle kChatCardTitle{14, QFont::DemiBold};
+inline constexpr AppTextStyle kChatCardSubtitle{12};
+inline constexpr AppTextStyle kChatTab{13, QFont::DemiBold};
+inline constexpr AppTextStyle kChatNote{12};
+inline constexpr AppTextStyle kChatButton{14, QFont::Bold};
+}  // namespace AppFonts

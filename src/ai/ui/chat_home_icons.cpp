@@ -14,14 +14,15 @@ QPainterPath folder() {
 }
 
 QPainterPath newFolder() {
-    QPainterPath plus = glyphStroke(glyphLine({12, 10}, {12, 17}), 2).united(glyphStroke(glyphLine({8.5, 13.5}, {15.5, 13.5}), 2));
+    QPainterPath plus =
+        glyphStroke(glyphLine({12, 10}, {12, 17}), 2).united(glyphStroke(glyphLine({8.5, 13.5}, {15.5, 13.5}), 2));
     return folder().subtracted(plus);
 }
 
 QPainterPath sparkle() {
     QPainterPath path;
-    path.addPolygon(QPolygonF({{12, 2}, {14.2, 9.8}, {22, 12}, {14.2, 14.2}, {12, 22}, {9.8, 14.2}, {2, 12},
-                               {9.8, 9.8}, {12, 2}}));
+    path.addPolygon(
+        QPolygonF({{12, 2}, {14.2, 9.8}, {22, 12}, {14.2, 14.2}, {12, 22}, {9.8, 14.2}, {2, 12}, {9.8, 9.8}, {12, 2}}));
     path.closeSubpath();
     return path;
 }
@@ -33,8 +34,9 @@ QPainterPath trash() {
     QPainterPath lid;
     lid.addRoundedRect(4, 4.5, 16, 2, 0.8, 0.8);
     lid.addRoundedRect(9.5, 2.5, 5, 2.5, 0.8, 0.8);
-    QPainterPath slots = glyphStroke(glyphLine({10, 11}, {10, 18}), 1.4).united(glyphStroke(glyphLine({14, 11}, {14, 18}), 1.4));
-    return bin.subtracted(slots).united(lid);
+    QPainterPath grooves =
+        glyphStroke(glyphLine({10, 11}, {10, 18}), 1.4).united(glyphStroke(glyphLine({14, 11}, {14, 18}), 1.4));
+    return bin.subtracted(grooves).united(lid);
 }
 
 }  // namespace chat_home_icons
