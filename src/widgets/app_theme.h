@@ -327,3 +327,41 @@ inline constexpr AppTextStyle kChatChoiceGroupCompact{10, QFont::DemiBold, 0.5};
 inline constexpr AppTextStyle kChatChoiceLabel{12};
 inline constexpr AppTextStyle kChatChoiceLabelCompact{11};
 }  // namespace AppFonts
+
+// The chat's conversation view and its header band.
+namespace AppColors {
+inline constexpr QRgb kChatPage = 0xFF0A0E14;
+inline constexpr QRgb kChatCyan = 0xFF18FFFF;
+inline constexpr QRgb kChatGreen = 0xFF69F0AE;
+inline constexpr QRgb kChatRed = 0xFFFF5252;
+// The thread lane's and the mesh peers' violet.
+inline constexpr QRgb kChatViolet = 0xFF9B59D0;
+inline constexpr QRgb kChatUserBubble = 0xFF1E3A5F;
+inline constexpr QRgb kChatReplyBubble = 0xFF1A2420;
+inline constexpr QRgb kChatRemoteUserBubble = 0xFF2A1F3D;
+inline constexpr QRgb kChatRemoteReplyBubble = 0xFF1F2430;
+inline constexpr QRgb kChatChipHighlight = 0xFF102030;
+}  // namespace AppColors
+
+namespace AppRadii {
+inline constexpr int kChatBubble = 14;
+// The bubble's corner on the speaker's side, at the bottom.
+inline constexpr int kChatBubbleTail = 4;
+inline constexpr int kChatPeerFace = 6;
+inline constexpr int kChatPersonaBox = 12;
+inline constexpr int kChatPersonaImage = 10;
+inline constexpr int kChatChip = 6;
+}  // namespace AppRadii
+
+namespace AppFonts {
+inline constexpr AppTextStyle kChatError{12};
+inline constexpr AppTextStyle kChatBubbleText{14};
+inline constexpr AppTextStyle kChatPeerLabel{11, QFont::DemiBold};
+inline constexpr AppTextStyle kChatGenerating{13};
+inline constexpr AppTextStyle kChatHint{14};
+inline constexpr AppTextStyle kChatTitle{15, QFont::DemiBold};
+inline constexpr AppTextStyle kChatPersonaName{12};
+inline constexpr AppTextStyle kChatPersonaNone{11};
+inline constexpr AppTextStyle kChatChipLabel{11};
+inline constexpr AppTextStyle kChatChipValue{11, QFont::DemiBold};
+}  // namespace AppFonts

@@ -1,0 +1,197 @@
+#include "ai/ui/conversation_view.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "ai/ai_chat_state.h"
+#include "ai/ui/chat_bubble.h"
+#include "ai/ui/chat_input_field.h"
+#include "ai/ui/conversation_list.h"
+#include "ai/ui/conversation_turns_model.h"
+#include "engine/kessal_json.h"
+#include "support/widget_shot.h"
+
+namespace conversation_view_test {
+
+class ConversationViewTest : public ::testing::Test {
+protected:
+    ConversationViewTest()
+        : view(
+              [this](const QString& text) {
+                  sent << text;
+                  return true;
+              },
+              {}) {
+        state.projectId = QStringLiteral("p");
+        state.chatId = QStringLiteral("c");
+        state.repoId = QStringLiteral("m/small");
+        state.status = kessal_json::parse(R"({"loaded": true})");
+        view.resize(800, 700);
+        view.show();
+    }
+
+    void show() {
+        view.setState(state, false);
+        QApplication::processEvents();
+    }
+    void addTurns(int count) {
+        for (int i = 0; i < count; ++i) {
+            state.turns.push_back({{"user", "question " + std::to_string(i)},
+                                   {"assistant", "An answer of a few words, number " + std::to_string(i) + "."}});
+        }
+    }
+    void streamInto(const std::string& text) {
+        state.task = {{"phase", "chat_generate"}};
+        state.turns.back()["assistant_raw"] = text;
+        state.turns.back()["assistant"] = text;
+        show();
+    }
+    ConversationTurnRow* lastRow() const { return view.list()->rowWidget(view.model()->rowCount() - 1); }
+
+    AIChatState state;
+    QStringList sent;
+    ConversationView view;
+};
+
+TEST_F(ConversationViewTest, AStreamedChunkChangesOnlyTheLastRow) {
+    addTurns(40);
+    state.turns.push_back({{"user", "and now?"}, {"assistant", ""}});
+    state.task = {{"phase", "chat_generate"}, {"detail", "prefill 20%"}};
+    show();
+    ASSERT_NE(lastRow(), nullptr);
+    ASSERT_NE(lastRow()->generatingLabel(), nullptr);
+    EXPECT_EQ(lastRow()->generatingLabel()->text(), QStringLiteral("prefill 20%"));
+    EXPECT_EQ(lastRow()->replyBubble(), nullptr);
+
+    ConversationTurnRow* before = view.list()->rowWidget(39);
+    ASSERT_NE(before, nullptr);
+    QSignalSpy changed(view.model(), &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(view.model(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(view.model(), &QAbstractItemModel::rowsInserted);
+    std::string text;
+    for (const char* chunk : {"The ", "answer ", "grows."}) {
+        text += chunk;
+        streamInto(text);
+    }
+    EXPECT_EQ(reset.count(), 0);
+    EXPECT_EQ(inserted.count(), 0);
+    ASSERT_EQ(changed.count(), 3);
+    for (const auto& args : changed) {
+        EXPECT_EQ(args.at(0).toModelIndex().row(), 40);
+        EXPECT_EQ(args.at(1).toModelIndex().row(), 40);
+    }
+    EXPECT_EQ(view.list()->rowWidget(39), before);
+    ASSERT_NE(lastRow()->replyBubble(), nullptr);
+    EXPECT_EQ(lastRow()->replyBubble()->body()->text(), QStringLiteral("The answer grows. ▍"));
+    EXPECT_EQ(lastRow()->replyBubble()->body()->textInteractionFlags(), Qt::NoTextInteraction);
+
+    state.task = {{"phase", "idle"}};
+    show();
+    EXPECT_EQ(lastRow()->replyBubble()->body()->text(), QStringLiteral("The answer grows."));
+    EXPECT_TRUE(lastRow()->replyBubble()->body()->textInteractionFlags() & Qt::TextSelectableByMouse);
+    saveWidgetShot(view, "conversation_view_wide");
+    view.resize(440, 700);
+    QApplication::processEvents();
+    saveWidgetShot(view, "conversation_view_narrow");
+}
+
+TEST_F(ConversationViewTest, ALongThreadMakesOnlyTheRowsInView) {
+    addTurns(3000);
+    show();
+    EXPECT_NE(lastRow(), nullptr);
+    EXPECT_EQ(view.list()->rowWidget(0), nullptr);
+    view.list()->verticalScrollBar()->setValue(0);
+    QApplication::processEvents();
+    EXPECT_NE(view.list()->rowWidget(0), nullptr);
+    EXPECT_EQ(view.list()->rowWidget(1500), nullptr);
+}
+
+TEST_F(ConversationViewTest, BubblesShowTextAsWrittenAndPeersByName) {
+    state.turns.push_back({{"user", "<b>bold?</b>"}, {"assistant", "<i>no</i>"}});
+    state.turns.push_back({{"user", "hello from afar"}, {"assistant", "hi"}, {"remote", true}});
+    show();
+    const ConversationTurnRow* local = view.list()->rowWidget(0);
+    ASSERT_NE(local, nullptr);
+    EXPECT_EQ(local->userBubble()->body()->text(), QStringLiteral("<b>bold?</b>"));
+    EXPECT_EQ(local->userBubble()->body()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(local->replyBubble()->body()->contextMenuPolicy(), Qt::DefaultContextMenu);
+    EXPECT_FALSE(local->userBubble()->peerLabel()->isVisible());
+    const ConversationTurnRow* remote = view.list()->rowWidget(1);
+    ASSERT_NE(remote, nullptr);
+    EXPECT_EQ(remote->userBubble()->peerLabel()->text(), QStringLiteral("peer"));
+    EXPECT_EQ(remote->replyBubble()->peerLabel()->text(), QStringLiteral("peer"));
+    EXPECT_TRUE(remote->replyBubble()->peerLabel()->isVisible());
+    EXPECT_FALSE(remote->replyBubble()->peerFace()->isVisible());
+}
+
+TEST_F(ConversationViewTest, EnterSendsAndShiftEnterAddsALine) {
+    addTurns(1);
+    show();
+    QTest::keyClicks(view.field(), "first");
+    QTest::keyClick(view.field(), Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(view.field(), "second");
+    EXPECT_TRUE(sent.isEmpty());
+    QTest::keyClick(view.field(), Qt::Key_Return);
+    EXPECT_EQ(sent, QStringList(QStringLiteral("first\nsecond")));
+    EXPECT_TRUE(view.field()->toPlainText().isEmpty());
+    EXPECT_TRUE(view.field()->placeholderText().contains(QStringLiteral("Shift+Enter")));
+
+    QTest::keyClicks(view.field(), "again");
+    view.sendButton()->click();
+    EXPECT_EQ(sent.size(), 2);
+}
+
+TEST_F(ConversationViewTest, WhileAReplyRunsNothingIsSent) {
+    addTurns(1);
+    show();
+    QTest::keyClicks(view.field(), "queued");
+    state.busy = true;
+    show();
+    EXPECT_FALSE(view.sendButton()->isEnabled());
+    EXPECT_FALSE(view.field()->isEnabled());
+    EXPECT_EQ(view.field()->placeholderText(), QStringLiteral("Loading…"));
+    view.sendButton()->click();
+    QTest::keyClick(view.field(), Qt::Key_Return);
+    EXPECT_TRUE(sent.isEmpty());
+}
+
+TEST_F(ConversationViewTest, EmptyChatHintAndErrorLine) {
+    state.status = kessal_json::parse(R"({"loaded": false})");
+    state.error = QStringLiteral("list refresh failed");
+    show();
+    EXPECT_TRUE(view.emptyHint()->isVisible());
+    EXPECT_EQ(view.emptyHint()->text(), QStringLiteral("Tap Tiled, SIMD, or WebGPU to mount"));
+    EXPECT_TRUE(view.errorLine()->isVisible());
+    EXPECT_EQ(view.errorLine()->text(), QStringLiteral("list refresh failed"));
+    saveWidgetShot(view, "conversation_view_empty");
+    addTurns(1);
+    show();
+    EXPECT_FALSE(view.emptyHint()->isVisible());
+    EXPECT_TRUE(view.list()->isVisible());
+}
+
+TEST_F(ConversationViewTest, PopInLiesOverTheListsBottomCorner) {
+    addTurns(2);
+    show();
+    auto* popIn = new QLabel(QStringLiteral("!"));
+    popIn->setFixedSize(52, 52);
+    view.setPopIn(popIn);
+    QApplication::processEvents();
+    const QRect inList(popIn->mapTo(&view, QPoint(0, 0)), popIn->size());
+    const QRect list(view.list()->mapTo(&view, QPoint(0, 0)), view.list()->size());
+    EXPECT_TRUE(popIn->isVisible());
+    EXPECT_TRUE(list.contains(inList));
+    EXPECT_GT(inList.left(), list.center().x());
+    EXPECT_GT(inList.top(), list.center().y());
+    view.setPopIn(nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(view.popIn(), nullptr);
+}
+
+}  // namespace conversation_view_test
