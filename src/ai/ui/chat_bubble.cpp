@@ -62,7 +62,9 @@ ChatBubble::ChatBubble(const Content& content, QWidget* parent)
     m_body->setTextFormat(Qt::PlainText);
     m_body->setWordWrap(true);
     m_body->setFont(AppFonts::kChatBubbleText.applyTo(m_body->font()));
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     setContent(content);
 }
 

@@ -185,22 +185,20 @@ void ConversationList::scrollToEnd() {
     fill();
 }
 
-void ConversationList::resizeEvent(QResizeEvent* event) {
-    QAbstractScrollArea::resizeEvent(event);
-    relayoutAll();
-    if (m_followEnd) {
-        scrollToEnd();
-    } else {
-        fill();
-    }
-}
-
 void ConversationList::scrollContentsBy(int, int) {
     fill();
 }
 
 bool ConversationList::viewportEvent(QEvent* event) {
-    if (event->type() == QEvent::LayoutRequest) {
+    if (event->type() == QEvent::Resize) {
+        // Heights depend on the viewport's width.
+        relayoutAll();
+        if (m_followEnd) {
+            scrollToEnd();
+        } else {
+            fill();
+        }
+    } else if (event->type() == QEvent::LayoutRequest) {
         fill();
     }
     return QAbstractScrollArea::viewportEvent(event);

@@ -27,7 +27,6 @@ public:
     int madeRows() const { return static_cast<int>(m_widgets.size()); }
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool viewportEvent(QEvent* event) override;
 
