@@ -163,9 +163,18 @@ void ConversationList::fill() {
         }
     }
     const int bottom = scroll + viewport()->height();
-    for (auto& [row, widget] : m_widgets) {
+    // Rows more than two screens away are dropped and made again when they come back.
+    const int keep = 2 * viewport()->height();
+    for (auto it = m_widgets.begin(); it != m_widgets.end();) {
+        const auto [row, widget] = *it;
         const int top = m_tops[static_cast<std::size_t>(row)];
         const int height = m_heights[static_cast<std::size_t>(row)];
+        if (top + height < scroll - keep || top > bottom + keep) {
+            widget->hide();
+            widget->deleteLater();
+            it = m_widgets.erase(it);
+            continue;
+        }
         const bool inView = top + height >= scroll && top <= bottom;
         if (inView) {
             widget->setGeometry(kSide, top - scroll, rowWidth(), height);
@@ -173,6 +182,7 @@ void ConversationList::fill() {
         } else {
             widget->hide();
         }
+        ++it;
     }
 }
 

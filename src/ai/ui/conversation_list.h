@@ -10,8 +10,9 @@
 
 class ConversationTurnsModel;
 
-// The turns of the model as a scrolling column that makes a row's widget only when the row comes into view. Rows
-// not yet made have an estimated height; a change of one row moves only the rows below it.
+// The turns of the model as a scrolling column that makes a row's widget only when the row comes into view and
+// drops it once far out of view. Rows not made have an estimated height; a change of one row moves only the rows
+// below it.
 class ConversationList : public QAbstractScrollArea {
     Q_OBJECT
 

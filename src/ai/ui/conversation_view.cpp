@@ -119,8 +119,8 @@ void ConversationView::setState(const AIChatState& state, bool plexClientConnect
     }
     m_error->setVisible(state.error.has_value());
 
-    m_model->sync(state);
     m_list->setGeneratingLabel(conversation_rules::generatingLabel(state));
+    m_model->sync(state);
     const auto hint = conversation_rules::emptyHint(state, plexClientConnected);
     if (hint) {
         m_hint->setText(*hint);

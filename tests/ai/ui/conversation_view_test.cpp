@@ -110,6 +110,11 @@ TEST_F(ConversationViewTest, ALongThreadMakesOnlyTheRowsInView) {
     QApplication::processEvents();
     EXPECT_NE(view.list()->rowWidget(0), nullptr);
     EXPECT_EQ(view.list()->rowWidget(1500), nullptr);
+    // Far out of view, the end's rows are dropped; back at the end they are made again with their text.
+    EXPECT_EQ(view.list()->rowWidget(2999), nullptr);
+    view.list()->scrollToEnd();
+    ASSERT_NE(lastRow(), nullptr);
+    EXPECT_EQ(lastRow()->userBubble()->body()->text(), QStringLiteral("question 2999"));
 }
 
 TEST_F(ConversationViewTest, BubblesShowTextAsWrittenAndPeersByName) {
