@@ -83,13 +83,19 @@ void ChatBubble::setContent(const Content& content) {
                                                         : Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_body->setContextMenuPolicy(m_content.streaming ? Qt::NoContextMenu : Qt::DefaultContextMenu);
     const QColor ink = m_content.isUser ? QColor(Qt::white) : withAlpha(0xFFFFFFFF, 0.92);
-    m_body->setStyleSheet(QStringLiteral("color: %1;").arg(ink.name(QColor::HexArgb)));
+    QPalette inked = m_body->palette();
+    inked.setColor(QPalette::WindowText, ink);
+    m_body->setPalette(inked);
+    m_measuredWidth = -1;
     updateGeometry();
     place();
     update();
 }
 
 QSize ChatBubble::boxSize(int width) const {
+    if (width == m_measuredWidth) {
+        return m_measured;
+    }
     const int maxBox = std::max(kPadH * 2 + 20, static_cast<int>(width * kMaxShare));
     const int maxText = maxBox - kPadH * 2;
     const QFontMetrics metrics(m_body->font());
@@ -101,7 +107,9 @@ QSize ChatBubble::boxSize(int width) const {
         height += kFace + kHeaderGap;
         boxWidth = std::max(boxWidth, std::min(maxText, m_header->sizeHint().width()));
     }
-    return {boxWidth + kPadH * 2, height + kPadV * 2};
+    m_measuredWidth = width;
+    m_measured = {boxWidth + kPadH * 2, height + kPadV * 2};
+    return m_measured;
 }
 
 QRect ChatBubble::box(int width) const {

@@ -44,6 +44,9 @@ private:
     void place();
 
     Content m_content;
+    // The box's size at the last width asked for.
+    mutable int m_measuredWidth = -1;
+    mutable QSize m_measured;
     QWidget* m_header;
     QLabel* m_peerFace;
     QLabel* m_peerLabel;
