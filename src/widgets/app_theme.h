@@ -293,6 +293,26 @@ QString styleSheet(const AppColorScheme& scheme);
 void apply(QApplication& app);
 }  // namespace AppTheme
 
+// The chat's retrieval panels and sheets: the library lane's cyan (the thread lane's violet is kChatPurple, the
+// sheets' surface kChatSheet) and the amber of a library's documents; the cards' and the panel's corners; their fonts.
+namespace AppColors {
+inline constexpr QRgb kRagLibraryAccent = 0xFF18FFFF;
+inline constexpr QRgb kRagDocument = 0xFFFFD740;
+}  // namespace AppColors
+namespace AppRadii {
+inline constexpr int kRagCard = 8;
+inline constexpr int kRagPanel = 12;
+}  // namespace AppRadii
+namespace AppFonts {
+inline constexpr AppTextStyle kRagCardHeader{12, QFont::DemiBold};
+inline constexpr AppTextStyle kRagCardBody{12};
+inline constexpr AppTextStyle kRagPanelTitle{13, QFont::DemiBold};
+inline constexpr AppTextStyle kRagSheetTitle{18, QFont::Bold};
+inline constexpr AppTextStyle kRagSheetSubtitle{13};
+inline constexpr AppTextStyle kRagSourceTitle{13, QFont::DemiBold};
+inline constexpr AppTextStyle kRagSourceCount{12};
+}  // namespace AppFonts
+
 // The chat's inference settings sheet, backend picker and reaction emoji.
 namespace AppColors {
 // The chat page's sheets and surfaces.
@@ -328,14 +348,36 @@ inline constexpr AppTextStyle kChatChoiceLabel{12};
 inline constexpr AppTextStyle kChatChoiceLabelCompact{11};
 }  // namespace AppFonts
 
-// The chat's conversation view and its header band.
+// The chat's emoji persona picker, chip and preview: the chat page, the picker's amber header and the violet of a
+// persona not captured yet (the surfaces are kChatSheet, the violet around a persona's face kChatPurple).
+namespace AppColors {
+inline constexpr QRgb kPersonaPage = 0xFF0A0E14;
+inline constexpr QRgb kPersonaAmber = 0xFFF59E0B;
+inline constexpr QRgb kPersonaUncaptured = 0xFF9B6BFF;
+}  // namespace AppColors
+namespace AppRadii {
+inline constexpr int kPersonaQuickTile = 12;
+inline constexpr int kPersonaGridTile = 10;
+inline constexpr int kPersonaChip = 16;
+inline constexpr int kPersonaChipFace = 14;
+inline constexpr int kPersonaChipImage = 12;
+}  // namespace AppRadii
+namespace AppFonts {
+inline constexpr AppTextStyle kPersonaBack{14, QFont::DemiBold};
+inline constexpr AppTextStyle kPersonaPickerTitle{14, QFont::Bold};
+inline constexpr AppTextStyle kPersonaQuickPickCaption{10, QFont::Bold, 1.5};
+inline constexpr AppTextStyle kPersonaChipName{15, QFont::DemiBold};
+inline constexpr AppTextStyle kPersonaChipHint{12};
+inline constexpr AppTextStyle kPersonaPreviewName{16, QFont::DemiBold};
+inline constexpr AppTextStyle kPersonaPreviewHint{13};
+}  // namespace AppFonts
+
+// The chat's conversation view and its header band (the thread lane's and the mesh peers' violet is kChatPurple).
 namespace AppColors {
 inline constexpr QRgb kChatPage = 0xFF0A0E14;
 inline constexpr QRgb kChatCyan = 0xFF18FFFF;
 inline constexpr QRgb kChatGreen = 0xFF69F0AE;
 inline constexpr QRgb kChatRed = 0xFFFF5252;
-// The thread lane's and the mesh peers' violet.
-inline constexpr QRgb kChatViolet = 0xFF9B59D0;
 inline constexpr QRgb kChatUserBubble = 0xFF1E3A5F;
 inline constexpr QRgb kChatReplyBubble = 0xFF1A2420;
 inline constexpr QRgb kChatRemoteUserBubble = 0xFF2A1F3D;

@@ -58,7 +58,7 @@ ChatBubble::ChatBubble(const Content& content, QWidget* parent)
     m_peerLabel->setTextFormat(Qt::PlainText);
     m_peerLabel->setFont(AppFonts::kChatPeerLabel.applyTo(m_peerLabel->font()));
     m_peerLabel->setStyleSheet(
-        QStringLiteral("color: %1;").arg(withAlpha(AppColors::kChatViolet, 0.85).name(QColor::HexArgb)));
+        QStringLiteral("color: %1;").arg(withAlpha(AppColors::kChatPurple, 0.85).name(QColor::HexArgb)));
     m_body->setTextFormat(Qt::PlainText);
     m_body->setWordWrap(true);
     m_body->setFont(AppFonts::kChatBubbleText.applyTo(m_body->font()));
@@ -151,7 +151,7 @@ void ChatBubble::paintEvent(QPaintEvent*) {
     if (remote) {
         fill =
             QColor::fromRgba(m_content.isUser ? AppColors::kChatRemoteUserBubble : AppColors::kChatRemoteReplyBubble);
-        border = withAlpha(AppColors::kChatViolet, 0.35);
+        border = withAlpha(AppColors::kChatPurple, 0.35);
     } else if (m_content.isUser) {
         fill = QColor::fromRgba(AppColors::kChatUserBubble);
         border = withAlpha(AppColors::kChatCyan, 0.20);

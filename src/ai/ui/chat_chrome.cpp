@@ -72,7 +72,7 @@ ChatChrome::ChatChrome(const Content& content, QWidget* parent)
     m_face->setToolTip(QStringLiteral("Pick a persona"));
     m_face->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: 1px solid %1; "
                                          "border-radius: %2px; }")
-                              .arg(rgba(AppColors::kChatViolet, 0.35))
+                              .arg(rgba(AppColors::kChatPurple, 0.35))
                               .arg(AppRadii::kChatPersonaBox));
     const QPixmap personaImage =
         content.persona ? roundedImage(content.persona->assetPath(), kFace - 2, AppRadii::kChatPersonaImage)
