@@ -31,7 +31,7 @@ AIChatState threadOf(int turns) {
 }
 
 ConversationView* newView() {
-    auto* view = new ConversationView([](const QString&) { return true; }, {});
+    auto* view = new ConversationView([](const QString&) { return true; });
     view->resize(1280, 800);
     return view;
 }

@@ -83,9 +83,10 @@ void ChatBubble::setContent(const Content& content) {
                                                         : Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_body->setContextMenuPolicy(m_content.streaming ? Qt::NoContextMenu : Qt::DefaultContextMenu);
     const QColor ink = m_content.isUser ? QColor(Qt::white) : withAlpha(0xFFFFFFFF, 0.92);
-    QPalette inked = m_body->palette();
-    inked.setColor(QPalette::WindowText, ink);
-    m_body->setPalette(inked);
+    if (m_inkedForUser != m_content.isUser) {
+        m_inkedForUser = m_content.isUser;
+        m_body->setStyleSheet(QStringLiteral("color: %1;").arg(ink.name(QColor::HexArgb)));
+    }
     m_measuredWidth = -1;
     updateGeometry();
     place();

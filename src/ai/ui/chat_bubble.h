@@ -44,6 +44,8 @@ private:
     void place();
 
     Content m_content;
+    // The speaker the body's ink was set for (setting a style sheet is slow, so it is set once).
+    std::optional<bool> m_inkedForUser;
     // The box's size at the last width asked for.
     mutable int m_measuredWidth = -1;
     mutable QSize m_measured;

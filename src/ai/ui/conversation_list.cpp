@@ -14,9 +14,8 @@ constexpr int kTopPad = 12;
 
 }  // namespace
 
-ConversationList::ConversationList(ConversationTurnsModel* model, ConversationTurnRow::PanelFactory panelFactory,
-                                   QWidget* parent)
-    : QAbstractScrollArea(parent), m_model(model), m_panelFactory(std::move(panelFactory)) {
+ConversationList::ConversationList(ConversationTurnsModel* model, QWidget* parent)
+    : QAbstractScrollArea(parent), m_model(model) {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verticalScrollBar()->setSingleStep(24);
@@ -69,8 +68,18 @@ void ConversationList::setGeneratingLabel(const QString& label) {
     }
 }
 
+void ConversationList::setThreadLane(bool threadLane) {
+    if (threadLane == m_threadLane) {
+        return;
+    }
+    m_threadLane = threadLane;
+    for (auto& [row, widget] : m_widgets) {
+        widget->setInput(inputOf(row));
+    }
+}
+
 ConversationTurnRow::Input ConversationList::inputOf(int row) const {
-    return {row, &m_model->turn(row), &m_model->hits(row), &m_model->reactions(row), m_generatingLabel};
+    return {row, &m_model->turn(row), &m_model->hits(row), &m_model->reactions(row), m_generatingLabel, m_threadLane};
 }
 
 ConversationTurnRow* ConversationList::rowWidget(int row) const {
@@ -157,7 +166,10 @@ void ConversationList::fill() {
         }
         ConversationTurnRow* widget = rowWidget(row);
         if (widget == nullptr) {
-            widget = new ConversationTurnRow(inputOf(row), m_panelFactory, viewport());
+            widget = new ConversationTurnRow(inputOf(row), viewport());
+            connect(widget, &ConversationTurnRow::panelToggleRequested, this, &ConversationList::panelToggleRequested);
+            connect(widget, &ConversationTurnRow::panelFullViewRequested, this,
+                    &ConversationList::panelFullViewRequested);
             m_widgets.emplace(row, widget);
             setHeight(row, widget->heightForWidth(rowWidth()));
         }

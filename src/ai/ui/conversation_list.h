@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <map>
 #include <vector>
 
@@ -17,15 +16,20 @@ class ConversationList : public QAbstractScrollArea {
     Q_OBJECT
 
 public:
-    ConversationList(ConversationTurnsModel* model, ConversationTurnRow::PanelFactory panelFactory,
-                     QWidget* parent = nullptr);
+    explicit ConversationList(ConversationTurnsModel* model, QWidget* parent = nullptr);
 
     // The generating row's text of the streaming turn.
     void setGeneratingLabel(const QString& label);
+    // The lane the retrieval panels are shown in.
+    void setThreadLane(bool threadLane);
     void scrollToEnd();
     // The row's widget when it has been made.
     ConversationTurnRow* rowWidget(int row) const;
     int madeRows() const { return static_cast<int>(m_widgets.size()); }
+
+signals:
+    void panelToggleRequested(int turn);
+    void panelFullViewRequested(int turn);
 
 protected:
     void scrollContentsBy(int dx, int dy) override;
@@ -46,8 +50,8 @@ private:
     void refreshRow(int row);
 
     ConversationTurnsModel* m_model;
-    ConversationTurnRow::PanelFactory m_panelFactory;
     QString m_generatingLabel;
+    bool m_threadLane = false;
     std::vector<int> m_heights;
     std::vector<int> m_tops;
     std::map<int, ConversationTurnRow*> m_widgets;

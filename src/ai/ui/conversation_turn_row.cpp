@@ -6,12 +6,13 @@
 
 #include "ai/ui/chat_bubble.h"
 #include "ai/ui/chat_progress_ring.h"
+#include "ai/ui/rag_chunks_panel.h"
 #include "ai/ui/sentence_reaction_row.h"
 #include "engine/kessal_json.h"
 #include "widgets/app_theme.h"
 
-ConversationTurnRow::ConversationTurnRow(const Input& input, const PanelFactory& panelFactory, QWidget* parent)
-    : QWidget(parent), m_panelFactory(panelFactory), m_column(new QVBoxLayout(this)) {
+ConversationTurnRow::ConversationTurnRow(const Input& input, QWidget* parent)
+    : QWidget(parent), m_column(new QVBoxLayout(this)) {
     m_column->setContentsMargins(0, 0, 0, 12);
     m_column->setSpacing(0);
     setInput(input);
@@ -52,14 +53,17 @@ void ConversationTurnRow::setInput(const Input& input) {
     clear();
     if (!view.userText.isEmpty()) {
         m_userBubble = new ChatBubble({view.userText, true, false, view.remoteLabel, view.remoteEmojiFile}, this);
-        m_column->addWidget(m_userBubble);
+        add(m_userBubble);
         m_column->addSpacing(8);
     }
-    if (view.hasHits && m_panelFactory) {
-        m_panel = m_panelFactory(input.index, *input.hits, view.hitsExpanded);
-        if (m_panel != nullptr) {
-            m_column->addWidget(m_panel);
-        }
+    m_index = input.index;
+    if (view.hasHits) {
+        m_panel = new RagChunksPanel(*input.hits, input.threadLane ? RetrievalLane::thread : RetrievalLane::library,
+                                     view.hitsExpanded, this);
+        connect(m_panel, &RagChunksPanel::toggleRequested, this, [this] { emit panelToggleRequested(m_index); });
+        connect(m_panel, &RagChunksPanel::openFullRequested, this, [this] { emit panelFullViewRequested(m_index); });
+        add(m_panel);
+        m_column->addSpacing(8);
     }
     if (view.generating) {
         auto* row = new QWidget(this);
@@ -72,16 +76,22 @@ void ConversationTurnRow::setInput(const Input& input) {
         m_generatingLabel->setFont(AppFonts::kChatGenerating.applyTo(m_generatingLabel->font()));
         m_generatingLabel->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 54%);"));
         line->addWidget(m_generatingLabel, 1);
-        m_column->addWidget(row);
+        add(row);
     } else if (view.showReply) {
         m_replyBubble = new ChatBubble(reply, this);
-        m_column->addWidget(m_replyBubble);
+        add(m_replyBubble);
     }
     if (view.hasReactions) {
         m_reactionRow = new SentenceReactionRow(*input.reactions, this);
-        m_column->addWidget(m_reactionRow);
+        add(m_reactionRow);
     }
     updateGeometry();
+}
+
+void ConversationTurnRow::add(QWidget* part) {
+    m_column->addWidget(part);
+    // Shown now rather than on the layout's queued show, so the row measures its new parts at once.
+    part->show();
 }
 
 int ConversationTurnRow::heightForWidth(int width) const {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include <QWidget>
 
 #include "ai/conversation_rules.h"
@@ -9,6 +7,7 @@
 
 class ChatBubble;
 class QLabel;
+class RagChunksPanel;
 class QVBoxLayout;
 
 // One turn of the conversation: the user's bubble, the retrieval panel, the reply bubble (or the generating row
@@ -17,17 +16,16 @@ class ConversationTurnRow : public QWidget {
     Q_OBJECT
 
 public:
-    // Makes the retrieval panel of a turn from its hits and whether it is expanded; the page fills it.
-    using PanelFactory = std::function<QWidget*(int turn, const KessalJson& hits, bool expanded)>;
     struct Input {
         int index = 0;
         const ConversationTurnView* view = nullptr;
         const KessalJson* hits = nullptr;
         const KessalJson* reactions = nullptr;
         QString generatingLabel;
+        bool threadLane = false;
     };
 
-    ConversationTurnRow(const Input& input, const PanelFactory& panelFactory, QWidget* parent = nullptr);
+    explicit ConversationTurnRow(const Input& input, QWidget* parent = nullptr);
     // Builds the row again for the turn's new content.
     void setInput(const Input& input);
 
@@ -35,16 +33,22 @@ public:
     ChatBubble* replyBubble() const { return m_replyBubble; }
     // The generating row's text, or null.
     QLabel* generatingLabel() const { return m_generatingLabel; }
-    QWidget* panel() const { return m_panel; }
+    RagChunksPanel* panel() const { return m_panel; }
     QWidget* reactionRow() const { return m_reactionRow; }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
 
+signals:
+    // The retrieval panel's header or its full-view button was tapped.
+    void panelToggleRequested(int turn);
+    void panelFullViewRequested(int turn);
+
 private:
     void clear();
+    void add(QWidget* part);
 
-    const PanelFactory& m_panelFactory;
+    int m_index = 0;
     ConversationTurnView m_view;
     KessalJson m_hits;
     KessalJson m_reactions;
@@ -52,6 +56,6 @@ private:
     ChatBubble* m_userBubble = nullptr;
     ChatBubble* m_replyBubble = nullptr;
     QLabel* m_generatingLabel = nullptr;
-    QWidget* m_panel = nullptr;
+    RagChunksPanel* m_panel = nullptr;
     QWidget* m_reactionRow = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "ai/ui/chat_input_field.h"
 #include "ai/ui/conversation_list.h"
 #include "ai/ui/conversation_turns_model.h"
+#include "ai/ui/emoji_pop_in.h"
 #include "widgets/app_theme.h"
 #include "widgets/glyph_icon.h"
 
@@ -43,7 +44,7 @@ QString rgba(QRgb rgb, double alpha) {
 
 }  // namespace
 
-ConversationView::ConversationView(Submit submit, ConversationTurnRow::PanelFactory panelFactory, QWidget* parent)
+ConversationView::ConversationView(Submit submit, QWidget* parent)
     : QWidget(parent),
       m_submit(std::move(submit)),
       m_column(new QVBoxLayout(this)),
@@ -51,7 +52,7 @@ ConversationView::ConversationView(Submit submit, ConversationTurnRow::PanelFact
       m_model(new ConversationTurnsModel(this)),
       m_listArea(new QWidget(this)),
       m_listStack(new QStackedLayout(m_listArea)),
-      m_list(new ConversationList(m_model, std::move(panelFactory))),
+      m_list(new ConversationList(m_model)),
       m_hint(new QLabel),
       m_field(new ChatInputField),
       m_send(new QToolButton) {
@@ -110,6 +111,8 @@ ConversationView::ConversationView(Submit submit, ConversationTurnRow::PanelFact
     m_column->addWidget(inputRow);
 
     connect(m_field, &ChatInputField::submitted, this, &ConversationView::submit);
+    connect(m_list, &ConversationList::panelToggleRequested, this, &ConversationView::panelToggleRequested);
+    connect(m_list, &ConversationList::panelFullViewRequested, this, &ConversationView::panelFullViewRequested);
     connect(m_send, &QToolButton::clicked, this, &ConversationView::submit);
 }
 
@@ -120,6 +123,7 @@ void ConversationView::setState(const AIChatState& state, bool plexClientConnect
     m_error->setVisible(state.error.has_value());
 
     m_list->setGeneratingLabel(conversation_rules::generatingLabel(state));
+    m_list->setThreadLane(state.inZarnikChat());
     m_model->sync(state);
     const auto hint = conversation_rules::emptyHint(state, plexClientConnected);
     if (hint) {
@@ -132,7 +136,7 @@ void ConversationView::setState(const AIChatState& state, bool plexClientConnect
     m_field->setPlaceholderText(input.hint);
     m_field->setEnabled(input.canSend);
     m_send->setEnabled(input.canSend);
-    placePopIn();
+    syncPopIn(state);
 }
 
 void ConversationView::setChrome(QWidget* chrome) {
@@ -146,16 +150,20 @@ void ConversationView::setChrome(QWidget* chrome) {
     }
 }
 
-void ConversationView::setPopIn(QWidget* popIn) {
-    if (m_popIn != nullptr && m_popIn != popIn) {
-        m_popIn->deleteLater();
+void ConversationView::syncPopIn(const AIChatState& state) {
+    const QString file = state.inZarnikChat() ? state.popEmojiFile.value_or(QString()) : QString();
+    if (file == m_popFile && state.popSeq == m_popSeq) {
+        return;
     }
-    m_popIn = popIn;
-    if (m_popIn != nullptr) {
-        m_popIn->setParent(m_listArea);
+    // Each new reaction starts its pop-in again.
+    m_popFile = file;
+    m_popSeq = state.popSeq;
+    delete m_popIn;
+    m_popIn = nullptr;
+    if (!file.isEmpty()) {
+        m_popIn = new EmojiPopIn(file, m_listArea);
         m_popIn->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_popIn->show();
-        m_popIn->raise();
     }
     placePopIn();
 }

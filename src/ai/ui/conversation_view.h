@@ -4,12 +4,11 @@
 
 #include <QWidget>
 
-#include "ai/ui/conversation_turn_row.h"
-
 struct AIChatState;
 class ChatInputField;
 class ConversationList;
 class ConversationTurnsModel;
+class EmojiPopIn;
 class QLabel;
 class QStackedLayout;
 class QToolButton;
@@ -25,14 +24,12 @@ public:
     // The message's text; true when the field is to be cleared.
     using Submit = std::function<bool(const QString& text)>;
 
-    ConversationView(Submit submit, ConversationTurnRow::PanelFactory panelFactory, QWidget* parent = nullptr);
+    explicit ConversationView(Submit submit, QWidget* parent = nullptr);
 
     // plexClientConnected: the page is a connected client of a LAN multiplex host.
     void setState(const AIChatState& state, bool plexClientConnected);
     // The header band; the view takes it over and drops the one it had.
     void setChrome(QWidget* chrome);
-    // A widget laid over the list's bottom right corner, such as a reaction's pop-in; null removes it.
-    void setPopIn(QWidget* popIn);
 
     ConversationTurnsModel* model() const { return m_model; }
     ConversationList* list() const { return m_list; }
@@ -41,7 +38,14 @@ public:
     QLabel* errorLine() const { return m_error; }
     // The empty chat's hint, shown instead of the list.
     QLabel* emptyHint() const { return m_hint; }
-    QWidget* popIn() const { return m_popIn; }
+    // The reaction's pop-in over the list's bottom right corner in the thread lane, or null.
+    EmojiPopIn* popIn() const { return m_popIn; }
+
+signals:
+    // A retrieval panel's header (the page adds the turn to the expanded ones or removes it) or its full-view
+    // button (the page opens the retrieval sheet on the turn's hits) was tapped.
+    void panelToggleRequested(int turn);
+    void panelFullViewRequested(int turn);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -49,6 +53,7 @@ protected:
 
 private:
     void submit();
+    void syncPopIn(const AIChatState& state);
     void placePopIn();
 
     Submit m_submit;
@@ -60,7 +65,10 @@ private:
     QStackedLayout* m_listStack;
     ConversationList* m_list;
     QLabel* m_hint;
-    QWidget* m_popIn = nullptr;
+    EmojiPopIn* m_popIn = nullptr;
+    // The reaction the pop-in shows: its file and sequence number.
+    QString m_popFile;
+    int m_popSeq = -1;
     ChatInputField* m_field;
     QToolButton* m_send;
     bool m_canSend = false;

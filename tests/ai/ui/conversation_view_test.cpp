@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -14,6 +15,8 @@
 #include "ai/ui/chat_input_field.h"
 #include "ai/ui/conversation_list.h"
 #include "ai/ui/conversation_turns_model.h"
+#include "ai/ui/emoji_pop_in.h"
+#include "ai/ui/rag_chunks_panel.h"
 #include "engine/kessal_json.h"
 #include "support/widget_shot.h"
 
@@ -22,12 +25,10 @@ namespace conversation_view_test {
 class ConversationViewTest : public ::testing::Test {
 protected:
     ConversationViewTest()
-        : view(
-              [this](const QString& text) {
-                  sent << text;
-                  return true;
-              },
-              {}) {
+        : view([this](const QString& text) {
+              sent << text;
+              return true;
+          }) {
         state.projectId = QStringLiteral("p");
         state.chatId = QStringLiteral("c");
         state.repoId = QStringLiteral("m/small");
@@ -181,22 +182,74 @@ TEST_F(ConversationViewTest, EmptyChatHintAndErrorLine) {
     EXPECT_TRUE(view.list()->isVisible());
 }
 
-TEST_F(ConversationViewTest, PopInLiesOverTheListsBottomCorner) {
+TEST_F(ConversationViewTest, EachReactionPopsInAgainInTheThreadLane) {
     addTurns(2);
+    state.popEmojiFile = QStringLiteral("missing.png");
+    state.popSeq = 1;
     show();
-    auto* popIn = new QLabel(QStringLiteral("!"));
-    popIn->setFixedSize(52, 52);
-    view.setPopIn(popIn);
-    QApplication::processEvents();
-    const QRect inList(popIn->mapTo(&view, QPoint(0, 0)), popIn->size());
+    EXPECT_EQ(view.popIn(), nullptr) << "the library lane has no pop-in";
+
+    state.threadId = QStringLiteral("t");
+    show();
+    QPointer<EmojiPopIn> first = view.popIn();
+    ASSERT_FALSE(first.isNull());
+    EXPECT_TRUE(first->isVisible());
+    const QRect inList(first->mapTo(&view, QPoint(0, 0)), first->size());
     const QRect list(view.list()->mapTo(&view, QPoint(0, 0)), view.list()->size());
-    EXPECT_TRUE(popIn->isVisible());
     EXPECT_TRUE(list.contains(inList));
     EXPECT_GT(inList.left(), list.center().x());
     EXPECT_GT(inList.top(), list.center().y());
-    view.setPopIn(nullptr);
-    QApplication::processEvents();
+
+    show();
+    EXPECT_EQ(view.popIn(), first.data()) << "the same reaction keeps its pop-in";
+    state.popSeq = 2;
+    show();
+    EXPECT_TRUE(first.isNull());
+    ASSERT_NE(view.popIn(), nullptr);
+    state.popEmojiFile.reset();
+    show();
     EXPECT_EQ(view.popIn(), nullptr);
+}
+
+TEST_F(ConversationViewTest, RetrievalPanelsAskThePageToToggleAndOpen) {
+    addTurns(1);
+    state.turns.push_back({{"user", "what do the notes say?"},
+                           {"assistant", "They say two things."},
+                           {"rag_hits", KessalJson::array({{{"text", "first note"}, {"score", 0.8}}})}});
+    state.expandedRagTurns = {1};
+    show();
+    ConversationTurnRow* row = view.list()->rowWidget(1);
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->panel(), nullptr);
+    EXPECT_EQ(view.list()->rowWidget(0)->panel(), nullptr);
+    QSignalSpy toggles(&view, &ConversationView::panelToggleRequested);
+    QSignalSpy opens(&view, &ConversationView::panelFullViewRequested);
+    auto* title = row->panel()->findChild<QLabel*>("ragPanelTitle");
+    ASSERT_NE(title, nullptr);
+    QTest::mouseClick(title, Qt::LeftButton, {}, title->rect().center());
+    auto* openFull = row->panel()->findChild<QToolButton*>("ragOpenFull");
+    ASSERT_NE(openFull, nullptr);
+    openFull->click();
+    ASSERT_EQ(toggles.count(), 1);
+    EXPECT_EQ(toggles.at(0).at(0).toInt(), 1);
+    ASSERT_EQ(opens.count(), 1);
+    EXPECT_EQ(opens.at(0).at(0).toInt(), 1);
+
+    // Closing an earlier turn's panel rebuilds that row only.
+    QSignalSpy changed(view.model(), &QAbstractItemModel::dataChanged);
+    state.turns.push_back({{"user", "next"}, {"assistant", "ok"}});
+    show();
+    changed.clear();
+    state.expandedRagTurns.clear();
+    show();
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toModelIndex().row(), 1);
+    EXPECT_FALSE(view.model()->turn(1).hitsExpanded);
+    // The rebuilt row keeps its room above the next one.
+    const QRect rebuilt = view.list()->rowWidget(1)->geometry();
+    EXPECT_GT(rebuilt.height(), 0);
+    EXPECT_GT(view.list()->rowWidget(2)->geometry().top(), rebuilt.bottom());
+    saveWidgetShot(view, "conversation_view_panel");
 }
 
 }  // namespace conversation_view_test
