@@ -100,8 +100,13 @@ QSize ChatBubble::boxSize(int width) const {
     const int maxBox = std::max(kPadH * 2 + 20, static_cast<int>(width * kMaxShare));
     const int maxText = maxBox - kPadH * 2;
     const QFontMetrics metrics(m_body->font());
-    const QRect natural = metrics.boundingRect(QRect(0, 0, maxText, 100000), Qt::TextWordWrap, m_body->text());
-    const int textWidth = std::min(maxText, natural.width() + 2);
+    // A text long enough to fill several lines takes the whole width without being measured twice.
+    const bool fills = static_cast<qsizetype>(m_body->text().size()) * metrics.averageCharWidth() > 4 * maxText;
+    const int textWidth =
+        fills ? maxText
+              : std::min(
+                    maxText,
+                    metrics.boundingRect(QRect(0, 0, maxText, 100000), Qt::TextWordWrap, m_body->text()).width() + 2);
     int height = m_body->heightForWidth(textWidth);
     int boxWidth = textWidth;
     if (m_content.remoteLabel) {
