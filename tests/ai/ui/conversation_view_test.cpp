@@ -153,6 +153,23 @@ TEST_F(ConversationViewTest, EnterSendsAndShiftEnterAddsALine) {
     EXPECT_EQ(sent.size(), 2);
 }
 
+TEST_F(ConversationViewTest, TheFieldGrowsUpToFourLines) {
+    addTurns(1);
+    show();
+    const int oneLine = view.field()->height();
+    std::vector<int> heights;
+    for (int line = 2; line <= 6; ++line) {
+        QTest::keyClick(view.field(), Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(view.field(), "more");
+        QApplication::processEvents();
+        heights.push_back(view.field()->height());
+    }
+    EXPECT_GT(heights[0], oneLine);
+    EXPECT_GT(heights[2], heights[0]) << "four lines are taller than two";
+    EXPECT_EQ(heights[4], heights[2]) << "beyond four lines the field scrolls";
+    EXPECT_TRUE(sent.isEmpty());
+}
+
 TEST_F(ConversationViewTest, WhileAReplyRunsNothingIsSent) {
     addTurns(1);
     show();
