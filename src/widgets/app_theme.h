@@ -293,10 +293,9 @@ QString styleSheet(const AppColorScheme& scheme);
 void apply(QApplication& app);
 }  // namespace AppTheme
 
-// The chat's retrieval panels and sheets: the library lane's cyan (the thread lane's violet is kChatPurple, the
-// sheets' surface kChatSheet) and the amber of a library's documents; the cards' and the panel's corners; their fonts.
+// The chat's retrieval panels and sheets: the amber of a library's documents (the lanes' accents are kChatCyan and
+// kChatPurple, the sheets' surface kChatSheet); the cards' and the panel's corners; their fonts.
 namespace AppColors {
-inline constexpr QRgb kRagLibraryAccent = 0xFF18FFFF;
 inline constexpr QRgb kRagDocument = 0xFFFFD740;
 }  // namespace AppColors
 namespace AppRadii {
@@ -348,10 +347,9 @@ inline constexpr AppTextStyle kChatChoiceLabel{12};
 inline constexpr AppTextStyle kChatChoiceLabelCompact{11};
 }  // namespace AppFonts
 
-// The chat's emoji persona picker, chip and preview: the chat page, the picker's amber header and the violet of a
-// persona not captured yet (the surfaces are kChatSheet, the violet around a persona's face kChatPurple).
+// The chat's emoji persona picker, chip and preview: the picker's amber header and the violet of a persona not
+// captured yet (the page is kChatPage, the surfaces kChatSheet, the violet around a persona's face kChatPurple).
 namespace AppColors {
-inline constexpr QRgb kPersonaPage = 0xFF0A0E14;
 inline constexpr QRgb kPersonaAmber = 0xFFF59E0B;
 inline constexpr QRgb kPersonaUncaptured = 0xFF9B6BFF;
 }  // namespace AppColors
@@ -386,4 +384,40 @@ inline constexpr AppTextStyle kChatCardSubtitle{12};
 inline constexpr AppTextStyle kChatTab{13, QFont::DemiBold};
 inline constexpr AppTextStyle kChatNote{12};
 inline constexpr AppTextStyle kChatButton{14, QFont::Bold};
+}  // namespace AppFonts
+
+// The chat's conversation view and its header band (the thread lane's and the mesh peers' violet is kChatPurple).
+namespace AppColors {
+inline constexpr QRgb kChatPage = 0xFF0A0E14;
+inline constexpr QRgb kChatCyan = 0xFF18FFFF;
+inline constexpr QRgb kChatGreen = 0xFF69F0AE;
+inline constexpr QRgb kChatRed = 0xFFFF5252;
+inline constexpr QRgb kChatUserBubble = 0xFF1E3A5F;
+inline constexpr QRgb kChatReplyBubble = 0xFF1A2420;
+inline constexpr QRgb kChatRemoteUserBubble = 0xFF2A1F3D;
+inline constexpr QRgb kChatRemoteReplyBubble = 0xFF1F2430;
+inline constexpr QRgb kChatChipHighlight = 0xFF102030;
+}  // namespace AppColors
+
+namespace AppRadii {
+inline constexpr int kChatBubble = 14;
+// The bubble's corner on the speaker's side, at the bottom.
+inline constexpr int kChatBubbleTail = 4;
+inline constexpr int kChatPeerFace = 6;
+inline constexpr int kChatPersonaBox = 12;
+inline constexpr int kChatPersonaImage = 10;
+inline constexpr int kChatChip = 6;
+}  // namespace AppRadii
+
+namespace AppFonts {
+inline constexpr AppTextStyle kChatError{12};
+inline constexpr AppTextStyle kChatBubbleText{14};
+inline constexpr AppTextStyle kChatPeerLabel{11, QFont::DemiBold};
+inline constexpr AppTextStyle kChatGenerating{13};
+inline constexpr AppTextStyle kChatHint{14};
+inline constexpr AppTextStyle kChatTitle{15, QFont::DemiBold};
+inline constexpr AppTextStyle kChatPersonaName{12};
+inline constexpr AppTextStyle kChatPersonaNone{11};
+inline constexpr AppTextStyle kChatChipLabel{11};
+inline constexpr AppTextStyle kChatChipValue{11, QFont::DemiBold};
 }  // namespace AppFonts

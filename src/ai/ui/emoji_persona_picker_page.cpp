@@ -33,7 +33,7 @@ EmojiPersonaPickerPage::EmojiPersonaPickerPage(EmojiPersonaRef current, QWidget*
 }
 
 void EmojiPersonaPickerPage::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), QColor::fromRgba(AppColors::kPersonaPage));
+    QPainter(this).fillRect(rect(), QColor::fromRgba(AppColors::kChatPage));
 }
 
 void EmojiPersonaPickerPage::keyPressEvent(QKeyEvent* event) {

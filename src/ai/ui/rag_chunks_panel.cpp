@@ -19,7 +19,7 @@ constexpr int kCardGap = 10;
 constexpr double kBorderOpacity = 0.22;
 
 QColor laneAccent(RetrievalLane lane) {
-    return QColor::fromRgb(lane == RetrievalLane::thread ? AppColors::kChatPurple : AppColors::kRagLibraryAccent);
+    return QColor::fromRgb(lane == RetrievalLane::thread ? AppColors::kChatPurple : AppColors::kChatCyan);
 }
 
 QLabel* iconLabel(const QPainterPath& glyph, const QColor& ink, const char* name) {

@@ -50,7 +50,7 @@ TEST_P(EmojiPersonaScreensTest, EveryPersonaScreenFitsTheWindow) {
 
     auto* sheet = new QWidget;
     QPalette page = sheet->palette();
-    page.setColor(QPalette::Window, QColor::fromRgba(AppColors::kPersonaPage));
+    page.setColor(QPalette::Window, QColor::fromRgba(AppColors::kChatPage));
     sheet->setPalette(page);
     sheet->setAutoFillBackground(true);
     auto* column = new QVBoxLayout(sheet);

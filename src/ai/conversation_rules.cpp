@@ -1,0 +1,91 @@
+#include "ai/conversation_rules.h"
+
+#include "ai/ai_chat_state.h"
+#include "ai/json_field.h"
+#include "ai/qwen_thinking.h"
+#include "engine/kessal_json.h"
+
+namespace conversation_rules {
+namespace {
+
+QString textOr(const KessalJson& object, const char* key) {
+    return object.is_object() ? json_field::textAt(object, key).value_or(QString()) : QString();
+}
+
+bool isListAt(const KessalJson& object, const char* key) {
+    if (!object.is_object()) {
+        return false;
+    }
+    const auto it = object.find(key);
+    return it != object.end() && it->is_array();
+}
+
+bool modelLoaded(const AIChatState& state) {
+    const auto it = state.status.find("loaded");
+    return it != state.status.end() && it->is_boolean() && it->get<bool>();
+}
+
+}  // namespace
+
+bool replyGenerating(const AIChatState& state) {
+    return textOr(state.task, "phase") == QLatin1String("chat_generate");
+}
+
+ConversationTurnView turnView(const AIChatState& state, int index) {
+    const KessalJson& turn = state.turns.at(static_cast<std::size_t>(index));
+    ConversationTurnView out;
+    out.userText = textOr(turn, "user");
+    out.streaming = index + 1 == static_cast<int>(state.turns.size()) && replyGenerating(state);
+    out.replyText = assistantDisplayForTurn(turn, state.repoId.value_or(QString()), out.streaming);
+    out.generating = out.streaming && out.replyText.isEmpty();
+    out.showReply = !out.generating && (out.streaming || !out.replyText.isEmpty());
+    out.hasHits = isListAt(turn, "rag_hits");
+    out.hitsExpanded = out.hasHits && state.expandedRagTurns.contains(index);
+    out.hasReactions = isListAt(turn, "reactions");
+    const auto remote = turn.is_object() ? turn.find("remote") : turn.end();
+    if (turn.is_object() && remote != turn.end() && remote->is_boolean() && remote->get<bool>()) {
+        QString label = textOr(turn, "remote_emoji_name");
+        if (label.isEmpty()) {
+            label = textOr(turn, "remote_device");
+        }
+        out.remoteLabel = label.isEmpty() ? QStringLiteral("peer") : label;
+        out.remoteEmojiFile = textOr(turn, "remote_emoji_file");
+    }
+    return out;
+}
+
+QString generatingLabel(const AIChatState& state) {
+    const QString detail = textOr(state.task, "detail");
+    if (!detail.isEmpty() && detail != QStringLiteral("starting…") && detail != QLatin1String("done")) {
+        return detail;
+    }
+    if (!state.lastStreamDetail.empty()) {
+        return QString::fromStdString(state.lastStreamDetail);
+    }
+    return state.inZarnikChat() ? QStringLiteral("dero2 pipeline…") : QStringLiteral("Streaming reply…");
+}
+
+std::optional<QString> emptyHint(const AIChatState& state, bool plexClientConnected) {
+    if (!state.turns.empty() || state.busy) {
+        return std::nullopt;
+    }
+    if (modelLoaded(state) || plexClientConnected) {
+        return QStringLiteral("Say something…");
+    }
+    return QStringLiteral("Tap Tiled, SIMD, or WebGPU to mount");
+}
+
+ConversationInput input(const AIChatState& state, bool plexClientConnected) {
+    ConversationInput out;
+    out.canSend = !state.busy && (plexClientConnected || (state.repoId && modelLoaded(state)));
+    if (out.canSend) {
+        out.hint = QStringLiteral("Message… · Enter sends, Shift+Enter adds a line");
+    } else if (!state.repoId) {
+        out.hint = QStringLiteral("Pick a chat first");
+    } else {
+        out.hint = QStringLiteral("Loading…");
+    }
+    return out;
+}
+
+}  // namespace conversation_rules

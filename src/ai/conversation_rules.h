@@ -1,0 +1,46 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+#include "engine/kessal_json_fwd.h"
+
+struct AIChatState;
+
+// What one turn of the open conversation shows, top to bottom.
+struct ConversationTurnView {
+    QString userText;
+    QString replyText;
+    bool streaming = false;
+    // The reply has no visible text yet: the generating row stands in for its bubble.
+    bool generating = false;
+    bool showReply = false;
+    // Set for a turn relayed from a mesh peer.
+    std::optional<QString> remoteLabel;
+    QString remoteEmojiFile;
+    bool hasHits = false;
+    bool hitsExpanded = false;
+    bool hasReactions = false;
+
+    bool operator==(const ConversationTurnView&) const = default;
+};
+
+// The input row: whether a message can be sent and the field's hint.
+struct ConversationInput {
+    bool canSend = false;
+    QString hint;
+};
+
+namespace conversation_rules {
+
+// The task record's phase is "chat_generate".
+bool replyGenerating(const AIChatState& state);
+ConversationTurnView turnView(const AIChatState& state, int index);
+// The generating row's text: the task's detail, else the last stream detail, else the lane's default.
+QString generatingLabel(const AIChatState& state);
+// The hint of an empty chat, or none while the list shows (turns, or a reply awaited).
+std::optional<QString> emptyHint(const AIChatState& state, bool plexClientConnected);
+ConversationInput input(const AIChatState& state, bool plexClientConnected);
+
+}  // namespace conversation_rules

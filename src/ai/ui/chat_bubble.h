@@ -1,0 +1,56 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+
+// One message bubble: the user's at the right, a reply at the left, at most three quarters of the width it is
+// laid out in. A peer's bubble starts with the peer's face and name. While streaming the text ends in a cursor and
+// cannot be selected; otherwise it is selectable with the usual copy menu.
+class ChatBubble : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Content {
+        QString text;
+        bool isUser = false;
+        bool streaming = false;
+        std::optional<QString> remoteLabel;
+        QString remoteEmojiFile;
+    };
+
+    explicit ChatBubble(const Content& content, QWidget* parent = nullptr);
+    void setContent(const Content& content);
+
+    QLabel* body() const { return m_body; }
+    QLabel* peerLabel() const { return m_peerLabel; }
+    QLabel* peerFace() const { return m_peerFace; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // The bubble's own box inside the row's width.
+    QRect box(int width) const;
+    QSize boxSize(int width) const;
+    void place();
+
+    Content m_content;
+    // The speaker the body's ink was set for (setting a style sheet is slow, so it is set once).
+    std::optional<bool> m_inkedForUser;
+    // The box's size at the last width asked for.
+    mutable int m_measuredWidth = -1;
+    mutable QSize m_measured;
+    QWidget* m_header;
+    QLabel* m_peerFace;
+    QLabel* m_peerLabel;
+    QLabel* m_body;
+};

@@ -1,0 +1,272 @@
+#include "ai/ui/conversation_view.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "ai/ai_chat_state.h"
+#include "ai/ui/chat_bubble.h"
+#include "ai/ui/chat_input_field.h"
+#include "ai/ui/conversation_list.h"
+#include "ai/ui/conversation_turns_model.h"
+#include "ai/ui/emoji_pop_in.h"
+#include "ai/ui/rag_chunks_panel.h"
+#include "engine/kessal_json.h"
+#include "support/widget_shot.h"
+
+namespace conversation_view_test {
+
+class ConversationViewTest : public ::testing::Test {
+protected:
+    ConversationViewTest()
+        : view([this](const QString& text) {
+              sent << text;
+              return true;
+          }) {
+        state.projectId = QStringLiteral("p");
+        state.chatId = QStringLiteral("c");
+        state.repoId = QStringLiteral("m/small");
+        state.status = kessal_json::parse(R"({"loaded": true})");
+        view.resize(800, 700);
+        view.show();
+    }
+
+    void show() {
+        view.setState(state, false);
+        QApplication::processEvents();
+    }
+    void addTurns(int count) {
+        for (int i = 0; i < count; ++i) {
+            state.turns.push_back({{"user", "question " + std::to_string(i)},
+                                   {"assistant", "An answer of a few words, number " + std::to_string(i) + "."}});
+        }
+    }
+    void streamInto(const std::string& text) {
+        state.task = {{"phase", "chat_generate"}};
+        state.turns.back()["assistant_raw"] = text;
+        state.turns.back()["assistant"] = text;
+        show();
+    }
+    ConversationTurnRow* lastRow() const { return view.list()->rowWidget(view.model()->rowCount() - 1); }
+
+    AIChatState state;
+    QStringList sent;
+    ConversationView view;
+};
+
+TEST_F(ConversationViewTest, AStreamedChunkChangesOnlyTheLastRow) {
+    addTurns(40);
+    state.turns.push_back({{"user", "and now?"}, {"assistant", ""}});
+    state.task = {{"phase", "chat_generate"}, {"detail", "prefill 20%"}};
+    show();
+    ASSERT_NE(lastRow(), nullptr);
+    ASSERT_NE(lastRow()->generatingLabel(), nullptr);
+    EXPECT_EQ(lastRow()->generatingLabel()->text(), QStringLiteral("prefill 20%"));
+    EXPECT_EQ(lastRow()->replyBubble(), nullptr);
+
+    ConversationTurnRow* before = view.list()->rowWidget(39);
+    ASSERT_NE(before, nullptr);
+    QSignalSpy changed(view.model(), &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(view.model(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(view.model(), &QAbstractItemModel::rowsInserted);
+    std::string text;
+    for (const char* chunk : {"The ", "answer ", "grows."}) {
+        text += chunk;
+        streamInto(text);
+    }
+    EXPECT_EQ(reset.count(), 0);
+    EXPECT_EQ(inserted.count(), 0);
+    ASSERT_EQ(changed.count(), 3);
+    for (const auto& args : changed) {
+        EXPECT_EQ(args.at(0).toModelIndex().row(), 40);
+        EXPECT_EQ(args.at(1).toModelIndex().row(), 40);
+    }
+    EXPECT_EQ(view.list()->rowWidget(39), before);
+    ASSERT_NE(lastRow()->replyBubble(), nullptr);
+    EXPECT_EQ(lastRow()->replyBubble()->body()->text(), QStringLiteral("The answer grows. ▍"));
+    EXPECT_EQ(lastRow()->replyBubble()->body()->textInteractionFlags(), Qt::NoTextInteraction);
+
+    state.task = {{"phase", "idle"}};
+    show();
+    EXPECT_EQ(lastRow()->replyBubble()->body()->text(), QStringLiteral("The answer grows."));
+    EXPECT_TRUE(lastRow()->replyBubble()->body()->textInteractionFlags() & Qt::TextSelectableByMouse);
+    saveWidgetShot(view, "conversation_view_wide");
+    view.resize(440, 700);
+    QApplication::processEvents();
+    saveWidgetShot(view, "conversation_view_narrow");
+}
+
+TEST_F(ConversationViewTest, ALongThreadMakesOnlyTheRowsInView) {
+    addTurns(3000);
+    show();
+    EXPECT_NE(lastRow(), nullptr);
+    EXPECT_EQ(view.list()->rowWidget(0), nullptr);
+    view.list()->verticalScrollBar()->setValue(0);
+    QApplication::processEvents();
+    EXPECT_NE(view.list()->rowWidget(0), nullptr);
+    EXPECT_EQ(view.list()->rowWidget(1500), nullptr);
+    // Far out of view, the end's rows are dropped; back at the end they are made again with their text.
+    EXPECT_EQ(view.list()->rowWidget(2999), nullptr);
+    view.list()->scrollToEnd();
+    ASSERT_NE(lastRow(), nullptr);
+    EXPECT_EQ(lastRow()->userBubble()->body()->text(), QStringLiteral("question 2999"));
+}
+
+TEST_F(ConversationViewTest, BubblesShowTextAsWrittenAndPeersByName) {
+    state.turns.push_back({{"user", "<b>bold?</b>"}, {"assistant", "<i>no</i>"}});
+    state.turns.push_back({{"user", "hello from afar"}, {"assistant", "hi"}, {"remote", true}});
+    show();
+    const ConversationTurnRow* local = view.list()->rowWidget(0);
+    ASSERT_NE(local, nullptr);
+    EXPECT_EQ(local->userBubble()->body()->text(), QStringLiteral("<b>bold?</b>"));
+    EXPECT_EQ(local->userBubble()->body()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(local->replyBubble()->body()->contextMenuPolicy(), Qt::DefaultContextMenu);
+    EXPECT_FALSE(local->userBubble()->peerLabel()->isVisible());
+    const ConversationTurnRow* remote = view.list()->rowWidget(1);
+    ASSERT_NE(remote, nullptr);
+    EXPECT_EQ(remote->userBubble()->peerLabel()->text(), QStringLiteral("peer"));
+    EXPECT_EQ(remote->replyBubble()->peerLabel()->text(), QStringLiteral("peer"));
+    EXPECT_TRUE(remote->replyBubble()->peerLabel()->isVisible());
+    EXPECT_FALSE(remote->replyBubble()->peerFace()->isVisible());
+}
+
+TEST_F(ConversationViewTest, EnterSendsAndShiftEnterAddsALine) {
+    addTurns(1);
+    show();
+    QTest::keyClicks(view.field(), "first");
+    QTest::keyClick(view.field(), Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(view.field(), "second");
+    EXPECT_TRUE(sent.isEmpty());
+    QTest::keyClick(view.field(), Qt::Key_Return);
+    EXPECT_EQ(sent, QStringList(QStringLiteral("first\nsecond")));
+    EXPECT_TRUE(view.field()->toPlainText().isEmpty());
+    EXPECT_TRUE(view.field()->placeholderText().contains(QStringLiteral("Shift+Enter")));
+
+    QTest::keyClicks(view.field(), "again");
+    view.sendButton()->click();
+    EXPECT_EQ(sent.size(), 2);
+}
+
+TEST_F(ConversationViewTest, TheFieldGrowsUpToFourLines) {
+    addTurns(1);
+    show();
+    const int oneLine = view.field()->height();
+    std::vector<int> heights;
+    for (int line = 2; line <= 6; ++line) {
+        QTest::keyClick(view.field(), Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(view.field(), "more");
+        QApplication::processEvents();
+        heights.push_back(view.field()->height());
+    }
+    EXPECT_GT(heights[0], oneLine);
+    EXPECT_GT(heights[2], heights[0]) << "four lines are taller than two";
+    EXPECT_EQ(heights[4], heights[2]) << "beyond four lines the field scrolls";
+    EXPECT_TRUE(sent.isEmpty());
+}
+
+TEST_F(ConversationViewTest, WhileAReplyRunsNothingIsSent) {
+    addTurns(1);
+    show();
+    QTest::keyClicks(view.field(), "queued");
+    state.busy = true;
+    show();
+    EXPECT_FALSE(view.sendButton()->isEnabled());
+    EXPECT_FALSE(view.field()->isEnabled());
+    EXPECT_EQ(view.field()->placeholderText(), QStringLiteral("Loading…"));
+    view.sendButton()->click();
+    QTest::keyClick(view.field(), Qt::Key_Return);
+    EXPECT_TRUE(sent.isEmpty());
+}
+
+TEST_F(ConversationViewTest, EmptyChatHintAndErrorLine) {
+    state.status = kessal_json::parse(R"({"loaded": false})");
+    state.error = QStringLiteral("list refresh failed");
+    show();
+    EXPECT_TRUE(view.emptyHint()->isVisible());
+    EXPECT_EQ(view.emptyHint()->text(), QStringLiteral("Tap Tiled, SIMD, or WebGPU to mount"));
+    EXPECT_TRUE(view.errorLine()->isVisible());
+    EXPECT_EQ(view.errorLine()->text(), QStringLiteral("list refresh failed"));
+    saveWidgetShot(view, "conversation_view_empty");
+    addTurns(1);
+    show();
+    EXPECT_FALSE(view.emptyHint()->isVisible());
+    EXPECT_TRUE(view.list()->isVisible());
+}
+
+TEST_F(ConversationViewTest, EachReactionPopsInAgainInTheThreadLane) {
+    addTurns(2);
+    state.popEmojiFile = QStringLiteral("missing.png");
+    state.popSeq = 1;
+    show();
+    EXPECT_EQ(view.popIn(), nullptr) << "the library lane has no pop-in";
+
+    state.threadId = QStringLiteral("t");
+    show();
+    QPointer<EmojiPopIn> first = view.popIn();
+    ASSERT_FALSE(first.isNull());
+    EXPECT_TRUE(first->isVisible());
+    const QRect inList(first->mapTo(&view, QPoint(0, 0)), first->size());
+    const QRect list(view.list()->mapTo(&view, QPoint(0, 0)), view.list()->size());
+    EXPECT_TRUE(list.contains(inList));
+    EXPECT_GT(inList.left(), list.center().x());
+    EXPECT_GT(inList.top(), list.center().y());
+
+    show();
+    EXPECT_EQ(view.popIn(), first.data()) << "the same reaction keeps its pop-in";
+    state.popSeq = 2;
+    show();
+    EXPECT_TRUE(first.isNull());
+    ASSERT_NE(view.popIn(), nullptr);
+    state.popEmojiFile.reset();
+    show();
+    EXPECT_EQ(view.popIn(), nullptr);
+}
+
+TEST_F(ConversationViewTest, RetrievalPanelsAskThePageToToggleAndOpen) {
+    addTurns(1);
+    state.turns.push_back({{"user", "what do the notes say?"},
+                           {"assistant", "They say two things."},
+                           {"rag_hits", KessalJson::array({{{"text", "first note"}, {"score", 0.8}}})}});
+    state.expandedRagTurns = {1};
+    show();
+    ConversationTurnRow* row = view.list()->rowWidget(1);
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->panel(), nullptr);
+    EXPECT_EQ(view.list()->rowWidget(0)->panel(), nullptr);
+    QSignalSpy toggles(&view, &ConversationView::panelToggleRequested);
+    QSignalSpy opens(&view, &ConversationView::panelFullViewRequested);
+    auto* title = row->panel()->findChild<QLabel*>("ragPanelTitle");
+    ASSERT_NE(title, nullptr);
+    QTest::mouseClick(title, Qt::LeftButton, {}, title->rect().center());
+    auto* openFull = row->panel()->findChild<QToolButton*>("ragOpenFull");
+    ASSERT_NE(openFull, nullptr);
+    openFull->click();
+    ASSERT_EQ(toggles.count(), 1);
+    EXPECT_EQ(toggles.at(0).at(0).toInt(), 1);
+    ASSERT_EQ(opens.count(), 1);
+    EXPECT_EQ(opens.at(0).at(0).toInt(), 1);
+
+    // Closing an earlier turn's panel rebuilds that row only.
+    QSignalSpy changed(view.model(), &QAbstractItemModel::dataChanged);
+    state.turns.push_back({{"user", "next"}, {"assistant", "ok"}});
+    show();
+    changed.clear();
+    state.expandedRagTurns.clear();
+    show();
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toModelIndex().row(), 1);
+    EXPECT_FALSE(view.model()->turn(1).hitsExpanded);
+    // The rebuilt row keeps its room above the next one.
+    const QRect rebuilt = view.list()->rowWidget(1)->geometry();
+    EXPECT_GT(rebuilt.height(), 0);
+    EXPECT_GT(view.list()->rowWidget(2)->geometry().top(), rebuilt.bottom());
+    saveWidgetShot(view, "conversation_view_panel");
+}
+
+}  // namespace conversation_view_test
