@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(KessalStandinTest, TimedOutBootIsDroppedAndTheLateWorkerStaysHarmless) {
     // The worker stays inside long enough for the checks below however slowly the test runs.
-    ASSERT_EQ(standin::control(R"({"hang": {"KessalInit": 4000}})"), 0);
+    ASSERT_EQ(standin::control(R"({"hang": {"KessalInit": 12000}})"), 0);
     auto engine = KessalEngine::create();
     const std::uint64_t handle = engine->handle();
 
