@@ -70,7 +70,7 @@ protected:
 };
 
 TEST_F(WorldChromeTest, BeforeTheBootOnlyTheLoadingColumnAndTheTopBarShow) {
-    ASSERT_EQ(standin::control(R"({"hang": {"KessalInit": 400}})"), 0);
+    ASSERT_EQ(standin::control(R"({"hang": {"KessalInit": 2000}})"), 0);
     MultiversePage& world = openWorld();
     ASSERT_TRUE(chromeWaitFor([&] { return world.state().phase == WorldPhase::booting; }));
     EXPECT_TRUE(visibleChild(world, "MultiverseLoadingColumn"));
