@@ -365,3 +365,29 @@ inline constexpr AppTextStyle kChatTileTitleSelected{14, QFont::DemiBold};
 inline constexpr AppTextStyle kChatTileCount{11};
 inline constexpr AppTextStyle kChatFolderButton{14, QFont::DemiBold};
 }  // namespace AppFonts
+
+// The chat's emoji persona picker, chip and preview: the chat page and its surfaces, the picker's amber header,
+// the violet of a persona not captured yet and the chat's violet around a persona's face.
+namespace AppColors {
+inline constexpr QRgb kPersonaPage = 0xFF0A0E14;
+inline constexpr QRgb kPersonaSurface = 0xFF141A24;
+inline constexpr QRgb kPersonaAmber = 0xFFF59E0B;
+inline constexpr QRgb kPersonaUncaptured = 0xFF9B6BFF;
+inline constexpr QRgb kPersonaFace = 0xFF9B59D0;
+}  // namespace AppColors
+namespace AppRadii {
+inline constexpr int kPersonaQuickTile = 12;
+inline constexpr int kPersonaGridTile = 10;
+inline constexpr int kPersonaChip = 16;
+inline constexpr int kPersonaChipFace = 14;
+inline constexpr int kPersonaChipImage = 12;
+}  // namespace AppRadii
+namespace AppFonts {
+inline constexpr AppTextStyle kPersonaBack{14, QFont::DemiBold};
+inline constexpr AppTextStyle kPersonaPickerTitle{14, QFont::Bold};
+inline constexpr AppTextStyle kPersonaQuickPickCaption{10, QFont::Bold, 1.5};
+inline constexpr AppTextStyle kPersonaChipName{15, QFont::DemiBold};
+inline constexpr AppTextStyle kPersonaChipHint{12};
+inline constexpr AppTextStyle kPersonaPreviewName{16, QFont::DemiBold};
+inline constexpr AppTextStyle kPersonaPreviewHint{13};
+}  // namespace AppFonts
