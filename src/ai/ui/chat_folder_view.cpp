@@ -32,6 +32,9 @@ QLabel* plainLabel(const AppTextStyle& style, QRgb ink) {
 QPushButton* iconButton(const QPainterPath& glyph, QRgb ink, const QString& tooltip) {
     auto* button = new QPushButton;
     button->setProperty("buttonRole", "text");
+    button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; padding: 6px; }"
+                                         "QPushButton:hover { background: %1; border-radius: 8px; }")
+                              .arg(AppColors::css(QColor::fromRgba(AppColors::kChatHairline))));
     button->setIcon(glyphIcon(glyph, QColor::fromRgba(ink)));
     button->setIconSize({20, 20});
     button->setToolTip(tooltip);
@@ -148,6 +151,15 @@ QWidget* ChatFolderView::buildButtons() {
     const auto outlined = [](const QString& text, const QPainterPath& glyph) {
         auto* button = new QPushButton(text);
         button->setProperty("buttonRole", "outlined");
+        button->setFont(AppFonts::kChatSmall.applyTo(button->font()));
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %2; border-radius: "
+                           "%3px; padding: 9px; }"
+                           "QPushButton:disabled { color: %4; }")
+                .arg(AppColors::css(QColor::fromRgba(AppColors::kWhite)),
+                     AppColors::css(QColor::fromRgba(AppColors::kChatFaint)))
+                .arg(AppRadii::kChatFolderButton)
+                .arg(AppColors::css(QColor::fromRgba(AppColors::kChatFaint))));
         QIcon icon = glyphIcon(glyph, QColor::fromRgba(AppColors::kChatAmber));
         icon.addPixmap(glyphIcon(glyph, QColor::fromRgba(AppColors::kChatFaint)).pixmap(18, 18), QIcon::Disabled);
         button->setIcon(icon);
