@@ -40,11 +40,12 @@ QPainterPath styleGlyph(int index) {
 
 }  // namespace
 
-NewChatSheet::NewChatSheet(Kind kind, const KessalJson& chatModels, AIInferenceBackend backend, QWidget* parent)
+NewChatSheet::NewChatSheet(NewChatSheetKind kind, const KessalJson& chatModels, AIInferenceBackend backend,
+                           QWidget* parent)
     : QWidget(parent), m_kind(kind) {
     m_choice.backend = backend;
     m_choice.repoId = new_chat::firstModelId(chatModels);
-    if (kind == Kind::thread) {
+    if (kind == NewChatSheetKind::zarnikThread) {
         m_choice.threadStyle = QString::fromUtf8(new_chat::kThreadStyles.front().id);
     }
 
@@ -52,9 +53,10 @@ NewChatSheet::NewChatSheet(Kind kind, const KessalJson& chatModels, AIInferenceB
     auto* items = new QVBoxLayout(list);
     items->setContentsMargins(20, 4, 20, 12);
     items->setSpacing(12);
-    items->addWidget(textLabel(kind == Kind::chat ? QStringLiteral("New chat") : QStringLiteral("New zarnik thread"),
-                               AppFonts::kChatSheetTitle, AppColors::kWhite));
-    if (kind == Kind::thread) {
+    items->addWidget(textLabel(
+        kind == NewChatSheetKind::libraryChat ? QStringLiteral("New chat") : QStringLiteral("New zarnik thread"),
+        AppFonts::kChatSheetTitle, AppColors::kWhite));
+    if (kind == NewChatSheetKind::zarnikThread) {
         items->addWidget(textLabel(QStringLiteral("dero2 v4 aurn-RAG: chat → Task 1 condense → Task 2 correlate → "
                                                   "keyword recall. Rows grow from chat on-device — no document "
                                                   "embedder."),
@@ -68,7 +70,7 @@ NewChatSheet::NewChatSheet(Kind kind, const KessalJson& chatModels, AIInferenceB
         refresh();
     });
     items->addWidget(m_backend);
-    if (kind == Kind::thread) {
+    if (kind == NewChatSheetKind::zarnikThread) {
         items->addWidget(textLabel(QStringLiteral("Thread vibe"), AppFonts::kChatSmall, AppColors::kChatMuted));
         items->addWidget(styleTiles());
     }
@@ -88,7 +90,7 @@ NewChatSheet::NewChatSheet(Kind kind, const KessalJson& chatModels, AIInferenceB
         layer->setAutoFillBackground(true);
     }
 
-    const bool chat = kind == Kind::chat;
+    const bool chat = kind == NewChatSheetKind::libraryChat;
     m_start = new QPushButton;
     m_start->setFont(AppFonts::kChatSaveButton.applyTo(m_start->font()));
     m_start->setStyleSheet(
@@ -194,14 +196,14 @@ void NewChatSheet::refresh() {
         tile->setChosen(m_choice.threadStyle == id);
     }
     m_start->setEnabled(m_choice.repoId.has_value());
-    m_start->setText(m_kind == Kind::chat
+    m_start->setText(m_kind == NewChatSheetKind::libraryChat
                          ? new_chat::startChatLabel(m_choice.backend)
                          : new_chat::startThreadLabel(m_choice.threadStyle.value_or(QString()), m_choice.backend));
 }
 
 namespace {
 
-QFuture<std::optional<KessalJson>> showSheet(const QWidget* context, NewChatSheet::Kind kind,
+QFuture<std::optional<KessalJson>> showSheet(const QWidget* context, NewChatSheetKind kind,
                                              const KessalJson& chatModels, AIInferenceBackend backend, double preferred,
                                              double min) {
     const QSize window = context != nullptr ? context->window()->size() : QSize();
@@ -221,10 +223,10 @@ QFuture<std::optional<KessalJson>> showSheet(const QWidget* context, NewChatShee
 
 QFuture<std::optional<KessalJson>> showNewChatSheet(const QWidget* context, const KessalJson& chatModels,
                                                     AIInferenceBackend backend) {
-    return showSheet(context, NewChatSheet::Kind::chat, chatModels, backend, 0.62, 0.4);
+    return showSheet(context, NewChatSheetKind::libraryChat, chatModels, backend, 0.62, 0.4);
 }
 
 QFuture<std::optional<KessalJson>> showNewZarnikThreadSheet(const QWidget* context, const KessalJson& chatModels,
                                                             AIInferenceBackend backend) {
-    return showSheet(context, NewChatSheet::Kind::thread, chatModels, backend, 0.78, 0.45);
+    return showSheet(context, NewChatSheetKind::zarnikThread, chatModels, backend, 0.78, 0.45);
 }

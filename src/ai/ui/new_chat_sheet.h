@@ -6,6 +6,7 @@
 #include <QFuture>
 #include <QWidget>
 
+#include "ai/ai_chat_services.h"
 #include "ai/new_chat_rules.h"
 #include "engine/kessal_json.h"
 
@@ -20,9 +21,8 @@ class NewChatSheet : public QWidget {
     Q_OBJECT
 
 public:
-    enum class Kind { chat, thread };
-
-    NewChatSheet(Kind kind, const KessalJson& chatModels, AIInferenceBackend backend, QWidget* parent = nullptr);
+    NewChatSheet(NewChatSheetKind kind, const KessalJson& chatModels, AIInferenceBackend backend,
+                 QWidget* parent = nullptr);
 
     const new_chat::Choice& choice() const { return m_choice; }
     QPushButton* startButton() const { return m_start; }
@@ -35,7 +35,7 @@ private:
     void start();
     void refresh();
 
-    Kind m_kind;
+    NewChatSheetKind m_kind;
     new_chat::Choice m_choice;
     EmojiPersonaChip* m_chip = nullptr;
     InferenceBackendSegmented* m_backend = nullptr;

@@ -28,9 +28,9 @@ protected:
         ])");
     }
 
-    NewChatSheet& open(NewChatSheet::Kind kind, Backend backend = Backend::cpuTiled) {
-        result = kind == NewChatSheet::Kind::chat ? showNewChatSheet(home, models, backend)
-                                                  : showNewZarnikThreadSheet(home, models, backend);
+    NewChatSheet& open(NewChatSheetKind kind, Backend backend = Backend::cpuTiled) {
+        result = kind == NewChatSheetKind::libraryChat ? showNewChatSheet(home, models, backend)
+                                                       : showNewZarnikThreadSheet(home, models, backend);
         settle();
         NewChatSheet* sheet = top<NewChatSheet>();
         EXPECT_NE(sheet, nullptr);
@@ -78,7 +78,7 @@ protected:
 };
 
 TEST_F(NewChatSheetTest, TheChatSheetOpensOnTheFirstModelAndStartsWithTheChosenBackendAndModel) {
-    NewChatSheet& sheet = open(NewChatSheet::Kind::chat);
+    NewChatSheet& sheet = open(NewChatSheetKind::libraryChat);
     EXPECT_EQ(chosenTiles(sheet), QStringList({"Qwen Small"}));
     EXPECT_TRUE(sheet.startButton()->isEnabled()) << "a model is chosen at once";
     EXPECT_EQ(sheet.startButton()->text(), "Start chat · mount CPU · Tiled");
@@ -101,7 +101,7 @@ TEST_F(NewChatSheetTest, TheChatSheetOpensOnTheFirstModelAndStartsWithTheChosenB
 }
 
 TEST_F(NewChatSheetTest, TheThreadSheetTakesItsStyleAndLabelsItsStartButton) {
-    NewChatSheet& sheet = open(NewChatSheet::Kind::thread, Backend::gpu);
+    NewChatSheet& sheet = open(NewChatSheetKind::zarnikThread, Backend::gpu);
     EXPECT_EQ(chosenTiles(sheet), QStringList({"Spark", "Qwen Small"}));
     EXPECT_EQ(sheet.startButton()->text(), "Start Spark · mount GPU · WebGPU");
     tap(tile(sheet, "Echo"));
@@ -117,7 +117,7 @@ TEST_F(NewChatSheetTest, TheThreadSheetTakesItsStyleAndLabelsItsStartButton) {
 }
 
 TEST_F(NewChatSheetTest, ADismissedSheetGivesNothing) {
-    for (const auto kind : {NewChatSheet::Kind::chat, NewChatSheet::Kind::thread}) {
+    for (const auto kind : {NewChatSheetKind::libraryChat, NewChatSheetKind::zarnikThread}) {
         open(kind);
         navigator->pop();
         EXPECT_FALSE(started());
@@ -127,7 +127,7 @@ TEST_F(NewChatSheetTest, ADismissedSheetGivesNothing) {
 TEST_F(NewChatSheetTest, APickedPersonaGoesIntoTheStartMapAndBackingOutOfThePickerClearsIt) {
     const EmojiPersonaList& personas = EmojiCatalog::load();
     ASSERT_GE(personas.size(), 1u);
-    NewChatSheet& sheet = open(NewChatSheet::Kind::chat);
+    NewChatSheet& sheet = open(NewChatSheetKind::libraryChat);
     auto* chip = sheet.findChild<EmojiPersonaChip*>();
     auto* testButton = chip->findChild<QPushButton*>("chipTest");
     EXPECT_FALSE(testButton->isVisible()) << "no persona, no test";
@@ -159,7 +159,7 @@ TEST_F(NewChatSheetTest, APickedPersonaGoesIntoTheStartMapAndBackingOutOfThePick
     ASSERT_TRUE(start);
     EXPECT_EQ(start->at("emoji_meta"), personas.front()->toMeta());
 
-    NewChatSheet& again = open(NewChatSheet::Kind::chat);
+    NewChatSheet& again = open(NewChatSheetKind::libraryChat);
     auto* secondChip = again.findChild<EmojiPersonaChip*>();
     secondChip->click();
     settle();
@@ -179,7 +179,7 @@ TEST_F(NewChatSheetTest, APickedPersonaGoesIntoTheStartMapAndBackingOutOfThePick
 }
 
 TEST_F(NewChatSheetTest, APickerClosingAfterTheSheetWasDismissedIsDropped) {
-    NewChatSheet& sheet = open(NewChatSheet::Kind::thread);
+    NewChatSheet& sheet = open(NewChatSheetKind::zarnikThread);
     sheet.findChild<EmojiPersonaChip*>()->click();
     settle();
     ASSERT_NE(top<EmojiPersonaPickerPage>(), nullptr);
@@ -192,7 +192,7 @@ TEST_F(NewChatSheetTest, APickerClosingAfterTheSheetWasDismissedIsDropped) {
 
 TEST_F(NewChatSheetTest, WithoutModelsTheStartButtonDoesNothing) {
     models = KessalJson::array();
-    NewChatSheet& sheet = open(NewChatSheet::Kind::chat);
+    NewChatSheet& sheet = open(NewChatSheetKind::libraryChat);
     EXPECT_FALSE(sheet.startButton()->isEnabled());
     tap(sheet.startButton());
     EXPECT_EQ(top<NewChatSheet>(), &sheet);
