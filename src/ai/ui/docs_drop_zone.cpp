@@ -19,7 +19,7 @@ constexpr int kIconSide = 22;
 DocsDropZone::DocsDropZone(bool enabled, std::function<void()> tap, std::function<void(const QStringList&)> dropped,
                            QWidget* parent)
     : QWidget(parent),
-      m_enabled(!enabled),
+      m_enabled(enabled),
       m_tap(std::move(tap)),
       m_dropped(std::move(dropped)),
       m_icon(new QLabel),
@@ -33,14 +33,18 @@ DocsDropZone::DocsDropZone(bool enabled, std::function<void()> tap, std::functio
     row->addWidget(m_icon);
     row->addWidget(m_text);
     row->addStretch(1);
-    setZoneEnabled(enabled);
+    showEnabled();
 }
 
 void DocsDropZone::setZoneEnabled(bool enabled) {
-    if (enabled == m_enabled) {
-        return;
+    if (enabled != m_enabled) {
+        m_enabled = enabled;
+        showEnabled();
     }
-    m_enabled = enabled;
+}
+
+void DocsDropZone::showEnabled() {
+    const bool enabled = m_enabled;
     const QColor ink = enabled ? QColor::fromRgba(AppColors::kChatAmber) : QColor::fromRgba(AppColors::kChatFaint);
     m_icon->setPixmap(glyphIcon(chat_glyphs::upload(), ink).pixmap(kIconSide, kIconSide));
     m_text->setText(chat_folder::dropZoneText(enabled));

@@ -28,6 +28,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void showEnabled();
+
     bool m_enabled;
     std::function<void()> m_tap;
     std::function<void(const QStringList&)> m_dropped;
