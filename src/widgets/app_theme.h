@@ -293,6 +293,26 @@ QString styleSheet(const AppColorScheme& scheme);
 void apply(QApplication& app);
 }  // namespace AppTheme
 
+// The chat's retrieval panels and sheets: the library lane's cyan (the thread lane's violet is kChatPurple, the
+// sheets' surface kChatSheet) and the amber of a library's documents; the cards' and the panel's corners; their fonts.
+namespace AppColors {
+inline constexpr QRgb kRagLibraryAccent = 0xFF18FFFF;
+inline constexpr QRgb kRagDocument = 0xFFFFD740;
+}  // namespace AppColors
+namespace AppRadii {
+inline constexpr int kRagCard = 8;
+inline constexpr int kRagPanel = 12;
+}  // namespace AppRadii
+namespace AppFonts {
+inline constexpr AppTextStyle kRagCardHeader{12, QFont::DemiBold};
+inline constexpr AppTextStyle kRagCardBody{12};
+inline constexpr AppTextStyle kRagPanelTitle{13, QFont::DemiBold};
+inline constexpr AppTextStyle kRagSheetTitle{18, QFont::Bold};
+inline constexpr AppTextStyle kRagSheetSubtitle{13};
+inline constexpr AppTextStyle kRagSourceTitle{13, QFont::DemiBold};
+inline constexpr AppTextStyle kRagSourceCount{12};
+}  // namespace AppFonts
+
 // The chat's inference settings sheet, backend picker and reaction emoji.
 namespace AppColors {
 // The chat page's sheets and surfaces.
@@ -328,6 +348,46 @@ inline constexpr AppTextStyle kChatChoiceLabel{12};
 inline constexpr AppTextStyle kChatChoiceLabelCompact{11};
 }  // namespace AppFonts
 
+// The chat's emoji persona picker, chip and preview: the chat page, the picker's amber header and the violet of a
+// persona not captured yet (the surfaces are kChatSheet, the violet around a persona's face kChatPurple).
+namespace AppColors {
+inline constexpr QRgb kPersonaPage = 0xFF0A0E14;
+inline constexpr QRgb kPersonaAmber = 0xFFF59E0B;
+inline constexpr QRgb kPersonaUncaptured = 0xFF9B6BFF;
+}  // namespace AppColors
+namespace AppRadii {
+inline constexpr int kPersonaQuickTile = 12;
+inline constexpr int kPersonaGridTile = 10;
+inline constexpr int kPersonaChip = 16;
+inline constexpr int kPersonaChipFace = 14;
+inline constexpr int kPersonaChipImage = 12;
+}  // namespace AppRadii
+namespace AppFonts {
+inline constexpr AppTextStyle kPersonaBack{14, QFont::DemiBold};
+inline constexpr AppTextStyle kPersonaPickerTitle{14, QFont::Bold};
+inline constexpr AppTextStyle kPersonaQuickPickCaption{10, QFont::Bold, 1.5};
+inline constexpr AppTextStyle kPersonaChipName{15, QFont::DemiBold};
+inline constexpr AppTextStyle kPersonaChipHint{12};
+inline constexpr AppTextStyle kPersonaPreviewName{16, QFont::DemiBold};
+inline constexpr AppTextStyle kPersonaPreviewHint{13};
+}  // namespace AppFonts
+
+// The chat's home tabs: the cards of threads and libraries, the tab labels, notes and filled buttons.
+namespace AppColors {
+inline constexpr QRgb kChatCard = 0xFF161D29;
+inline constexpr QRgb kChatCardHover = 0xFF1C2533;
+}  // namespace AppColors
+namespace AppRadii {
+inline constexpr int kChatCard = 12;
+}  // namespace AppRadii
+namespace AppFonts {
+inline constexpr AppTextStyle kChatCardTitle{14, QFont::DemiBold};
+inline constexpr AppTextStyle kChatCardSubtitle{12};
+inline constexpr AppTextStyle kChatTab{13, QFont::DemiBold};
+inline constexpr AppTextStyle kChatNote{12};
+inline constexpr AppTextStyle kChatButton{14, QFont::Bold};
+}  // namespace AppFonts
+
 // The chat's library folder view, embedder banner, drop zone and new chat and new thread sheets.
 namespace AppColors {
 inline constexpr QRgb kChatPage = 0xFF0A0E14;
@@ -341,8 +401,7 @@ inline constexpr QRgb kChatSelectedTile = 0xFF16284A;
 inline constexpr QRgb kChatAvatarDisc = 0x33FFC107;
 inline constexpr QRgb kChatDelete = 0xFFFF5252;
 inline constexpr QRgb kChatBannerBackground = 0xFF3A2C05;
-// The thread lane's violet and its chosen style tile.
-inline constexpr QRgb kChatThreadViolet = 0xFF9B59D0;
+// The thread sheet's chosen style tile (its icon and start button take kChatPurple).
 inline constexpr QRgb kChatThreadChosen = 0xFF2C1A3D;
 // The sheets' drag handle: white at 24 %.
 inline constexpr QRgb kChatDragHandle = 0x3DFFFFFF;
@@ -364,30 +423,4 @@ inline constexpr AppTextStyle kChatTileTitle{14, QFont::Medium};
 inline constexpr AppTextStyle kChatTileTitleSelected{14, QFont::DemiBold};
 inline constexpr AppTextStyle kChatTileCount{11};
 inline constexpr AppTextStyle kChatFolderButton{14, QFont::DemiBold};
-}  // namespace AppFonts
-
-// The chat's emoji persona picker, chip and preview: the chat page and its surfaces, the picker's amber header,
-// the violet of a persona not captured yet and the chat's violet around a persona's face.
-namespace AppColors {
-inline constexpr QRgb kPersonaPage = 0xFF0A0E14;
-inline constexpr QRgb kPersonaSurface = 0xFF141A24;
-inline constexpr QRgb kPersonaAmber = 0xFFF59E0B;
-inline constexpr QRgb kPersonaUncaptured = 0xFF9B6BFF;
-inline constexpr QRgb kPersonaFace = 0xFF9B59D0;
-}  // namespace AppColors
-namespace AppRadii {
-inline constexpr int kPersonaQuickTile = 12;
-inline constexpr int kPersonaGridTile = 10;
-inline constexpr int kPersonaChip = 16;
-inline constexpr int kPersonaChipFace = 14;
-inline constexpr int kPersonaChipImage = 12;
-}  // namespace AppRadii
-namespace AppFonts {
-inline constexpr AppTextStyle kPersonaBack{14, QFont::DemiBold};
-inline constexpr AppTextStyle kPersonaPickerTitle{14, QFont::Bold};
-inline constexpr AppTextStyle kPersonaQuickPickCaption{10, QFont::Bold, 1.5};
-inline constexpr AppTextStyle kPersonaChipName{15, QFont::DemiBold};
-inline constexpr AppTextStyle kPersonaChipHint{12};
-inline constexpr AppTextStyle kPersonaPreviewName{16, QFont::DemiBold};
-inline constexpr AppTextStyle kPersonaPreviewHint{13};
 }  // namespace AppFonts

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace emoji_pop_in_curve_test {
@@ -9,17 +11,17 @@ namespace emoji_pop_in_curve_test {
 TEST(EmojiPopInCurve, KnownPointsOfTheScaleAndOpacity) {
     struct Case {
         double t;
-        double scale;
+        std::optional<double> scale;
         double opacity;
     };
     const Case cases[] = {
-        {0.0, 0.0, 0.0}, {0.1, -1, 0.5}, {0.2, -1, 1.0},  {0.5, 1.25, 1.0},
-        {0.8, -1, 1.0},  {0.9, -1, 0.5}, {1.0, 1.0, 0.0},
+        {0.0, 0.0, 0.0},          {0.1, std::nullopt, 0.5}, {0.2, std::nullopt, 1.0}, {0.5, 1.25, 1.0},
+        {0.8, std::nullopt, 1.0}, {0.9, std::nullopt, 0.5}, {1.0, 1.0, 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.t);
-        if (c.scale >= 0) {
-            EXPECT_NEAR(emoji_pop_in::scaleAt(c.t), c.scale, 1e-9);
+        if (c.scale) {
+            EXPECT_NEAR(emoji_pop_in::scaleAt(c.t), *c.scale, 1e-9);
         }
         EXPECT_NEAR(emoji_pop_in::opacityAt(c.t), c.opacity, 1e-9);
     }

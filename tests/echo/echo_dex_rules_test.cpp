@@ -89,7 +89,7 @@ TEST_F(EchoDexRules, APersonaWithAPowerIsNamedByItAndEveryOtherTraitByItsLabel) 
     };
     const EchoTrait sunny{0, "e1", 3, 2, "rift"};
     const std::vector<Case> cases = {
-        {sunny, {"Sunny", "Solar Flare"}, "Sunny"},
+        {sunny, {"Smiling face", "Solar Flare"}, "Smiling face"},
         // Persona 5 has no destruction power.
         {{0, "e5", 0, 0, "mend"}, {"e5", ""}, "e5"},
         {{0, "😀", 0, 0, "mend"}, {"😀", ""}, "😀"},

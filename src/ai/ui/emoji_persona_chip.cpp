@@ -30,6 +30,7 @@ EmojiPersonaChip::EmojiPersonaChip(EmojiPersonaRef persona, std::function<void()
     : QAbstractButton(parent), m_titleLabel(new QLabel), m_hint(new QLabel), m_test(new QPushButton(tr("Test"))) {
     setObjectName("personaChip");
     setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
     m_titleLabel->setObjectName("chipTitle");
@@ -111,7 +112,7 @@ void EmojiPersonaChip::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath box;
     box.addRoundedRect(QRectF(rect()), AppRadii::kPersonaChip, AppRadii::kPersonaChip);
-    painter.fillPath(box, QColor::fromRgba(AppColors::kPersonaSurface));
+    painter.fillPath(box, QColor::fromRgba(AppColors::kChatSheet));
     if (isDown() || underMouse()) {
         painter.fillPath(box, AppColors::withAlpha(AppColors::kWhite, 0.04));
     }
@@ -131,6 +132,6 @@ void EmojiPersonaChip::paintEvent(QPaintEvent*) {
     }
     QPainterPath frame;
     frame.addRoundedRect(face, AppRadii::kPersonaChipFace, AppRadii::kPersonaChipFace);
-    painter.setPen(QPen(AppColors::withAlpha(AppColors::kPersonaFace, kFaceBorderOpacity), 1));
+    painter.setPen(QPen(AppColors::withAlpha(AppColors::kChatPurple, kFaceBorderOpacity), 1));
     painter.drawPath(frame);
 }

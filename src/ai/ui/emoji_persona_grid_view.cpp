@@ -32,6 +32,7 @@ EmojiPersonaGridView::EmojiPersonaGridView(QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);
     setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);

@@ -55,9 +55,9 @@ void EmojiPersonaPreview::paintEvent(QPaintEvent*) {
     // The glow fades out over the blur's reach beyond the rim.
     const double reach = radius + kGlowBlur / 2;
     QRadialGradient glow(disc.center(), reach);
-    glow.setColorAt(0, AppColors::withAlpha(AppColors::kPersonaFace, kGlowOpacity));
-    glow.setColorAt(radius / reach, AppColors::withAlpha(AppColors::kPersonaFace, kGlowOpacity));
-    glow.setColorAt(1, AppColors::withAlpha(AppColors::kPersonaFace, 0));
+    glow.setColorAt(0, AppColors::withAlpha(AppColors::kChatPurple, kGlowOpacity));
+    glow.setColorAt(radius / reach, AppColors::withAlpha(AppColors::kChatPurple, kGlowOpacity));
+    glow.setColorAt(1, AppColors::withAlpha(AppColors::kChatPurple, 0));
     painter.setPen(Qt::NoPen);
     painter.setBrush(glow);
     painter.drawEllipse(disc.center(), reach, reach);
@@ -66,11 +66,11 @@ void EmojiPersonaPreview::paintEvent(QPaintEvent*) {
     clip.addEllipse(disc);
     painter.save();
     painter.setClipPath(clip);
-    painter.fillPath(clip, QColor::fromRgba(AppColors::kPersonaSurface));
+    painter.fillPath(clip, QColor::fromRgba(AppColors::kChatSheet));
     drawEmojiPersonaImage(painter, disc, *m_persona);
     painter.restore();
 
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(AppColors::withAlpha(AppColors::kPersonaFace, kBorderOpacity), 1.5));
+    painter.setPen(QPen(AppColors::withAlpha(AppColors::kChatPurple, kBorderOpacity), 1.5));
     painter.drawEllipse(disc.adjusted(0.75, 0.75, -0.75, -0.75));
 }

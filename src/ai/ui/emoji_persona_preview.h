@@ -12,6 +12,7 @@ class EmojiPersonaPreview : public QWidget {
     Q_OBJECT
 
 public:
+    // `persona` must not be null.
     EmojiPersonaPreview(EmojiPersonaRef persona, const QString& hint, QWidget* parent = nullptr);
 
 protected:

@@ -1,9 +1,11 @@
 #include "ai/ui/inference_backend_segmented.h"
 
+#include <algorithm>
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include "ai/ui/backend_choice_button.h"
 #include "widgets/app_theme.h"
@@ -22,12 +24,23 @@ QLabel* groupLabel(const QString& caption, bool compact) {
     return label;
 }
 
+constexpr int kResizeMs = 200;
+
 }  // namespace
 
 InferenceBackendSegmented::InferenceBackendSegmented(AIInferenceBackend selected, Options options, QWidget* parent)
-    : QWidget(parent), m_selected(selected), m_options(options) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    : QWidget(parent), m_selected(selected), m_options(options), m_sizeAnimation(new QVariantAnimation(this)) {
+    m_sizeAnimation->setDuration(kResizeMs);
+    m_sizeAnimation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_sizeAnimation, &QVariantAnimation::valueChanged, this, [this] {
+        updateGeometry();
+        placeForm();
+    });
+    connect(m_sizeAnimation, &QVariantAnimation::finished, this, [this] {
+        setSizePolicy(m_options.collapsed ? QSizePolicy::Fixed : QSizePolicy::Preferred, QSizePolicy::Fixed);
+        updateGeometry();
+        placeForm();
+    });
     build();
 }
 
@@ -39,21 +52,67 @@ void InferenceBackendSegmented::setSelected(AIInferenceBackend backend) {
 }
 
 void InferenceBackendSegmented::setCollapsed(bool collapsed) {
-    if (collapsed != m_options.collapsed) {
-        m_options.collapsed = collapsed;
-        build();
+    if (collapsed == m_options.collapsed) {
+        return;
     }
+    const QSize from = m_sizeAnimation->state() == QAbstractAnimation::Running ? sizeHint() : size();
+    m_options.collapsed = collapsed;
+    build();
+    m_sizeAnimation->stop();
+    if (!isVisible()) {
+        return;
+    }
+    m_sizeAnimation->setStartValue(from);
+    m_sizeAnimation->setEndValue(formSize());
+    // The size follows the run; the layout above takes it as a fixed one until the run ends.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_sizeAnimation->start();
+}
+
+QSize InferenceBackendSegmented::formSize() const {
+    const QSize hint = m_form->sizeHint();
+    if (m_options.collapsed) {
+        return hint;
+    }
+    return {std::max(hint.width(), m_expandedWidth), hint.height()};
+}
+
+QSize InferenceBackendSegmented::sizeHint() const {
+    if (m_sizeAnimation->state() == QAbstractAnimation::Running) {
+        return m_sizeAnimation->currentValue().toSize();
+    }
+    return m_form->sizeHint();
+}
+
+QSize InferenceBackendSegmented::minimumSizeHint() const {
+    if (m_sizeAnimation->state() == QAbstractAnimation::Running) {
+        return sizeHint();
+    }
+    return m_options.collapsed ? m_form->sizeHint() : m_form->minimumSizeHint();
+}
+
+void InferenceBackendSegmented::resizeEvent(QResizeEvent*) {
+    if (!m_options.collapsed && m_sizeAnimation->state() != QAbstractAnimation::Running) {
+        m_expandedWidth = width();
+    }
+    placeForm();
+}
+
+void InferenceBackendSegmented::placeForm() {
+    const bool running = m_sizeAnimation->state() == QAbstractAnimation::Running;
+    // While the size runs, the form keeps its final size and the control clips it.
+    const QSize form = running || m_options.collapsed ? formSize() : QSize(width(), m_form->sizeHint().height());
+    m_form->setGeometry((width() - form.width()) / 2, 0, form.width(), form.height());
 }
 
 void InferenceBackendSegmented::build() {
     if (m_form != nullptr) {
         // A tap's own handler may change the form: its button goes later.
-        layout()->removeWidget(m_form);
         m_form->hide();
         m_form->deleteLater();
     }
     m_buttons.clear();
-    m_form = new QWidget;
+    m_form = new QWidget(this);
     const bool compact = m_options.compact;
     const int gap = compact ? 4 : 6;
     const BackendChoiceButton::Look look{
@@ -75,7 +134,6 @@ void InferenceBackendSegmented::build() {
         for (BackendChoiceButton* button : m_buttons) {
             row->addWidget(button);
         }
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     } else {
         auto* grid = new QGridLayout(m_form);
         grid->setContentsMargins(0, 0, 0, 0);
@@ -87,9 +145,11 @@ void InferenceBackendSegmented::build() {
             grid->addWidget(m_buttons[static_cast<std::size_t>(column)], 1, column);
             grid->setColumnStretch(column, 1);
         }
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     }
-    layout()->addWidget(m_form);
+    setSizePolicy(m_options.collapsed ? QSizePolicy::Fixed : QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_form->show();
+    placeForm();
+    updateGeometry();
 }
 
 void InferenceBackendSegmented::tap(AIInferenceBackend backend) {

@@ -8,6 +8,7 @@
 #include "ai/ai_inference_backend.h"
 
 class BackendChoiceButton;
+class QVariantAnimation;
 
 struct InferenceBackendPickerOptions {
     bool interactive = true;
@@ -18,7 +19,8 @@ struct InferenceBackendPickerOptions {
 
 // The backend picker: three buttons in the order tiled CPU, SIMD CPU, GPU. Expanded, they are equally wide text
 // buttons under the group captions "CPU" (over the first two) and "GPU"; collapsed, three square buttons with
-// marks. A tap picks the tapped backend and reports it, also when it was already picked; a picker that is not
+// marks; a change between the two forms moves the control's size over 200 ms, the form anchored at the top
+// centre. A tap picks the tapped backend and reports it, also when it was already picked; a picker that is not
 // interactive shows the same and ignores taps.
 class InferenceBackendSegmented : public QWidget {
     Q_OBJECT
@@ -38,6 +40,14 @@ public:
     void setCollapsed(bool collapsed);
     // The buttons in their order.
     const std::vector<BackendChoiceButton*>& buttons() const { return m_buttons; }
+    // The run of the size from one form to the other.
+    QVariantAnimation* sizeAnimation() const { return m_sizeAnimation; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 signals:
     void chosen(AIInferenceBackend backend);
@@ -45,9 +55,15 @@ signals:
 private:
     void build();
     void tap(AIInferenceBackend backend);
+    // The form's own size: the collapsed row at its hint, the expanded one as wide as the control was.
+    QSize formSize() const;
+    void placeForm();
 
     AIInferenceBackend m_selected;
     Options m_options;
     QWidget* m_form = nullptr;
     std::vector<BackendChoiceButton*> m_buttons;
+    QVariantAnimation* m_sizeAnimation;
+    // The width the expanded form last had, for the way back from the collapsed one.
+    int m_expandedWidth = 0;
 };

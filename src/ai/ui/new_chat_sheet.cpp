@@ -97,7 +97,7 @@ NewChatSheet::NewChatSheet(NewChatSheetKind kind, const KessalJson& chatModels, 
         QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: %3px; padding: 13px; }"
                        "QPushButton:disabled { color: %4; background: %5; }")
             .arg(AppColors::css(QColor::fromRgba(chat ? AppColors::kBlack : AppColors::kWhite)),
-                 AppColors::css(QColor::fromRgba(chat ? AppColors::kChatAmber : AppColors::kChatThreadViolet)))
+                 AppColors::css(QColor::fromRgba(chat ? AppColors::kChatAmber : AppColors::kChatPurple)))
             .arg(AppRadii::kChatSaveButton)
             .arg(AppColors::css(QColor::fromRgba(AppColors::kChatFaint)),
                  AppColors::css(QColor::fromRgba(AppColors::kChatHairline))));
@@ -125,7 +125,7 @@ QWidget* NewChatSheet::styleTiles() {
         auto* tile = new ChoiceTile(
             QString::fromUtf8(style.name), QString::fromUtf8(style.description),
             {QColor::fromRgba(AppColors::kChatThreadChosen), glyphIcon(glyph, QColor::fromRgba(AppColors::kChatMuted)),
-             glyphIcon(glyph, QColor::fromRgba(AppColors::kChatThreadViolet))});
+             glyphIcon(glyph, QColor::fromRgba(AppColors::kChatPurple))});
         const QString id = QString::fromUtf8(style.id);
         connect(tile, &ChoiceTile::tapped, this, [this, id] {
             m_choice.threadStyle = id;

@@ -57,6 +57,27 @@ protected:
     QFuture<std::optional<AIChatSettings>> result;
 };
 
+TEST_F(AIChatSettingsSheetTest, OpensAt82PercentWithItsSectionsAndControlsInOrder) {
+    AIChatSettingsSheet& sheet = open(AIChatSettings::defaults());
+    EXPECT_EQ(navigator->top()->content()->height(), 738) << "82 % of the window";
+    EXPECT_EQ(sheet.findChild<QLabel*>("title")->text(), "Inference settings");
+    QStringList captions;
+    for (const QLabel* caption : sheet.findChildren<QLabel*>("sectionCaption")) {
+        captions << caption->text();
+    }
+    EXPECT_EQ(captions, QStringList({"Reply", "RAG retrieval", "Sampling", "Repetition control"}));
+    QStringList controls;
+    for (const QWidget* control : sheet.findChildren<QWidget*>()) {
+        if (qobject_cast<const QSlider*>(control) != nullptr || qobject_cast<const AppSwitch*>(control) != nullptr) {
+            controls << control->accessibleName();
+        }
+    }
+    EXPECT_EQ(controls, QStringList({"Max reply tokens", "Min tokens before stop", "Chunks per message (top-K)",
+                                     "Deterministic (greedy)", "Temperature", "Top-K sampling", "Repetition penalty",
+                                     "Repetition window", "Max consecutive repeats", "No-repeat n-gram"}));
+    EXPECT_FALSE(result.isFinished());
+}
+
 TEST_F(AIChatSettingsSheetTest, MaxReplyTokensStopsEvery56AndAStoredValueBeyondItShowsUntilMoved) {
     AIChatSettings stored;
     stored.max_reply_tokens = 2048;

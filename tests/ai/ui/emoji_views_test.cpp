@@ -1,3 +1,5 @@
+#include <optional>
+
 #include <QLabel>
 #include <QTextDocument>
 #include <QVariantAnimation>
@@ -22,15 +24,16 @@ TEST(EmojiPopIn, PlaysOnceFromNothingThroughAnOvershootToGone) {
 
     struct Case {
         int ms;
-        double scale;
+        std::optional<double> scale;
         double opacity;
     };
-    const Case cases[] = {{0, 0.0, 0.0}, {48, -1, 0.5}, {240, 1.25, 1.0}, {384, -1, 1.0}, {432, -1, 0.5}};
+    const Case cases[] = {
+        {0, 0.0, 0.0}, {48, std::nullopt, 0.5}, {240, 1.25, 1.0}, {384, std::nullopt, 1.0}, {432, std::nullopt, 0.5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ms);
         run->setCurrentTime(c.ms);
-        if (c.scale >= 0) {
-            EXPECT_NEAR(pop.scale(), c.scale, 1e-9);
+        if (c.scale) {
+            EXPECT_NEAR(pop.scale(), *c.scale, 1e-9);
         }
         EXPECT_NEAR(pop.opacity(), c.opacity, 1e-9);
     }

@@ -4,12 +4,14 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
 #include "ai/ui/backend_choice_button.h"
 #include "support/screen_fit.h"
 #include "support/widget_shot.h"
+#include "widgets/app_theme.h"
 
 namespace {
 
@@ -116,6 +118,69 @@ TEST(InferenceBackendSegmented, ATapMayChangeTheFormFromItsOwnHandler) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(picker.isCollapsed());
     EXPECT_EQ(selectedOf(picker), std::vector<Backend>{Backend::cpuSimd});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(InferenceBackendSegmented, ChangingTheFormMovesTheSizeOver200MsAndBack) {
+    InferenceBackendSegmented picker(Backend::cpuTiled);
+    picker.resize(300, picker.sizeHint().height());
+    picker.show();
+    const QSize expanded = picker.size();
+    QVariantAnimation* run = picker.sizeAnimation();
+
+    picker.setCollapsed(true);
+    ASSERT_EQ(run->state(), QAbstractAnimation::Running);
+    EXPECT_EQ(run->duration(), 200);
+    EXPECT_EQ(run->easingCurve().type(), QEasingCurve::OutCubic);
+    run->setCurrentTime(0);
+    EXPECT_EQ(picker.sizeHint(), expanded);
+    run->setCurrentTime(100);
+    const QSize halfway = picker.sizeHint();
+    run->setCurrentTime(200);
+    const QSize collapsed = picker.sizeHint();
+    EXPECT_EQ(collapsed, QSize(3 * 32 + 2 * 6, 32));
+    EXPECT_LT(halfway.width(), (expanded.width() + collapsed.width()) / 2) << "ease-out: most of the way at half time";
+    EXPECT_GT(halfway.width(), collapsed.width());
+    EXPECT_EQ(picker.sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+
+    picker.resize(collapsed);
+    picker.setCollapsed(false);
+    ASSERT_EQ(run->state(), QAbstractAnimation::Running);
+    run->setCurrentTime(0);
+    EXPECT_EQ(picker.sizeHint(), collapsed);
+    EXPECT_EQ(run->endValue().toSize().width(), expanded.width()) << "back to the width the expanded form had";
+    run->setCurrentTime(200);
+    EXPECT_EQ(picker.sizePolicy().horizontalPolicy(), QSizePolicy::Preferred) << "it fills its row again";
+}
+
+TEST(BackendChoiceButton, APickChangeMovesTheFillOver200MsAndCrossFadesOnlyTheMark) {
+    const QColor slate = QColor::fromRgba(AppColors::kChatChoiceFill);
+    const QColor amber = QColor::fromRgba(AppColors::kChatAmber);
+    for (const bool iconOnly : {false, true}) {
+        SCOPED_TRACE(iconOnly ? "mark" : "label");
+        BackendChoiceButton button(Backend::gpu, {.iconOnly = iconOnly}, false);
+        EXPECT_EQ(button.fillColor().rgba(), slate.rgba());
+        button.setSelected(true);
+        QVariantAnimation* fill = button.fillAnimation();
+        ASSERT_EQ(fill->state(), QAbstractAnimation::Running);
+        EXPECT_EQ(fill->duration(), 200);
+        fill->setCurrentTime(0);
+        EXPECT_EQ(button.fillColor().rgba(), slate.rgba());
+        fill->setCurrentTime(100);
+        EXPECT_NE(button.fillColor().rgba(), slate.rgba());
+        EXPECT_NE(button.fillColor().rgba(), amber.rgba());
+        fill->setCurrentTime(200);
+        EXPECT_EQ(button.fillColor().rgba(), amber.rgba());
+        EXPECT_EQ(button.markAnimation()->state() == QAbstractAnimation::Running, iconOnly);
+        EXPECT_EQ(button.markAnimation()->duration(), 160);
+
+        button.setSelected(false);
+        fill->setCurrentTime(200);
+        EXPECT_EQ(button.fillColor().rgba(), slate.rgba());
+    }
 }
 
 }  // namespace

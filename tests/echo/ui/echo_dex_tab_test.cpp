@@ -181,7 +181,7 @@ TEST_F(EchoDexTabTest, ACardShowsNumberCountNameAndBiomeRole) {
         QString count, name, title, biomeRole;
     };
     const std::vector<Case> cases = {
-        {sunny, "×2", "Sunny", "Solar Flare", "Unknown · Mend"},
+        {sunny, "×2", "Smiling face", "Solar Flare", "Unknown · Mend"},
         {noPower, "×1", "e5", "", "Crystal · Mend"},
         {spin, "×1234", "Spin", "", "Forest · Mend"},
     };

@@ -52,7 +52,7 @@ TEST_F(EchoTraitDetailSheetTest, APersonaIsTitledByItsPowerOverItsSubtitleAndFac
     QWidget* sheet = open(sunny);
     EXPECT_NE(sheet->findChild<EchoPortraitHero*>(), nullptr);
     EXPECT_EQ(sheet->findChild<QLabel*>("detailTitle")->text().toStdString(),
-              "#" + std::to_string(sunny.trait.dexNumber()) + " Sunny");
+              "#" + std::to_string(sunny.trait.dexNumber()) + " Smiling face");
     EXPECT_EQ(sheet->findChild<QLabel*>("detailSubtitle")->text(), "Emoji persona · e1");
     std::vector<QString> chips;
     for (const QLabel* chip : sheet->findChildren<QLabel*>("detailChip")) {

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <vector>
+
+#include <QAbstractListModel>
+#include <QColor>
+#include <QListView>
+#include <QPainterPath>
+#include <QStyledItemDelegate>
+
+// One card of a home tab's list.
+struct ChatCard {
+    QString id;
+    QString title;
+    QString subtitle;
+    bool deletable = true;
+
+    bool operator==(const ChatCard&) const = default;
+};
+
+// The cards of a home tab. New cards of the same ids change only the rows that differ; other lists reset the model.
+class ChatCardModel : public QAbstractListModel {
+    Q_OBJECT
+
+public:
+    enum Role { idRole = Qt::UserRole + 1, subtitleRole, deletableRole };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    void setCards(std::vector<ChatCard> cards);
+    const std::vector<ChatCard>& cards() const { return m_cards; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    std::vector<ChatCard> m_cards;
+};
+
+// Paints a card (the kind's icon in its accent, the title on one line, the subtitle on up to two, a delete
+// button at the end) and tells a tap on the card from a tap on its delete button.
+class ChatCardDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    ChatCardDelegate(QPainterPath icon, QColor accent, QString deleteTooltip, QObject* parent = nullptr);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+
+    // The delete button of a card drawn in `card`.
+    static QRect deleteButtonRect(const QRect& card);
+
+signals:
+    void opened(const QString& id);
+    void deleteRequested(const QString& id);
+
+private:
+    QPainterPath m_icon;
+    QColor m_accent;
+    QString m_deleteTooltip;
+};
+
+// The scrolling list of a home tab.
+class ChatCardList : public QListView {
+    Q_OBJECT
+
+public:
+    ChatCardList(ChatCardModel* model, ChatCardDelegate* delegate, QWidget* parent = nullptr);
+};

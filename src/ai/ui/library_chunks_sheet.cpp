@@ -1,0 +1,83 @@
+#include "ai/ui/library_chunks_sheet.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "ai/ai_project_storage.h"
+#include "ai/ui/library_chunks_model.h"
+#include "ai/ui/rag_sheet_heading.h"
+#include "ai/ui/rag_sheet_list.h"
+#include "app/storage_error.h"
+#include "engine/kessal_json.h"
+#include "widgets/app_notice_host.h"
+#include "widgets/bottom_sheet.h"
+
+namespace {
+
+constexpr int kCardGap = 8;
+constexpr int kSourceGap = 10;
+
+QVBoxLayout* sheetColumn(QWidget* sheet) {
+    auto* column = new QVBoxLayout(sheet);
+    column->setContentsMargins(20, 4, 20, 12);
+    column->setSpacing(4);
+    return column;
+}
+
+QFuture<QVariant> openSheet(QWidget* context, LibraryChunksSheet* sheet) {
+    return showBottomSheet(context, sheet,
+                           BottomSheetOptions{.background = QColor::fromRgb(AppColors::kChatSheet),
+                                              .fullHeight = true,
+                                              .draggableExtent = BottomSheetExtent{0.35, 0.7, 0.92}});
+}
+
+}  // namespace
+
+LibraryChunksSheet::LibraryChunksSheet(const QString& libraryName,
+                                       std::vector<retrieval_rules::LibraryChunkGroup> groups, int totalChunks,
+                                       QWidget* parent)
+    : QWidget(parent), m_list(new RagSheetList(kCardGap, kSourceGap)) {
+    const QString summary =
+        retrieval_rules::librarySummaryLine(libraryName, totalChunks, static_cast<int>(groups.size()));
+    m_model = new LibraryChunksModel(std::move(groups), m_list);
+    m_list->setModel(m_model);
+    connect(m_list, &RagSheetList::clicked, m_model,
+            [this](const QModelIndex& index) { m_model->toggle(index.row()); });
+    QVBoxLayout* column = sheetColumn(this);
+    addRagSheetHeading(*column, "Library chunks", summary);
+    column->addWidget(m_list, 1);
+}
+
+LibraryChunksSheet::LibraryChunksSheet(const QString& libraryName, const QString& readFailure, QWidget* parent)
+    : QWidget(parent) {
+    auto* failure = new QLabel(retrieval_rules::indexReadFailure(readFailure));
+    failure->setObjectName("ragReadFailure");
+    failure->setTextFormat(Qt::PlainText);
+    failure->setWordWrap(true);
+    failure->setStyleSheet(
+        QString("color: %1; %2").arg(AppColors::css(AppTheme::scheme().error), AppFonts::kRagSheetSubtitle.css()));
+    QVBoxLayout* column = sheetColumn(this);
+    addRagSheetHeading(*column, "Library chunks", libraryName);
+    column->addWidget(failure);
+    column->addStretch(1);
+}
+
+QFuture<QVariant> showLibraryChunksSheet(QWidget* context, const std::optional<QString>& projectId,
+                                         const QString& libraryName) {
+    if (!projectId) {
+        showAppNotice(context, retrieval_rules::noLibraryNotice(), {.error = true});
+        return QtFuture::makeReadyFuture(QVariant());
+    }
+    std::vector<KessalJson> rows;
+    try {
+        rows = AIProjectStorage::loadIndexedRows(*projectId);
+    } catch (const StorageError& failure) {
+        return openSheet(context, new LibraryChunksSheet(libraryName, failure.message()));
+    }
+    if (rows.empty()) {
+        showAppNotice(context, retrieval_rules::noIndexedRowsNotice(), {.error = true});
+        return QtFuture::makeReadyFuture(QVariant());
+    }
+    const int total = static_cast<int>(rows.size());
+    return openSheet(context, new LibraryChunksSheet(libraryName, retrieval_rules::groupIndexedRows(rows), total));
+}
