@@ -1,7 +1,6 @@
 #include "ai/chat_folder_rules.h"
 
 #include "ai/ai_chat_lookups.h"
-#include "ai/ai_chat_state.h"
 #include "ai/ai_task_record.h"
 #include "engine/kessal_json.h"
 
@@ -9,30 +8,6 @@ namespace chat_folder {
 
 bool ingesting(const KessalJson& task) {
     return aiTaskPhase(task) == "rag_ingest";
-}
-
-bool embedderReady(const KessalJson& ragStatus) {
-    if (!ragStatus.is_object()) {
-        return false;
-    }
-    const auto ready = ragStatus.find("embedder_ready");
-    return ready != ragStatus.end() && ready->is_boolean() && ready->get<bool>();
-}
-
-bool embedderDownloading(const KessalJson& task) {
-    return aiTaskPhase(task) == "rag_download";
-}
-
-std::optional<AIProjectSummary> openLibrary(const AIChatState& state) {
-    if (!state.projectId) {
-        return std::nullopt;
-    }
-    for (const AIProjectSummary& library : state.projects) {
-        if (library.id == *state.projectId) {
-            return library;
-        }
-    }
-    return std::nullopt;
 }
 
 Controls controls(const AIProjectSummary& library, bool embedderReady, bool ingesting, bool sideForm) {

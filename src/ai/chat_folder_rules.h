@@ -11,20 +11,11 @@
 #include "ai/ai_chat_records.h"
 #include "engine/kessal_json_fwd.h"
 
-struct AIChatState;
-
 // What a library's folder view shows and which of its controls react, decided from the chat state.
 namespace chat_folder {
 
 // The task's phase is "rag_ingest".
 bool ingesting(const KessalJson& task);
-// The RAG status has "embedder_ready" equal to true.
-bool embedderReady(const KessalJson& ragStatus);
-// The task's phase is "rag_download".
-bool embedderDownloading(const KessalJson& task);
-
-// The open library of the state, when the library list holds it.
-std::optional<AIProjectSummary> openLibrary(const AIChatState& state);
 
 struct Controls {
     bool banner = false;  // the embedder banner, asking for the download

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "ai/ai_chat_state.h"
 #include "engine/kessal_json.h"
 
 namespace chat_folder_rules_test {
@@ -13,19 +12,11 @@ KessalJson taskIn(const char* phase) {
     return KessalJson{{"phase", phase}};
 }
 
-TEST(ChatFolderRules, TaskPhasesAndTheEmbedderFlag) {
+TEST(ChatFolderRules, OnlyTheIngestPhaseIsIngesting) {
     EXPECT_TRUE(folder::ingesting(taskIn("rag_ingest")));
     EXPECT_FALSE(folder::ingesting(taskIn("rag_download")));
+    EXPECT_FALSE(folder::ingesting(taskIn("chat_generate")));
     EXPECT_FALSE(folder::ingesting(KessalJson::object()));
-    EXPECT_TRUE(folder::embedderDownloading(taskIn("rag_download")));
-    EXPECT_FALSE(folder::embedderDownloading(taskIn("idle")));
-
-    EXPECT_TRUE(folder::embedderReady(KessalJson{{"embedder_ready", true}}));
-    for (const KessalJson& notReady : {KessalJson{{"embedder_ready", false}}, KessalJson{{"embedder_ready", 1}},
-                                       KessalJson{{"embedder_ready", "true"}}, KessalJson::object(), KessalJson()}) {
-        SCOPED_TRACE(notReady.dump());
-        EXPECT_FALSE(folder::embedderReady(notReady)) << "only JSON true counts";
-    }
 }
 
 TEST(ChatFolderRules, WhichControlsShowAndReact) {
@@ -60,20 +51,6 @@ TEST(ChatFolderRules, WhichControlsShowAndReact) {
         EXPECT_EQ(shown.dropZone, c.expected.dropZone);
         EXPECT_EQ(shown.dropZoneEnabled, c.expected.dropZoneEnabled);
     }
-}
-
-TEST(ChatFolderRules, TheOpenLibraryIsLookedUpInTheList) {
-    AIChatState state;
-    AIProjectSummary notes;
-    notes.id = "notes";
-    notes.name = "Notes";
-    state.projects = {notes};
-    EXPECT_FALSE(folder::openLibrary(state)) << "no library open";
-    state.projectId = "gone";
-    EXPECT_FALSE(folder::openLibrary(state)) << "a library missing from the list";
-    state.projectId = "notes";
-    ASSERT_TRUE(folder::openLibrary(state));
-    EXPECT_EQ(folder::openLibrary(state)->name, "Notes");
 }
 
 TEST(ChatFolderRules, Texts) {

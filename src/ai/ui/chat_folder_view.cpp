@@ -9,6 +9,7 @@
 
 #include "ai/ai_chat_state.h"
 #include "ai/chat_folder_rules.h"
+#include "ai/chat_page_rules.h"
 #include "ai/ui/chat_glyphs.h"
 #include "ai/ui/chat_tile_list.h"
 #include "ai/ui/docs_drop_zone.h"
@@ -180,7 +181,7 @@ QWidget* ChatFolderView::buildButtons() {
 }
 
 void ChatFolderView::setState(const AIChatState& state) {
-    m_library = chat_folder::openLibrary(state);
+    m_library = chat_page::openLibrary(state);
     if (m_header != nullptr) {
         m_header->setVisible(m_library.has_value());
     }
@@ -190,7 +191,7 @@ void ChatFolderView::setState(const AIChatState& state) {
         m_tiles->setTiles({});
         return;
     }
-    const bool ready = chat_folder::embedderReady(state.ragStatus);
+    const bool ready = chat_page::embedderReady(state);
     const bool ingesting = chat_folder::ingesting(state.task);
     const chat_folder::Controls shown = chat_folder::controls(*m_library, ready, ingesting, m_sideForm);
     elideHeaderName();
@@ -199,7 +200,7 @@ void ChatFolderView::setState(const AIChatState& state) {
         m_counts->setText(chat_folder::countsLine(*m_library));
     }
     m_banner->setVisible(shown.banner);
-    m_banner->setDownloading(chat_folder::embedderDownloading(state.task));
+    m_banner->setDownloading(chat_page::embedderDownloading(state));
     m_addDocuments->setEnabled(shown.addDocuments);
     m_viewChunks->setEnabled(shown.viewChunks);
     if (m_dropZone != nullptr) {
