@@ -9,6 +9,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include "widgets/accent_slider.h"
 #include "widgets/app_dialog.h"
 #include "widgets/app_switch.h"
 #include "widgets/app_theme.h"
@@ -35,21 +36,6 @@ QLabel* sectionCaption(const QString& caption) {
     label->setObjectName("sectionCaption");
     label->setContentsMargins(0, 10, 0, 0);
     return label;
-}
-
-QSlider* stepSlider(int divisions) {
-    auto* control = new QSlider(Qt::Horizontal);
-    control->setRange(0, divisions);
-    control->setPageStep(1);
-    control->setCursor(Qt::PointingHandCursor);
-    control->setStyleSheet(QString("QSlider::groove:horizontal { height: 4px; background: %1; border-radius: 2px; }"
-                                   "QSlider::sub-page:horizontal { background: %2; border-radius: 2px; }"
-                                   "QSlider::handle:horizontal { background: %2; width: 16px; height: 16px;"
-                                   " margin: -6px 0; border-radius: 8px; }")
-                               .arg(AppColors::css(AppColors::withAlpha(AppColors::kWhite, 0.14)),
-                                    AppColors::css(QColor::fromRgba(AppColors::kChatAmber))));
-    control->setMinimumHeight(24);
-    return control;
 }
 
 // Draws a row dimmed while it is disabled.
@@ -147,7 +133,8 @@ QWidget* AIChatSettingsSheet::sliderRow(ChatSettingsSlider slider) {
     line->addWidget(value);
     layout->addLayout(line);
 
-    QSlider* control = stepSlider(chat_settings_rules::range(slider).divisions);
+    QSlider* control =
+        accentSlider(chat_settings_rules::range(slider).divisions, QColor::fromRgba(AppColors::kChatAmber));
     control->setAccessibleName(label);
     connect(control, &QSlider::valueChanged, this, [this, slider](int step) { onSliderStep(slider, step); });
     // Taking the thumb where it already sits also stores it: a field beyond the range becomes the range's end.

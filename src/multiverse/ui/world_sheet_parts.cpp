@@ -11,6 +11,7 @@
 
 #include "app/packaged_assets.h"
 #include "multiverse/ui/world_icons.h"
+#include "widgets/accent_slider.h"
 
 namespace world_sheet_parts {
 namespace {
@@ -105,18 +106,7 @@ QPushButton* outlinedButton(const QIcon& icon, const QString& label, QRgb accent
 }
 
 QSlider* slider(int divisions) {
-    auto* control = new QSlider(Qt::Horizontal);
-    control->setRange(0, divisions);
-    control->setPageStep(1);
-    control->setCursor(Qt::PointingHandCursor);
-    control->setStyleSheet(QString("QSlider::groove:horizontal { height: 4px; background: %1; border-radius: 2px; }"
-                                   "QSlider::sub-page:horizontal { background: %2; border-radius: 2px; }"
-                                   "QSlider::handle:horizontal { background: %2; width: 16px; height: 16px;"
-                                   " margin: -6px 0; border-radius: 8px; }")
-                               .arg(colorCss(AppColors::withAlpha(AppColors::kWhite, 0.14)),
-                                    colorCss(QColor::fromRgba(AppColors::kWorldSheetCyan))));
-    control->setMinimumHeight(24);
-    return control;
+    return accentSlider(divisions, QColor::fromRgba(AppColors::kWorldSheetCyan));
 }
 
 namespace {

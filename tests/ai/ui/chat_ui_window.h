@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,16 @@ protected:
         QCoreApplication::processEvents();
         waitForAnimations(*navigator);
     }
+    // The text of the notice on show; empty when none.
+    QString notice() {
+        const auto& current = host.controller().current();
+        return current ? current->message : QString();
+    }
+    bool noticeIsError() {
+        const auto& current = host.controller().current();
+        return current && current->error;
+    }
+    static bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 10'000); }
 
     AppRouteObserver observer;
     AppNoticeHost host;
