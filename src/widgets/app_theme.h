@@ -403,8 +403,6 @@ inline constexpr QRgb kChatDelete = 0xFFFF5252;
 inline constexpr QRgb kChatBannerBackground = 0xFF3A2C05;
 // The thread sheet's chosen style tile (its icon and start button take kChatPurple).
 inline constexpr QRgb kChatThreadChosen = 0xFF2C1A3D;
-// The sheets' drag handle: white at 24 %.
-inline constexpr QRgb kChatDragHandle = 0x3DFFFFFF;
 }  // namespace AppColors
 
 namespace AppRadii {
