@@ -421,3 +421,37 @@ inline constexpr AppTextStyle kChatPersonaNone{11};
 inline constexpr AppTextStyle kChatChipLabel{11};
 inline constexpr AppTextStyle kChatChipValue{11, QFont::DemiBold};
 }  // namespace AppFonts
+
+// The chat's library folder view, embedder banner, drop zone and new chat and new thread sheets.
+namespace AppColors {
+// Muted and faint text, the hairlines of the panel and the drop zone.
+inline constexpr QRgb kChatMuted = 0xFF8A94A6;
+inline constexpr QRgb kChatFaint = 0xFF5C6675;
+inline constexpr QRgb kChatHairline = 0x22FFFFFF;
+// A selected chat or model tile.
+inline constexpr QRgb kChatSelectedTile = 0xFF16284A;
+// The faint disc behind a selected chat's avatar.
+inline constexpr QRgb kChatAvatarDisc = 0x33FFC107;
+inline constexpr QRgb kChatDelete = 0xFFFF5252;
+inline constexpr QRgb kChatBannerBackground = 0xFF3A2C05;
+// The thread sheet's chosen style tile (its icon and start button take kChatPurple).
+inline constexpr QRgb kChatThreadChosen = 0xFF2C1A3D;
+}  // namespace AppColors
+
+namespace AppRadii {
+inline constexpr int kChatTile = 12;
+inline constexpr int kChatDropZone = 14;
+inline constexpr int kChatBanner = 10;
+inline constexpr int kChatFolderButton = 12;
+}  // namespace AppRadii
+
+namespace AppFonts {
+inline constexpr AppTextStyle kChatFolderName{20, QFont::Bold};
+inline constexpr AppTextStyle kChatPanelName{15, QFont::DemiBold};
+inline constexpr AppTextStyle kChatSmall{12};
+inline constexpr AppTextStyle kChatCaption{11, QFont::DemiBold, 1.6};
+inline constexpr AppTextStyle kChatTileTitle{14, QFont::Medium};
+inline constexpr AppTextStyle kChatTileTitleSelected{14, QFont::DemiBold};
+inline constexpr AppTextStyle kChatTileCount{11};
+inline constexpr AppTextStyle kChatFolderButton{14, QFont::DemiBold};
+}  // namespace AppFonts

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QPainterPath>
+
+// The chat page's glyphs, on the 24 × 24 grid of glyphIcon().
+namespace chat_glyphs {
+
+QPainterPath addComment();  // a speech bubble with a plus: new chat
+QPainterPath upload();      // an arrow up out of a tray
+QPainterPath list();        // three rows with bullets
+QPainterPath chatBubble();
+QPainterPath trash();
+QPainterPath bolt();        // a standalone model
+QPainterPath memoryChip();  // a model that needs its snapshot
+QPainterPath flash();       // the "spark" style
+QPainterPath loop();        // the "echo" style
+QPainterPath tree();        // the "roots" style
+
+}  // namespace chat_glyphs
