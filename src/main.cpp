@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLocale>
 
+#include "ai/ui/ai_chat_page.h"
 #include "app/startup_loads.h"
 #include "app/ui/splash_screen.h"
 #include "app/ui/zozizadivo_app.h"
@@ -21,7 +22,12 @@ int main(int argc, char** argv) {
     runStartupLoads({.planetResources = [] { PlanetResourceStore::instance().load(); }});
 
     AppTheme::apply(app);
-    ZoziZadivoApp root([] { return new SplashScreen([] { return new MultiversePage; }); });
+    // The pages the world's dock and Browse panel open.
+    WorldHubPages hubPages;
+    hubPages.chat = [] { return new AIChatPage; };
+    ZoziZadivoApp root([hubPages] {
+        return new SplashScreen([hubPages] { return new MultiversePage(WorldServices::app(), hubPages); });
+    });
     root.fitToScreen();
     root.show();
     return QApplication::exec();

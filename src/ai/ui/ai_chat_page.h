@@ -1,0 +1,64 @@
+#pragma once
+
+#include <memory>
+
+#include <QWidget>
+
+class AIChatController;
+class AIChatHousekeeping;
+class AIChatNavigation;
+class ChatFolderView;
+class ChatHomeView;
+class ConversationView;
+class EmbedderBanner;
+class KessalEngine;
+class QHBoxLayout;
+class QLabel;
+class QStackedWidget;
+class QToolButton;
+
+// The full-screen chat hub: the app bar, one column below 720 logical pixels or the 320-wide navigation panel
+// beside the main area from 720 on, over the shared engine. Every view is rebuilt from the controller's state.
+class AIChatPage : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit AIChatPage(QWidget* parent = nullptr);
+    AIChatPage(KessalEngine& engine, QWidget* parent);
+    ~AIChatPage() override;
+
+    AIChatController& controller() const { return *m_chat; }
+    AIChatNavigation& navigation() const { return *m_navigation; }
+    AIChatHousekeeping& housekeeping() const { return *m_housekeeping; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QWidget* buildAppBar();
+    ChatFolderView* makeFolderView(bool sideForm);
+    ChatHomeView* makeHomeView();
+    void refresh();
+    void refreshAppBar();
+    void refreshChrome();
+
+    std::unique_ptr<AIChatController> m_chat;
+    std::unique_ptr<AIChatNavigation> m_navigation;
+    std::unique_ptr<AIChatHousekeeping> m_housekeeping;
+    QLabel* m_title = nullptr;
+    QHBoxLayout* m_actions = nullptr;
+    QString m_actionsKey;
+    QWidget* m_navPanel = nullptr;
+    QStackedWidget* m_navStack = nullptr;
+    ChatHomeView* m_sideHome = nullptr;
+    ChatFolderView* m_sideFolder = nullptr;
+    QStackedWidget* m_main = nullptr;
+    QLabel* m_spinner = nullptr;
+    ConversationView* m_conversation = nullptr;
+    QLabel* m_pickHint = nullptr;
+    ChatFolderView* m_fullFolder = nullptr;
+    ChatHomeView* m_mainHome = nullptr;
+    EmbedderBanner* m_sideBanner = nullptr;
+    EmbedderBanner* m_mainBanner = nullptr;
+};
