@@ -1,0 +1,81 @@
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "ai/ai_chat_controller.h"
+#include "ai/ui/ai_chat_page.h"
+#include "ai/ui/chat_home_view.h"
+#include "chat_ui_window.h"
+#include "support/screen_fit.h"
+#include "support/standin_control.h"
+#include "support/temp_save_folder.h"
+#include "support/widget_shot.h"
+
+namespace ai_chat_page_test {
+
+class AIChatPageTest : public ChatUiTest {
+protected:
+    void SetUp() override { standin::reset(); }
+
+    AIChatPage* openPage(int width) {
+        host.resize(width, 800);
+        auto* chat = new AIChatPage;
+        navigator->push(RouteKind::Page, chat, AppNavigator::Transition::None, "chat");
+        settle();
+        EXPECT_TRUE(waitFor([chat] { return !chat->controller().state().loading; }));
+        settle();
+        return chat;
+    }
+    static QWidget* mainArea(AIChatPage& chat) {
+        for (QStackedWidget* stack : chat.findChildren<QStackedWidget*>()) {
+            if (stack->parentWidget() == &chat) {
+                return stack->currentWidget();
+            }
+        }
+        return nullptr;
+    }
+    static bool navPanelShown(AIChatPage& chat) {
+        auto* panel = chat.findChild<QWidget*>("chatNavPanel");
+        return panel != nullptr && panel->isVisible();
+    }
+
+    TempSaveFolder folder;
+};
+
+TEST_F(AIChatPageTest, FromSevenHundredTwentyOnTheHomeTabsSitBesideTheHint) {
+    AIChatPage* chat = openPage(720);
+    EXPECT_TRUE(navPanelShown(*chat));
+    auto* hint = qobject_cast<QLabel*>(mainArea(*chat));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->text(), "Pick a thread or library from the tabs");
+    EXPECT_TRUE(widgetsPastRightEdge(host).isEmpty());
+    saveWidgetShot(host, "chat_page_720");
+
+    host.resize(719, 800);
+    settle();
+    EXPECT_FALSE(navPanelShown(*chat));
+    EXPECT_NE(qobject_cast<ChatHomeView*>(mainArea(*chat)), nullptr) << "one column: the home tabs fill it";
+    host.resize(440, 800);
+    settle();
+    EXPECT_TRUE(widgetsPastRightEdge(host).isEmpty());
+    saveWidgetShot(host, "chat_page_440");
+}
+
+TEST_F(AIChatPageTest, BackAtHomeClosesThePage) {
+    AIChatPage* chat = openPage(1280);
+    ASSERT_EQ(navigator->depth(), 2);
+    QToolButton* back = nullptr;
+    for (QToolButton* button : chat->findChildren<QToolButton*>()) {
+        if (button->toolTip() == "Back") {
+            back = button;
+        }
+    }
+    ASSERT_NE(back, nullptr);
+    back->click();
+    EXPECT_TRUE(waitFor([this] { return navigator->depth() == 1; }));
+}
+
+}  // namespace ai_chat_page_test
