@@ -37,11 +37,12 @@ QLabel* emptyLabel(const QString& text, QWidget* parent) {
 QPushButton* filledButton(const QString& text, const QPainterPath& icon, QRgb fill, QRgb ink, QWidget* parent) {
     auto* button = new QPushButton(glyphIcon(icon, QColor::fromRgba(ink)), text, parent);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: %3px; "
-                                         "padding: 0 16px; min-height: 44px; %4 } QPushButton:hover { background: %5; }")
-                              .arg(QColor::fromRgba(fill).name(), QColor::fromRgba(ink).name())
-                              .arg(AppRadii::kChatCard)
-                              .arg(AppFonts::kChatButton.css(), QColor::fromRgba(fill).lighter(115).name()));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: %3px; "
+                       "padding: 0 16px; min-height: 44px; %4 } QPushButton:hover { background: %5; }")
+            .arg(QColor::fromRgba(fill).name(), QColor::fromRgba(ink).name())
+            .arg(AppRadii::kChatCard)
+            .arg(AppFonts::kChatButton.css(), QColor::fromRgba(fill).lighter(115).name()));
     return button;
 }
 
