@@ -94,7 +94,8 @@ QWidget* ChatHomeView::buildThreadsTab() {
                                                "keyword recall. Rows grow from chat on-device — no document embedder."),
                                 page));
     m_noThreads = emptyLabel(QStringLiteral("No threads yet — tap New zarnik thread"), page);
-    layout->addWidget(m_noThreads);
+    // The empty text takes the room the hidden list leaves, at its top.
+    layout->addWidget(m_noThreads, 1, Qt::AlignTop);
     m_threadCards = new ChatCardModel;
     auto* delegate = new ChatCardDelegate(retrieval_icons::bolt(), QColor::fromRgba(AppColors::kChatPurple),
                                           QStringLiteral("Delete thread"));
@@ -109,7 +110,6 @@ QWidget* ChatHomeView::buildThreadsTab() {
     });
     connect(delegate, &ChatCardDelegate::deleteRequested, this, &ChatHomeView::threadDeleteRequested);
     layout->addWidget(m_threadList, 1);
-    layout->addStretch(0);
     return page;
 }
 
@@ -127,7 +127,7 @@ QWidget* ChatHomeView::buildLibrariesTab() {
     connect(create, &QPushButton::clicked, this, &ChatHomeView::newLibraryRequested);
     layout->addWidget(create);
     m_noLibraries = emptyLabel(QStringLiteral("No libraries yet — tap New library"), page);
-    layout->addWidget(m_noLibraries);
+    layout->addWidget(m_noLibraries, 1, Qt::AlignTop);
     m_libraryCards = new ChatCardModel;
     auto* delegate = new ChatCardDelegate(chat_home_icons::folder(), QColor::fromRgba(AppColors::kChatAmberAccent),
                                           QStringLiteral("Delete library"));
