@@ -116,7 +116,7 @@ AIChatPage::AIChatPage(KessalEngine& engine, QWidget* parent) : QWidget(parent) 
         if (turn >= 0 && turn < static_cast<int>(turns.size()) && turns[turn].contains("rag_hits")) {
             showRagHitsSheet(this, turns[turn]["rag_hits"],
                              m_chat->state().inZarnikChat() ? RetrievalLane::thread : RetrievalLane::library,
-                             std::nullopt);
+                             QStringLiteral("Chunks used for this reply"));
         }
     });
     m_pickHint = new QLabel(m_main);
