@@ -120,6 +120,7 @@ QWidget* ChatFolderView::buildHeader() {
     m_headerName = plainLabel(AppFonts::kChatPanelName, AppColors::kWhite);
     m_headerName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     QPushButton* remove = iconButton(chat_glyphs::trash(), AppColors::kChatDelete, QStringLiteral("Delete library"));
+    m_delete = remove;
     connect(remove, &QPushButton::clicked, this, [this] {
         if (m_library) {
             m_actions.deleteLibrary(m_library->id);
@@ -155,7 +156,7 @@ QWidget* ChatFolderView::buildButtons() {
         button->setFont(AppFonts::kChatSmall.applyTo(button->font()));
         button->setStyleSheet(
             QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %2; border-radius: "
-                           "%3px; padding: 9px; }"
+                           "%3px; padding: 9px 4px; }"
                            "QPushButton:disabled { color: %4; }")
                 .arg(AppColors::css(QColor::fromRgba(AppColors::kWhite)),
                      AppColors::css(QColor::fromRgba(AppColors::kChatFaint)))
@@ -190,6 +191,10 @@ void ChatFolderView::setState(const AIChatState& state) {
         m_chats.clear();
         m_tiles->setTiles({});
         return;
+    }
+    if (m_delete != nullptr) {
+        // What a running reply writes into may not go meanwhile.
+        m_delete->setEnabled(!state.replyRunning());
     }
     const bool ready = chat_page::embedderReady(state);
     const bool ingesting = chat_folder::ingesting(state.task);

@@ -57,6 +57,7 @@ private:
     std::vector<AIProjectChatSummary> m_chats;
     QWidget* m_header = nullptr;
     QLabel* m_headerName = nullptr;
+    QPushButton* m_delete = nullptr;
     QScrollArea* m_scroll;
     QLabel* m_name = nullptr;
     QLabel* m_counts = nullptr;

@@ -283,6 +283,13 @@ TEST_F(ChatFolderViewTest, TheSideFormHasBackAndDeleteAndNoDropZone) {
     click(button(*view, "Delete library"));
     click(button(*view, "New chat"));
     EXPECT_EQ(calls, QStringList({"home", "delete notes", "new chat"}));
+
+    // While a reply runs, the open library's delete does not react.
+    state.busy = true;
+    state.lastTaskPhase = "chat_generate";
+    view->setState(state);
+    click(button(*view, "Delete library"));
+    EXPECT_EQ(calls.size(), 3);
 }
 
 TEST_F(ChatFolderViewTest, WithoutChatsAHintShowsAndAMissingLibraryShowsNothing) {
