@@ -4,7 +4,7 @@
 
 #include "ai/ai_zarnik_thread_storage.h"
 #include "engine/kessal_json.h"
-#include "scenes/character_spec.h"
+#include "scenes/character_look.h"
 #include "scenes/character_storage.h"
 
 QString BuddyZarnikLink::threadIdForCharacter(const QString& characterId) {
@@ -16,13 +16,13 @@ QString BuddyZarnikLink::ensureThreadForCharacter(const SavedCharacter& characte
     const KessalJson turns = AIZarnikThreadStorage::loadThread(threadId);
     const KessalJson existing = AIZarnikThreadStorage::loadMeta(threadId);
     const EmojiPersonaRef persona = defaultBuddyPersona(EmojiCatalog::load());
-    const std::int64_t bodyColor = character.spec.bodyColor;
+    const std::int64_t bodyColor = character.look.bodyColor;
 
     KessalJson meta = persona ? persona->toMeta() : KessalJson::object();
     meta["character_id"] = character.id.toStdString();
     meta["character_name"] = character.name.toStdString();
     meta["character_body_color"] = bodyColor;
-    meta["voice_bubble"] = std::clamp(character.spec.voiceBubble, 0, 2);
+    meta["voice_bubble"] = std::clamp(character.look.voiceBubble, 0, 2);
     meta["buddy_thread"] = true;
 
     const auto repoAt = existing.find("repo_id");

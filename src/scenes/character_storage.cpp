@@ -42,7 +42,7 @@ void editCharacterFile(const QString& characterId, const std::function<void(Kess
 
 }  // namespace
 
-SavedCharacter CharacterStorage::save(const QString& name, const CharacterSpec& spec, std::int64_t nowUs,
+SavedCharacter CharacterStorage::save(const QString& name, const CharacterLook& look, std::int64_t nowUs,
                                       const QDateTime& createdAt) {
     const QString folder = ZozizadivoStorage::charactersDir();
     SavedCharacter character;
@@ -51,7 +51,7 @@ SavedCharacter CharacterStorage::save(const QString& name, const CharacterSpec& 
     if (character.name.isEmpty()) {
         character.name = QStringLiteral("Buddy");
     }
-    character.spec = spec.copy();
+    character.look = look.copy();
     character.createdAt = createdAt;
     const QString path = folder + "/" + character.id + ".json";
     if (!ZozizadivoStorage::files().writeFile(path, fileText(character.toJson()))) {

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "scenes/character_spec.h"
+#include "scenes/character_look.h"
 
 // One two-space-indented JSON file per buddy in the characters folder ("<id>.json", no trailing newline).
 class CharacterStorage {
@@ -13,7 +13,7 @@ public:
 
     // `nowUs`: microseconds since the epoch (the id); `createdAt`: the same moment as local time (its microseconds
     // come from the id). Throws StorageError.
-    static SavedCharacter save(const QString& name, const CharacterSpec& spec, std::int64_t nowUs,
+    static SavedCharacter save(const QString& name, const CharacterLook& look, std::int64_t nowUs,
                                const QDateTime& createdAt);
     // Only digit-only character ids name a file; any other id, a missing file or an unreadable one changes
     // nothing. Failures of the file itself are ignored; a save folder that cannot be had throws StorageError.

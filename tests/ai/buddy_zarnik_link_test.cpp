@@ -25,7 +25,7 @@ EmojiPersonaList personasNamed(std::initializer_list<const char*> names) {
 }
 
 SavedCharacter savedBuddy(const QString& name, int voiceBubble, std::int64_t nowUs = 1700000000000123) {
-    CharacterSpec look;
+    CharacterLook look;
     look.bodyColor = 0xFF112233;
     look.voiceBubble = voiceBubble;
     return CharacterStorage::save(name, look, nowUs, QDateTime::fromMSecsSinceEpoch(nowUs / 1000));

@@ -11,7 +11,7 @@
 
 #include "ai/ai_chat_records.h"
 #include "chat_actions_fixture.h"
-#include "scenes/character_spec.h"
+#include "scenes/character_look.h"
 #include "scenes/character_storage.h"
 #include "support/call_log_reading.h"
 #include "support/failing_files.h"
@@ -204,7 +204,7 @@ TEST_F(ChatHousekeepingTest, AnIdThatIsNoFolderNameDeletesNothing) {
 
 TEST_F(ChatHousekeepingTest, DeletingABuddyThreadThatIsNotListedStillUnlinksItsCharacter) {
     bootWithModel();
-    const SavedCharacter pip = CharacterStorage::save("Pip", CharacterSpec{}, 1'712'345'678'901'234,
+    const SavedCharacter pip = CharacterStorage::save("Pip", CharacterLook{}, 1'712'345'678'901'234,
                                                       QDateTime(QDate(2025, 3, 1), QTime(9, 0)));
     const QString threadId = "buddy_" + pip.id;
     CharacterStorage::setZarnikThreadId(pip.id, threadId);

@@ -35,7 +35,7 @@ QMap<QString, QByteArray> tree(const QString& folder) {
 
 TEST(CharacterFile, IsWrittenByteExactWithFixedPartsAndWithoutTheSceneColours) {
     TempSaveFolder folder;
-    CharacterSpec look;
+    CharacterLook look;
     look.bodyColor = 0xFF73B8F2;
     look.eyeColor = 0xFFFAFAFF;
     look.pupilColor = 0xFF000000;
@@ -49,10 +49,10 @@ TEST(CharacterFile, IsWrittenByteExactWithFixedPartsAndWithoutTheSceneColours) {
     const SavedCharacter saved = CharacterStorage::save(QString::fromUtf8("  Pïp 🐣 "), look, kNowUs, localMoment());
     EXPECT_EQ(saved.id, "1700000000123456");
     EXPECT_EQ(saved.name, QString::fromUtf8("Pïp 🐣"));
-    EXPECT_EQ(saved.spec.pupilColor, 0xFF1E2438U);
-    EXPECT_EQ(saved.spec.cheekColor, 0xFFFF8C9AU);
-    EXPECT_EQ(saved.spec.bodyStyle, 1);
-    EXPECT_EQ(saved.spec.pedestalColor, 0xFF123456U);
+    EXPECT_EQ(saved.look.pupilColor, 0xFF1E2438U);
+    EXPECT_EQ(saved.look.cheekColor, 0xFFFF8C9AU);
+    EXPECT_EQ(saved.look.bodyStyle, 1);
+    EXPECT_EQ(saved.look.pedestalColor, 0xFF123456U);
     EXPECT_EQ(TempSaveFolder::readText(characterFile(folder, saved.id)),
               QByteArray("{\n"
                          "  \"id\": \"1700000000123456\",\n"
@@ -86,7 +86,7 @@ TEST(CharacterFile, NameBubbleAndMicrosecondRules) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempSaveFolder folder;
-        CharacterSpec look;
+        CharacterLook look;
         look.voiceBubble = c.voiceBubble;
         const SavedCharacter saved = CharacterStorage::save(c.name, look, c.nowUs, localMoment());
         EXPECT_EQ(saved.name, c.savedName);
@@ -105,7 +105,7 @@ TEST(CharacterFile, AFailedSaveReachesTheCaller) {
         return operation == "write" && path.endsWith(".json");
     };
     folder.useFiles(files);
-    EXPECT_THROW(CharacterStorage::save("Pip", CharacterSpec(), kNowUs, localMoment()), StorageError);
+    EXPECT_THROW(CharacterStorage::save("Pip", CharacterLook(), kNowUs, localMoment()), StorageError);
 }
 
 TEST(CharacterThreadId, SetAndClearEditOnlyThatMemberInPlace) {
@@ -172,8 +172,8 @@ TEST(CharacterThreadId, IdsOtherThanDigitsNameNoFile) {
     EXPECT_EQ(tree(top), before);
 }
 
-TEST(CharacterSpecParts, ColourPartsInEngineOrderAndCopyResetsTheFixedParts) {
-    CharacterSpec look;
+TEST(CharacterLookParts, ColourPartsInEngineOrderAndCopyResetsTheFixedParts) {
+    CharacterLook look;
     look.bodyColor = 1;
     look.eyeColor = 2;
     look.pupilColor = 3;
@@ -185,7 +185,7 @@ TEST(CharacterSpecParts, ColourPartsInEngineOrderAndCopyResetsTheFixedParts) {
     look.scale = 70;
     look.voiceBubble = 2;
     EXPECT_EQ(look.colorParts().dump(), R"({"body":1,"eye":2,"pedestal":5,"bg":6})");
-    const CharacterSpec copy = look.copy();
+    const CharacterLook copy = look.copy();
     EXPECT_EQ(copy.colorParts(), look.colorParts());
     EXPECT_EQ(copy.pupilColor, 0xFF1E2438U);
     EXPECT_EQ(copy.cheekColor, 0xFFFF8C9AU);

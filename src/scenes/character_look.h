@@ -8,7 +8,7 @@
 #include "engine/kessal_json_fwd.h"
 
 // The look of a buddy; colours are 32-bit ARGB.
-struct CharacterSpec {
+struct CharacterLook {
     std::uint32_t bodyColor = 0xFF73B8F2;
     std::uint32_t eyeColor = 0xFFFAFAFF;
     std::uint32_t pupilColor = 0xFF1E2438;
@@ -21,7 +21,7 @@ struct CharacterSpec {
     int voiceBubble = 0;
 
     // Pupil, cheek and body style take their fixed values.
-    CharacterSpec copy() const;
+    CharacterLook copy() const;
     // {"body", "eye", "pedestal", "bg"} → colour, in that order.
     KessalJson colorParts() const;
 };
@@ -30,7 +30,7 @@ struct CharacterSpec {
 struct SavedCharacter {
     QString id;
     QString name;
-    CharacterSpec spec;
+    CharacterLook look;
     QDateTime createdAt;  // local time, to the millisecond
 
     // The character file's object, in file order. "created_at" is createdAt to the millisecond, followed by the

@@ -1,4 +1,4 @@
-#include "scenes/character_spec.h"
+#include "scenes/character_look.h"
 
 #include <algorithm>
 
@@ -15,8 +15,8 @@ int microsWithinMillisecond(const QString& id) {
 
 }  // namespace
 
-CharacterSpec CharacterSpec::copy() const {
-    CharacterSpec look;
+CharacterLook CharacterLook::copy() const {
+    CharacterLook look;
     look.bodyColor = bodyColor;
     look.eyeColor = eyeColor;
     look.pedestalColor = pedestalColor;
@@ -27,12 +27,12 @@ CharacterSpec CharacterSpec::copy() const {
     return look;
 }
 
-KessalJson CharacterSpec::colorParts() const {
+KessalJson CharacterLook::colorParts() const {
     return KessalJson{{"body", bodyColor}, {"eye", eyeColor}, {"pedestal", pedestalColor}, {"bg", backgroundColor}};
 }
 
 KessalJson SavedCharacter::toJson() const {
-    const CharacterSpec fixed;
+    const CharacterLook fixed;
     QString createdText = createdAt.toLocalTime().toString("yyyy-MM-dd'T'HH:mm:ss.zzz");
     if (const int micros = microsWithinMillisecond(id); micros != 0) {
         createdText += QStringLiteral("%1").arg(micros, 3, 10, QChar('0'));
@@ -42,12 +42,12 @@ KessalJson SavedCharacter::toJson() const {
     object["name"] = name.toStdString();
     object["created_at"] = createdText.toStdString();
     object["body_style"] = fixed.bodyStyle;
-    object["eye_style"] = spec.eyeStyle;
-    object["scale"] = spec.scale;
-    object["body_color"] = spec.bodyColor;
-    object["eye_color"] = spec.eyeColor;
+    object["eye_style"] = look.eyeStyle;
+    object["scale"] = look.scale;
+    object["body_color"] = look.bodyColor;
+    object["eye_color"] = look.eyeColor;
     object["pupil_color"] = fixed.pupilColor;
     object["cheek_color"] = fixed.cheekColor;
-    object["voice_bubble"] = std::clamp(spec.voiceBubble, 0, 2);
+    object["voice_bubble"] = std::clamp(look.voiceBubble, 0, 2);
     return object;
 }
