@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QToolTip>
 
-#include "ai/ui/chat_home_icons.h"
+#include "ai/ui/chat_glyphs.h"
 #include "widgets/app_theme.h"
 #include "widgets/glyph_icon.h"
 
@@ -95,7 +95,7 @@ void ChatCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QRect trash = deleteButtonRect(option.rect);
     const bool deletable = index.data(ChatCardModel::deletableRole).toBool();
     const QColor trashInk = AppColors::withAlpha(AppColors::kWhite, deletable ? 0.7 : 0.25);
-    glyphIcon(chat_home_icons::trash(), trashInk).paint(painter, trash.adjusted(6, 6, -6, -6));
+    glyphIcon(chat_glyphs::trash(), trashInk).paint(painter, trash.adjusted(6, 6, -6, -6));
 
     const int textLeft = iconRect.right() + kPadding;
     const QRect text(textLeft, box.top() + 10, trash.left() - 8 - textLeft, box.height() - 20);

@@ -1,5 +1,7 @@
 #include "ai/ui/chat_glyphs.h"
 
+#include <QPolygonF>
+
 #include "widgets/glyph_icon.h"
 
 namespace chat_glyphs {
@@ -131,6 +133,27 @@ QPainterPath tree() {
     QPainterPath trunk;
     trunk.addRect(10.5, 17, 3, 5);
     return crown.united(lower).united(trunk);
+}
+
+QPainterPath folder() {
+    QPainterPath path;
+    path.addPolygon(QPolygonF({{2, 5}, {9, 5}, {11, 7.5}, {22, 7.5}, {22, 19}, {2, 19}, {2, 5}}));
+    path.closeSubpath();
+    return path;
+}
+
+QPainterPath newFolder() {
+    QPainterPath plus =
+        glyphStroke(glyphLine({12, 10}, {12, 17}), 2).united(glyphStroke(glyphLine({8.5, 13.5}, {15.5, 13.5}), 2));
+    return folder().subtracted(plus);
+}
+
+QPainterPath sparkle() {
+    QPainterPath path;
+    path.addPolygon(
+        QPolygonF({{12, 2}, {14.2, 9.8}, {22, 12}, {14.2, 14.2}, {12, 22}, {9.8, 14.2}, {2, 12}, {9.8, 9.8}, {12, 2}}));
+    path.closeSubpath();
+    return path;
 }
 
 }  // namespace chat_glyphs

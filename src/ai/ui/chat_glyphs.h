@@ -15,5 +15,8 @@ QPainterPath memoryChip();  // a model that needs its snapshot
 QPainterPath flash();       // the "spark" style
 QPainterPath loop();        // the "echo" style
 QPainterPath tree();        // the "roots" style
+QPainterPath folder();      // a library
+QPainterPath newFolder();   // a folder with a plus: a new library
+QPainterPath sparkle();     // a four-pointed star: a new thread
 
 }  // namespace chat_glyphs

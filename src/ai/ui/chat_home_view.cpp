@@ -11,8 +11,7 @@
 #include "ai/ai_chat_state.h"
 #include "ai/chat_page_rules.h"
 #include "ai/ui/chat_card_list.h"
-#include "ai/ui/chat_home_icons.h"
-#include "ai/ui/retrieval_icons.h"
+#include "ai/ui/chat_glyphs.h"
 #include "widgets/app_theme.h"
 #include "widgets/glyph_icon.h"
 
@@ -63,8 +62,8 @@ ChatHomeView::ChatHomeView(QWidget* parent) : QWidget(parent) {
     m_tabs = new QTabBar(this);
     m_tabs->setExpanding(true);
     m_tabs->setDrawBase(false);
-    m_tabs->addTab(glyphIcon(retrieval_icons::bolt()), QStringLiteral("Threads"));
-    m_tabs->addTab(glyphIcon(chat_home_icons::folder()), QStringLiteral("Libraries"));
+    m_tabs->addTab(glyphIcon(chat_glyphs::bolt()), QStringLiteral("Threads"));
+    m_tabs->addTab(glyphIcon(chat_glyphs::folder()), QStringLiteral("Libraries"));
     m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { background: transparent; color: %1; padding: 10px 12px; "
                                          "border: none; border-bottom: 2px solid transparent; %3 } "
                                          "QTabBar::tab:selected { color: white; border-bottom: 2px solid %2; }")
@@ -86,7 +85,7 @@ ChatHomeView::ChatHomeView(QWidget* parent) : QWidget(parent) {
 QWidget* ChatHomeView::buildThreadsTab() {
     QVBoxLayout* layout = nullptr;
     QWidget* page = tabPage(this, layout);
-    QPushButton* start = filledButton(QStringLiteral("New zarnik thread"), chat_home_icons::sparkle(),
+    QPushButton* start = filledButton(QStringLiteral("New zarnik thread"), chat_glyphs::sparkle(),
                                       AppColors::kChatPurple, AppColors::kWhite, page);
     connect(start, &QPushButton::clicked, this, &ChatHomeView::newThreadRequested);
     layout->addWidget(start);
@@ -97,7 +96,7 @@ QWidget* ChatHomeView::buildThreadsTab() {
     // The empty text takes the room the hidden list leaves, at its top.
     layout->addWidget(m_noThreads, 1, Qt::AlignTop);
     m_threadCards = new ChatCardModel;
-    auto* delegate = new ChatCardDelegate(retrieval_icons::bolt(), QColor::fromRgba(AppColors::kChatPurple),
+    auto* delegate = new ChatCardDelegate(chat_glyphs::bolt(), QColor::fromRgba(AppColors::kChatPurple),
                                           QStringLiteral("Delete thread"));
     m_threadList = new ChatCardList(m_threadCards, delegate, page);
     connect(delegate, &ChatCardDelegate::opened, this, [this](const QString& id) {
@@ -122,14 +121,14 @@ QWidget* ChatHomeView::buildLibrariesTab() {
     m_bannerSlot = new QVBoxLayout;
     m_bannerSlot->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(m_bannerSlot);
-    QPushButton* create = filledButton(QStringLiteral("New library"), chat_home_icons::newFolder(),
+    QPushButton* create = filledButton(QStringLiteral("New library"), chat_glyphs::newFolder(),
                                        AppColors::kChatAmberAccent, 0xFF000000, page);
     connect(create, &QPushButton::clicked, this, &ChatHomeView::newLibraryRequested);
     layout->addWidget(create);
     m_noLibraries = emptyLabel(QStringLiteral("No libraries yet — tap New library"), page);
     layout->addWidget(m_noLibraries, 1, Qt::AlignTop);
     m_libraryCards = new ChatCardModel;
-    auto* delegate = new ChatCardDelegate(chat_home_icons::folder(), QColor::fromRgba(AppColors::kChatAmberAccent),
+    auto* delegate = new ChatCardDelegate(chat_glyphs::folder(), QColor::fromRgba(AppColors::kChatAmberAccent),
                                           QStringLiteral("Delete library"));
     m_libraryList = new ChatCardList(m_libraryCards, delegate, page);
     connect(delegate, &ChatCardDelegate::opened, this, &ChatHomeView::libraryOpened);

@@ -6,6 +6,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "ai/ui/chat_glyphs.h"
 #include "ai/ui/rag_chunk_card.h"
 #include "ai/ui/retrieval_icons.h"
 #include "engine/kessal_json.h"
@@ -58,7 +59,7 @@ RagChunksPanel::RagChunksPanel(const KessalJson& hits, RetrievalLane lane, bool 
     auto* headerRow = new QHBoxLayout(m_header);
     headerRow->setContentsMargins(0, 0, 0, 0);
     headerRow->setSpacing(8);
-    headerRow->addWidget(iconLabel(lane == RetrievalLane::thread ? retrieval_icons::bolt() : retrieval_icons::books(),
+    headerRow->addWidget(iconLabel(lane == RetrievalLane::thread ? chat_glyphs::bolt() : retrieval_icons::books(),
                                    accent, "ragPanelIcon"));
     headerRow->addWidget(title, 1);
     headerRow->addWidget(openFull);

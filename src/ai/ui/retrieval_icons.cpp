@@ -18,13 +18,6 @@ QPainterPath chevron(double tipY, double armY) {
 
 }  // namespace
 
-QPainterPath bolt() {
-    QPainterPath path;
-    path.addPolygon(QPolygonF({{13, 2}, {4, 14}, {11, 14}, {10, 22}, {20, 9}, {13, 9}, {13, 2}}));
-    path.closeSubpath();
-    return path;
-}
-
 QPainterPath books() {
     QPainterPath path;
     path.addRoundedRect(3, 4, 4, 16, 1, 1);

@@ -5,8 +5,6 @@
 // The glyphs of the retrieval panels and sheets, on the 24 × 24 grid of glyphIcon().
 namespace retrieval_icons {
 
-// A lightning bolt: a thread's recalled rows.
-QPainterPath bolt();
 // Three books on a shelf: a library's chunks.
 QPainterPath books();
 // Two corner arrows pointing out: open in full.
