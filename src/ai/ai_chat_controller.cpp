@@ -198,11 +198,18 @@ void AIChatController::refreshAll() {
         }
         std::vector<AIZarnikThreadSummary> threads = AIZarnikThreadStorage::listThreads();
         std::map<QString, int> counts;
+        std::optional<std::vector<AIProjectChatSummary>> openChats;
         for (const AIProjectSummary& project : projects) {
-            counts[project.id] = static_cast<int>(AIProjectStorage::listChats(project.id).size());
+            std::vector<AIProjectChatSummary> listed = AIProjectStorage::listChats(project.id);
+            counts[project.id] = static_cast<int>(listed.size());
+            // The open library's listing serves its chat list too.
+            if (project.id == m_state.projectId && !openChats) {
+                openChats = std::move(listed);
+            }
         }
-        std::vector<AIProjectChatSummary> chats =
-            m_state.projectId ? AIProjectStorage::listChats(*m_state.projectId) : std::vector<AIProjectChatSummary>();
+        std::vector<AIProjectChatSummary> chats = openChats           ? std::move(*openChats)
+                                                  : m_state.projectId ? AIProjectStorage::listChats(*m_state.projectId)
+                                                                      : std::vector<AIProjectChatSummary>();
         if (!m_mounted) {
             return;
         }
