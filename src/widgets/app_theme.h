@@ -455,3 +455,20 @@ inline constexpr AppTextStyle kChatTileTitleSelected{14, QFont::DemiBold};
 inline constexpr AppTextStyle kChatTileCount{11};
 inline constexpr AppTextStyle kChatFolderButton{14, QFont::DemiBold};
 }  // namespace AppFonts
+
+// The Doze Link sheet and the multiplex host tab: the joined link's card is kChatCyan, this device's host
+// kChatPurple, the live host kChatGreen, errors kChatRed; the dark red of "Stop host", the corners and the fonts.
+namespace AppColors {
+inline constexpr QRgb kPlexStopHost = 0xFFB71C1C;
+}  // namespace AppColors
+namespace AppRadii {
+inline constexpr int kPlexCard = 12;
+inline constexpr int kPlexButton = 10;
+}  // namespace AppRadii
+namespace AppFonts {
+inline constexpr AppTextStyle kPlexCardTitle{14, QFont::Bold};
+inline constexpr AppTextStyle kPlexCardLine{12};
+inline constexpr AppTextStyle kPlexLabel{13, QFont::DemiBold};
+inline constexpr AppTextStyle kPlexSmall{11};
+inline constexpr AppTextStyle kPlexButton{14, QFont::DemiBold};
+}  // namespace AppFonts

@@ -18,5 +18,11 @@ QPainterPath tree();        // the "roots" style
 QPainterPath folder();      // a library
 QPainterPath newFolder();   // a folder with a plus: a new library
 QPainterPath sparkle();     // a four-pointed star: a new thread
+// The LAN links.
+QPainterPath cloudDone();  // a cloud with a tick: joined
+QPainterPath linkOff();    // a broken chain link: disconnect
+QPainterPath lanSearch();  // three linked devices under a lens: find on the LAN
+QPainterPath logIn();      // an arrow into a door: join
+QPainterPath person();     // a head and shoulders: a client
 
 }  // namespace chat_glyphs

@@ -12,6 +12,7 @@
 #include "ai/chat_page_rules.h"
 #include "ai/ui/chat_card_list.h"
 #include "ai/ui/chat_glyphs.h"
+#include "ai/ui/plex_host_tab.h"
 #include "widgets/app_theme.h"
 #include "widgets/glyph_icon.h"
 
@@ -55,7 +56,7 @@ QWidget* tabPage(QWidget* parent, QVBoxLayout*& layout) {
 
 }  // namespace
 
-ChatHomeView::ChatHomeView(QWidget* parent) : QWidget(parent) {
+ChatHomeView::ChatHomeView(PlexHostState& hostState, QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -64,6 +65,7 @@ ChatHomeView::ChatHomeView(QWidget* parent) : QWidget(parent) {
     m_tabs->setDrawBase(false);
     m_tabs->addTab(glyphIcon(chat_glyphs::bolt()), QStringLiteral("Threads"));
     m_tabs->addTab(glyphIcon(chat_glyphs::folder()), QStringLiteral("Libraries"));
+    m_tabs->addTab(glyphIcon(chat_glyphs::tree()), QStringLiteral("Doze"));
     m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { background: transparent; color: %1; padding: 10px 12px; "
                                          "border: none; border-bottom: 2px solid transparent; %3 } "
                                          "QTabBar::tab:selected { color: white; border-bottom: 2px solid %2; }")
@@ -78,6 +80,7 @@ ChatHomeView::ChatHomeView(QWidget* parent) : QWidget(parent) {
     m_pages = new QStackedWidget(this);
     m_pages->addWidget(buildThreadsTab());
     m_pages->addWidget(buildLibrariesTab());
+    m_pages->addWidget(new PlexHostTab(hostState, this));
     layout->addWidget(m_pages, 1);
     connect(m_tabs, &QTabBar::currentChanged, m_pages, &QStackedWidget::setCurrentIndex);
 }

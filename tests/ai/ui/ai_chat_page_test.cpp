@@ -8,7 +8,9 @@
 #include "ai/ai_chat_controller.h"
 #include "ai/ui/ai_chat_page.h"
 #include "ai/ui/chat_home_view.h"
+#include "ai/ui/plex_link_sheet.h"
 #include "chat_ui_window.h"
+#include "engine/kessal_engine.h"
 #include "support/screen_fit.h"
 #include "support/standin_control.h"
 #include "support/temp_save_folder.h"
@@ -76,6 +78,36 @@ TEST_F(AIChatPageTest, BackAtHomeClosesThePage) {
     ASSERT_NE(back, nullptr);
     back->click();
     EXPECT_TRUE(waitFor([this] { return navigator->depth() == 1; }));
+}
+
+TEST_F(AIChatPageTest, InAChatTheDozeLinkActionOpensItsSheetAndShowsAJoinedHost) {
+    AIChatPage* chat = openPage(1280);
+    const auto dozeAction = [chat]() -> QToolButton* {
+        for (QToolButton* button : chat->findChildren<QToolButton*>()) {
+            if (button->toolTip() == "Doze Link (LAN multiplex)") {
+                return button;
+            }
+        }
+        return nullptr;
+    };
+    EXPECT_EQ(dozeAction(), nullptr) << "only in a chat";
+    chat->controller().update([](AIChatState& state) {
+        state.threadId = QStringLiteral("thread_1");
+        state.repoId = QStringLiteral("HuggingFaceTB/SmolLM2-135M-Instruct");
+    });
+    settle();
+    ASSERT_NE(dozeAction(), nullptr);
+    EXPECT_TRUE(dozeAction()->styleSheet().isEmpty()) << "not tinted while unlinked";
+
+    dozeAction()->click();
+    ASSERT_TRUE(waitFor([this] { return top<PlexLinkSheet>() != nullptr; }));
+    ASSERT_EQ(KessalEngine::instance().plexJoin("192.0.2.42", KessalEngine::kMultiplexPort), 0);
+    navigator->pop();
+    settle();
+    chat->controller().pollTick();
+    settle();
+    EXPECT_FALSE(dozeAction()->styleSheet().isEmpty()) << "tinted while joined";
+    KessalEngine::instance().plexDisconnect();
 }
 
 }  // namespace ai_chat_page_test
