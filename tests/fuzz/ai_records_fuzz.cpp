@@ -1,6 +1,6 @@
 // The chat hub's readers of engine replies and stored turns, on the reply and on every value nested in it: task
-// record, catalog entry, backend choice, persona meta, thinking split; and the reply's text through the sentence
-// cut and the emoji choice.
+// record, catalog entry, backend choice, persona meta, thinking split, the multiplex status and the host tab's
+// model choice; and the reply's text through the sentence cut and the emoji choice.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -10,6 +10,8 @@
 #include "ai/ai_inference_backend.h"
 #include "ai/ai_task_record.h"
 #include "ai/emoji_catalog.h"
+#include "ai/plex_host_rules.h"
+#include "ai/plex_status.h"
 #include "ai/qwen_thinking.h"
 #include "ai/sentence_reactions.h"
 #include "fuzz_check.h"
@@ -56,6 +58,31 @@ void checkRecords(const Json& value) {
     }
     assistantDisplayForTurn(value, "Qwen/Qwen3-0.6B", true);
     assistantDisplayForTurn(value, "Qwen/Qwen3-0.6B", false);
+
+    // Anything but an object reads as the idle record; lists keep only what they can hold.
+    const PlexStatus plex = PlexStatus::fromJson(value);
+    ZZ_FUZZ_CHECK(value.is_object() || plex == PlexStatus{});
+    if (value.is_object()) {
+        const auto hits = value.find("scan_hits");
+        ZZ_FUZZ_CHECK(plex.scanHits.empty() || (hits != value.end() && plex.scanHits.size() <= hits->size()));
+        const auto ips = value.find("local_ips");
+        ZZ_FUZZ_CHECK(plex.localIps.isEmpty() ||
+                      (ips != value.end() && static_cast<std::size_t>(plex.localIps.size()) <= ips->size()));
+    }
+
+    // The host tab's choice is always one of the entity models it would list.
+    const KessalJson models = plex_host::entityModels(value);
+    if (const auto chosen = plex_host::ensureSelectedRepo(value, QStringLiteral("a/b"))) {
+        bool listed = false;
+        for (const KessalJson& model : models) {
+            listed = listed || (model.value("repo_id", Json()).is_string() &&
+                                QString::fromStdString(model["repo_id"].get<std::string>()) == *chosen);
+        }
+        ZZ_FUZZ_CHECK(listed);
+    }
+    for (const plex_host::ModelItem& item : plex_host::modelItems(value)) {
+        ZZ_FUZZ_CHECK(!item.repoId.isEmpty() && !item.text.isEmpty());
+    }
 }
 
 // Every sentence is long enough and ends on its mark; after the tail the whole text is consumed.
