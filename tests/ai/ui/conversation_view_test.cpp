@@ -18,6 +18,7 @@
 #include "ai/ui/emoji_pop_in.h"
 #include "ai/ui/rag_chunks_panel.h"
 #include "engine/kessal_json.h"
+#include "support/screen_fit.h"
 #include "support/widget_shot.h"
 
 namespace conversation_view_test {
@@ -270,3 +271,21 @@ TEST_F(ConversationViewTest, RetrievalPanelsAskThePageToToggleAndOpen) {
 }
 
 }  // namespace conversation_view_test
+
+TEST(ChatInputFieldTest, UnderTheAppLookItsLinesShowWhole) {
+    AppLookForScreens look;
+    ChatInputField field;
+    field.resize(600, 40);
+    field.show();
+    const auto showsWhole = [&field](int lines) {
+        const int text = field.fontMetrics().lineSpacing() * lines + 2 * int(field.document()->documentMargin());
+        return field.viewport()->height() >= text;
+    };
+    EXPECT_TRUE(showsWhole(1)) << "the styled border and padding must not clip the line";
+    for (int line = 2; line <= 4; ++line) {
+        QTest::keyClick(&field, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(&field, "more");
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(showsWhole(4));
+}
