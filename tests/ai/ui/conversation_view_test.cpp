@@ -1,11 +1,15 @@
 #include "ai/ui/conversation_view.h"
 
+#include <cstdlib>
+
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -20,6 +24,7 @@
 #include "engine/kessal_json.h"
 #include "support/screen_fit.h"
 #include "support/widget_shot.h"
+#include "widgets/app_theme.h"
 
 namespace conversation_view_test {
 
@@ -77,7 +82,7 @@ TEST_F(ConversationViewTest, AStreamedChunkChangesOnlyTheLastRow) {
     QSignalSpy reset(view.model(), &QAbstractItemModel::modelReset);
     QSignalSpy inserted(view.model(), &QAbstractItemModel::rowsInserted);
     std::string text;
-    for (const char* chunk : {"The ", "answer ", "grows."}) {
+    for (const char* chunk : {"The ", "answer ", "<b>grows</b> &  on."}) {
         text += chunk;
         streamInto(text);
     }
@@ -90,12 +95,15 @@ TEST_F(ConversationViewTest, AStreamedChunkChangesOnlyTheLastRow) {
     }
     EXPECT_EQ(view.list()->rowWidget(39), before);
     ASSERT_NE(lastRow()->replyBubble(), nullptr);
-    EXPECT_EQ(lastRow()->replyBubble()->body()->text(), QStringLiteral("The answer grows. ▍"));
+    QTextDocument shown;
+    shown.setHtml(lastRow()->replyBubble()->body()->text());
+    EXPECT_EQ(shown.toPlainText(), QStringLiteral("The answer <b>grows</b> &  on. ▍")) << "stream text stays text";
     EXPECT_EQ(lastRow()->replyBubble()->body()->textInteractionFlags(), Qt::NoTextInteraction);
 
     state.task = {{"phase", "idle"}};
     show();
-    EXPECT_EQ(lastRow()->replyBubble()->body()->text(), QStringLiteral("The answer grows."));
+    EXPECT_EQ(lastRow()->replyBubble()->body()->text(), QStringLiteral("The answer <b>grows</b> &  on."));
+    EXPECT_EQ(lastRow()->replyBubble()->body()->textFormat(), Qt::PlainText);
     EXPECT_TRUE(lastRow()->replyBubble()->body()->textInteractionFlags() & Qt::TextSelectableByMouse);
     saveWidgetShot(view, "conversation_view_wide");
     view.resize(440, 700);
@@ -288,4 +296,23 @@ TEST(ChatInputFieldTest, UnderTheAppLookItsLinesShowWhole) {
     }
     QApplication::processEvents();
     EXPECT_TRUE(showsWhole(4));
+}
+
+TEST(ChatBubbleTest, TheStreamingCursorIsAmber) {
+    AppLookForScreens look;
+    ChatBubble bubble({.text = QStringLiteral("Growing"), .streaming = true});
+    bubble.resize(bubble.sizeHint());
+    QImage picture(bubble.size(), QImage::Format_ARGB32);
+    picture.fill(Qt::black);
+    bubble.render(&picture);
+    const QColor amber = QColor::fromRgba(AppColors::kChatAmberAccent);
+    int amberPixels = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            amberPixels += std::abs(pixel.red() - amber.red()) < 24 && std::abs(pixel.green() - amber.green()) < 24 &&
+                           std::abs(pixel.blue() - amber.blue()) < 24;
+        }
+    }
+    EXPECT_GT(amberPixels, 10);
 }
