@@ -4,6 +4,7 @@
 
 #include "ai/zarnik_link_rules.h"
 #include "engine/kessal_engine.h"
+#include "engine/kessal_json.h"
 
 namespace {
 

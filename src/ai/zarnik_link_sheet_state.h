@@ -9,7 +9,7 @@
 
 #include "ai/zarnik_mesh_status.h"
 #include "engine/edge_failure_log.h"
-#include "engine/kessal_json.h"
+#include "engine/kessal_json_fwd.h"
 
 class KessalEngine;
 

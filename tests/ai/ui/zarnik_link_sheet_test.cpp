@@ -1,0 +1,213 @@
+#include "ai/ui/zarnik_link_sheet.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "ai/ui/chat_screen_services.h"
+#include "ai/ui/zarnik_info_tile.h"
+#include "ai/ui/zarnik_peer_list.h"
+#include "ai/ui/zarnik_peer_list_model.h"
+#include "ai/zarnik_link_sheet_state.h"
+#include "chat_ui_window.h"
+#include "engine/kessal_engine.h"
+#include "engine/kessal_json.h"
+#include "support/standin_control.h"
+#include "support/widget_shot.h"
+#include "widgets/app_switch.h"
+
+namespace zarnik_link_sheet_test {
+
+class ZarnikLinkSheetTest : public ChatUiTest {
+protected:
+    void SetUp() override {
+        standin::reset();
+        control(R"({"clock": "manual"})");
+    }
+    void TearDown() override {
+        ChatUiTest::TearDown();
+        control(R"({"clock": "real"})");
+        standin::reset();
+    }
+    static void control(const std::string& request) { ASSERT_EQ(standin::control(request), 0) << request; }
+    static KessalEngine& engine() { return KessalEngine::instance(); }
+
+    ZarnikLinkSheet* open() {
+        closed = showZarnikLinkSheet(home, engine(), [this] { return profile; });
+        settle();
+        return top<ZarnikLinkSheet>();
+    }
+    template <typename T>
+    T* child(const char* name) const {
+        return navigator->top()->content()->findChild<T*>(name);
+    }
+    QPushButton* button(const QString& text) const {
+        for (QPushButton* candidate : navigator->top()->content()->findChildren<QPushButton*>()) {
+            if (candidate->text() == text) {
+                return candidate;
+            }
+        }
+        return nullptr;
+    }
+    // The tile whose value follows the label.
+    ZarnikInfoTile* tile(int index) const {
+        return navigator->top()->content()->findChildren<ZarnikInfoTile*>().value(index);
+    }
+    static QStringList rowsOf(const ZarnikPeerList& list) {
+        QStringList rows;
+        for (int row = 0; row < list.peers()->rowCount(); ++row) {
+            rows.push_back(list.peers()->row(row).title + " | " + list.peers()->row(row).detail);
+        }
+        return rows;
+    }
+
+    // Saves the window at this size for a look (ZZ_SHOT_DIR).
+    void shoot(const char* name, QSize size = {1280, 800}) {
+        host.resize(size);
+        settle();
+        saveWidgetShot(host, name);
+    }
+
+    KessalJson profile = {{"emoji_name", "Cat Face"}, {"emoji_file", "cat_face.png"}, {"lane", "zarnik"}};
+    QFuture<void> closed;
+};
+
+TEST_F(ZarnikLinkSheetTest, TheChannelSwitchOpensTheChannelAndOnlyThenSaysThatAnyDeviceMayJoin) {
+    ZarnikLinkSheet* sheet = open();
+    ASSERT_NE(sheet, nullptr);
+    ZarnikInfoTile* name = tile(0);
+    ZarnikInfoTile* ips = tile(1);
+    ZarnikInfoTile* channel = tile(2);
+    EXPECT_EQ(name->value(), "standin-pc");
+    EXPECT_EQ(ips->value(), "192.0.2.23");
+    EXPECT_FALSE(channel->isVisibleTo(sheet));
+    auto* noPairing = child<QLabel>("noPairing");
+    EXPECT_FALSE(noPairing->isVisibleTo(sheet));
+
+    auto* channelSwitch = child<AppSwitch>("hostChannel");
+    QTest::mouseClick(channelSwitch, Qt::LeftButton);
+    EXPECT_TRUE(engine().zarnikMeshStatus()["hosting"].get<bool>());
+    EXPECT_TRUE(channelSwitch->isChecked());
+    EXPECT_TRUE(channel->isVisibleTo(sheet));
+    EXPECT_EQ(channel->value(), "open · :17483");
+    EXPECT_TRUE(noPairing->isVisibleTo(sheet));
+    EXPECT_EQ(noPairing->text(), "Any device on this network can join — there is no pairing.");
+    shoot("zarnik_link_sheet_hosting");
+
+    QTest::mouseClick(channelSwitch, Qt::LeftButton);
+    EXPECT_FALSE(engine().zarnikMeshStatus()["hosting"].get<bool>());
+    EXPECT_FALSE(channelSwitch->isChecked());
+    EXPECT_FALSE(noPairing->isVisibleTo(sheet));
+    EXPECT_FALSE(channel->isVisibleTo(sheet));
+
+    QGuiApplication::clipboard()->clear();
+    QTest::mouseClick(ips->copyButton(), Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "192.0.2.23");
+
+    QTest::mouseClick(child<QToolButton>("close"), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(closed.isFinished());
+    EXPECT_EQ(navigator->depth(), 1);
+    EXPECT_FALSE(engine().zarnikMeshStatus()["hosting"].get<bool>());
+}
+
+TEST_F(ZarnikLinkSheetTest, TheFieldTakesOnlyAddressKeysAndItsJoinLinksSimDeskUntilDisconnected) {
+    ZarnikLinkSheet* sheet = open();
+    ASSERT_NE(sheet, nullptr);
+    auto* error = child<QLabel>("error");
+    QTest::mouseClick(button("Join"), Qt::LeftButton);
+    EXPECT_TRUE(error->isVisibleTo(sheet));
+    EXPECT_EQ(error->text(), "Enter an IP address");
+    EXPECT_EQ(standin::callCount("KessalZarnikMeshJoin"), 0);
+
+    auto* field = navigator->top()->content()->findChild<QLineEdit*>();
+    EXPECT_EQ(field->placeholderText(), "192.168.1.42");
+    QTest::keyClicks(field, "192.0.2.4_2/");
+    EXPECT_EQ(field->text(), "192.0.2.42");
+    QTest::mouseClick(button("Join"), Qt::LeftButton);
+    EXPECT_FALSE(error->isVisibleTo(sheet));
+    EXPECT_EQ(standin::callCount("KessalZarnikMeshJoin"), 1);
+    EXPECT_EQ(engine().zarnikMeshStatus()["profile"], profile) << "the join sent the chat's profile";
+
+    auto* linked = child<ZarnikPeerList>("linkedPeers");
+    ASSERT_TRUE(linked->isVisibleTo(sheet));
+    ASSERT_EQ(linked->peers()->rowCount(), 1);
+    EXPECT_EQ(linked->peers()->row(0).detail, "sim-desk · 192.0.2.42:17483 · zarnik");
+    EXPECT_GE(linked->height(), linked->sizeHint().height());
+    QPushButton* disconnect = button("Disconnect peers (keep channel open)");
+    ASSERT_TRUE(disconnect->isVisibleTo(sheet));
+    EXPECT_FALSE(child<AppSwitch>("hostChannel")->isChecked());
+    shoot("zarnik_link_sheet_linked");
+
+    QTest::mouseClick(disconnect, Qt::LeftButton);
+    EXPECT_FALSE(engine().zarnikMeshStatus()["connected"].get<bool>());
+    EXPECT_FALSE(linked->isVisibleTo(sheet));
+    EXPECT_FALSE(disconnect->isVisibleTo(sheet));
+
+    field->setText("198.51.100.9");
+    QTest::mouseClick(button("Join"), Qt::LeftButton);
+    EXPECT_EQ(error->text(), "Connection refused");
+}
+
+TEST_F(ZarnikLinkSheetTest, AScanDisablesItsButtonWhileItRunsAndAFoundChannelsJoinLinksIt) {
+    ZarnikLinkSheet* sheet = open();
+    ASSERT_NE(sheet, nullptr);
+    auto* scan = child<QPushButton>("scan");
+    auto* found = child<ZarnikPeerList>("foundChannels");
+    auto* progress = navigator->top()->content()->findChild<QProgressBar*>();
+    EXPECT_EQ(scan->text(), "Scan LAN");
+    EXPECT_FALSE(progress->isVisibleTo(sheet));
+    EXPECT_FALSE(found->isVisibleTo(sheet));
+
+    QTest::mouseClick(scan, Qt::LeftButton);
+    EXPECT_EQ(scan->text(), "Scanning…");
+    EXPECT_FALSE(scan->isEnabled());
+    EXPECT_TRUE(progress->isVisibleTo(sheet));
+    QTest::mouseClick(scan, Qt::LeftButton);
+    EXPECT_EQ(standin::callCount("KessalZarnikMeshScanStart"), 1) << "a disabled scan button does not react";
+
+    control(R"({"advance_ms": 2500})");
+    ASSERT_TRUE(waitFor([&] { return found->isVisibleTo(sheet); }));
+    EXPECT_EQ(scan->text(), "Scan LAN");
+    EXPECT_TRUE(scan->isEnabled());
+    EXPECT_EQ(rowsOf(*found), QStringList{"sim-desk | 192.0.2.42:17483"});
+    settle();
+
+    QTest::mouseClick(found->viewport(), Qt::LeftButton, {}, found->joinButtonRect(0).center());
+    EXPECT_EQ(standin::callCount("KessalZarnikMeshJoin"), 1);
+    EXPECT_TRUE(engine().zarnikMeshStatus()["connected"].get<bool>());
+    QTest::mouseClick(found->viewport(), Qt::LeftButton, {},
+                      found->visualRect(found->peers()->index(0)).topLeft() + QPoint(8, 8));
+    EXPECT_EQ(standin::callCount("KessalZarnikMeshJoin"), 1) << "only the row's Join button joins";
+}
+
+TEST_F(ZarnikLinkSheetTest, TheAutoReplySwitchShowsAndSetsTheEnginesValueAndLeavesTheErrorLine) {
+    engine().zarnikMeshSetAutoRelay(false);
+    ZarnikLinkSheet* sheet = open();
+    ASSERT_NE(sheet, nullptr);
+    QTest::mouseClick(button("Join"), Qt::LeftButton);
+    auto* autoRelay = child<AppSwitch>("autoRelay");
+    EXPECT_FALSE(autoRelay->isChecked());
+    const int profilePushes = standin::callCount("KessalZarnikMeshSetProfileJSON");
+    QTest::mouseClick(autoRelay, Qt::LeftButton);
+    EXPECT_TRUE(engine().zarnikMeshStatus()["auto_relay"].get<bool>());
+    EXPECT_TRUE(autoRelay->isChecked());
+    EXPECT_EQ(child<QLabel>("error")->text(), "Enter an IP address");
+    EXPECT_EQ(standin::callCount("KessalZarnikMeshSetProfileJSON"), profilePushes);
+    QTest::mouseClick(autoRelay, Qt::LeftButton);
+    EXPECT_FALSE(engine().zarnikMeshStatus()["auto_relay"].get<bool>());
+}
+
+TEST_F(ZarnikLinkSheetTest, TheChatPagesLinkActionOpensTheSheetWithTheChatsProfile) {
+    AIChatServices services = chatScreenServices(home, [] {});
+    services.openZarnikLinkSheet([this] { return profile; });
+    settle();
+    ASSERT_NE(top<ZarnikLinkSheet>(), nullptr);
+    EXPECT_EQ(engine().zarnikMeshStatus()["profile"], profile);
+    shoot("zarnik_link_sheet_narrow", {440, 800});
+}
+
+}  // namespace zarnik_link_sheet_test
