@@ -168,13 +168,14 @@ TEST_F(ZarnikLinkSheetTest, AScanDisablesItsButtonWhileItRunsAndAFoundChannelsJo
     EXPECT_TRUE(progress->isVisibleTo(sheet));
     QTest::mouseClick(scan, Qt::LeftButton);
     EXPECT_EQ(standin::callCount("KessalZarnikMeshScanStart"), 1) << "a disabled scan button does not react";
+    shoot("zarnik_link_sheet_scanning", {440, 800});
 
     control(R"({"advance_ms": 2500})");
     ASSERT_TRUE(waitFor([&] { return found->isVisibleTo(sheet); }));
     EXPECT_EQ(scan->text(), "Scan LAN");
     EXPECT_TRUE(scan->isEnabled());
     EXPECT_EQ(rowsOf(*found), QStringList{"sim-desk | 192.0.2.42:17483"});
-    settle();
+    shoot("zarnik_link_sheet_found", {440, 800});
 
     QTest::mouseClick(found->viewport(), Qt::LeftButton, {}, found->joinButtonRect(0).center());
     EXPECT_EQ(standin::callCount("KessalZarnikMeshJoin"), 1);
