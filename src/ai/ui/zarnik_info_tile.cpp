@@ -13,6 +13,7 @@
 ZarnikInfoTile::ZarnikInfoTile(const QString& label, QWidget* parent)
     : QWidget(parent), m_value(new QLabel), m_copy(new QToolButton) {
     auto* caption = new QLabel(label);
+    caption->setTextFormat(Qt::PlainText);
     caption->setFixedWidth(kLabelWidth);
     caption->setFont(AppFonts::kChatSmall.applyTo(caption->font()));
     caption->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::css(QColor::fromRgba(AppColors::kChatMuted))));

@@ -64,10 +64,11 @@ protected:
         return rows;
     }
 
-    // Saves the window at this size for a look (ZZ_SHOT_DIR).
+    // Saves the window at this size for a look (ZZ_SHOT_DIR). It waits for no animation: a running scan's bar
+    // animates as long as it is shown.
     void shoot(const char* name, QSize size = {1280, 800}) {
         host.resize(size);
-        settle();
+        QCoreApplication::processEvents();
         saveWidgetShot(host, name);
     }
 
@@ -200,6 +201,31 @@ TEST_F(ZarnikLinkSheetTest, TheAutoReplySwitchShowsAndSetsTheEnginesValueAndLeav
     EXPECT_EQ(standin::callCount("KessalZarnikMeshSetProfileJSON"), profilePushes);
     QTest::mouseClick(autoRelay, Qt::LeftButton);
     EXPECT_FALSE(engine().zarnikMeshStatus()["auto_relay"].get<bool>());
+}
+
+TEST_F(ZarnikLinkSheetTest, TextsFromTheEngineAndPeersShowAsTheyAreNeverAsMarkup) {
+    const KessalJson status = {
+        {"device", "<b>desk</b>"},
+        {"connected", true},
+        {"peer_count", 1},
+        {"scan_peers", {{{"device", "<i>found</i>"}, {"ip", "192.0.2.42"}}}},
+        {"peers", {{{"emoji_name", "<img src=x>"}, {"lane", "<u>lane</u>"}}}},
+    };
+    control(KessalJson{{"reply", {{"KessalZarnikMeshStatusJSON", status.dump()}}}}.dump());
+    control(R"({"fail": {"KessalZarnikMeshJoin": {"status": -1, "error": "<b>refused</b>"}}})");
+    ZarnikLinkSheet* sheet = open();
+    ASSERT_NE(sheet, nullptr);
+    QTest::mouseClick(child<ZarnikPeerList>("foundChannels")->viewport(), Qt::LeftButton, {},
+                      child<ZarnikPeerList>("foundChannels")->joinButtonRect(0).center());
+    EXPECT_EQ(child<QLabel>("error")->text(), "<b>refused</b>");
+    EXPECT_EQ(tile(0)->value(), "<b>desk</b>");
+    EXPECT_EQ(rowsOf(*child<ZarnikPeerList>("foundChannels")), QStringList{"<i>found</i> | 192.0.2.42:17483"});
+    EXPECT_EQ(rowsOf(*child<ZarnikPeerList>("linkedPeers")), QStringList{"<img src=x> | <u>lane</u>"});
+    for (const QLabel* label : sheet->findChildren<QLabel*>()) {
+        if (!label->text().isEmpty()) {
+            EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+        }
+    }
 }
 
 TEST_F(ZarnikLinkSheetTest, TheChatPagesLinkActionOpensTheSheetWithTheChatsProfile) {
