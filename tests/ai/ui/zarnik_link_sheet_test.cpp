@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QToolButton>
 
 #include "ai/ui/chat_screen_services.h"
@@ -235,6 +236,54 @@ TEST_F(ZarnikLinkSheetTest, TheChatPagesLinkActionOpensTheSheetWithTheChatsProfi
     ASSERT_NE(top<ZarnikLinkSheet>(), nullptr);
     EXPECT_EQ(engine().zarnikMeshStatus()["profile"], profile);
     shoot("zarnik_link_sheet_narrow", {440, 800});
+}
+
+TEST(ZarnikPeerListModel, ANewSetOfRowsSignalsOnlyTheRowsThatChanged) {
+    const ZarnikPeerRow a{"sim-desk", "192.0.2.42:17483", true, QString("192.0.2.42"), 17483};
+    const ZarnikPeerRow b{"zarnik", ":17483", true, std::nullopt, std::nullopt};
+    const ZarnikPeerRow bLater{"zarnik", "192.0.2.7:17483", true, QString("192.0.2.7"), std::nullopt};
+    struct Step {
+        const char* name;
+        std::vector<ZarnikPeerRow> rows;
+        QList<int> changed;
+        std::optional<std::pair<int, int>> inserted;
+        std::optional<std::pair<int, int>> removed;
+    };
+    const Step steps[] = {
+        {"first rows", {a, b}, {}, std::pair(0, 1), std::nullopt},
+        {"the same rows", {a, b}, {}, std::nullopt, std::nullopt},
+        {"one row changed", {a, bLater}, {1}, std::nullopt, std::nullopt},
+        {"one row more", {a, bLater, a}, {}, std::pair(2, 2), std::nullopt},
+        {"two rows fewer and the first changed", {b}, {0}, std::nullopt, std::pair(1, 2)},
+        {"none", {}, {}, std::nullopt, std::pair(0, 0)},
+    };
+    ZarnikPeerListModel model;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        model.setRows(step.rows);
+        QList<int> changedRows;
+        for (const QList<QVariant>& signal : changed) {
+            changedRows.push_back(signal.at(0).toModelIndex().row());
+        }
+        EXPECT_EQ(changedRows, step.changed);
+        EXPECT_EQ(inserted.size(), step.inserted ? 1 : 0);
+        if (step.inserted && !inserted.isEmpty()) {
+            EXPECT_EQ(std::pair(inserted.at(0).at(1).toInt(), inserted.at(0).at(2).toInt()), *step.inserted);
+        }
+        EXPECT_EQ(removed.size(), step.removed ? 1 : 0);
+        if (step.removed && !removed.isEmpty()) {
+            EXPECT_EQ(std::pair(removed.at(0).at(1).toInt(), removed.at(0).at(2).toInt()), *step.removed);
+        }
+        EXPECT_EQ(reset.size(), 0);
+        ASSERT_EQ(model.rowCount(), static_cast<int>(step.rows.size()));
+        for (int row = 0; row < model.rowCount(); ++row) {
+            EXPECT_EQ(model.row(row), step.rows[static_cast<std::size_t>(row)]);
+        }
+    }
 }
 
 }  // namespace zarnik_link_sheet_test
