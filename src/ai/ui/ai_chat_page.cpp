@@ -304,6 +304,9 @@ void AIChatPage::refreshAppBar() {
                 case chat_page::AppBarAction::refresh:
                     m_chat->refreshAll();
                     break;
+                case chat_page::AppBarAction::zarnikLink:
+                    m_housekeeping->openZarnikLinkSheet();
+                    break;
                 default:
                     break;
             }
