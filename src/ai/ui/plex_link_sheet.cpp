@@ -14,6 +14,7 @@
 #include "ai/plex_link_state.h"
 #include "ai/ui/chat_card_list.h"
 #include "ai/ui/chat_glyphs.h"
+#include "ai/ui/lan_address_validator.h"
 #include "ai/ui/plex_peer_list.h"
 #include "ai/ui/plex_status_card.h"
 #include "widgets/app_theme.h"
@@ -126,6 +127,8 @@ QWidget* PlexLinkSheet::buildJoinForm() {
     m_hostField = new QLineEdit(form);
     m_hostField->setPlaceholderText(QStringLiteral("Host IP"));
     m_hostField->setAccessibleName(QStringLiteral("Host IP"));
+    m_hostField->setValidator(new LanAddressValidator(LanAddressValidator::Port::none, m_hostField));
+    m_hostField->setInputMethodHints(Qt::ImhUrlCharactersOnly | Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
     m_hostField->setMinimumHeight(40);
     connect(m_hostField, &QLineEdit::textChanged, this, [this](const QString& text) { m_state->setIpText(text); });
     connect(m_hostField, &QLineEdit::returnPressed, this, [this] { m_state->join(); });

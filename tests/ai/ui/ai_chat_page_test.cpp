@@ -1,3 +1,5 @@
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTest>
@@ -15,8 +17,23 @@
 #include "support/standin_control.h"
 #include "support/temp_save_folder.h"
 #include "support/widget_shot.h"
+#include "widgets/app_theme.h"
 
 namespace ai_chat_page_test {
+
+// Whether the icon is drawn in the colour anywhere.
+bool drawnIn(const QIcon& icon, QRgb color) {
+    const QImage image = icon.pixmap(22, 22).toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qAlpha(pixel) == 255 && (pixel & 0xFFFFFF) == (color & 0xFFFFFF)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
 
 class AIChatPageTest : public ChatUiTest {
 protected:
@@ -97,7 +114,7 @@ TEST_F(AIChatPageTest, InAChatTheDozeLinkActionOpensItsSheetAndShowsAJoinedHost)
     });
     settle();
     ASSERT_NE(dozeAction(), nullptr);
-    EXPECT_TRUE(dozeAction()->styleSheet().isEmpty()) << "not tinted while unlinked";
+    EXPECT_FALSE(drawnIn(dozeAction()->icon(), AppColors::kChatCyan)) << "not tinted while unlinked";
 
     dozeAction()->click();
     ASSERT_TRUE(waitFor([this] { return top<PlexLinkSheet>() != nullptr; }));
@@ -106,7 +123,7 @@ TEST_F(AIChatPageTest, InAChatTheDozeLinkActionOpensItsSheetAndShowsAJoinedHost)
     settle();
     chat->controller().pollTick();
     settle();
-    EXPECT_FALSE(dozeAction()->styleSheet().isEmpty()) << "tinted while joined";
+    EXPECT_TRUE(drawnIn(dozeAction()->icon(), AppColors::kChatCyan)) << "tinted while joined";
     KessalEngine::instance().plexDisconnect();
 }
 

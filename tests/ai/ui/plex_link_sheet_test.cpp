@@ -127,7 +127,9 @@ TEST_F(PlexLinkSheetTest, AJoinWithoutAnAddressOrAHostSaysWhyOnTheErrorLine) {
     EXPECT_EQ(errorLine(sheet), "Connection refused");
     EXPECT_EQ(card(sheet), nullptr);
 
-    join(sheet, QStringLiteral("192.0.2.42"));
+    // What no address can hold does not reach the field.
+    join(sheet, QStringLiteral("192.0.2.42/;\\"));
+    EXPECT_EQ(sheet.findChild<QLineEdit*>()->text(), "192.0.2.42");
     EXPECT_EQ(errorLine(sheet), "");
     EXPECT_NE(card(sheet), nullptr);
 }
