@@ -124,6 +124,11 @@ TEST_F(AIChatPageTest, InAChatTheDozeLinkActionOpensItsSheetAndShowsAJoinedHost)
     chat->controller().pollTick();
     settle();
     EXPECT_TRUE(drawnIn(dozeAction()->icon(), AppColors::kChatCyan)) << "tinted while joined";
+    host.resize(440, 800);
+    settle();
+    // Narrow, the app bar keeps the action on screen.
+    EXPECT_LE(dozeAction()->mapTo(&host, QPoint(dozeAction()->width(), 0)).x(), host.width());
+    saveWidgetShot(host, "chat_page_linked_440");
     KessalEngine::instance().plexDisconnect();
 }
 
