@@ -10,6 +10,8 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QVBoxLayout>
 
 #include "ai/lan_notice.h"
@@ -30,6 +32,23 @@ constexpr std::array<std::pair<AIInferenceBackend, const char*>, 3> kBackendChoi
     {AIInferenceBackend::cpuSimd, "SIMD"},
     {AIInferenceBackend::gpu, "GPU"},
 }};
+
+// A drop-down whose shown text is cut with an ellipsis when the field is too narrow for it.
+class ElidingComboBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+        option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideRight, field.width());
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    }
+};
 
 QLabel* plainLabel(const QString& text, const AppTextStyle& style, const QColor& color, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -132,7 +151,7 @@ QWidget* PlexHostTab::buildForm() {
     column->setSpacing(8);
 
     column->addWidget(plainLabel(QStringLiteral("Model (.entity)"), AppFonts::kPlexLabel, dim(0.85), form));
-    m_models = new QComboBox(form);
+    m_models = new ElidingComboBox(form);
     m_models->setAccessibleName(QStringLiteral("Model (.entity)"));
     m_models->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_models->setMinimumContentsLength(8);

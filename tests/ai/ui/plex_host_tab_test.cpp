@@ -166,9 +166,15 @@ TEST_F(PlexHostTabTest, FitsTheSidePanelAndANarrowWindow) {
     QPalette page = tab.palette();
     page.setColor(QPalette::Window, QColor::fromRgba(AppColors::kChatSheet));
     tab.setPalette(page);
-    show(engine().aiCatalog().json());
+    KessalJson catalog = engine().aiCatalog().json();
+    catalog.push_back({{"repo_id", "a/long"},
+                       {"title", "A model whose title is far too long for the side panel's drop-down field"},
+                       {"entity_exists", true}});
+    show(catalog);
+    state.setRepoId("a/long");
     for (const bool hosting : {false, true}) {
         if (hosting) {
+            state.setRepoId(kSmallModel);
             named<QPushButton>("start")->click();
             control(R"({"advance_ms": 2000})");
             state.refresh();
