@@ -84,7 +84,6 @@ protected:
         }
         return nullptr;
     }
-    QString description() { return tab.findChildren<QLabel*>().at(1)->text(); }
 
     TempSaveFolder folder;
     PlexHostState state{engine(), AIInferenceBackend::gpu, 0};
