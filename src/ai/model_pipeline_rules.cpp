@@ -191,6 +191,20 @@ std::vector<StepView> steps(const ModelCatalogEntry& entry, const KessalJson& ta
     return list;
 }
 
+Tone stepBadgeTone(bool done, bool active) {
+    if (done) {
+        return Tone::green;
+    }
+    return active ? Tone::amber : Tone::dim;
+}
+
+std::optional<Tone> stepBorderTone(bool done, bool active) {
+    if (active) {
+        return Tone::amber;
+    }
+    return done ? std::optional<Tone>(Tone::green) : std::nullopt;
+}
+
 ControlView control(Control which, const ModelCatalogEntry& entry, Busy busy) {
     const bool free = !busy.any();
     const bool convertible = entry.entityConvertible;

@@ -84,6 +84,10 @@ struct StepView {
 // Steps 1 to 4 for a convertible model, steps 1 and "Safetensors only" for the others. `busyThisModel` and the
 // task's phase mark the active step.
 std::vector<StepView> steps(const ModelCatalogEntry& entry, const KessalJson& task, bool busyThisModel, bool tested);
+// A step's badge: green when done, else amber when active, else dim (done wins).
+Tone stepBadgeTone(bool done, bool active);
+// A step's border: amber when active, else green when done, else none for the faint one (active wins).
+std::optional<Tone> stepBorderTone(bool done, bool active);
 
 // The controls that start or delete something, and the banner's Reset.
 enum class Control {

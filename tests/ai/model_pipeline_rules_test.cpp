@@ -231,6 +231,26 @@ TEST(ModelPipelineRules, StepsAreNumberedAndMarkedDoneAndActive) {
     }
 }
 
+TEST(ModelPipelineRules, ADoneStepHasAGreenBadgeAndAnActiveStepAnAmberBorder) {
+    struct Case {
+        bool done;
+        bool active;
+        Tone badge;
+        std::optional<Tone> border;
+    };
+    const Case cases[] = {
+        {false, false, Tone::dim, std::nullopt},
+        {true, false, Tone::green, Tone::green},
+        {false, true, Tone::amber, Tone::amber},
+        {true, true, Tone::green, Tone::amber},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "done " << c.done << " active " << c.active);
+        EXPECT_EQ(stepBadgeTone(c.done, c.active), c.badge);
+        EXPECT_EQ(stepBorderTone(c.done, c.active), c.border);
+    }
+}
+
 TEST(ModelPipelineRules, StepTitlesFollowTheModelsKind) {
     const auto titles = [](const char* entry) {
         QStringList shown;

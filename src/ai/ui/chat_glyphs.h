@@ -10,13 +10,17 @@ QPainterPath upload();      // an arrow up out of a tray
 QPainterPath list();        // three rows with bullets
 QPainterPath chatBubble();
 QPainterPath trash();
-QPainterPath bolt();        // a standalone model
-QPainterPath memoryChip();  // a model that needs its snapshot
-QPainterPath flash();       // the "spark" style
-QPainterPath loop();        // the "echo" style
-QPainterPath tree();        // the "roots" style
-QPainterPath folder();      // a library
-QPainterPath newFolder();   // a folder with a plus: a new library
-QPainterPath sparkle();     // a four-pointed star: a new thread
+QPainterPath bolt();         // a standalone model
+QPainterPath memoryChip();   // a model that needs its snapshot
+QPainterPath flash();        // the "spark" style
+QPainterPath loop();         // the "echo" style
+QPainterPath tree();         // the "roots" style
+QPainterPath folder();       // a library
+QPainterPath newFolder();    // a folder with a plus: a new library
+QPainterPath sparkle();      // a four-pointed star: a new thread
+QPainterPath check();        // a tick: a step done
+QPainterPath checkCircle();  // a disc with a tick cut out: a mark that is on
+QPainterPath circle();       // a ring: a mark that is off
+QPainterPath close();        // a cross: closes a sheet
 
 }  // namespace chat_glyphs
