@@ -147,7 +147,13 @@ QFuture<void> ModelPipelineSheetState::confirmThenDelete(const QString& title, c
 }
 
 void ModelPipelineSheetState::resetTask() {
-    m_engine->aiResetTask();
+    try {
+        m_engine->aiResetTask();
+    } catch (const std::exception& failure) {
+        m_error = QString::fromUtf8(failure.what());
+        emit changed();
+        return;
+    }
     pollTick();
     m_error.reset();
     emit changed();

@@ -21,6 +21,7 @@
 #include "support/standin_control.h"
 #include "support/temp_save_folder.h"
 #include "support/widget_shot.h"
+#include "widgets/app_dialog.h"
 
 namespace model_pipeline_sheet_test {
 
@@ -225,6 +226,26 @@ TEST_F(ModelPipelineSheetTest, DeletingTheEntityAsksFirstAndOnlyDeleteGoesOn) {
     EXPECT_TRUE(button("deleteEntity")->isHidden());
     EXPECT_EQ(overview()->statusText(), "Downloaded — convert next");
     EXPECT_EQ(button("convert")->text(), "Convert to .entity (Q4)");
+}
+
+TEST_F(ModelPipelineSheetTest, ACancelledPromptOrOneLeftOpenWhenTheSheetClosesStartsNothing) {
+    install(kSmall);
+    ModelPipelineSheet& pipeline = open(kSmall);
+    QTest::mouseClick(button("testChatGpu"), Qt::LeftButton);
+    settle();
+    ASSERT_NE(top<QPlainTextEdit>(), nullptr);
+    EXPECT_EQ(find<QLabel>("appDialogTitle")->text(), "Test prompt · GPU (WebGPU)");
+    answerDialog("CANCEL");
+    EXPECT_EQ(top<ModelPipelineSheet>(), &pipeline);
+
+    QTest::mouseClick(button("testChatCpu"), Qt::LeftButton);
+    settle();
+    ASSERT_NE(top<QPlainTextEdit>(), nullptr);
+    closeRoute(&pipeline);  // the prompt above the sheet goes with it
+    settle();
+    EXPECT_TRUE(closed.isFinished());
+    EXPECT_EQ(navigator->depth(), 1);
+    EXPECT_EQ(standin::callCount("KessalAITestGenerate"), 0);
 }
 
 TEST_F(ModelPipelineSheetTest, AModelThatCannotConvertShowsOnlyItsDownloadAndKeepsTheEntityDelete) {
