@@ -13,7 +13,8 @@
 
 namespace {
 
-// A future that finishes when `promise` goes: finished by the work, or dropped with it when the state is gone.
+// The promise behind an action's future: the action finishes it; dropped with the action when the state is gone
+// first, it finishes as cancelled.
 std::shared_ptr<QPromise<void>> startedPromise() {
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();

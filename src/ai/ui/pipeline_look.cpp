@@ -41,7 +41,8 @@ void recolor(QLabel* label, const AppTextStyle& style, const QColor& color) {
 
 QPushButton* stepButton(const QString& text, bool destructive) {
     auto* button = new QPushButton(text);
-    button->setProperty("buttonRole", destructive ? "outlined" : "tonal");
+    // Outlined: the theme's tonal buttons look the same when disabled.
+    button->setProperty("buttonRole", "outlined");
     if (destructive) {
         button->setProperty("destructive", true);
     }

@@ -17,7 +17,7 @@ QColor toneColor(model_pipeline::Tone tone);
 QLabel* label(const QString& text, const AppTextStyle& style, const QColor& color, bool wrap = false);
 // Sets the label's colour (and style) again.
 void recolor(QLabel* label, const AppTextStyle& style, const QColor& color);
-// A step's action button: tonal, or red for a deletion.
+// A step's action button, red for a deletion.
 QPushButton* stepButton(const QString& text, bool destructive = false);
 
 }  // namespace pipeline_look

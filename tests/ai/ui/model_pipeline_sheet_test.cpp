@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "ai/ui/pipeline_overview_card.h"
@@ -284,6 +286,10 @@ TEST_F(ModelPipelineSheetTest, LooksRightWideAndNarrow) {
         ASSERT_TRUE(waitFor([&] { return find<QLabel>("resultBox")->isVisible(); }));
         settle();
         saveWidgetShot(host, QString(name) + "_result");
+        QScrollBar* scroll = find<QScrollArea>("pipelineList")->verticalScrollBar();
+        scroll->setValue(scroll->maximum());
+        settle();
+        saveWidgetShot(host, QString(name) + "_end");
         QTest::mouseClick(button("close"), Qt::LeftButton);
         settle();
     }
