@@ -126,9 +126,12 @@ TEST_F(ModelPipelineSheetTest, DownloadConvertAndATestChatRunThroughTheSheetsBut
     EXPECT_FALSE(button("convert")->isEnabled()) << "nothing to convert yet";
 
     EXPECT_EQ(button("download")->text(), "Download (6 files)");
+    // The download stands still until the sheet has shown it running.
+    ASSERT_EQ(standin::control(R"({"clock": "manual"})"), 0);
     QTest::mouseClick(button("download"), Qt::LeftButton);
     EXPECT_TRUE(pipeline.findChild<PipelineProgressBanner*>()->isVisible());
     EXPECT_FALSE(button("download")->isEnabled()) << "busy for this model";
+    ASSERT_EQ(standin::control(R"({"clock": "real"})"), 0);
     ASSERT_TRUE(waitFor([&] { return stepDone("Download Hugging Face weights"); }));
     EXPECT_TRUE(find<QLabel>("downloadedLine")->text().startsWith("6 files on disk · "));
     EXPECT_GE(changedCalls, 1) << "the page's list is read again";
