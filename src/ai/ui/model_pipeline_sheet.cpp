@@ -1,5 +1,6 @@
 #include "ai/ui/model_pipeline_sheet.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QBoxLayout>
@@ -252,15 +253,17 @@ void ModelPipelineSheet::refresh() {
     m_error->setVisible(!error.isEmpty());
 
     m_overview->setEntry(entry, m_state->tested());
-    for (auto& [step, card] : m_steps) {
-        card->hide();
-    }
-    for (const model_pipeline::StepView& view :
-         model_pipeline::steps(entry, m_state->task(), busy.thisModel, m_state->tested())) {
-        PipelineStepCard* card = m_steps.at(view.step);
-        card->setTexts(view.title, view.description);
-        card->setFlags(view.done, view.active);
-        card->show();
+    const std::vector<model_pipeline::StepView> steps =
+        model_pipeline::steps(entry, m_state->task(), busy.thisModel, m_state->tested());
+    for (const auto& [step, card] : m_steps) {
+        const auto view =
+            std::find_if(steps.begin(), steps.end(),
+                         [step = step](const model_pipeline::StepView& shown) { return shown.step == step; });
+        if (view != steps.end()) {
+            card->setTexts(view->title, view->description);
+            card->setFlags(view->done, view->active);
+        }
+        card->setVisible(view != steps.end());
     }
     for (const auto& [control, button] : m_controls) {
         const model_pipeline::ControlView view = model_pipeline::control(control, entry, busy);
