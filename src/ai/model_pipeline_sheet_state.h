@@ -46,7 +46,6 @@ public:
     ModelPipelineSheetState(std::shared_ptr<KessalEngine> engine, KessalJson entry, KessalJson task,
                             ModelPipelineServices services, QObject* parent = nullptr);
 
-    const KessalJson& entryJson() const { return m_entry; }
     const KessalJson& task() const { return m_task; }
     ModelCatalogEntry entry() const { return ModelCatalogEntry::fromJson(m_entry); }
     std::string repoId() const;
@@ -65,7 +64,7 @@ public:
     void verifyLoad();
     // Asks for a test prompt and has the model answer it on the CPU or the GPU.
     QFuture<void> runChatTest(bool gpu);
-    // Ask for confirmation, then delete the .entity file or the downloaded source weights.
+    // Asks for confirmation, then deletes the .entity file or the downloaded source weights.
     QFuture<void> deleteEntity();
     QFuture<void> deleteSource();
     // Clears the engine's task slot and the error line.
