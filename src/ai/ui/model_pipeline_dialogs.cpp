@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include <QFontMetrics>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -15,6 +14,8 @@
 namespace {
 
 constexpr int kPromptLines = 3;
+// Wide enough for a short prompt on one line and the title on one line.
+constexpr int kPromptMinWidth = 360;
 
 }  // namespace
 
@@ -47,9 +48,12 @@ QFuture<std::optional<QString>> showPipelineTestPrompt(const QWidget* context, c
     field->setObjectName("testPrompt");
     field->setPlaceholderText(QStringLiteral("Message to the model"));
     field->setTabChangesFocus(true);
-    const QFontMetrics metrics(field->font());
-    const int frame = 2 * field->frameWidth() + static_cast<int>(2 * field->document()->documentMargin());
-    field->setFixedHeight(kPromptLines * metrics.lineSpacing() + frame);
+    field->setMinimumWidth(kPromptMinWidth);
+    // Measured in the font and frame the style sheet gives the field.
+    field->ensurePolished();
+    const QMargins margins = field->contentsMargins();
+    const int frame = margins.top() + margins.bottom() + static_cast<int>(2 * field->document()->documentMargin());
+    field->setFixedHeight(kPromptLines * field->fontMetrics().lineSpacing() + frame);
     // The text is read when the dialog closes; the field goes with the dialog.
     auto text = std::make_shared<QString>(field->toPlainText());
     QObject::connect(field, &QPlainTextEdit::textChanged, field, [field, text] { *text = field->toPlainText(); });

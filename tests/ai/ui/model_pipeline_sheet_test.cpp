@@ -205,6 +205,7 @@ TEST_F(ModelPipelineSheetTest, TheBannerFollowsTheJobAndResetClearsIt) {
 }
 
 TEST_F(ModelPipelineSheetTest, DeletingTheEntityAsksFirstAndOnlyDeleteGoesOn) {
+    const AppLookForScreens look;
     install(kSmall);
     open(kSmall);
     const QString deleteLabel = button("deleteEntity")->text();
@@ -212,6 +213,7 @@ TEST_F(ModelPipelineSheetTest, DeletingTheEntityAsksFirstAndOnlyDeleteGoesOn) {
 
     QTest::mouseClick(button("deleteEntity"), Qt::LeftButton);
     settle();
+    saveWidgetShot(host, "model_pipeline_confirm");
     EXPECT_EQ(find<QLabel>("confirmTitle")->text(), "Delete .entity?");
     EXPECT_EQ(find<QLabel>("confirmMessage")->text(),
               "Removes the converted checkpoint. You can convert again from safetensors if still downloaded.");
@@ -234,11 +236,13 @@ TEST_F(ModelPipelineSheetTest, DeletingTheEntityAsksFirstAndOnlyDeleteGoesOn) {
 }
 
 TEST_F(ModelPipelineSheetTest, ACancelledPromptOrOneLeftOpenWhenTheSheetClosesStartsNothing) {
+    const AppLookForScreens look;
     install(kSmall);
     ModelPipelineSheet& pipeline = open(kSmall);
     QTest::mouseClick(button("testChatGpu"), Qt::LeftButton);
     settle();
     ASSERT_NE(top<QPlainTextEdit>(), nullptr);
+    saveWidgetShot(host, "model_pipeline_test_prompt");
     EXPECT_EQ(find<QLabel>("appDialogTitle")->text(), "Test prompt · GPU (WebGPU)");
     answerDialog("CANCEL");
     EXPECT_EQ(top<ModelPipelineSheet>(), &pipeline);
