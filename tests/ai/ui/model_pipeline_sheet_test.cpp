@@ -278,7 +278,7 @@ TEST_F(ModelPipelineSheetTest, LooksRightWideAndNarrow) {
         host.resize(width, height);
         open(kSmall);
         QTest::mouseClick(button("verifyLoad"), Qt::LeftButton);
-        // Part of the way: the bar shows the progress (an indeterminate one would keep its animation running).
+        // Partway through: the bar shows the progress (an indeterminate one would keep its animation running).
         ASSERT_EQ(standin::control(R"({"advance_ms": 400})"), 0);
         ASSERT_TRUE(waitFor([&] { return sheet().findChild<PipelineProgressBanner*>()->barValue().has_value(); }));
         settle();
