@@ -472,3 +472,23 @@ inline constexpr AppTextStyle kPlexLabel{13, QFont::DemiBold};
 inline constexpr AppTextStyle kPlexSmall{11};
 inline constexpr AppTextStyle kPlexButton{14, QFont::DemiBold};
 }  // namespace AppFonts
+
+// The model pipeline sheet: its tones are kChatGreen, kChatAmber, kChatCyan, kOrangeAccent and kChatMuted, its red
+// kChatRed, its sheet kChatSheet, its cards kChatCard and the result box kChatPage.
+namespace AppRadii {
+inline constexpr int kPipelineCard = 12;
+inline constexpr int kPipelineResult = 8;
+}  // namespace AppRadii
+namespace AppFonts {
+inline constexpr AppTextStyle kPipelineTitle{18, QFont::Bold};
+inline constexpr AppTextStyle kPipelineSmall{12};
+inline constexpr AppTextStyle kPipelineStatus{15, QFont::Bold};
+inline constexpr AppTextStyle kPipelineDot{12, QFont::DemiBold};
+inline constexpr AppTextStyle kPipelineHeadline{13, QFont::DemiBold};
+inline constexpr AppTextStyle kPipelineStepTitle{14, QFont::Bold};
+inline constexpr AppTextStyle kPipelineStepNumber{12, QFont::Bold};
+inline constexpr AppTextStyle kPipelineBody{13};
+inline constexpr AppTextStyle kPipelineButton{13, QFont::DemiBold};
+// The result box, in the fixed-pitch font.
+inline constexpr AppTextStyle kPipelineResult{11};
+}  // namespace AppFonts

@@ -265,4 +265,32 @@ QPainterPath person() {
     return figure.united(shoulders);
 }
 
+QPainterPath check() {
+    QPainterPath tick;
+    tick.moveTo(5, 12.5);
+    tick.lineTo(10, 17.5);
+    tick.lineTo(19.5, 7);
+    return glyphStroke(tick, 2.6);
+}
+
+QPainterPath checkCircle() {
+    QPainterPath disc;
+    disc.addEllipse(QPointF(12, 12), 10, 10);
+    QPainterPath tick;
+    tick.moveTo(7.5, 12.5);
+    tick.lineTo(10.5, 15.5);
+    tick.lineTo(16.5, 9);
+    return disc.subtracted(glyphStroke(tick, 2.2));
+}
+
+QPainterPath circle() {
+    QPainterPath ring;
+    ring.addEllipse(QPointF(12, 12), 9, 9);
+    return glyphStroke(ring, 2);
+}
+
+QPainterPath close() {
+    return glyphStroke(glyphLine({6, 6}, {18, 18}), 2.2).united(glyphStroke(glyphLine({18, 6}, {6, 18}), 2.2));
+}
+
 }  // namespace chat_glyphs

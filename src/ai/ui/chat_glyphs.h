@@ -28,5 +28,10 @@ QPainterPath linkOff();    // a broken chain link: disconnect
 QPainterPath lanSearch();  // three linked devices under a lens: find on the LAN
 QPainterPath logIn();      // an arrow into a door: join
 QPainterPath person();     // a head and shoulders: a client
+// The model pipeline.
+QPainterPath check();        // a tick: a step done
+QPainterPath checkCircle();  // a disc with a tick cut out: a mark that is on
+QPainterPath circle();       // a ring: a mark that is off
+QPainterPath close();        // a cross: closes a sheet
 
 }  // namespace chat_glyphs
