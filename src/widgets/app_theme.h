@@ -455,3 +455,9 @@ inline constexpr AppTextStyle kChatTileTitleSelected{14, QFont::DemiBold};
 inline constexpr AppTextStyle kChatTileCount{11};
 inline constexpr AppTextStyle kChatFolderButton{14, QFont::DemiBold};
 }  // namespace AppFonts
+
+// The model sync page (its colours are the chat's page, surface, cyan and red).
+namespace AppFonts {
+// The running download's percentage.
+inline constexpr AppTextStyle kSharePercent{28, QFont::Bold};
+}  // namespace AppFonts
