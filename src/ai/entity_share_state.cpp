@@ -255,7 +255,8 @@ void EntitySharePageState::scan() {
 }
 
 void EntitySharePageState::connectTo(const std::optional<QString>& host, const std::optional<std::int32_t>& port) {
-    if (!mounted()) {
+    // The task reset would drop a running download or fetch.
+    if (!mounted() || busy()) {
         return;
     }
     const entity_share::HostPort target = entity_share::splitHostPort(host.value_or(m_ipText));

@@ -74,7 +74,7 @@ public:
     // Empties the offer when every local model is offered, else offers every local model.
     void toggleAllOffered();
     void scan();
-    // The host and port, else the IP field ("host" or "host:port") and the current port.
+    // The host and port, else the IP field ("host" or "host:port") and the current port; nothing while busy.
     void connectTo(const std::optional<QString>& host = std::nullopt,
                    const std::optional<std::int32_t>& port = std::nullopt);
     void setModelSelected(const QString& repoId, bool selected);

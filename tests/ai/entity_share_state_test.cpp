@@ -470,6 +470,11 @@ TEST_F(EntityShareStateTest, AFinishedDownloadsErrorIsShown) {
     page().download(false);
     page().pollTick();
     EXPECT_TRUE(page().downloading());
+    // A connect now would reset the task slot under the download.
+    const int resets = standin::callCount("KessalAIResetTask");
+    page().connectTo(QString(kSimDesk));
+    EXPECT_FALSE(page().connecting());
+    EXPECT_EQ(standin::callCount("KessalAIResetTask"), resets);
     runTask();
     EXPECT_FALSE(page().downloading());
     EXPECT_FALSE(page().error().has_value());
