@@ -11,6 +11,7 @@
 #include "ai/entity_share_state.h"
 #include "ai/ui/chat_spinner.h"
 #include "ai/ui/entity_share_glyphs.h"
+#include "ai/ui/lan_address_validator.h"
 #include "ai/ui/share_row_list.h"
 #include "ai/ui/share_row_model.h"
 #include "widgets/app_theme.h"
@@ -47,6 +48,8 @@ EntityShareReceiveTab::EntityShareReceiveTab(EntitySharePageState& state, QWidge
     m_ip->setPlaceholderText(QStringLiteral("192.168.1.42"));
     m_ip->setAccessibleName(QStringLiteral("Device IP"));
     m_ip->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // An address, or "host:port" for a device serving on another port.
+    m_ip->setValidator(new LanAddressValidator(LanAddressValidator::Port::optional, m_ip));
     m_ip->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase | Qt::ImhPreferNumbers);
     m_ip->setMinimumHeight(40);
     connect(m_ip, &QLineEdit::textChanged, this, [this](const QString& text) { m_state.setIpText(text); });

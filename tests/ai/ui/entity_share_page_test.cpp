@@ -227,7 +227,11 @@ TEST_F(EntitySharePageTest, ErrorsShowInTheStripAndTheNextConnectClearsThem) {
     pump();
     EXPECT_EQ(page->errorText(), "Enter an IP address");
 
-    QTest::keyClicks(receive->ipField(), "192.0.2.42");
+    // The field takes only what an address can hold.
+    QTest::keyClicks(receive->ipField(), "192.0.2.42/#!");
+    EXPECT_EQ(receive->ipField()->text().toStdString(), "192.0.2.42");
+    receive->ipField()->clear();
+    QTest::keyClicks(receive->ipField(), "192.0.2.42:17482");
     QTest::keyClick(receive->ipField(), Qt::Key_Return);
     pump();
     EXPECT_TRUE(page->errorText().isEmpty());
