@@ -5,6 +5,7 @@
 #include <QLocale>
 
 #include "ai/ui/ai_chat_page.h"
+#include "ai/ui/entity_share_page.h"
 #include "app/startup_loads.h"
 #include "app/ui/splash_screen.h"
 #include "app/ui/zozizadivo_app.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     // The pages the world's dock and Browse panel open.
     WorldHubPages hubPages;
     hubPages.chat = [] { return new AIChatPage; };
+    hubPages.routes[MultiverseHubRoute::modelSync] = [] { return new EntitySharePage; };
     ZoziZadivoApp root([hubPages] {
         return new SplashScreen([hubPages] { return new MultiversePage(WorldServices::app(), hubPages); });
     });

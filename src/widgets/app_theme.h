@@ -492,3 +492,9 @@ inline constexpr AppTextStyle kPipelineButton{13, QFont::DemiBold};
 // The result box, in the fixed-pitch font.
 inline constexpr AppTextStyle kPipelineResult{11};
 }  // namespace AppFonts
+
+// The model sync page (its colours are the chat's page, surface, cyan and red).
+namespace AppFonts {
+// The running download's percentage.
+inline constexpr AppTextStyle kSharePercent{28, QFont::Bold};
+}  // namespace AppFonts
