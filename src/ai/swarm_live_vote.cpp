@@ -18,7 +18,7 @@ QString voterName(const SwarmMember& member) {
 }
 
 std::optional<QString> emojiAsset(const SwarmMember& member) {
-    if (member.type != SwarmMemberType::emojiPersona || !member.personaFile) {
+    if (member.type != SwarmMemberType::emojiPersona || !member.personaFile || member.personaFile->isEmpty()) {
         return std::nullopt;
     }
     return QStringLiteral("assets/emoji/") + *member.personaFile;

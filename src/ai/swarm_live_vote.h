@@ -61,7 +61,7 @@ namespace swarm_live {
 
 // "Buddy" or "Persona" for a voter without a name.
 QString voterName(const SwarmMember& member);
-// "assets/emoji/" + the persona file of a persona voter that has one; none otherwise.
+// "assets/emoji/" + the persona file of a persona voter that has one (not empty); none otherwise.
 std::optional<QString> emojiAsset(const SwarmMember& member);
 SwarmLiveCounts counts(const std::vector<SwarmLiveVoteEntry>& entries);
 
