@@ -51,6 +51,7 @@ SwarmVoteStart SwarmVoteController::startVote(AIInferenceBackend backend, const 
         session.entries.push_back(SwarmLiveVoteEntry::fromMember(member));
     }
     m_session = std::move(session);
+    ++m_voteSerial;
     raiseRevision();
     run();
     return SwarmVoteStart::started;
@@ -62,7 +63,10 @@ void SwarmVoteController::run() {
         engine.prepare(m_services.modelsDir());
         m_runner = new SwarmVoteRunner(engine, m_services, this);
         whenFinished(m_runner->ensureModelLoaded(m_session->repoId, m_session->backend), m_runner.data(),
-                     [this](QFuture<void> loaded) {
+                     [this, vote = m_voteSerial](QFuture<void> loaded) {
+                         if (!stillRunning(vote)) {
+                             return;
+                         }
                          try {
                              loaded.waitForFinished();
                          } catch (const std::exception& error) {
@@ -82,7 +86,10 @@ void SwarmVoteController::runVoters() {
         raiseRevision();
     };
     whenFinished(m_runner->runSequential(m_session->entries, update, m_session->question), m_runner.data(),
-                 [this](QFuture<std::vector<SwarmVoteEntry>> done) {
+                 [this, vote = m_voteSerial](QFuture<std::vector<SwarmVoteEntry>> done) {
+                     if (!stillRunning(vote)) {
+                         return;
+                     }
                      try {
                          saveResult(done.result());
                      } catch (const std::exception& error) {
@@ -107,6 +114,10 @@ void SwarmVoteController::saveResult(const std::vector<SwarmVoteEntry>& votes) {
     result.at = SwarmDateTime{m_services.now(), 0};
     m_store.addResult(m_session->groupId, result);
     finish(listKnown ? SwarmVoteOutcome::saved : SwarmVoteOutcome::notSaved, std::nullopt);
+}
+
+bool SwarmVoteController::stillRunning(quint64 vote) const {
+    return vote == m_voteSerial && m_session && m_session->running();
 }
 
 void SwarmVoteController::cancel() {

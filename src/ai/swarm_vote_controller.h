@@ -62,12 +62,15 @@ private:
     // Ends the running vote and drops its runner.
     void finish(SwarmVoteOutcome outcome, std::optional<QString> error);
     void raiseRevision();
+    // The run's continuation belongs to the vote that still runs (not one cancelled meanwhile).
+    bool stillRunning(quint64 vote) const;
 
     SwarmVoteServices m_services;
     SwarmStore& m_store;
     std::optional<SwarmActiveVoteSession> m_session;
     QPointer<SwarmVoteRunner> m_runner;
     quint64 m_revision = 0;
+    quint64 m_voteSerial = 0;
 };
 
 // The notice the ask panel shows for a refused start; "" for a started vote.

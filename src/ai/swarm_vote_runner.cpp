@@ -193,6 +193,9 @@ QFuture<std::vector<SwarmVoteEntry>> SwarmVoteRunner::runSequential(std::vector<
 }
 
 void SwarmVoteRunner::askVoter(const std::shared_ptr<Vote>& vote) {
+    if (m_stopped) {
+        return;
+    }
     const Fail fail = [vote](const QString& message) { vote->fail(message); };
     try {
         if (vote->index == vote->entries.size()) {
@@ -235,6 +238,9 @@ void SwarmVoteRunner::askVoter(const std::shared_ptr<Vote>& vote) {
 }
 
 void SwarmVoteRunner::askVoteWord(const std::shared_ptr<Vote>& vote, const QString& answer) {
+    if (m_stopped) {
+        return;
+    }
     const Fail fail = [vote](const QString& message) { vote->fail(message); };
     const std::size_t index = vote->index;
     SwarmLiveVoteEntry& entry = vote->entries[index];

@@ -182,6 +182,38 @@ TEST_F(SwarmVoteControllerTest, CancelEndsTheVoteAtOnceAndTheEngineIsLeftAlone) 
     EXPECT_EQ(controller.session(), nullptr);
 }
 
+TEST_F(SwarmVoteControllerTest, ACancelFromAChangeNoticeStopsTheRunAtOnce) {
+    struct Moment {
+        const char* what;
+        std::function<bool(const SwarmActiveVoteSession&)> when;
+    };
+    const std::vector<Moment> moments = {
+        {"while the first answer streams",
+         [](const SwarmActiveVoteSession& s) { return !s.entries[0].displayText.isEmpty(); }},
+        {"when the first voter is done", [](const SwarmActiveVoteSession& s) { return s.entries[0].done; }},
+        {"when the last voter is done", [](const SwarmActiveVoteSession& s) { return s.entries[1].done; }},
+    };
+    for (const Moment& moment : moments) {
+        FakeSwarmWorld fresh;
+        fresh.engine.replies = {{"Count me in."}, {"yes"}, {"Not today."}, {"no"}};
+        SwarmVoteController cancelling(fresh.services(), store);
+        std::size_t callsAtCancel = 0;
+        QObject::connect(&cancelling, &SwarmVoteController::changed, [&] {
+            const SwarmActiveVoteSession* session = cancelling.session();
+            if (session && session->running() && moment.when(*session)) {
+                cancelling.cancel();
+                callsAtCancel = fresh.engine.calls.size();
+            }
+        });
+        ASSERT_EQ(cancelling.startVote(AIInferenceBackend::gpu, group, crew(), "Go?", "org/model"),
+                  SwarmVoteStart::started);
+        fresh.drive([] { return false; });
+        EXPECT_EQ(cancelling.session()->outcome, SwarmVoteOutcome::cancelled) << moment.what;
+        EXPECT_EQ(fresh.engine.calls.size(), callsAtCancel) << moment.what;
+        EXPECT_TRUE(groupOf(group).results.empty()) << moment.what;
+    }
+}
+
 TEST_F(SwarmVoteControllerTest, AResultForAListThatIsGoneIsNotKept) {
     ASSERT_EQ(start(QStringLiteral("sw_gone")), SwarmVoteStart::started);
     ASSERT_TRUE(runToEnd());
