@@ -1,5 +1,6 @@
 #include "ai/swarm_vote_runner.h"
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <utility>
