@@ -185,6 +185,23 @@ TEST_F(SwarmPanelBootTest, TheLoadedModelIsPreselectedWithTheEnginesBackendEvenW
     EXPECT_EQ(ask->backend(), AIInferenceBackend::cpuSimd);
 }
 
+TEST_F(SwarmPanelBootTest, ACatalogOrStatusThatCannotBeReadLeavesNoModelAndSaysWhy) {
+    ASSERT_NO_FATAL_FAILURE(installModel(kSmallModel));
+    for (const char* exportName : {"KessalAIGetCatalogJSON", "KessalAIChatGetStatusJSON"}) {
+        SCOPED_TRACE(exportName);
+        control(std::string(R"({"reply": {")") + exportName + R"(": "{oops"}})");
+        ASSERT_NO_FATAL_FAILURE(bootAsk());
+        EXPECT_TRUE(ask->models().empty());
+        EXPECT_EQ(ask->repoId(), std::nullopt);
+        EXPECT_EQ(ask->backend(), AIInferenceBackend::gpu);
+        EXPECT_TRUE(ask->error().has_value());
+        control(std::string(R"({"reply": {")") + exportName + R"(": null}})");
+    }
+    ASSERT_NO_FATAL_FAILURE(bootAsk());
+    EXPECT_EQ(ask->repoId(), kSmallModel);
+    EXPECT_EQ(ask->error(), std::nullopt);
+}
+
 TEST(SwarmAskChoice, TheLoadedModelWinsOnlyWhenItCanVoteButTheBackendAlwaysComesFromTheStatus) {
     struct Case {
         const char* what;
