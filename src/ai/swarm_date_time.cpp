@@ -47,7 +47,8 @@ std::optional<SwarmDateTime> SwarmDateTime::parse(const QString& text) {
     const std::optional<int> offset = zoneOffsetSec(match.captured(8));
     QDateTime local =
         offset ? QDateTime(date, time, Qt::UTC).addSecs(-*offset).toLocalTime() : QDateTime(date, time, Qt::LocalTime);
-    if (!local.isValid()) {
+    // A zone can carry the moment past the years that four digits write.
+    if (!local.isValid() || local.date().year() < 1 || local.date().year() > 9999) {
         return std::nullopt;
     }
     return SwarmDateTime{std::move(local), fraction.mid(3).toInt()};

@@ -202,3 +202,15 @@ SwarmGroup SwarmGroup::fromJson(const KessalJson& object, SwarmFileRead& read) {
     group.createdAt = dateTimeAt(object, "createdAt", read);
     return group;
 }
+
+// ---- SwarmStoreData ----
+
+KessalJson SwarmStoreData::toJson() const {
+    KessalJson object = KessalJson::object();
+    object["groups"] = arrayOf(groups);
+    return object;
+}
+
+SwarmStoreData SwarmStoreData::fromJson(const KessalJson& object, SwarmFileRead& read) {
+    return {recordsAt<SwarmGroup>(object, "groups", read)};
+}

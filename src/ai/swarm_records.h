@@ -100,3 +100,14 @@ struct SwarmGroup {
 
     bool operator==(const SwarmGroup&) const = default;
 };
+
+// The whole file: {"groups": [...]}.
+struct SwarmStoreData {
+    std::vector<SwarmGroup> groups;
+
+    KessalJson toJson() const;
+    // An absent or null "groups" gives no lists; throws std::runtime_error for a value of the wrong kind anywhere.
+    static SwarmStoreData fromJson(const KessalJson& object, SwarmFileRead& read);
+
+    bool operator==(const SwarmStoreData&) const = default;
+};

@@ -32,20 +32,7 @@ void SwarmStore::load() {
     const ReadResult result = readDecoded([this, &loaded](const Json& object, bool* damaged) {
         SwarmFileRead read{[this] { return newId(); }, SwarmDateTime{m_now(), 0}, &EmojiCatalog::load()};
         try {
-            std::vector<SwarmGroup> groups;
-            const auto found = object.find("groups");
-            if (found != object.end() && !found->is_null()) {
-                if (!found->is_array()) {
-                    throw std::runtime_error("\"groups\" is not an array");
-                }
-                for (const Json& element : *found) {
-                    if (!element.is_object()) {
-                        throw std::runtime_error("a voter list is not an object");
-                    }
-                    groups.push_back(SwarmGroup::fromJson(element, read));
-                }
-            }
-            loaded = std::move(groups);
+            loaded = SwarmStoreData::fromJson(object, read).groups;
             *damaged = read.partial;
         } catch (const std::exception& error) {
             qWarning().noquote() << "SwarmStore:" << error.what();
@@ -130,11 +117,11 @@ SwarmGroup* SwarmStore::findGroup(const QString& id) {
     return found == m_groups.end() ? nullptr : &*found;
 }
 
+void SwarmStore::save() {
+    writeFileOrLog(SwarmStoreData{m_groups}.toJson());
+}
+
 void SwarmStore::saveAndNotify() {
-    Json groups = Json::array();
-    for (const SwarmGroup& group : m_groups) {
-        groups.push_back(group.toJson());
-    }
-    writeFileOrLog(Json{{"groups", std::move(groups)}});
+    save();
     raiseRevision();
 }

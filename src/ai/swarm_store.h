@@ -52,6 +52,9 @@ public:
     // Puts the result first in the list's results; saves (also for an unknown list).
     void addResult(const QString& groupId, const SwarmResult& result);
 
+    // Rewrites the whole file; a failure is logged, the lists in memory stay.
+    void save();
+
     // "sw_" + the clock's milliseconds since the epoch + "_" + a counter that rises by one for each id of the run.
     QString newId() const;
 

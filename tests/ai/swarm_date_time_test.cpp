@@ -55,9 +55,9 @@ TEST(SwarmDateTime, AZonedTextIsTheSameMomentInLocalTime) {
 }
 
 TEST(SwarmDateTime, TextsThatAreNoDateTimeGiveNone) {
-    for (const char* text :
-         {"", "yesterday", "2025-1-02", "2025-02-30", "2025-01-02T25:00:00", "2025-01-02T03:60", "2025-01-02T03:04:05.",
-          "2025-01-02T", " 2025-01-02", "2025-01-02T03:04:05 ", "２０２５-01-02", "2025-01-02T03:04:05+2"}) {
+    for (const char* text : {"", "yesterday", "2025-1-02", "2025-02-30", "2025-01-02T25:00:00", "2025-01-02T03:60",
+                             "2025-01-02T03:04:05.", "2025-01-02T", " 2025-01-02", "2025-01-02T03:04:05 ",
+                             "２０２５-01-02", "2025-01-02T03:04:05+2", "9999-12-31T23:59:59-14:00"}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(SwarmDateTime::parse(QString::fromUtf8(text)).has_value());
     }

@@ -32,8 +32,6 @@ protected:
     QString file() const { return folder.path("swarm_store.json"); }
     void writeFile(const QByteArray& text) const { TempSaveFolder::writeText(file(), text); }
     QByteArray fileText() const { return TempSaveFolder::readText(file()); }
-    // Writes the file again with nothing changed (removing a voter from no list saves all the same).
-    static void resave(SwarmStore& store) { store.removeMember("no such list", SwarmMember{}); }
 
     static std::vector<QString> names(const SwarmStore& store) {
         std::vector<QString> result;
@@ -59,7 +57,7 @@ TEST_F(SwarmStoreTest, AWholeFileReadsBackAndIsWrittenAgainByteForByte) {
     EXPECT_EQ(crew.results.at(0).at.microsecond, 1);
     EXPECT_EQ(crew.createdAt.local, QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5, 678), Qt::LocalTime));
 
-    resave(store);
+    store.save();
     EXPECT_EQ(fileText(), kWholeFile);
     EXPECT_TRUE(folder.keptAside("swarm_store.json").isEmpty());
 
@@ -76,7 +74,7 @@ TEST_F(SwarmStoreTest, KeysAreWrittenInFileOrderWithoutNullsOrKeysOfTheOtherKind
         R"("entityId":"buddy_1","type":"emojiPersona"},{"personaId":3.5,"entityName":"B","type":"robot"}],)"
         R"("name":"N","id":"sw_9"}]})");
     store.load();
-    resave(store);
+    store.save();
     EXPECT_EQ(fileText(),
               R"({"groups":[{"id":"sw_9","name":"N","members":[{"type":"emojiPersona","personaId":2},)"
               R"({"type":"entity","entityName":"B"}],"results":[{"id":"sr_5","question":"Q","votes":[)"
@@ -106,7 +104,7 @@ TEST_F(SwarmStoreTest, MissingValuesTakeTheirDefaults) {
     EXPECT_EQ(store.groups()[1].name, "Swarm");
     EXPECT_TRUE(store.groups()[1].members.empty());
 
-    resave(store);
+    store.save();
     EXPECT_TRUE(fileText().contains(R"("createdAt":")" + kNowText.toUtf8() + R"("})"));
 }
 
@@ -254,7 +252,7 @@ TEST_F(SwarmStoreTest, UnsafeEntityIdsAndFilesOutsideTheCatalogAreDroppedAndTheF
         ASSERT_EQ(caseStore.groups().size(), 1u) << "the rest of the file is read";
         EXPECT_EQ(caseStore.groups()[0].members, std::vector<SwarmMember>{c.expectedMember});
         EXPECT_EQ(caseStore.groups()[0].results.at(0).votes.at(0).memberEmojiAsset, c.expectedAsset);
-        resave(caseStore);
+        caseStore.save();
         EXPECT_EQ(caseFolder.keptAside("swarm_store.json"), c.keptAside ? QByteArrayList{content} : QByteArrayList{});
     }
 }
