@@ -20,7 +20,7 @@ namespace {
 constexpr const char* kSmallModel = "HuggingFaceTB/SmolLM2-135M-Instruct";
 constexpr const char* kQwenModel = "Qwen/Qwen3-0.6B";
 
-const QDateTime kNow(QDate(2026, 5, 6), QTime(7, 8, 9, 123), Qt::LocalTime);
+const QDateTime kBootNow(QDate(2026, 5, 6), QTime(7, 8, 9, 123), Qt::LocalTime);
 
 // The panels' states over a reset stand-in, in a temporary save folder, with a store of their own.
 class SwarmPanelBootTest : public ::testing::Test {
@@ -77,7 +77,7 @@ protected:
     }
 
     TempSaveFolder folder;
-    SwarmStore store{[] { return kNow; }};
+    SwarmStore store{[] { return kBootNow; }};
     std::unique_ptr<SwarmAskPanelState> ask;
 };
 
@@ -93,7 +93,7 @@ TEST_F(SwarmPanelBootTest, WithoutAStoreFileTheAskPanelMakesMyCrewAndThePastVote
     EXPECT_EQ(reread.groups(), store.groups()) << "the new list is in the file";
 
     TempSaveFolder otherFolder;
-    SwarmStore otherStore([] { return kNow; });
+    SwarmStore otherStore([] { return kBootNow; });
     SwarmHistoryPanelState history(otherStore);
     ASSERT_NO_FATAL_FAILURE(boot(history));
     ASSERT_EQ(otherStore.groups().size(), 1u);
@@ -117,7 +117,7 @@ TEST_F(SwarmPanelBootTest, BothBootsReadTheFileAgainAndSelectTheFirstListOnlyWhe
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.panel) + " " + c.selectedBefore.value_or("none").toStdString());
         TempSaveFolder caseFolder;
-        SwarmStore caseStore([] { return kNow; });
+        SwarmStore caseStore([] { return kBootNow; });
         caseStore.setSelectedGroupId(c.selectedBefore);
         TempSaveFolder::writeText(caseFolder.path("swarm_store.json"), threeLists);
         if (std::string(c.panel) == "ask") {
