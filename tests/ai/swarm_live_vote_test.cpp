@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ai/swarm_live_rules.h"
 #include "ai/swarm_tally.h"
 #include "swarm_vote_fixture.h"
 
@@ -57,6 +58,36 @@ TEST(SwarmLiveVoteEntry, CountsOnlyDoneEntriesWithoutAWordAsIdk) {
     EXPECT_EQ(counts.idk, 1);
     EXPECT_EQ(counts.answered, 4);
     EXPECT_EQ(counts.total, 5);
+}
+
+TEST(SwarmLiveRules, ThePanelSaysHowTheVoteStandsAndWhetherItWasSaved) {
+    SwarmActiveVoteSession session;
+    session.entries.resize(5);
+    session.entries[0].done = true;
+    session.entries[1].done = true;
+
+    struct Case {
+        SwarmVoteOutcome outcome;
+        QString title;
+        QString subtitle;
+        bool canClose;
+    };
+    const std::vector<Case> cases = {
+        {SwarmVoteOutcome::running, "Swarm voting\u2026", "2 of 5 answered", false},
+        {SwarmVoteOutcome::saved, "Vote complete", "Saved to Past votes", true},
+        {SwarmVoteOutcome::notSaved, "Vote complete", "Not saved", true},
+        {SwarmVoteOutcome::failed, "Vote failed", "Not saved", true},
+        {SwarmVoteOutcome::cancelled, "Vote cancelled", "Not saved", true},
+    };
+    for (const Case& c : cases) {
+        session.outcome = c.outcome;
+        EXPECT_EQ(swarm_live_rules::title(&session), c.title) << c.subtitle.toStdString();
+        EXPECT_EQ(swarm_live_rules::subtitle(&session), c.subtitle) << c.title.toStdString();
+        EXPECT_EQ(swarm_live_rules::canClose(&session), c.canClose) << c.title.toStdString();
+    }
+    EXPECT_EQ(swarm_live_rules::title(nullptr), QStringLiteral("Swarm vote"));
+    EXPECT_EQ(swarm_live_rules::subtitle(nullptr), QStringLiteral("No active vote"));
+    EXPECT_TRUE(swarm_live_rules::canClose(nullptr));
 }
 
 SwarmResult resultOf(const std::vector<const char*>& words) {
