@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLocale>
 
+#include "ai/swarm_store.h"
 #include "ai/ui/ai_chat_page.h"
 #include "ai/ui/entity_share_page.h"
 #include "app/startup_loads.h"
@@ -20,7 +21,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationDisplayName(ZoziZadivoApp::kTitle);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
-    runStartupLoads({.planetResources = [] { PlanetResourceStore::instance().load(); }});
+    runStartupLoads({.planetResources = [] { PlanetResourceStore::instance().load(); },
+                     .startInBackground = [] { SwarmStore::instance().load(); }});
 
     AppTheme::apply(app);
     // The pages the world's dock and Browse panel open.
