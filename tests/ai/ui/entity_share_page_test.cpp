@@ -102,8 +102,7 @@ protected:
         poll(*page);
         return page;
     }
-    // Posted events only: the page's indeterminate bars animate for as long as they show, so the window's settle()
-    // would wait out its limit.
+    // Posted events only: the poll's results, without waiting on the route's animations.
     static void pump() {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
