@@ -12,10 +12,10 @@
 #include "ai/chat_page_rules.h"
 #include "ai/ui/chat_card_list.h"
 #include "ai/ui/chat_glyphs.h"
-#include "ai/ui/chat_home_tab_bar.h"
 #include "ai/ui/plex_host_tab.h"
 #include "widgets/app_theme.h"
 #include "widgets/glyph_icon.h"
+#include "widgets/icon_tab_bar.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ ChatHomeView::ChatHomeView(PlexHostState& hostState, QWidget* parent) : QWidget(
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_tabs = new ChatHomeTabBar(this);
+    m_tabs = new IconTabBar(this);
     m_tabs->addTab(glyphIcon(chat_glyphs::bolt()), QStringLiteral("Threads"));
     m_tabs->addTab(glyphIcon(chat_glyphs::folder()), QStringLiteral("Libraries"));
     m_tabs->addTab(glyphIcon(chat_glyphs::tree()), QStringLiteral("Doze"));

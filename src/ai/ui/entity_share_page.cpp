@@ -25,6 +25,7 @@
 #include "widgets/app_notice_host.h"
 #include "widgets/app_theme.h"
 #include "widgets/glyph_icon.h"
+#include "widgets/icon_tab_bar.h"
 #include "widgets/menu_icons.h"
 #include "widgets/widget_mounted.h"
 
@@ -88,16 +89,7 @@ EntitySharePage::EntitySharePage(KessalEngine& engine, int pollIntervalMs, QWidg
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(buildAppBar());
-    m_tabs = new QTabBar(live);
-    m_tabs->setExpanding(true);
-    m_tabs->setDrawBase(false);
-    m_tabs->setStyleSheet(
-        QStringLiteral("QTabBar::tab { background: transparent; color: %1; padding: 10px 16px; border: none;"
-                       " border-bottom: 2px solid %2; %4 }"
-                       " QTabBar::tab:selected { color: %3; border-bottom: 2px solid %3; }")
-            .arg(AppColors::css(QColor::fromRgba(AppColors::kChatMuted)),
-                 AppColors::css(AppColors::withAlpha(AppColors::kWhite, 0.08)),
-                 AppColors::css(QColor::fromRgba(AppColors::kChatCyan)), AppFonts::kChatTileTitle.css()));
+    m_tabs = new IconTabBar(live);
     m_tabs->addTab(glyphIcon(chat_glyphs::upload()), QStringLiteral("Share out"));
     m_tabs->addTab(glyphIcon(entity_share_glyphs::download()), QStringLiteral("Download"));
     column->addWidget(m_tabs);

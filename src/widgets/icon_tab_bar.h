@@ -2,12 +2,12 @@
 
 #include <QTabBar>
 
-// The chat home's tab bar: each tab's icon above its label, the selected tab underlined in cyan.
-class ChatHomeTabBar : public QTabBar {
+// A tab bar that draws each tab's icon above its label and underlines the selected tab in cyan.
+class IconTabBar : public QTabBar {
     Q_OBJECT
 
 public:
-    explicit ChatHomeTabBar(QWidget* parent = nullptr);
+    explicit IconTabBar(QWidget* parent = nullptr);
 
 protected:
     QSize tabSizeHint(int index) const override;

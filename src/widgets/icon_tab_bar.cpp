@@ -1,4 +1,4 @@
-#include "ai/ui/chat_home_tab_bar.h"
+#include "widgets/icon_tab_bar.h"
 
 #include <algorithm>
 
@@ -18,7 +18,7 @@ constexpr double kIdleOpacity = 0.6;
 
 }  // namespace
 
-ChatHomeTabBar::ChatHomeTabBar(QWidget* parent) : QTabBar(parent) {
+IconTabBar::IconTabBar(QWidget* parent) : QTabBar(parent) {
     setExpanding(true);
     setDrawBase(false);
     setFont(AppFonts::kChatTab.applyTo(font()));
@@ -26,17 +26,17 @@ ChatHomeTabBar::ChatHomeTabBar(QWidget* parent) : QTabBar(parent) {
     setCursor(Qt::PointingHandCursor);
 }
 
-QSize ChatHomeTabBar::tabSizeHint(int index) const {
+QSize IconTabBar::tabSizeHint(int index) const {
     const QFontMetrics metrics(font());
     const int width = std::max(kIconSize, metrics.horizontalAdvance(tabText(index))) + 2 * kSidePad;
     return {width, kPadTop + kIconSize + kIconGap + metrics.height() + kPadBottom + kIndicator};
 }
 
-QSize ChatHomeTabBar::minimumTabSizeHint(int index) const {
+QSize IconTabBar::minimumTabSizeHint(int index) const {
     return tabSizeHint(index);
 }
 
-void ChatHomeTabBar::paintEvent(QPaintEvent*) {
+void IconTabBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QFontMetrics metrics(font());
