@@ -5,6 +5,7 @@
 #include <QLocale>
 
 #include "ai/ui/ai_chat_page.h"
+#include "ai/ui/ai_models_page.h"
 #include "app/startup_loads.h"
 #include "app/ui/splash_screen.h"
 #include "app/ui/zozizadivo_app.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     // The pages the world's dock and Browse panel open.
     WorldHubPages hubPages;
     hubPages.chat = [] { return new AIChatPage; };
+    hubPages.routes[MultiverseHubRoute::aiModels] = [] { return new AIModelsPage(ModelPipelineSheetOpener()); };
     ZoziZadivoApp root([hubPages] {
         return new SplashScreen([hubPages] { return new MultiversePage(WorldServices::app(), hubPages); });
     });
