@@ -19,6 +19,10 @@ public:
     void setText(const QString& text);
     const QString& text() const { return m_text; }
 
+    // The lines shown at the width: the text's start, then the rest cut with an ellipsis (empty when one is
+    // enough).
+    std::pair<QString, QString> linesFor(double width) const;
+
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
@@ -28,9 +32,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // The two lines for the width; the second is empty when one is enough.
-    std::pair<QString, QString> linesFor(double width) const;
-
     QColor m_ink;
     QString m_text;
 };
