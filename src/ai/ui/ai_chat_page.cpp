@@ -14,6 +14,7 @@
 #include "ai/retrieval_rules.h"
 #include "ai/ui/chat_chrome.h"
 #include "ai/ui/chat_folder_view.h"
+#include "ai/ui/chat_glyphs.h"
 #include "ai/ui/chat_home_view.h"
 #include "ai/ui/chat_screen_services.h"
 #include "ai/ui/conversation_list.h"
@@ -40,21 +41,24 @@ QToolButton* barButton(const QIcon& icon, const QString& tooltip, QWidget* paren
     return button;
 }
 
-// The app bar's label of an action; its tooltip names it in full.
-QString actionText(chat_page::AppBarAction action) {
+// The app bar's icon of an action; its tooltip names it.
+QPainterPath actionGlyph(chat_page::AppBarAction action) {
     switch (action) {
         case chat_page::AppBarAction::inferenceSettings:
-            return QStringLiteral("Settings");
+            return chat_glyphs::tune();
         case chat_page::AppBarAction::exportAllChats:
         case chat_page::AppBarAction::exportChat:
-            return QStringLiteral("Export");
+            return chat_glyphs::share();
+        case chat_page::AppBarAction::plexLink:
+            return chat_glyphs::tree();
+        case chat_page::AppBarAction::zarnikLink:
+            return chat_glyphs::hub();
         case chat_page::AppBarAction::trash:
-            return QStringLiteral("Clear");
+            return chat_glyphs::trash();
         case chat_page::AppBarAction::refresh:
-            return QStringLiteral("Refresh");
-        default:
-            return {};
+            return chat_glyphs::refresh();
     }
+    return {};
 }
 
 }  // namespace
@@ -281,12 +285,8 @@ void AIChatPage::refreshAppBar() {
         delete item;
     }
     for (const chat_page::AppBarButton& button : buttons) {
-        auto* action = new QToolButton(this);
-        action->setText(actionText(button.action));
-        action->setToolTip(button.tooltip);
+        auto* action = barButton(glyphIcon(actionGlyph(button.action)), button.tooltip, this);
         action->setEnabled(button.enabled);
-        action->setAutoRaise(true);
-        action->setCursor(Qt::PointingHandCursor);
         connect(action, &QToolButton::clicked, this, [this, kind = button.action] {
             switch (kind) {
                 case chat_page::AppBarAction::inferenceSettings:
@@ -303,6 +303,9 @@ void AIChatPage::refreshAppBar() {
                     break;
                 case chat_page::AppBarAction::refresh:
                     m_chat->refreshAll();
+                    break;
+                case chat_page::AppBarAction::zarnikLink:
+                    m_housekeeping->openZarnikLinkSheet();
                     break;
                 default:
                     break;

@@ -19,6 +19,14 @@ constexpr int kFace = 20;
 constexpr double kMaxShare = 0.75;
 const QString kCursor = QStringLiteral(" ▍");
 
+// The streamed text, escaped, with the cursor in the amber accent.
+QString streamingHtml(const QString& text) {
+    return QStringLiteral(
+               "<span style=\"white-space: pre-wrap;\">%1</span>"
+               "<span style=\"color: %2; font-weight: 300;\">%3</span>")
+        .arg(text.toHtmlEscaped(), QColor::fromRgba(AppColors::kChatAmberAccent).name(), kCursor);
+}
+
 QColor withAlpha(QRgb rgb, double alpha) {
     QColor color = QColor::fromRgba(rgb);
     color.setAlphaF(static_cast<float>(alpha));
@@ -78,7 +86,8 @@ void ChatBubble::setContent(const Content& content) {
         m_peerFace->setPixmap(face);
         m_peerFace->setVisible(!m_content.remoteEmojiFile.isEmpty());
     }
-    m_body->setText(m_content.streaming ? m_content.text + kCursor : m_content.text);
+    m_body->setTextFormat(m_content.streaming ? Qt::RichText : Qt::PlainText);
+    m_body->setText(m_content.streaming ? streamingHtml(m_content.text) : m_content.text);
     m_body->setTextInteractionFlags(m_content.streaming ? Qt::NoTextInteraction
                                                         : Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_body->setContextMenuPolicy(m_content.streaming ? Qt::NoContextMenu : Qt::DefaultContextMenu);
@@ -100,13 +109,14 @@ QSize ChatBubble::boxSize(int width) const {
     const int maxBox = std::max(kPadH * 2 + 20, static_cast<int>(width * kMaxShare));
     const int maxText = maxBox - kPadH * 2;
     const QFontMetrics metrics(m_body->font());
+    // The label holds markup while streaming; measure what it shows.
+    const QString shown = m_content.streaming ? m_content.text + kCursor : m_content.text;
     // A text long enough to fill several lines takes the whole width without being measured twice.
-    const bool fills = static_cast<qsizetype>(m_body->text().size()) * metrics.averageCharWidth() > 4 * maxText;
+    const bool fills = static_cast<qsizetype>(shown.size()) * metrics.averageCharWidth() > 4 * maxText;
     const int textWidth =
         fills ? maxText
-              : std::min(
-                    maxText,
-                    metrics.boundingRect(QRect(0, 0, maxText, 100000), Qt::TextWordWrap, m_body->text()).width() + 2);
+              : std::min(maxText,
+                         metrics.boundingRect(QRect(0, 0, maxText, 100000), Qt::TextWordWrap, shown).width() + 2);
     int height = m_body->heightForWidth(textWidth);
     int boxWidth = textWidth;
     if (m_content.remoteLabel) {

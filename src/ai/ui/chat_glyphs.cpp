@@ -156,4 +156,48 @@ QPainterPath sparkle() {
     return path;
 }
 
+QPainterPath tune() {
+    QPainterPath sliders;
+    const double rows[] = {6, 12, 18};
+    const double knobs[] = {15, 8, 13};
+    for (int row = 0; row < 3; ++row) {
+        QPainterPath knob;
+        knob.addRoundedRect(knobs[row] - 2, rows[row] - 3, 4, 6, 1.2, 1.2);
+        sliders = sliders.united(glyphStroke(glyphLine({3, rows[row]}, {21, rows[row]}), 1.8)).united(knob);
+    }
+    return sliders;
+}
+
+QPainterPath share() {
+    QPainterPath dots;
+    dots.addEllipse(QPointF(18, 5.5), 3, 3);
+    dots.addEllipse(QPointF(6, 12), 3, 3);
+    dots.addEllipse(QPointF(18, 18.5), 3, 3);
+    return dots.united(glyphStroke(glyphLine({6, 12}, {18, 5.5}), 1.8))
+        .united(glyphStroke(glyphLine({6, 12}, {18, 18.5}), 1.8));
+}
+
+QPainterPath hub() {
+    QPainterPath nodes;
+    nodes.addEllipse(QPointF(12, 12), 3, 3);
+    QPainterPath links;
+    for (const QPointF corner : {QPointF(5, 5), QPointF(19, 5), QPointF(5, 19), QPointF(19, 19)}) {
+        nodes.addEllipse(corner, 2.2, 2.2);
+        links = links.united(glyphStroke(glyphLine({12, 12}, corner), 1.8));
+    }
+    return nodes.united(links);
+}
+
+QPainterPath refresh() {
+    QPainterPath arc;
+    arc.arcMoveTo(4.5, 4.5, 15, 15, 60);
+    arc.arcTo(4.5, 4.5, 15, 15, 60, 290);
+    QPainterPath head;
+    head.moveTo(14.5, 2.5);
+    head.lineTo(19.5, 5.8);
+    head.lineTo(14.2, 8.6);
+    head.closeSubpath();
+    return glyphStroke(arc, 2).united(head);
+}
+
 }  // namespace chat_glyphs

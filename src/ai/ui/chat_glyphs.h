@@ -18,5 +18,9 @@ QPainterPath tree();        // the "roots" style
 QPainterPath folder();      // a library
 QPainterPath newFolder();   // a folder with a plus: a new library
 QPainterPath sparkle();     // a four-pointed star: a new thread
+QPainterPath tune();        // three sliders: settings
+QPainterPath share();       // three linked dots: export
+QPainterPath hub();         // a centre linked to four nodes: the LAN mesh
+QPainterPath refresh();     // a circular arrow
 
 }  // namespace chat_glyphs

@@ -12,6 +12,7 @@
 #include "ai/chat_page_rules.h"
 #include "ai/ui/chat_card_list.h"
 #include "ai/ui/chat_glyphs.h"
+#include "ai/ui/chat_home_tab_bar.h"
 #include "widgets/app_theme.h"
 #include "widgets/glyph_icon.h"
 
@@ -59,16 +60,9 @@ ChatHomeView::ChatHomeView(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_tabs = new QTabBar(this);
-    m_tabs->setExpanding(true);
-    m_tabs->setDrawBase(false);
+    m_tabs = new ChatHomeTabBar(this);
     m_tabs->addTab(glyphIcon(chat_glyphs::bolt()), QStringLiteral("Threads"));
     m_tabs->addTab(glyphIcon(chat_glyphs::folder()), QStringLiteral("Libraries"));
-    m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { background: transparent; color: %1; padding: 10px 12px; "
-                                         "border: none; border-bottom: 2px solid transparent; %3 } "
-                                         "QTabBar::tab:selected { color: white; border-bottom: 2px solid %2; }")
-                              .arg(AppColors::withAlpha(AppColors::kWhite, 0.6).name(QColor::HexArgb),
-                                   QColor::fromRgba(AppColors::kCyanAccent).name(), AppFonts::kChatTab.css()));
     layout->addWidget(m_tabs);
     auto* divider = new QWidget(this);
     divider->setFixedHeight(1);

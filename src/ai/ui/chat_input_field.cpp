@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
+#include <QEvent>
 #include <QKeyEvent>
 #include <QTextBlock>
 
 namespace {
 
 constexpr int kMaxLines = 4;
-constexpr int kPad = 10;
+constexpr int kPad = 8;
 
 }  // namespace
 
@@ -35,12 +36,28 @@ void ChatInputField::keyPressEvent(QKeyEvent* event) {
     QPlainTextEdit::keyPressEvent(event);
 }
 
+bool ChatInputField::event(QEvent* event) {
+    const bool handled = QPlainTextEdit::event(event);
+    if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange ||
+        event->type() == QEvent::FontChange) {
+        fitLines();
+    }
+    return handled;
+}
+
+void ChatInputField::resizeEvent(QResizeEvent* event) {
+    QPlainTextEdit::resizeEvent(event);
+    fitLines();
+}
+
 void ChatInputField::fitLines() {
     int lines = 0;
     for (QTextBlock block = document()->begin(); block.isValid() && lines < kMaxLines; block = block.next()) {
         lines += std::max(1, block.layout() != nullptr ? block.layout()->lineCount() : 1);
     }
     lines = std::clamp(lines, 1, kMaxLines);
-    setFixedHeight(fontMetrics().lineSpacing() * lines + 2 * kPad + 2 * frameWidth());
+    // What the style puts around the viewport (a style sheet's border and padding are not in frameWidth()).
+    const int chrome = std::max(2 * frameWidth(), height() - viewport()->height());
+    setFixedHeight(fontMetrics().lineSpacing() * lines + 2 * kPad + chrome);
     setVerticalScrollBarPolicy(lines >= kMaxLines ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }

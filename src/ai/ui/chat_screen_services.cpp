@@ -11,7 +11,9 @@
 
 #include "ai/ui/ai_chat_settings_sheet.h"
 #include "ai/ui/emoji_persona_picker_page.h"
+#include "ai/ui/zarnik_link_sheet.h"
 #include "app/audio_store.h"
+#include "engine/kessal_engine.h"
 #include "engine/when_finished.h"
 #include "widgets/app_dialog.h"
 #include "widgets/app_notice_host.h"
@@ -89,6 +91,9 @@ AIChatServices chatScreenServices(QWidget* page, std::function<void()> scrollToE
     services.settingsSheet = [page](const AIChatSettings& settings) { return showAIChatSettingsSheet(page, settings); };
     services.personaPicker = [page](const EmojiPersonaRef& current) { return showEmojiPersonaPicker(page, current); };
     services.pickDocuments = [page] { return pickDocuments(page); };
+    services.openZarnikLinkSheet = [page](std::function<KessalJson()> meshProfile) {
+        showZarnikLinkSheet(page, KessalEngine::instance(), std::move(meshProfile));
+    };
     services.scrollToEnd = std::move(scrollToEnd);
     services.closePage = [guard] {
         if (guard) {

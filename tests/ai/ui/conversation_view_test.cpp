@@ -1,11 +1,15 @@
 #include "ai/ui/conversation_view.h"
 
+#include <cstdlib>
+
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -18,7 +22,9 @@
 #include "ai/ui/emoji_pop_in.h"
 #include "ai/ui/rag_chunks_panel.h"
 #include "engine/kessal_json.h"
+#include "support/screen_fit.h"
 #include "support/widget_shot.h"
+#include "widgets/app_theme.h"
 
 namespace conversation_view_test {
 
@@ -76,7 +82,7 @@ TEST_F(ConversationViewTest, AStreamedChunkChangesOnlyTheLastRow) {
     QSignalSpy reset(view.model(), &QAbstractItemModel::modelReset);
     QSignalSpy inserted(view.model(), &QAbstractItemModel::rowsInserted);
     std::string text;
-    for (const char* chunk : {"The ", "answer ", "grows."}) {
+    for (const char* chunk : {"The ", "answer ", "<b>grows</b> &  on."}) {
         text += chunk;
         streamInto(text);
     }
@@ -89,12 +95,15 @@ TEST_F(ConversationViewTest, AStreamedChunkChangesOnlyTheLastRow) {
     }
     EXPECT_EQ(view.list()->rowWidget(39), before);
     ASSERT_NE(lastRow()->replyBubble(), nullptr);
-    EXPECT_EQ(lastRow()->replyBubble()->body()->text(), QStringLiteral("The answer grows. ▍"));
+    QTextDocument shown;
+    shown.setHtml(lastRow()->replyBubble()->body()->text());
+    EXPECT_EQ(shown.toPlainText(), QStringLiteral("The answer <b>grows</b> &  on. ▍")) << "stream text stays text";
     EXPECT_EQ(lastRow()->replyBubble()->body()->textInteractionFlags(), Qt::NoTextInteraction);
 
     state.task = {{"phase", "idle"}};
     show();
-    EXPECT_EQ(lastRow()->replyBubble()->body()->text(), QStringLiteral("The answer grows."));
+    EXPECT_EQ(lastRow()->replyBubble()->body()->text(), QStringLiteral("The answer <b>grows</b> &  on."));
+    EXPECT_EQ(lastRow()->replyBubble()->body()->textFormat(), Qt::PlainText);
     EXPECT_TRUE(lastRow()->replyBubble()->body()->textInteractionFlags() & Qt::TextSelectableByMouse);
     saveWidgetShot(view, "conversation_view_wide");
     view.resize(440, 700);
@@ -270,3 +279,40 @@ TEST_F(ConversationViewTest, RetrievalPanelsAskThePageToToggleAndOpen) {
 }
 
 }  // namespace conversation_view_test
+
+TEST(ChatInputFieldTest, UnderTheAppLookItsLinesShowWhole) {
+    AppLookForScreens look;
+    ChatInputField field;
+    field.resize(600, 40);
+    field.show();
+    const auto showsWhole = [&field](int lines) {
+        const int text = field.fontMetrics().lineSpacing() * lines + 2 * int(field.document()->documentMargin());
+        return field.viewport()->height() >= text;
+    };
+    EXPECT_TRUE(showsWhole(1)) << "the styled border and padding must not clip the line";
+    for (int line = 2; line <= 4; ++line) {
+        QTest::keyClick(&field, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(&field, "more");
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(showsWhole(4));
+}
+
+TEST(ChatBubbleTest, TheStreamingCursorIsAmber) {
+    AppLookForScreens look;
+    ChatBubble bubble({.text = QStringLiteral("Growing"), .streaming = true});
+    bubble.resize(bubble.sizeHint());
+    QImage picture(bubble.size(), QImage::Format_ARGB32);
+    picture.fill(Qt::black);
+    bubble.render(&picture);
+    const QColor amber = QColor::fromRgba(AppColors::kChatAmberAccent);
+    int amberPixels = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            amberPixels += std::abs(pixel.red() - amber.red()) < 24 && std::abs(pixel.green() - amber.green()) < 24 &&
+                           std::abs(pixel.blue() - amber.blue()) < 24;
+        }
+    }
+    EXPECT_GT(amberPixels, 10);
+}

@@ -1,0 +1,35 @@
+#include "ai/ui/zarnik_peer_list.h"
+
+#include "ai/ui/zarnik_peer_delegate.h"
+#include "ai/ui/zarnik_peer_list_model.h"
+
+ZarnikPeerList::ZarnikPeerList(QWidget* parent) : QListView(parent), m_model(new ZarnikPeerListModel(this)) {
+    auto* delegate = new ZarnikPeerDelegate(this);
+    setModel(m_model);
+    setItemDelegate(delegate);
+    setFrameShape(QFrame::NoFrame);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFocusPolicy(Qt::NoFocus);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setUniformItemSizes(true);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    viewport()->setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    connect(delegate, &ZarnikPeerDelegate::joinClicked, this, &ZarnikPeerList::joinClicked);
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
+        connect(m_model, signal, this, [this] { updateGeometry(); });
+    }
+}
+
+QRect ZarnikPeerList::joinButtonRect(int row) const {
+    return ZarnikPeerDelegate::joinButtonRect(visualRect(m_model->index(row)));
+}
+
+QSize ZarnikPeerList::sizeHint() const {
+    return {QListView::sizeHint().width(), m_model->rowCount() * ZarnikPeerDelegate::kRowHeight};
+}
+
+QSize ZarnikPeerList::minimumSizeHint() const {
+    return sizeHint();
+}
