@@ -18,7 +18,6 @@
 #include "ai/ui/chat_glyphs.h"
 #include "ai/ui/chat_spinner.h"
 #include "ai/ui/model_list_view.h"
-#include "ai/ui/models_glyphs.h"
 #include "ai/ui/two_line_text.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_json.h"
@@ -185,7 +184,7 @@ void AIModelsPage::refresh() {
     const AIModelsPageState& state = *m_state;
     const bool ready = state.phase() == AIModelsPageState::Phase::ready;
     setBarIcon(m_chatButton, chat_glyphs::chatBubble(), ready);
-    setBarIcon(m_refreshButton, models_glyphs::refresh(), ready);
+    setBarIcon(m_refreshButton, chat_glyphs::refresh(), ready);
     switch (state.phase()) {
         case AIModelsPageState::Phase::booting:
             m_body->setCurrentWidget(m_booting);

@@ -34,15 +34,4 @@ QPainterPath brain() {
         .united(glyphStroke(glyphLine({12, 5.5}, {12, 18.5}), 1.8));
 }
 
-QPainterPath refresh() {
-    QPainterPath arc;
-    arc.arcMoveTo(5, 5, 14, 14, 60);
-    arc.arcTo(5, 5, 14, 14, 60, 290);
-    QPainterPath head;
-    head.moveTo(15.2, 2.8);
-    head.lineTo(15.6, 6.6);
-    head.lineTo(19.4, 6.6);
-    return glyphStroke(arc, 2.2).united(glyphStroke(head, 2.2));
-}
-
 }  // namespace models_glyphs
