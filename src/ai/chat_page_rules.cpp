@@ -42,16 +42,14 @@ QString appBarTitle(const AIChatState& state) {
     return chat_lookups::titleForRepo(state.catalog, state.repoId).value_or(QString());
 }
 
-std::vector<AppBarButton> appBarButtons(const AIChatState& state, bool withLinks) {
+std::vector<AppBarButton> appBarButtons(const AIChatState& state) {
     std::vector<AppBarButton> buttons{{AppBarAction::inferenceSettings, QStringLiteral("Inference settings")}};
     if (state.projectId && !state.inChat()) {
         buttons.push_back({AppBarAction::exportAllChats, QStringLiteral("Export all chats")});
     }
     if (state.inChat()) {
-        if (withLinks) {
-            buttons.push_back({AppBarAction::plexLink, QStringLiteral("Doze Link (LAN multiplex)")});
-            buttons.push_back({AppBarAction::zarnikLink, QStringLiteral("Zarnik Link (LAN)")});
-        }
+        buttons.push_back({AppBarAction::plexLink, QStringLiteral("Doze Link (LAN multiplex)")});
+        buttons.push_back({AppBarAction::zarnikLink, QStringLiteral("Zarnik Link (LAN)")});
         buttons.push_back({AppBarAction::exportChat, QStringLiteral("Export"), !state.busy});
         buttons.push_back({AppBarAction::trash,
                            state.threadId ? QStringLiteral("Reset thread") : QStringLiteral("Clear chat"),

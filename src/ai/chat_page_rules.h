@@ -34,9 +34,8 @@ struct AppBarButton {
     bool enabled = true;
 };
 
-// The shown actions, left to right. The multiplex and mesh links are left out until their sheets exist
-// (`withLinks`).
-std::vector<AppBarButton> appBarButtons(const AIChatState& state, bool withLinks);
+// The shown actions, left to right.
+std::vector<AppBarButton> appBarButtons(const AIChatState& state);
 
 enum class MainArea { spinner, chatArea, pickHint, folderView, homeView };
 MainArea mainAreaFor(const AIChatState& state, bool wide);

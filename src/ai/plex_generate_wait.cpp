@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "ai/plex_status.h"
 #include "ai/timed_wait.h"
 #include "engine/json_read.h"
 #include "engine/kessal_engine.h"
@@ -48,19 +49,18 @@ QFuture<void> waitForPlexGenerate(KessalEngine& engine, QObject* context, std::f
             std::make_exception_ptr(ChatWaitError("Doze generation timed out")));
     }
     return runTimedWait(context, stepMs, [&engine, onText = std::move(onText), nowMs = std::move(nowMs), progress]() {
-        const KessalJson status = engine.plexStatus();
-        const std::int64_t seq = json_read::int64At(status, "stream_seq");
-        const QString text = QString::fromStdString(json_read::stringAt(status, "stream_text"));
+        const PlexStatus status = PlexStatus::fromJson(engine.plexStatus());
+        const QString& text = status.streamText;
         progress->lastRead = text;
-        if (seq != progress->lastSeq && !text.isEmpty()) {
+        if (status.streamSeq != progress->lastSeq && !text.isEmpty()) {
             if (text != progress->lastText) {
                 progress->lastText = text;
                 progress->delivered = true;
                 onText(text);
             }
-            progress->lastSeq = seq;
+            progress->lastSeq = status.streamSeq;
         }
-        if (json_read::boolAt(status, "stream_done")) {
+        if (status.streamDone) {
             if (const auto failure = plexFailure(engine.plexDrainEvents())) {
                 throw ChatWaitError(*failure);
             }
@@ -69,7 +69,7 @@ QFuture<void> waitForPlexGenerate(KessalEngine& engine, QObject* context, std::f
             }
             return WaitStep::done;
         }
-        if (!json_read::boolAt(status, "stream_active") && !progress->lastText.isEmpty()) {
+        if (!status.streamActive && !progress->lastText.isEmpty()) {
             return WaitStep::done;
         }
         if (nowMs() >= progress->deadlineMs) {

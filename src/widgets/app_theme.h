@@ -456,6 +456,43 @@ inline constexpr AppTextStyle kChatTileCount{11};
 inline constexpr AppTextStyle kChatFolderButton{14, QFont::DemiBold};
 }  // namespace AppFonts
 
+// The Doze Link sheet and the multiplex host tab: the joined link's card is kChatCyan, this device's host
+// kChatPurple, the live host kChatGreen, errors kChatRed; the dark red of "Stop host", the corners and the fonts.
+namespace AppColors {
+inline constexpr QRgb kPlexStopHost = 0xFFB71C1C;
+}  // namespace AppColors
+namespace AppRadii {
+inline constexpr int kPlexCard = 12;
+inline constexpr int kPlexButton = 10;
+}  // namespace AppRadii
+namespace AppFonts {
+inline constexpr AppTextStyle kPlexCardTitle{14, QFont::Bold};
+inline constexpr AppTextStyle kPlexCardLine{12};
+inline constexpr AppTextStyle kPlexLabel{13, QFont::DemiBold};
+inline constexpr AppTextStyle kPlexSmall{11};
+inline constexpr AppTextStyle kPlexButton{14, QFont::DemiBold};
+}  // namespace AppFonts
+
+// The model pipeline sheet: its tones are kChatGreen, kChatAmber, kChatCyan, kOrangeAccent and kChatMuted, its red
+// kChatRed, its sheet kChatSheet, its cards kChatCard and the result box kChatPage.
+namespace AppRadii {
+inline constexpr int kPipelineCard = 12;
+inline constexpr int kPipelineResult = 8;
+}  // namespace AppRadii
+namespace AppFonts {
+inline constexpr AppTextStyle kPipelineTitle{18, QFont::Bold};
+inline constexpr AppTextStyle kPipelineSmall{12};
+inline constexpr AppTextStyle kPipelineStatus{15, QFont::Bold};
+inline constexpr AppTextStyle kPipelineDot{12, QFont::DemiBold};
+inline constexpr AppTextStyle kPipelineHeadline{13, QFont::DemiBold};
+inline constexpr AppTextStyle kPipelineStepTitle{14, QFont::Bold};
+inline constexpr AppTextStyle kPipelineStepNumber{12, QFont::Bold};
+inline constexpr AppTextStyle kPipelineBody{13};
+inline constexpr AppTextStyle kPipelineButton{13, QFont::DemiBold};
+// The result box, in the fixed-pitch font.
+inline constexpr AppTextStyle kPipelineResult{11};
+}  // namespace AppFonts
+
 // The models page: its intro, the models folder's line, the rows' cards, leading marks and chips (the page is
 // kChatPage, the cards kChatSheet, the accents kChatAmber, kChatCyan and kChatGreen, the error line kChatRed).
 namespace AppRadii {

@@ -126,26 +126,23 @@ TEST(ChatPageAppBar, ActionsByPlaceAndWhatHoldsThemBack) {
     struct Case {
         const char* name;
         AIChatState state;
-        bool withLinks;
         std::vector<std::string> buttons;
     };
     const Case cases[] = {
-        {"home", homeState(), true, {"Inference settings", "Refresh"}},
-        {"loading", loading, true, {"Inference settings", "Refresh (off)"}},
-        {"library", inLibrary(), true, {"Inference settings", "Export all chats", "Refresh"}},
+        {"home", homeState(), {"Inference settings", "Refresh"}},
+        {"loading", loading, {"Inference settings", "Refresh (off)"}},
+        {"library", inLibrary(), {"Inference settings", "Export all chats", "Refresh"}},
         {"library chat",
          inLibraryChat(),
-         true,
          {"Inference settings", "Doze Link (LAN multiplex)", "Zarnik Link (LAN)", "Export", "Clear chat", "Refresh"}},
-        {"library chat without the link sheets",
-         inLibraryChat(),
-         false,
-         {"Inference settings", "Export", "Clear chat", "Refresh"}},
-        {"busy thread", busyThread, false, {"Inference settings", "Export (off)", "Reset thread (off)", "Refresh"}},
+        {"busy thread",
+         busyThread,
+         {"Inference settings", "Doze Link (LAN multiplex)", "Zarnik Link (LAN)", "Export (off)", "Reset thread (off)",
+          "Refresh"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(tooltips(appBarButtons(c.state, c.withLinks)), c.buttons);
+        EXPECT_EQ(tooltips(appBarButtons(c.state)), c.buttons);
     }
 }
 

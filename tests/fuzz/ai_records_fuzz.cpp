@@ -1,6 +1,7 @@
 // The chat hub's readers of engine replies and stored turns, on the reply and on every value nested in it: task
-// record, catalog entry, backend choice, persona meta, thinking split; and the reply's text through the sentence
-// cut and the emoji choice.
+// record, catalog entry, backend choice, persona meta, thinking split, the multiplex status and the host tab's
+// model choice, the model pipeline's busy rules, banner and steps; and the reply's text through the sentence cut,
+// the emoji choice and the pipeline's result display.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -10,8 +11,12 @@
 #include "ai/ai_inference_backend.h"
 #include "ai/ai_task_record.h"
 #include "ai/emoji_catalog.h"
+#include "ai/model_pipeline_rules.h"
+#include "ai/plex_host_rules.h"
+#include "ai/plex_status.h"
 #include "ai/qwen_thinking.h"
 #include "ai/sentence_reactions.h"
+#include "engine/kessal_json.h"
 #include "fuzz_check.h"
 
 namespace {
@@ -56,6 +61,49 @@ void checkRecords(const Json& value) {
     }
     assistantDisplayForTurn(value, "Qwen/Qwen3-0.6B", true);
     assistantDisplayForTurn(value, "Qwen/Qwen3-0.6B", false);
+
+    // Anything but an object reads as the idle record; lists keep only what they can hold.
+    const PlexStatus plex = PlexStatus::fromJson(value);
+    ZZ_FUZZ_CHECK(value.is_object() || plex == PlexStatus{});
+    if (value.is_object()) {
+        const auto hits = value.find("scan_hits");
+        ZZ_FUZZ_CHECK(plex.scanHits.empty() || (hits != value.end() && plex.scanHits.size() <= hits->size()));
+        const auto ips = value.find("local_ips");
+        ZZ_FUZZ_CHECK(plex.localIps.isEmpty() ||
+                      (ips != value.end() && static_cast<std::size_t>(plex.localIps.size()) <= ips->size()));
+    }
+
+    // The host tab's choice is always one of the entity models it would list.
+    const KessalJson models = plex_host::entityModels(value);
+    if (const auto chosen = plex_host::ensureSelectedRepo(value, QStringLiteral("a/b"))) {
+        bool listed = false;
+        for (const KessalJson& model : models) {
+            listed = listed || (model.value("repo_id", Json()).is_string() &&
+                                QString::fromStdString(model["repo_id"].get<std::string>()) == *chosen);
+        }
+        ZZ_FUZZ_CHECK(listed);
+    }
+    for (const plex_host::ModelItem& item : plex_host::modelItems(value)) {
+        ZZ_FUZZ_CHECK(!item.repoId.isEmpty() && !item.text.isEmpty());
+    }
+
+    // A job is this model's or another's, never both; the optimistic start is always this model's.
+    const model_pipeline::Busy busy = model_pipeline::busyFor(value, "a/b");
+    ZZ_FUZZ_CHECK(!(busy.thisModel && busy.other));
+    ZZ_FUZZ_CHECK(model_pipeline::busyFor(model_pipeline::startingTask(value, "a/b"), "a/b").thisModel);
+    const model_pipeline::Banner banner = model_pipeline::banner(value);
+    const int percent = banner.percent.chopped(1).toInt();
+    ZZ_FUZZ_CHECK(banner.percent.endsWith('%') && percent >= 0 && percent <= 100);
+    ZZ_FUZZ_CHECK(!banner.barValue || (*banner.barValue > 0.0 && *banner.barValue <= 1.0));
+    model_pipeline::steps(entry, value, busy.thisModel, true);
+}
+
+// A result that is not JSON is shown as it came.
+void checkResultDisplay(const QString& text) {
+    const QString shown = model_pipeline::prettyJson(text);
+    if (kessal_json::parseOrDiscarded(text.toStdString()).is_discarded()) {
+        ZZ_FUZZ_CHECK(shown == text);
+    }
 }
 
 // Every sentence is long enough and ends on its mark; after the tail the whole text is consumed.
@@ -82,6 +130,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!document.is_discarded()) {
         zz_fuzz::forEachNested(document, 4, checkRecords);
     }
-    checkSentences(QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    checkSentences(text);
+    checkResultDisplay(text);
     return 0;
 }

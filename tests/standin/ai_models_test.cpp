@@ -170,6 +170,51 @@ TEST_F(StandinAiModels, WholePipelineWritesTheFilesThatTheFlagsFollow) {
     EXPECT_EQ(globalError(), std::string("No .entity file for ") + kSmallModel);
 }
 
+// "Delete HF safetensors" is offered only while the bundle is ready, so a ready bundle must always carry a
+// standalone .entity: deleting the weights then never leaves a model that cannot load.
+TEST_F(StandinAiModels, ABundleIsReadyOnlyWithAStandaloneEntity) {
+    const std::string stem = "HuggingFaceTB__SmolLM2-135M-Instruct";
+    const auto finish = [](const std::function<int32_t()>& start) {
+        ASSERT_EQ(start(), 0);
+        waitIdle();
+    };
+    const auto writeWeightsOnlyEntity = [&] {
+        QDir().mkpath(QFileInfo(entityFile(stem)).path());
+        QFile file(entityFile(stem));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("ZZENTITY1 {\"dtype\":\"Q4\",\"tokenizer_embedded\":false}\nweights");
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        bool bundleReady;  // of the small model afterwards
+    };
+    const Step steps[] = {
+        {"nothing installed", [] {}, false},
+        {"weights downloaded", [&] { finish([] { return call<KessalExport::KessalAIDownloadModel>(kSmallModel); }); },
+         false},
+        {"a weights-only .entity beside the weights", writeWeightsOnlyEntity, false},
+        {"converted", [&] { finish([] { return call<KessalExport::KessalAIConvertEntity>(kSmallModel, 4); }); }, true},
+        {"weights deleted", [] { ASSERT_EQ(call<KessalExport::KessalAIDeleteSafetensors>(kSmallModel), 0); }, false},
+        {"downloaded again", [&] { finish([] { return call<KessalExport::KessalAIDownloadModel>(kSmallModel); }); },
+         true},
+        {".entity deleted", [] { ASSERT_EQ(call<KessalExport::KessalAIDeleteEntity>(kSmallModel), 0); }, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.run();
+        for (const auto& entry : catalog()) {
+            SCOPED_TRACE(entry["repo_id"].get<std::string>());
+            if (entry["bundle_ready"] == true) {
+                EXPECT_EQ(entry["standalone_entity"], true);
+                EXPECT_EQ(entry["entity_exists"], true);
+                EXPECT_EQ(entry["hf_installed"], true);
+            }
+        }
+        EXPECT_EQ(catalogEntry(kSmallModel)["bundle_ready"], step.bundleReady);
+    }
+}
+
 TEST_F(StandinAiModels, StartsWhoseFilesAreMissingAreRefused) {
     struct Refusal {
         const char* name;

@@ -11,6 +11,8 @@
 #include "ai/ai_chat_housekeeping.h"
 #include "ai/ai_chat_navigation.h"
 #include "ai/chat_page_rules.h"
+#include "ai/plex_host_state.h"
+#include "ai/plex_status.h"
 #include "ai/retrieval_rules.h"
 #include "ai/ui/chat_chrome.h"
 #include "ai/ui/chat_folder_view.h"
@@ -78,6 +80,7 @@ AIChatPage::AIChatPage(KessalEngine& engine, QWidget* parent) : QWidget(parent) 
     m_chat = std::make_unique<AIChatController>(engine, std::move(services));
     m_navigation = std::make_unique<AIChatNavigation>(*m_chat);
     m_housekeeping = std::make_unique<AIChatHousekeeping>(*m_chat);
+    m_plexHost = new PlexHostState(engine, AIInferenceBackend::gpu, PlexHostState::kPollIntervalMs, this);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -168,7 +171,7 @@ QWidget* AIChatPage::buildAppBar() {
 }
 
 ChatHomeView* AIChatPage::makeHomeView() {
-    auto* home = new ChatHomeView;
+    auto* home = new ChatHomeView(*m_plexHost);
     connect(home, &ChatHomeView::newThreadRequested, this, [this] { m_navigation->startNewZarnikThread(); });
     connect(home, &ChatHomeView::threadOpened, this,
             [this](const AIZarnikThreadSummary& thread) { m_navigation->openZarnikThread(thread); });
@@ -209,6 +212,7 @@ void AIChatPage::refresh() {
     m_mainBanner->setDownloading(downloading);
     m_sideHome->setState(state);
     m_mainHome->setState(state);
+    m_plexHost->setModels(state.catalog);
     m_sideFolder->setState(state);
     m_fullFolder->setState(state);
     m_pickHint->setText(chat_page::pickHint(state));
@@ -271,8 +275,9 @@ void AIChatPage::refreshChrome() {
 void AIChatPage::refreshAppBar() {
     const AIChatState& state = m_chat->state();
     m_title->setText(chat_page::appBarTitle(state));
-    const std::vector<chat_page::AppBarButton> buttons = chat_page::appBarButtons(state, false);
-    QString key;
+    const std::vector<chat_page::AppBarButton> buttons = chat_page::appBarButtons(state);
+    const bool plexLinked = state.inChat() && plexLinkActive();
+    QString key = plexLinked ? "plex;" : "";
     for (const chat_page::AppBarButton& button : buttons) {
         key += button.tooltip + (button.enabled ? "1" : "0") + ";";
     }
@@ -285,7 +290,10 @@ void AIChatPage::refreshAppBar() {
         delete item;
     }
     for (const chat_page::AppBarButton& button : buttons) {
-        auto* action = barButton(glyphIcon(actionGlyph(button.action)), button.tooltip, this);
+        const bool tinted = button.action == chat_page::AppBarAction::plexLink && plexLinked;
+        auto* action = barButton(
+            glyphIcon(actionGlyph(button.action), tinted ? QColor::fromRgba(AppColors::kChatCyan) : QColor(Qt::white)),
+            button.tooltip, this);
         action->setEnabled(button.enabled);
         connect(action, &QToolButton::clicked, this, [this, kind = button.action] {
             switch (kind) {
@@ -294,6 +302,9 @@ void AIChatPage::refreshAppBar() {
                     break;
                 case chat_page::AppBarAction::exportAllChats:
                     m_housekeeping->exportLibraryChats();
+                    break;
+                case chat_page::AppBarAction::plexLink:
+                    m_housekeeping->openPlexLinkSheet();
                     break;
                 case chat_page::AppBarAction::exportChat:
                     m_housekeeping->exportCurrentChat();
@@ -312,6 +323,15 @@ void AIChatPage::refreshAppBar() {
             }
         });
         m_actions->addWidget(action);
+    }
+}
+
+bool AIChatPage::plexLinkActive() const {
+    try {
+        const PlexStatus status = PlexStatus::fromJson(m_chat->engine().plexStatus());
+        return status.connected || status.hosting;
+    } catch (const std::exception&) {
+        return false;
     }
 }
 

@@ -12,6 +12,7 @@ class ChatHomeView;
 class ConversationView;
 class EmbedderBanner;
 class KessalEngine;
+class PlexHostState;
 class QHBoxLayout;
 class QLabel;
 class QStackedWidget;
@@ -42,10 +43,14 @@ private:
     void refresh();
     void refreshAppBar();
     void refreshChrome();
+    // The Doze Link action is tinted while this device is joined to a multiplex host or hosts one.
+    bool plexLinkActive() const;
 
     std::unique_ptr<AIChatController> m_chat;
     std::unique_ptr<AIChatNavigation> m_navigation;
     std::unique_ptr<AIChatHousekeeping> m_housekeeping;
+    // The "Doze" tab's state, one for the home views of both layouts.
+    PlexHostState* m_plexHost = nullptr;
     QLabel* m_title = nullptr;
     QHBoxLayout* m_actions = nullptr;
     QString m_actionsKey;

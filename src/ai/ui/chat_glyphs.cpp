@@ -200,4 +200,97 @@ QPainterPath refresh() {
     return glyphStroke(arc, 2).united(head);
 }
 
+QPainterPath cloudDone() {
+    QPainterPath cloud;
+    cloud.addEllipse(QPointF(8, 13), 5, 5);
+    cloud.addEllipse(QPointF(13.5, 10), 6.5, 6.5);
+    cloud.addEllipse(QPointF(18, 14), 4.5, 4.5);
+    cloud.addRect(8, 13, 10, 5.5);
+    QPainterPath tick;
+    tick.moveTo(9, 13.5);
+    tick.lineTo(12, 16.5);
+    tick.lineTo(17, 11);
+    return cloud.simplified().subtracted(glyphStroke(tick, 2));
+}
+
+QPainterPath linkOff() {
+    QPainterPath left;
+    left.moveTo(10, 8);
+    left.lineTo(7, 8);
+    left.arcTo(3, 8, 8, 8, 90, 180);
+    left.lineTo(10, 16);
+    QPainterPath right;
+    right.moveTo(14, 8);
+    right.lineTo(17, 8);
+    right.arcTo(13, 8, 8, 8, 90, -180);
+    right.lineTo(14, 16);
+    return glyphStroke(left, 2).united(glyphStroke(right, 2)).united(glyphStroke(glyphLine({4, 3}, {20, 21}), 2));
+}
+
+QPainterPath lanSearch() {
+    QPainterPath lens;
+    lens.addEllipse(QPointF(10, 10), 6, 6);
+    QPainterPath nodes;
+    nodes.addEllipse(QPointF(10, 7.5), 1.6, 1.6);
+    nodes.addEllipse(QPointF(7.5, 12), 1.6, 1.6);
+    nodes.addEllipse(QPointF(12.5, 12), 1.6, 1.6);
+    return glyphStroke(lens, 2)
+        .united(glyphStroke(glyphLine({14.5, 14.5}, {20.5, 20.5}), 2.4))
+        .united(nodes)
+        .united(glyphStroke(glyphLine({10, 7.5}, {7.5, 12}), 1))
+        .united(glyphStroke(glyphLine({10, 7.5}, {12.5, 12}), 1));
+}
+
+QPainterPath logIn() {
+    QPainterPath door;
+    door.moveTo(13, 4);
+    door.lineTo(19, 4);
+    door.lineTo(19, 20);
+    door.lineTo(13, 20);
+    QPainterPath head;
+    head.moveTo(10, 8);
+    head.lineTo(14, 12);
+    head.lineTo(10, 16);
+    return glyphStroke(door, 2).united(glyphStroke(glyphLine({4, 12}, {13.5, 12}), 2)).united(glyphStroke(head, 2));
+}
+
+QPainterPath person() {
+    QPainterPath figure;
+    figure.addEllipse(QPointF(12, 8), 4, 4);
+    QPainterPath shoulders;
+    shoulders.moveTo(4, 21);
+    shoulders.cubicTo(4, 15, 8, 14, 12, 14);
+    shoulders.cubicTo(16, 14, 20, 15, 20, 21);
+    shoulders.closeSubpath();
+    return figure.united(shoulders);
+}
+
+QPainterPath check() {
+    QPainterPath tick;
+    tick.moveTo(5, 12.5);
+    tick.lineTo(10, 17.5);
+    tick.lineTo(19.5, 7);
+    return glyphStroke(tick, 2.6);
+}
+
+QPainterPath checkCircle() {
+    QPainterPath disc;
+    disc.addEllipse(QPointF(12, 12), 10, 10);
+    QPainterPath tick;
+    tick.moveTo(7.5, 12.5);
+    tick.lineTo(10.5, 15.5);
+    tick.lineTo(16.5, 9);
+    return disc.subtracted(glyphStroke(tick, 2.2));
+}
+
+QPainterPath circle() {
+    QPainterPath ring;
+    ring.addEllipse(QPointF(12, 12), 9, 9);
+    return glyphStroke(ring, 2);
+}
+
+QPainterPath close() {
+    return glyphStroke(glyphLine({6, 6}, {18, 18}), 2.2).united(glyphStroke(glyphLine({18, 6}, {6, 18}), 2.2));
+}
+
 }  // namespace chat_glyphs

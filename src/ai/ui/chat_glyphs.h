@@ -22,5 +22,16 @@ QPainterPath tune();        // three sliders: settings
 QPainterPath share();       // three linked dots: export
 QPainterPath hub();         // a centre linked to four nodes: the LAN mesh
 QPainterPath refresh();     // a circular arrow
+// The LAN links.
+QPainterPath cloudDone();  // a cloud with a tick: joined
+QPainterPath linkOff();    // a broken chain link: disconnect
+QPainterPath lanSearch();  // three linked devices under a lens: find on the LAN
+QPainterPath logIn();      // an arrow into a door: join
+QPainterPath person();     // a head and shoulders: a client
+// The model pipeline.
+QPainterPath check();        // a tick: a step done
+QPainterPath checkCircle();  // a disc with a tick cut out: a mark that is on
+QPainterPath circle();       // a ring: a mark that is off
+QPainterPath close();        // a cross: closes a sheet
 
 }  // namespace chat_glyphs

@@ -13,6 +13,7 @@
 #include "ai/ui/chat_card_list.h"
 #include "ai/ui/chat_glyphs.h"
 #include "ai/ui/chat_home_tab_bar.h"
+#include "ai/ui/plex_host_tab.h"
 #include "widgets/app_theme.h"
 #include "widgets/glyph_icon.h"
 
@@ -56,13 +57,14 @@ QWidget* tabPage(QWidget* parent, QVBoxLayout*& layout) {
 
 }  // namespace
 
-ChatHomeView::ChatHomeView(QWidget* parent) : QWidget(parent) {
+ChatHomeView::ChatHomeView(PlexHostState& hostState, QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_tabs = new ChatHomeTabBar(this);
     m_tabs->addTab(glyphIcon(chat_glyphs::bolt()), QStringLiteral("Threads"));
     m_tabs->addTab(glyphIcon(chat_glyphs::folder()), QStringLiteral("Libraries"));
+    m_tabs->addTab(glyphIcon(chat_glyphs::tree()), QStringLiteral("Doze"));
     layout->addWidget(m_tabs);
     auto* divider = new QWidget(this);
     divider->setFixedHeight(1);
@@ -72,6 +74,7 @@ ChatHomeView::ChatHomeView(QWidget* parent) : QWidget(parent) {
     m_pages = new QStackedWidget(this);
     m_pages->addWidget(buildThreadsTab());
     m_pages->addWidget(buildLibrariesTab());
+    m_pages->addWidget(new PlexHostTab(hostState, this));
     layout->addWidget(m_pages, 1);
     connect(m_tabs, &QTabBar::currentChanged, m_pages, &QStackedWidget::setCurrentIndex);
 }

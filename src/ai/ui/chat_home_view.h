@@ -7,6 +7,7 @@
 #include "ai/ai_chat_records.h"
 
 class ChatCardModel;
+class PlexHostState;
 class QLabel;
 class QStackedWidget;
 class QTabBar;
@@ -14,12 +15,13 @@ class QVBoxLayout;
 struct AIChatState;
 
 // The chat's home view: the "Threads" and "Libraries" tabs with their new-thread and new-library buttons, notes and
-// card lists. A view of the state; every button asks the page through a signal.
+// card lists, and the "Doze" tab over the multiplex host's state. A view of the state; every button of the first
+// two tabs asks the page through a signal.
 class ChatHomeView : public QWidget {
     Q_OBJECT
 
 public:
-    explicit ChatHomeView(QWidget* parent = nullptr);
+    explicit ChatHomeView(PlexHostState& hostState, QWidget* parent = nullptr);
 
     // The lists follow the state; rows that did not change are not repainted.
     void setState(const AIChatState& state);

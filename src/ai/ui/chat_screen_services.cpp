@@ -11,6 +11,7 @@
 
 #include "ai/ui/ai_chat_settings_sheet.h"
 #include "ai/ui/emoji_persona_picker_page.h"
+#include "ai/ui/plex_link_sheet.h"
 #include "ai/ui/zarnik_link_sheet.h"
 #include "app/audio_store.h"
 #include "engine/kessal_engine.h"
@@ -91,6 +92,7 @@ AIChatServices chatScreenServices(QWidget* page, std::function<void()> scrollToE
     services.settingsSheet = [page](const AIChatSettings& settings) { return showAIChatSettingsSheet(page, settings); };
     services.personaPicker = [page](const EmojiPersonaRef& current) { return showEmojiPersonaPicker(page, current); };
     services.pickDocuments = [page] { return pickDocuments(page); };
+    services.openPlexLinkSheet = [page] { showPlexLinkSheet(page, KessalEngine::instance()); };
     services.openZarnikLinkSheet = [page](std::function<KessalJson()> meshProfile) {
         showZarnikLinkSheet(page, KessalEngine::instance(), std::move(meshProfile));
     };

@@ -1,3 +1,5 @@
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTest>
@@ -8,13 +10,30 @@
 #include "ai/ai_chat_controller.h"
 #include "ai/ui/ai_chat_page.h"
 #include "ai/ui/chat_home_view.h"
+#include "ai/ui/plex_link_sheet.h"
 #include "chat_ui_window.h"
+#include "engine/kessal_engine.h"
 #include "support/screen_fit.h"
 #include "support/standin_control.h"
 #include "support/temp_save_folder.h"
 #include "support/widget_shot.h"
+#include "widgets/app_theme.h"
 
 namespace ai_chat_page_test {
+
+// Whether the icon is drawn in the colour anywhere.
+bool drawnIn(const QIcon& icon, QRgb color) {
+    const QImage image = icon.pixmap(22, 22).toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qAlpha(pixel) == 255 && (pixel & 0xFFFFFF) == (color & 0xFFFFFF)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
 
 class AIChatPageTest : public ChatUiTest {
 protected:
@@ -76,6 +95,41 @@ TEST_F(AIChatPageTest, BackAtHomeClosesThePage) {
     ASSERT_NE(back, nullptr);
     back->click();
     EXPECT_TRUE(waitFor([this] { return navigator->depth() == 1; }));
+}
+
+TEST_F(AIChatPageTest, InAChatTheDozeLinkActionOpensItsSheetAndShowsAJoinedHost) {
+    AIChatPage* chat = openPage(1280);
+    const auto dozeAction = [chat]() -> QToolButton* {
+        for (QToolButton* button : chat->findChildren<QToolButton*>()) {
+            if (button->toolTip() == "Doze Link (LAN multiplex)") {
+                return button;
+            }
+        }
+        return nullptr;
+    };
+    EXPECT_EQ(dozeAction(), nullptr) << "only in a chat";
+    chat->controller().update([](AIChatState& state) {
+        state.threadId = QStringLiteral("thread_1");
+        state.repoId = QStringLiteral("HuggingFaceTB/SmolLM2-135M-Instruct");
+    });
+    settle();
+    ASSERT_NE(dozeAction(), nullptr);
+    EXPECT_FALSE(drawnIn(dozeAction()->icon(), AppColors::kChatCyan)) << "not tinted while unlinked";
+
+    dozeAction()->click();
+    ASSERT_TRUE(waitFor([this] { return top<PlexLinkSheet>() != nullptr; }));
+    ASSERT_EQ(KessalEngine::instance().plexJoin("192.0.2.42", KessalEngine::kMultiplexPort), 0);
+    navigator->pop();
+    settle();
+    chat->controller().pollTick();
+    settle();
+    EXPECT_TRUE(drawnIn(dozeAction()->icon(), AppColors::kChatCyan)) << "tinted while joined";
+    host.resize(440, 800);
+    settle();
+    // Narrow, the app bar keeps the action on screen.
+    EXPECT_LE(dozeAction()->mapTo(&host, QPoint(dozeAction()->width(), 0)).x(), host.width());
+    saveWidgetShot(host, "chat_page_linked_440");
+    KessalEngine::instance().plexDisconnect();
 }
 
 }  // namespace ai_chat_page_test

@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "ai/ai_chat_state.h"
+#include "ai/plex_host_state.h"
 #include "ai/ui/chat_card_list.h"
 #include "ai/ui/chat_home_view.h"
+#include "engine/kessal_engine.h"
 #include "support/screen_fit.h"
 #include "support/widget_shot.h"
 #include "widgets/app_theme.h"
@@ -61,7 +63,8 @@ protected:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     }
 
-    ChatHomeView view;
+    PlexHostState hostState{KessalEngine::instance(), AIInferenceBackend::gpu, 0};
+    ChatHomeView view{hostState};
 };
 
 TEST_F(ChatHomeViewTest, ATapOpensTheCardAndItsBinAsksToDeleteIt) {
@@ -134,6 +137,18 @@ TEST_F(ChatHomeViewTest, EmptyListsSayWhatToTapAndTheButtonsAsk) {
     }
     EXPECT_EQ(newThread.count(), 1);
     EXPECT_EQ(newLibrary.count(), 1);
+}
+
+TEST_F(ChatHomeViewTest, TheThirdTabIsTheMultiplexHost) {
+    ASSERT_EQ(view.tabs()->count(), 3);
+    EXPECT_EQ(view.tabs()->tabText(2), "Doze");
+    view.tabs()->setCurrentIndex(2);
+    QCoreApplication::processEvents();
+    bool sawTitle = false;
+    for (QLabel* label : view.findChildren<QLabel*>()) {
+        sawTitle = sawTitle || (label->text() == "Host multiplex" && label->isVisibleTo(&view));
+    }
+    EXPECT_TRUE(sawTitle);
 }
 
 TEST_F(ChatHomeViewTest, FitsAWideAndANarrowPanel) {
