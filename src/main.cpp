@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     // The pages the world's dock and Browse panel open.
     WorldHubPages hubPages;
     hubPages.chat = [] { return new AIChatPage; };
-    hubPages.routes[MultiverseHubRoute::aiModels] = [] { return new AIModelsPage(ModelPipelineSheetOpener()); };
+    hubPages.routes[MultiverseHubRoute::aiModels] = [] { return new AIModelsPage; };
     ZoziZadivoApp root([hubPages] {
         return new SplashScreen([hubPages] { return new MultiversePage(WorldServices::app(), hubPages); });
     });

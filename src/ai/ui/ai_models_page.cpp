@@ -18,6 +18,7 @@
 #include "ai/ui/chat_glyphs.h"
 #include "ai/ui/chat_spinner.h"
 #include "ai/ui/model_list_view.h"
+#include "ai/ui/model_pipeline_sheet.h"
 #include "ai/ui/two_line_text.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_json.h"
@@ -60,6 +61,8 @@ QLabel* plainLabel(const QString& text, const AppTextStyle& style, const QColor&
 }
 
 }  // namespace
+
+AIModelsPage::AIModelsPage(QWidget* parent) : AIModelsPage(showModelPipelineSheet, parent) {}
 
 AIModelsPage::AIModelsPage(ModelPipelineSheetOpener openSheet, QWidget* parent)
     : AIModelsPage(KessalEngine::instance(), std::move(openSheet), parent) {}

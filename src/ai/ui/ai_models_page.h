@@ -24,11 +24,12 @@ using ModelPipelineSheetOpener =
 
 // The full page "AI Models" over the shared engine: the app bar (back, Open chat, refresh), a spinner while it
 // boots, the failed boot's error with Retry, then the intro, the models folder, the error line and one card per
-// catalog entry. A click on a card opens the pipeline sheet through `openSheet`.
+// catalog entry. A click on a card opens the model's pipeline sheet (showModelPipelineSheet, or `openSheet`).
 class AIModelsPage : public QWidget {
     Q_OBJECT
 
 public:
+    explicit AIModelsPage(QWidget* parent = nullptr);
     explicit AIModelsPage(ModelPipelineSheetOpener openSheet, QWidget* parent = nullptr);
     AIModelsPage(KessalEngine& engine, ModelPipelineSheetOpener openSheet, QWidget* parent);
     ~AIModelsPage() override;

@@ -17,6 +17,7 @@
 #include "ai/ui/chat_spinner.h"
 #include "ai/ui/model_list_model.h"
 #include "ai/ui/model_list_view.h"
+#include "ai/ui/model_pipeline_sheet.h"
 #include "ai/ui/two_line_text.h"
 #include "chat_ui_window.h"
 #include "engine/kessal_engine.h"
@@ -130,6 +131,33 @@ TEST_F(AIModelsPageTest, ShowsTheStandinsModelsAndAClickOnARowOpensItsSheet) {
     settle();
     EXPECT_TRUE(widgetsPastRightEdge(host).isEmpty());
     saveWidgetShot(host, "models_page_440");
+}
+
+TEST_F(AIModelsPageTest, ARowOpensItsModelsPipelineSheetAndClosingItReadsTheCatalog) {
+    auto* page = new AIModelsPage;
+    navigator->push(RouteKind::Page, page, AppNavigator::Transition::None, "models");
+    ASSERT_TRUE(waitFor([page] { return !page->state().loading(); }));
+    settle();
+    auto* list = page->findChild<ModelListView*>();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
+    settle();
+    auto* sheet = top<ModelPipelineSheet>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->findChild<QLabel*>("title")->text(), "Qwen3 0.6B");
+    saveWidgetShot(host, "models_page_sheet");
+
+    // A job of another model ends while the sheet is open: the list learns of it when the sheet closes.
+    control(R"({"clock": "manual"})");
+    ASSERT_EQ(KessalEngine::instance().aiDownloadModel(kSmall), 0);
+    control(R"({"advance_ms": 3500})");
+    const QModelIndex small = list->model()->index(0, 0);
+    ASSERT_TRUE(waitFor([&] { return page->state().task().value("phase", std::string()) == "idle"; }));
+    settle();
+    EXPECT_EQ(small.data(ModelListModel::StatusRole).toString(), "~269 MB");
+    navigator->pop();
+    EXPECT_TRUE(
+        waitFor([&] { return small.data(ModelListModel::StatusRole).toString() == "Downloaded — tap to convert"; }));
+    EXPECT_EQ(navigator->top()->content(), page);
 }
 
 TEST_F(AIModelsPageTest, WhileBootingTheSpinnerShowsAndTheBarsButtonsDoNothing) {
