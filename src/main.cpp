@@ -4,8 +4,10 @@
 #include <QApplication>
 #include <QLocale>
 
+#include "ai/swarm_store.h"
 #include "ai/ui/ai_chat_page.h"
 #include "ai/ui/ai_models_page.h"
+#include "ai/ui/entity_share_page.h"
 #include "app/startup_loads.h"
 #include "app/ui/splash_screen.h"
 #include "app/ui/zozizadivo_app.h"
@@ -20,13 +22,15 @@ int main(int argc, char** argv) {
     QApplication::setApplicationDisplayName(ZoziZadivoApp::kTitle);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
-    runStartupLoads({.planetResources = [] { PlanetResourceStore::instance().load(); }});
+    runStartupLoads({.planetResources = [] { PlanetResourceStore::instance().load(); },
+                     .startInBackground = [] { SwarmStore::instance().load(); }});
 
     AppTheme::apply(app);
     // The pages the world's dock and Browse panel open.
     WorldHubPages hubPages;
     hubPages.chat = [] { return new AIChatPage; };
     hubPages.routes[MultiverseHubRoute::aiModels] = [] { return new AIModelsPage; };
+    hubPages.routes[MultiverseHubRoute::modelSync] = [] { return new EntitySharePage; };
     ZoziZadivoApp root([hubPages] {
         return new SplashScreen([hubPages] { return new MultiversePage(WorldServices::app(), hubPages); });
     });

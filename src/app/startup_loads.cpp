@@ -1,5 +1,6 @@
 #include "app/startup_loads.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 
 #include "app/audio_store.h"
@@ -23,6 +24,6 @@ void runStartupLoads(const StartupLoads& later) {
         later.planetResources();
     }
     if (later.startInBackground) {
-        later.startInBackground();
+        QMetaObject::invokeMethod(QCoreApplication::instance(), later.startInBackground, Qt::QueuedConnection);
     }
 }

@@ -9,7 +9,8 @@
 struct StartupLoads {
     // Awaited after the onboarding flags: the planet resource counters.
     std::function<void()> planetResources;
-    // Started last and not awaited by anything that follows; its failures are its own.
+    // Posted last to the event loop, so it runs once the application root is up; nothing waits for it and its
+    // failures are its own.
     std::function<void()> startInBackground;
 };
 

@@ -493,6 +493,12 @@ inline constexpr AppTextStyle kPipelineButton{13, QFont::DemiBold};
 inline constexpr AppTextStyle kPipelineResult{11};
 }  // namespace AppFonts
 
+// The model sync page (its colours are the chat's page, surface, cyan and red).
+namespace AppFonts {
+// The running download's percentage.
+inline constexpr AppTextStyle kSharePercent{28, QFont::Bold};
+}  // namespace AppFonts
+
 // The models page: its intro, the models folder's line, the rows' cards, leading marks and chips (the page is
 // kChatPage, the cards kChatSheet, the accents kChatAmber, kChatCyan and kChatGreen, the error line kChatRed).
 namespace AppRadii {

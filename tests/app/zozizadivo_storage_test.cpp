@@ -132,7 +132,7 @@ TEST_F(ZozizadivoStorageTest, OpeningRemovesOnlyTheStaleTemporariesOfTheStores) 
         "dev_tools.jsonxAbCdEf",
         "my_dev_tools.json.AbCdEf",
         "notes.txt.AbCdEf",
-        "swarm_store.json.AbCdEf",
+        "swarm_votes.json.AbCdEf",
         "data/echo_codex.json.AbCdEf",
     };
     for (const QString& name : keptFiles) {

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ai/ai_chat_settings.h"
+#include "ai/swarm_store.h"
 #include "app/audio_store.h"
 #include "app/dev_tools_store.h"
 #include "app/sound_player.h"
@@ -248,6 +249,26 @@ void checkChatSettings(const SaveFolder& folder, const QByteArray& bytes) {
     ZZ_FUZZ_CHECK(AIChatSettings::load() == loaded);
 }
 
+// A file with a value of the wrong kind leaves the lists that were there (those of an earlier input).
+void checkSwarm(const SaveFolder& folder, const QByteArray& bytes) {
+    static SwarmStore store([] { return QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 6), Qt::LocalTime); });
+    folder.putOnly("swarm_store.json", bytes);
+    store.load();
+    const std::vector<SwarmGroup> loaded = store.groups();
+    store.save();
+    folder.checkKeptAside("swarm_store.json", bytes, [](const Json& object) {
+        SwarmFileRead read{[] { return QStringLiteral("sw_1_1"); }, {}, &EmojiCatalog::load()};
+        try {
+            SwarmStoreData::fromJson(object, read);
+        } catch (const std::runtime_error&) {
+            return true;
+        }
+        return read.partial;
+    });
+    store.load();
+    ZZ_FUZZ_CHECK(store.groups() == loaded);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -261,5 +282,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkCodex(folder, bytes);
     checkAudio(folder, bytes);
     checkChatSettings(folder, bytes);
+    checkSwarm(folder, bytes);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ai/ai_chat_settings.h"
+#include "ai/swarm_records.h"
 #include "app/audio_settings.h"
 #include "app/dev_tools_store.h"
 #include "echo/echo_codex_store.h"
@@ -100,6 +101,25 @@ void checkChatSettings(const Json& document) {
     ZZ_FUZZ_CHECK(!damaged);
 }
 
+// The swarm lists read with a small persona catalog; a document with a value of the wrong kind reads nothing.
+void checkSwarm(const Json& document) {
+    const EmojiPersonaList personas = {std::make_shared<const EmojiPersona>(EmojiPersona{1, "Smile", "smile.png", ""})};
+    int ids = 0;
+    SwarmFileRead read{[&ids] { return QStringLiteral("sw_1_%1").arg(++ids); },
+                       {QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 6), Qt::LocalTime), 7},
+                       &personas};
+    SwarmStoreData data;
+    try {
+        data = SwarmStoreData::fromJson(document, read);
+    } catch (const std::runtime_error&) {
+        return;
+    }
+    SwarmFileRead again = read;
+    again.partial = false;
+    ZZ_FUZZ_CHECK(SwarmStoreData::fromJson(reread(data.toJson()), again) == data);
+    ZZ_FUZZ_CHECK(!again.partial);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -116,5 +136,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkAudio(document);
     checkCodex(document);
     checkChatSettings(document);
+    checkSwarm(document);
     return 0;
 }

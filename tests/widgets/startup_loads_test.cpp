@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QFile>
 #include <QtGlobal>
 
@@ -37,6 +38,8 @@ TEST_F(StartupLoadsTest, AFirstRunCreatesTheSaveFolderAndRunsTheLaterStepsInOrde
     runStartupLoads({.planetResources = [&order] { order.push_back("planet resources"); },
                      .startInBackground = [&order] { order.push_back("background"); }});
     EXPECT_TRUE(QFileInfo(folder.root()).isDir());
+    EXPECT_EQ(order, (std::vector<std::string>{"planet resources"})) << "the last load waits for the event loop";
+    QCoreApplication::processEvents();
     EXPECT_EQ(order, (std::vector<std::string>{"planet resources", "background"}));
     EXPECT_FALSE(g_debugLines.join('\n').contains("ZozizadivoStorage: "));
 }

@@ -178,14 +178,26 @@ QPainterPath share() {
 }
 
 QPainterPath hub() {
-    QPainterPath nodes;
-    nodes.addEllipse(QPointF(12, 12), 3, 3);
-    QPainterPath links;
-    for (const QPointF corner : {QPointF(5, 5), QPointF(19, 5), QPointF(5, 19), QPointF(19, 19)}) {
-        nodes.addEllipse(corner, 2.2, 2.2);
-        links = links.united(glyphStroke(glyphLine({12, 12}, corner), 1.8));
+    QPainterPath glyph;
+    glyph.addEllipse(QPointF(12, 12), 3, 3);
+    const QPointF devices[] = {{12, 3.5}, {4.5, 18.5}, {19.5, 18.5}};
+    for (const QPointF device : devices) {
+        QPainterPath node;
+        node.addEllipse(device, 2.5, 2.5);
+        glyph = glyph.united(node).united(glyphStroke(glyphLine({12, 12}, device), 1.6));
     }
-    return nodes.united(links);
+    return glyph;
+}
+
+QPainterPath copy() {
+    QPainterPath back;
+    back.moveTo(15, 4);
+    back.lineTo(6, 4);
+    back.quadTo(4, 4, 4, 6);
+    back.lineTo(4, 16);
+    QPainterPath front;
+    front.addRoundedRect(8, 8, 12, 13, 2, 2);
+    return glyphStroke(back, 2).united(glyphStroke(front, 2));
 }
 
 QPainterPath refresh() {

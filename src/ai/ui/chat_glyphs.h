@@ -20,7 +20,8 @@ QPainterPath newFolder();   // a folder with a plus: a new library
 QPainterPath sparkle();     // a four-pointed star: a new thread
 QPainterPath tune();        // three sliders: settings
 QPainterPath share();       // three linked dots: export
-QPainterPath hub();         // a centre linked to four nodes: the LAN mesh
+QPainterPath hub();         // a centre linked to three devices: the LAN mesh
+QPainterPath copy();        // two overlapping sheets: copy
 QPainterPath refresh();     // a circular arrow
 // The LAN links.
 QPainterPath cloudDone();  // a cloud with a tick: joined

@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QToolButton>
 
-#include "ai/ui/zarnik_link_glyphs.h"
+#include "ai/ui/chat_glyphs.h"
 #include "widgets/app_theme.h"
 #include "widgets/glyph_icon.h"
 
@@ -25,7 +25,7 @@ ZarnikInfoTile::ZarnikInfoTile(const QString& label, QWidget* parent)
     m_value->setFont(AppFonts::kChatTileTitle.applyTo(m_value->font()));
     m_value->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::css(QColor::fromRgba(AppColors::kWhite))));
 
-    m_copy->setIcon(glyphIcon(zarnik_link_glyphs::copy(), QColor::fromRgba(AppColors::kChatMuted)));
+    m_copy->setIcon(glyphIcon(chat_glyphs::copy(), QColor::fromRgba(AppColors::kChatMuted)));
     m_copy->setIconSize({16, 16});
     m_copy->setToolTip(QStringLiteral("Copy"));
     m_copy->setAutoRaise(true);

@@ -10,9 +10,9 @@
 #include <QVBoxLayout>
 
 #include "ai/lan_notice.h"
+#include "ai/ui/chat_glyphs.h"
 #include "ai/ui/lan_address_validator.h"
 #include "ai/ui/zarnik_info_tile.h"
-#include "ai/ui/zarnik_link_glyphs.h"
 #include "ai/ui/zarnik_peer_list.h"
 #include "ai/ui/zarnik_peer_list_model.h"
 #include "ai/zarnik_link_rules.h"
@@ -99,10 +99,10 @@ ZarnikLinkSheet::ZarnikLinkSheet(KessalEngine& engine, std::function<KessalJson(
     const QRgb accent = AppColors::kChatCyan;
 
     auto* icon = new QLabel;
-    icon->setPixmap(glyphIcon(zarnik_link_glyphs::hub(), QColor::fromRgba(accent)).pixmap(24, 24));
+    icon->setPixmap(glyphIcon(chat_glyphs::hub(), QColor::fromRgba(accent)).pixmap(24, 24));
     auto* close = new QToolButton;
     close->setObjectName("close");
-    close->setIcon(glyphIcon(zarnik_link_glyphs::close(), AppColors::withAlpha(AppColors::kWhite, 0.8)));
+    close->setIcon(glyphIcon(chat_glyphs::close(), AppColors::withAlpha(AppColors::kWhite, 0.8)));
     close->setIconSize({20, 20});
     close->setToolTip(QStringLiteral("Close"));
     close->setAutoRaise(true);

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include <QAbstractAnimation>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -37,23 +36,9 @@ protected:
         standin::reset();
     }
 
-    // Lets the route's animations end; a running scan's bar animates for as long as it runs.
-    void settleSheet() {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(waitFor([this] {
-            for (const QAbstractAnimation* animation : navigator->findChildren<QAbstractAnimation*>()) {
-                if (animation->state() == QAbstractAnimation::Running &&
-                    qobject_cast<QProgressBar*>(animation->parent()) == nullptr) {
-                    return false;
-                }
-            }
-            return true;
-        }));
-    }
     PlexLinkSheet& open() {
         closed = showPlexLinkSheet(home, KessalEngine::instance());
-        settleSheet();
+        settle();
         PlexLinkSheet* sheet = top<PlexLinkSheet>();
         EXPECT_NE(sheet, nullptr);
         return *sheet;
@@ -88,7 +73,7 @@ protected:
         field->clear();
         QTest::keyClicks(field, typed);
         named<QPushButton>(sheet, "join")->click();
-        settleSheet();
+        settle();
     }
 
     QFuture<void> closed;
@@ -111,7 +96,7 @@ TEST_F(PlexLinkSheetTest, ATypedAddressJoinsTheHostAndDisconnectBringsTheFormBac
     EXPECT_FALSE(sheet.findChild<QLineEdit*>()->isVisibleTo(&sheet));
 
     button(sheet, "Disconnect")->click();
-    settleSheet();
+    settle();
     EXPECT_EQ(card(sheet), nullptr);
     EXPECT_NE(button(sheet, "Join"), nullptr);
     EXPECT_FALSE(KessalEngine::instance().plexStatus().value("connected", true));
@@ -140,7 +125,7 @@ TEST_F(PlexLinkSheetTest, AScanRunsWithItsBarAndATapOnAFoundHostJoinsIt) {
     QPushButton* scan = named<QPushButton>(sheet, "scan");
     EXPECT_EQ(scan->text(), "Find on LAN");
     scan->click();
-    settleSheet();
+    settle();
     EXPECT_EQ(scan->text(), "Scanning…");
     EXPECT_FALSE(scan->isEnabled());
     scan->click();
@@ -162,7 +147,7 @@ TEST_F(PlexLinkSheetTest, AScanRunsWithItsBarAndATapOnAFoundHostJoinsIt) {
     saveWidgetShot(*navigator->top()->content(), "plex_link_sheet_hits");
 
     QTest::mouseClick(hits->viewport(), Qt::LeftButton, {}, hits->visualRect(hits->model()->index(0, 0)).center());
-    settleSheet();
+    settle();
     ASSERT_NE(card(sheet), nullptr);
     EXPECT_EQ(card(sheet)->title(), "Connected");
 }
@@ -191,7 +176,7 @@ TEST_F(PlexLinkSheetTest, TheShownBlockFollowsTheStatusAndAScanWithoutProgressRu
             EXPECT_FALSE(named<QPushButton>(sheet, "scan")->isEnabled());
         }
         navigator->pop();
-        settleSheet();
+        settle();
     }
 }
 
@@ -199,7 +184,7 @@ TEST_F(PlexLinkSheetTest, ClosingTheSheetLeavesTheLinkToTheChat) {
     PlexLinkSheet& sheet = open();
     join(sheet, QStringLiteral("192.0.2.42"));
     navigator->pop();
-    settleSheet();
+    settle();
     EXPECT_TRUE(closed.isFinished());
     EXPECT_TRUE(KessalEngine::instance().plexStatus().value("connected", false));
 }
@@ -212,12 +197,12 @@ TEST_F(PlexLinkSheetTest, FitsAWideAndANarrowWindow) {
         EXPECT_TRUE(widgetsPastRightEdge(host).isEmpty()) << width;
         saveWidgetShot(host, QStringLiteral("plex_link_sheet_%1").arg(width));
         join(sheet, QStringLiteral("192.0.2.42"));
-        settleSheet();
+        settle();
         EXPECT_TRUE(widgetsPastRightEdge(host).isEmpty()) << width;
         saveWidgetShot(host, QStringLiteral("plex_link_sheet_connected_%1").arg(width));
         KessalEngine::instance().plexDisconnect();
         navigator->pop();
-        settleSheet();
+        settle();
     }
 }
 

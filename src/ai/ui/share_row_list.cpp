@@ -1,0 +1,30 @@
+#include "ai/ui/share_row_list.h"
+
+#include "ai/ui/share_row_delegate.h"
+#include "ai/ui/share_row_model.h"
+
+ShareRowList::ShareRowList(ShareRowModel* model, QWidget* parent) : QListView(parent) {
+    model->setParent(this);
+    setModel(model);
+    setItemDelegate(new ShareRowDelegate(this));
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setUniformItemSizes(true);
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    viewport()->setAutoFillBackground(false);
+    setCursor(Qt::PointingHandCursor);
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { updateGeometry(); });
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this] { updateGeometry(); });
+    connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { updateGeometry(); });
+}
+
+QSize ShareRowList::sizeHint() const {
+    return {QListView::sizeHint().width(), model()->rowCount() * ShareRowDelegate::kRowHeight};
+}
+
+QSize ShareRowList::minimumSizeHint() const {
+    return {0, sizeHint().height()};
+}
