@@ -6,6 +6,7 @@
 
 #include "ai/swarm_store.h"
 #include "ai/ui/ai_chat_page.h"
+#include "ai/ui/ai_models_page.h"
 #include "ai/ui/entity_share_page.h"
 #include "app/startup_loads.h"
 #include "app/ui/splash_screen.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     // The pages the world's dock and Browse panel open.
     WorldHubPages hubPages;
     hubPages.chat = [] { return new AIChatPage; };
+    hubPages.routes[MultiverseHubRoute::aiModels] = [] { return new AIModelsPage; };
     hubPages.routes[MultiverseHubRoute::modelSync] = [] { return new EntitySharePage; };
     ZoziZadivoApp root([hubPages] {
         return new SplashScreen([hubPages] { return new MultiversePage(WorldServices::app(), hubPages); });

@@ -498,3 +498,22 @@ namespace AppFonts {
 // The running download's percentage.
 inline constexpr AppTextStyle kSharePercent{28, QFont::Bold};
 }  // namespace AppFonts
+
+// The models page: its intro, the models folder's line, the rows' cards, leading marks and chips (the page is
+// kChatPage, the cards kChatSheet, the accents kChatAmber, kChatCyan and kChatGreen, the error line kChatRed).
+namespace AppRadii {
+inline constexpr int kModelRow = 14;
+inline constexpr int kModelMark = 10;
+inline constexpr int kModelChip = 5;
+}  // namespace AppRadii
+namespace AppFonts {
+inline constexpr AppTextStyle kModelsTitle{18, QFont::Bold};
+inline constexpr AppTextStyle kModelsCaption{11, QFont::Bold, 1.6};
+inline constexpr AppTextStyle kModelsIntro{13};
+inline constexpr AppTextStyle kModelsFolder{10};
+inline constexpr AppTextStyle kModelsError{12};
+inline constexpr AppTextStyle kModelsEmpty{14};
+inline constexpr AppTextStyle kModelRowTitle{14, QFont::DemiBold};
+inline constexpr AppTextStyle kModelRowStatus{12};
+inline constexpr AppTextStyle kModelChip{10, QFont::Bold, 0.4};
+}  // namespace AppFonts

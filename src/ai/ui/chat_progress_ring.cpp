@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
+#include "widgets/app_theme.h"
+
 ChatProgressRing::ChatProgressRing(int size, QRgb ink, QWidget* parent)
     : QWidget(parent), m_ink(ink), m_spin(new QVariantAnimation(this)) {
     setFixedSize(size, size);
@@ -21,12 +23,25 @@ void ChatProgressRing::hideEvent(QHideEvent*) {
     m_spin->stop();
 }
 
+void paintProgressRing(QPainter& painter, const QRectF& box, QRgb ink, std::optional<double> progress, int angle) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    const double stroke = box.width() / 9.0;
+    const QRectF r = box.adjusted(stroke, stroke, -stroke, -stroke);
+    if (progress) {
+        painter.setPen(QPen(AppColors::withAlpha(ink, 0.2), stroke));
+        painter.drawEllipse(r);
+        painter.setPen(QPen(QColor::fromRgba(ink), stroke, Qt::SolidLine, Qt::FlatCap));
+        painter.drawArc(r, 90 * 16, -static_cast<int>(*progress * 360 * 16));
+    } else {
+        painter.setPen(QPen(QColor::fromRgba(ink), stroke, Qt::SolidLine, Qt::RoundCap));
+        painter.drawArc(r, -angle * 16, 270 * 16);
+    }
+    painter.restore();
+}
+
 void ChatProgressRing::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double stroke = width() / 9.0;
-    painter.setPen(QPen(QColor::fromRgba(m_ink), stroke, Qt::SolidLine, Qt::RoundCap));
-    const QRectF r = QRectF(rect()).adjusted(stroke, stroke, -stroke, -stroke);
-    const int start = -m_spin->currentValue().toInt();
-    painter.drawArc(r, start * 16, 270 * 16);
+    paintProgressRing(painter, QRectF(rect()), m_ink, std::nullopt, m_spin->currentValue().toInt());
 }

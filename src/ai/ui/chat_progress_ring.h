@@ -1,8 +1,15 @@
 #pragma once
 
+#include <optional>
+
 #include <QWidget>
 
+class QPainter;
 class QVariantAnimation;
+
+// The ring's picture in the square `box`: the done part (0..1) of the circle from the top, clockwise, or without a
+// known end a 270° arc turned by `angle` degrees.
+void paintProgressRing(QPainter& painter, const QRectF& box, QRgb ink, std::optional<double> progress, int angle);
 
 // A spinning arc, for work without a known end.
 class ChatProgressRing : public QWidget {

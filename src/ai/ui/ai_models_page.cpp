@@ -1,0 +1,217 @@
+#include "ai/ui/ai_models_page.h"
+
+#include <utility>
+#include <vector>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "ai/ai_models_page_state.h"
+#include "ai/models_page_rules.h"
+#include "ai/ui/ai_chat_page.h"
+#include "ai/ui/chat_glyphs.h"
+#include "ai/ui/chat_spinner.h"
+#include "ai/ui/model_list_view.h"
+#include "ai/ui/model_pipeline_sheet.h"
+#include "ai/ui/two_line_text.h"
+#include "engine/kessal_engine.h"
+#include "engine/kessal_json.h"
+#include "widgets/app_dialog.h"
+#include "widgets/app_navigator.h"
+#include "widgets/app_theme.h"
+#include "widgets/glyph_icon.h"
+#include "widgets/menu_icons.h"
+#include "widgets/widget_mounted.h"
+
+namespace {
+
+constexpr int kMargin = 16;
+
+QToolButton* barButton(const QString& tooltip, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setIconSize(QSize(22, 22));
+    button->setToolTip(tooltip);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+// The glyph in white, or faded while the button is disabled (glyph icons have one ink for every mode).
+void setBarIcon(QToolButton* button, const QPainterPath& glyph, bool enabled) {
+    if (!button->icon().isNull() && button->isEnabled() == enabled) {
+        return;
+    }
+    button->setEnabled(enabled);
+    button->setIcon(
+        glyphIcon(glyph, enabled ? QColor::fromRgba(AppColors::kWhite) : AppColors::withAlpha(AppColors::kWhite, 0.3)));
+}
+
+QLabel* plainLabel(const QString& text, const AppTextStyle& style, const QColor& ink, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("%1 color: %2;").arg(style.css(), AppColors::css(ink)));
+    return label;
+}
+
+}  // namespace
+
+AIModelsPage::AIModelsPage(QWidget* parent) : AIModelsPage(showModelPipelineSheet, parent) {}
+
+AIModelsPage::AIModelsPage(ModelPipelineSheetOpener openSheet, QWidget* parent)
+    : AIModelsPage(KessalEngine::instance(), std::move(openSheet), parent) {}
+
+AIModelsPage::AIModelsPage(KessalEngine& engine, ModelPipelineSheetOpener openSheet, QWidget* parent)
+    : QWidget(parent) {
+    AIModelsPageServices services;
+    const QPointer<QWidget> guard(this);
+    if (openSheet) {
+        services.openPipelineSheet = [this, openSheet = std::move(openSheet), shared = engine.shared_from_this()](
+                                         const KessalJson& entry, std::function<void()> onChanged,
+                                         const KessalJson& task) {
+            return openSheet(this, shared, entry, std::move(onChanged), task);
+        };
+    }
+    services.mounted = [guard] { return widgetMounted(guard); };
+    m_state = std::make_unique<AIModelsPageState>(engine, std::move(services));
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildAppBar());
+    m_body = new QStackedWidget(this);
+    m_booting = new QWidget(m_body);
+    auto* bootingLayout = new QVBoxLayout(m_booting);
+    bootingLayout->addWidget(new ChatSpinner(QColor::fromRgba(AppColors::kChatAmber), 32, m_booting), 0,
+                             Qt::AlignCenter);
+    m_body->addWidget(m_booting);
+    m_failed = buildFailedBody();
+    m_body->addWidget(m_failed);
+    m_ready = buildReadyBody();
+    m_body->addWidget(m_ready);
+    column->addWidget(m_body, 1);
+
+    connect(m_state.get(), &AIModelsPageState::changed, this, &AIModelsPage::refresh);
+    refresh();
+    m_state->start();
+}
+
+AIModelsPage::~AIModelsPage() {
+    m_state->close();
+}
+
+QWidget* AIModelsPage::buildAppBar() {
+    auto* bar = new QWidget(this);
+    bar->setFixedHeight(56);
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(8, 0, 8, 0);
+    QToolButton* back = barButton(QStringLiteral("Back"), bar);
+    setBarIcon(back, menu_icons::backArrow(), true);
+    connect(back, &QToolButton::clicked, this, [this] { closeRoute(this); });
+    layout->addWidget(back);
+    auto* title = new QLabel(QStringLiteral("AI Models"), bar);
+    title->setStyleSheet(QStringLiteral("%1 color: %2;")
+                             .arg(AppFonts::kModelsTitle.css(), AppColors::css(QColor::fromRgba(AppColors::kWhite))));
+    layout->addWidget(title, 1);
+    m_chatButton = barButton(QStringLiteral("Open chat"), bar);
+    connect(m_chatButton, &QToolButton::clicked, this, &AIModelsPage::openChat);
+    layout->addWidget(m_chatButton);
+    m_refreshButton = barButton(QStringLiteral("Refresh"), bar);
+    connect(m_refreshButton, &QToolButton::clicked, this, [this] { m_state->refreshCatalog(); });
+    layout->addWidget(m_refreshButton);
+    return bar;
+}
+
+QWidget* AIModelsPage::buildFailedBody() {
+    auto* body = new QWidget(m_body);
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setSpacing(16);
+    layout->addStretch(1);
+    m_failedText = plainLabel({}, AppFonts::kModelsError, QColor::fromRgba(AppColors::kChatRed), body);
+    m_failedText->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_failedText);
+    auto* retry = new QPushButton(QStringLiteral("Retry"), body);
+    retry->setProperty("buttonRole", "tonal");
+    retry->setCursor(Qt::PointingHandCursor);
+    connect(retry, &QPushButton::clicked, this, [this] { m_state->retry(); });
+    layout->addWidget(retry, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    return body;
+}
+
+QWidget* AIModelsPage::buildReadyBody() {
+    auto* body = new QWidget(m_body);
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 8, 0, 0);
+    layout->setSpacing(0);
+    auto* intro = new QVBoxLayout;
+    intro->setContentsMargins(kMargin, 0, kMargin, 8);
+    intro->setSpacing(6);
+    intro->addWidget(plainLabel(QStringLiteral("ENTITY pipeline"), AppFonts::kModelsCaption,
+                                QColor::fromRgba(AppColors::kChatAmber), body));
+    intro->addWidget(plainLabel(QString::fromUtf8(models_page::kIntro), AppFonts::kModelsIntro,
+                                AppColors::withAlpha(AppColors::kWhite, 0.72), body));
+    m_folder = new TwoLineText(AppFonts::kModelsFolder, AppColors::withAlpha(AppColors::kWhite, 0.38), body);
+    intro->addWidget(m_folder);
+    m_error = plainLabel({}, AppFonts::kModelsError, QColor::fromRgba(AppColors::kChatRed), body);
+    intro->addWidget(m_error);
+    layout->addLayout(intro);
+
+    m_listArea = new QStackedWidget(body);
+    m_empty = plainLabel(QString::fromUtf8(models_page::kEmptyCatalog), AppFonts::kModelsEmpty,
+                         AppColors::withAlpha(AppColors::kWhite, 0.6), m_listArea);
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_listArea->addWidget(m_empty);
+    m_list = new ModelListView(m_listArea);
+    connect(m_list, &ModelListView::tapped, this, [this](int row) { m_state->openModel(row); });
+    m_listArea->addWidget(m_list);
+    layout->addWidget(m_listArea, 1);
+    return body;
+}
+
+void AIModelsPage::openChat() {
+    AppNavigator* navigator = AppNavigator::of(this);
+    if (navigator != nullptr && !m_state->loading()) {
+        navigator->push(RouteKind::Page, new AIChatPage, AppNavigator::Transition::Default, "chat");
+    }
+}
+
+void AIModelsPage::refresh() {
+    const AIModelsPageState& state = *m_state;
+    const bool ready = state.phase() == AIModelsPageState::Phase::ready;
+    setBarIcon(m_chatButton, chat_glyphs::chatBubble(), ready);
+    setBarIcon(m_refreshButton, chat_glyphs::refresh(), ready);
+    switch (state.phase()) {
+        case AIModelsPageState::Phase::booting:
+            m_body->setCurrentWidget(m_booting);
+            return;
+        case AIModelsPageState::Phase::bootFailed:
+            m_failedText->setText(state.error().value_or(QString()));
+            m_body->setCurrentWidget(m_failed);
+            return;
+        case AIModelsPageState::Phase::ready:
+            break;
+    }
+    m_folder->setText(state.modelsDir().value_or(QString()));
+    m_folder->setVisible(state.modelsDir().has_value());
+    m_error->setText(state.error().value_or(QString()));
+    m_error->setVisible(state.error().has_value());
+    std::vector<models_page::ModelRow> rows;
+    for (const KessalJson& entry : state.catalog()) {
+        rows.push_back(models_page::row(entry, state.task()));
+    }
+    m_listArea->setCurrentWidget(rows.empty() ? static_cast<QWidget*>(m_empty) : static_cast<QWidget*>(m_list));
+    m_list->setRows(std::move(rows));
+    m_body->setCurrentWidget(m_ready);
+}
+
+void AIModelsPage::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), QColor::fromRgba(AppColors::kChatPage));
+}
