@@ -11,19 +11,25 @@
 namespace {
 
 constexpr double kGlyphGrid = 24.0;
+// A disabled control's glyph keeps this share of its ink's opacity.
+constexpr double kDisabledOpacity = 0.38;
 
-// Paints the path in its ink, scaled into the requested rectangle.
+// Paints the path in its ink, scaled into the requested rectangle; faded for a disabled control.
 class GlyphIconEngine final : public QIconEngine {
 public:
     GlyphIconEngine(QPainterPath glyph, QColor ink) : m_glyph(std::move(glyph)), m_ink(ink) {}
 
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         const double side = std::min(rect.width(), rect.height());
         painter->translate(rect.x() + (rect.width() - side) / 2, rect.y() + (rect.height() - side) / 2);
         painter->scale(side / kGlyphGrid, side / kGlyphGrid);
-        painter->fillPath(m_glyph, m_ink);
+        QColor ink = m_ink;
+        if (mode == QIcon::Disabled) {
+            ink.setAlphaF(static_cast<float>(ink.alphaF() * kDisabledOpacity));
+        }
+        painter->fillPath(m_glyph, ink);
         painter->restore();
     }
 

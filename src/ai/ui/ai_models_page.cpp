@@ -17,11 +17,13 @@
 #include "ai/ui/ai_chat_page.h"
 #include "ai/ui/chat_glyphs.h"
 #include "ai/ui/chat_spinner.h"
+#include "ai/ui/entity_share_page.h"
 #include "ai/ui/model_list_view.h"
 #include "ai/ui/model_pipeline_sheet.h"
 #include "ai/ui/two_line_text.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_json.h"
+#include "engine/when_finished.h"
 #include "widgets/app_dialog.h"
 #include "widgets/app_navigator.h"
 #include "widgets/app_theme.h"
@@ -42,14 +44,12 @@ QToolButton* barButton(const QString& tooltip, QWidget* parent) {
     return button;
 }
 
-// The glyph in white, or faded while the button is disabled (glyph icons have one ink for every mode).
+// The glyph in white; a glyph icon fades by itself while its button is disabled.
 void setBarIcon(QToolButton* button, const QPainterPath& glyph, bool enabled) {
-    if (!button->icon().isNull() && button->isEnabled() == enabled) {
-        return;
-    }
     button->setEnabled(enabled);
-    button->setIcon(
-        glyphIcon(glyph, enabled ? QColor::fromRgba(AppColors::kWhite) : AppColors::withAlpha(AppColors::kWhite, 0.3)));
+    if (button->icon().isNull()) {
+        button->setIcon(glyphIcon(glyph, QColor::fromRgba(AppColors::kWhite)));
+    }
 }
 
 QLabel* plainLabel(const QString& text, const AppTextStyle& style, const QColor& ink, QWidget* parent) {
@@ -158,6 +158,11 @@ QWidget* AIModelsPage::buildReadyBody() {
                                 QColor::fromRgba(AppColors::kChatAmber), body));
     intro->addWidget(plainLabel(QString::fromUtf8(models_page::kIntro), AppFonts::kModelsIntro,
                                 AppColors::withAlpha(AppColors::kWhite, 0.72), body));
+    auto* sync = new QPushButton(glyphIcon(chat_glyphs::hub()), QStringLiteral("Model sync (LAN)"), body);
+    sync->setProperty("buttonRole", "outlined");
+    sync->setCursor(Qt::PointingHandCursor);
+    connect(sync, &QPushButton::clicked, this, &AIModelsPage::openModelSync);
+    intro->addWidget(sync, 0, Qt::AlignLeft);
     m_folder = new TwoLineText(AppFonts::kModelsFolder, AppColors::withAlpha(AppColors::kWhite, 0.38), body);
     intro->addWidget(m_folder);
     m_error = plainLabel({}, AppFonts::kModelsError, QColor::fromRgba(AppColors::kChatRed), body);
@@ -181,6 +186,16 @@ void AIModelsPage::openChat() {
     if (navigator != nullptr && !m_state->loading()) {
         navigator->push(RouteKind::Page, new AIChatPage, AppNavigator::Transition::Default, "chat");
     }
+}
+
+void AIModelsPage::openModelSync() {
+    AppNavigator* navigator = AppNavigator::of(this);
+    if (navigator == nullptr) {
+        return;
+    }
+    // The page may serve or copy models; the list is read again when it is left.
+    whenFinished(navigator->push(RouteKind::Page, new EntitySharePage, AppNavigator::Transition::Default, "modelSync"),
+                 this, [this](const auto&) { m_state->refreshCatalog(); });
 }
 
 void AIModelsPage::refresh() {

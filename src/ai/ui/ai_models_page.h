@@ -44,6 +44,7 @@ private:
     QWidget* buildFailedBody();
     QWidget* buildReadyBody();
     void openChat();
+    void openModelSync();
     void refresh();
 
     std::unique_ptr<AIModelsPageState> m_state;

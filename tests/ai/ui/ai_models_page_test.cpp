@@ -15,6 +15,7 @@
 #include "ai/ui/ai_chat_page.h"
 #include "ai/ui/ai_models_page.h"
 #include "ai/ui/chat_spinner.h"
+#include "ai/ui/entity_share_page.h"
 #include "ai/ui/model_list_model.h"
 #include "ai/ui/model_list_view.h"
 #include "ai/ui/model_pipeline_sheet.h"
@@ -153,6 +154,27 @@ TEST_F(AIModelsPageTest, ARowOpensItsModelsPipelineSheetAndClosingItReadsTheCata
     const QModelIndex small = list->model()->index(0, 0);
     ASSERT_TRUE(waitFor([&] { return page->state().task().value("phase", std::string()) == "idle"; }));
     settle();
+    EXPECT_EQ(small.data(ModelListModel::StatusRole).toString(), "~269 MB");
+    navigator->pop();
+    EXPECT_TRUE(
+        waitFor([&] { return small.data(ModelListModel::StatusRole).toString() == "Downloaded — tap to convert"; }));
+    EXPECT_EQ(navigator->top()->content(), page);
+}
+
+TEST_F(AIModelsPageTest, ModelSyncOpensTheSyncPageAndLeavingItReadsTheCatalog) {
+    AIModelsPage* page = openPage();
+    QPushButton* sync = pushButton(*page, "Model sync (LAN)");
+    ASSERT_NE(sync, nullptr);
+    sync->click();
+    settle();
+    ASSERT_NE(top<EntitySharePage>(), nullptr);
+
+    // A model copied while the sync page is open shows once the user comes back.
+    control(R"({"clock": "manual"})");
+    ASSERT_EQ(KessalEngine::instance().aiDownloadModel(kSmall), 0);
+    control(R"({"advance_ms": 3500})");
+    auto* list = page->findChild<ModelListView*>();
+    const QModelIndex small = list->model()->index(0, 0);
     EXPECT_EQ(small.data(ModelListModel::StatusRole).toString(), "~269 MB");
     navigator->pop();
     EXPECT_TRUE(
