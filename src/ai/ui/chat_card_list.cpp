@@ -10,6 +10,7 @@
 
 #include "ai/ui/chat_glyphs.h"
 #include "widgets/app_theme.h"
+#include "widgets/card_list_view.h"
 #include "widgets/glyph_icon.h"
 
 namespace {
@@ -158,13 +159,8 @@ ChatCardList::ChatCardList(ChatCardModel* model, ChatCardDelegate* delegate, QWi
     delegate->setParent(this);
     setModel(model);
     setItemDelegate(delegate);
-    setFrameShape(QFrame::NoFrame);
-    setMouseTracking(true);
+    setUpCardListView(*this);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setSelectionMode(QAbstractItemView::NoSelection);
     setUniformItemSizes(true);
     setFocusPolicy(Qt::NoFocus);
-    viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
 }

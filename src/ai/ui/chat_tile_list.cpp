@@ -2,20 +2,16 @@
 
 #include "ai/ui/chat_tile_delegate.h"
 #include "ai/ui/chat_tile_model.h"
+#include "widgets/card_list_view.h"
 
 ChatTileList::ChatTileList(QWidget* parent)
     : QListView(parent), m_model(new ChatTileModel(this)), m_delegate(new ChatTileDelegate(this)) {
     setModel(m_model);
     setItemDelegate(m_delegate);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setUpCardListView(*this);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setSelectionMode(QAbstractItemView::NoSelection);
     setFocusPolicy(Qt::NoFocus);
-    setMouseTracking(true);
     setUniformItemSizes(true);
-    viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(this, &QListView::clicked, this, [this](const QModelIndex& index) { emit tapped(index.row()); });
     m_turn.setInterval(40);

@@ -8,6 +8,7 @@
 
 #include "ai/ui/emoji_persona_grid_model.h"
 #include "ai/ui/emoji_pick_tile_delegate.h"
+#include "widgets/card_list_view.h"
 
 namespace {
 
@@ -20,23 +21,18 @@ EmojiPersonaGridView::EmojiPersonaGridView(QWidget* parent)
     : QListView(parent), m_model(new EmojiPersonaGridModel(this)) {
     setModel(m_model);
     setItemDelegate(new EmojiPickTileDelegate(this));
+    setUpCardListView(*this);
     setViewMode(QListView::ListMode);
     setFlow(QListView::LeftToRight);
     setWrapping(true);
     setMovement(QListView::Static);
     setResizeMode(QListView::Adjust);
     setUniformItemSizes(true);
-    setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setFrameShape(QFrame::NoFrame);
-    setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setAutoFillBackground(false);
-    viewport()->setAutoFillBackground(false);
-    setStyleSheet("QListView { background: transparent; }");
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);

@@ -2,21 +2,17 @@
 
 #include "ai/ui/model_list_delegate.h"
 #include "ai/ui/model_list_model.h"
+#include "widgets/card_list_view.h"
 
 ModelListView::ModelListView(QWidget* parent)
     : QListView(parent), m_model(new ModelListModel(this)), m_delegate(new ModelListDelegate(this)) {
     setModel(m_model);
     setItemDelegate(m_delegate);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setUpCardListView(*this);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setSelectionMode(QAbstractItemView::NoSelection);
     setFocusPolicy(Qt::NoFocus);
-    setMouseTracking(true);
     setUniformItemSizes(true);
     setCursor(Qt::PointingHandCursor);
-    viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     connect(this, &QListView::clicked, this, [this](const QModelIndex& index) { emit tapped(index.row()); });
     m_turn.setInterval(40);
     connect(&m_turn, &QTimer::timeout, this, [this] {

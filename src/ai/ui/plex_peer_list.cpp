@@ -7,6 +7,7 @@
 
 #include "ai/ui/chat_card_list.h"
 #include "widgets/app_theme.h"
+#include "widgets/card_list_view.h"
 #include "widgets/glyph_icon.h"
 
 namespace {
@@ -100,15 +101,10 @@ PlexPeerList::PlexPeerList(ChatCardModel* model, PlexPeerDelegate* delegate, QWi
     delegate->setParent(this);
     setModel(model);
     setItemDelegate(delegate);
-    setFrameShape(QFrame::NoFrame);
-    setMouseTracking(true);
+    setUpCardListView(*this);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setSelectionMode(QAbstractItemView::NoSelection);
     setUniformItemSizes(true);
     setFocusPolicy(Qt::NoFocus);
-    viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(model, &QAbstractItemModel::modelReset, this, &PlexPeerList::fitRows);
     connect(model, &QAbstractItemModel::rowsInserted, this, &PlexPeerList::fitRows);

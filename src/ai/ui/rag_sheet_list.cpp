@@ -1,17 +1,13 @@
 #include "ai/ui/rag_sheet_list.h"
 
 #include "ai/ui/rag_card_delegate.h"
+#include "widgets/card_list_view.h"
 
 RagSheetList::RagSheetList(int cardGap, int sourceGap, QWidget* parent) : QListView(parent) {
     setItemDelegate(new RagCardDelegate(cardGap, sourceGap, this));
+    setUpCardListView(*this);
     setLayoutMode(QListView::Batched);
     setResizeMode(QListView::Adjust);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked);
-    setFrameShape(QFrame::NoFrame);
-    setMouseTracking(true);
-    setStyleSheet("QListView { background: transparent; }");
-    viewport()->setAutoFillBackground(false);
 }

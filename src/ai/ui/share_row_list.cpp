@@ -2,19 +2,16 @@
 
 #include "ai/ui/share_row_delegate.h"
 #include "ai/ui/share_row_model.h"
+#include "widgets/card_list_view.h"
 
 ShareRowList::ShareRowList(ShareRowModel* model, QWidget* parent) : QListView(parent) {
     model->setParent(this);
     setModel(model);
     setItemDelegate(new ShareRowDelegate(this));
-    setSelectionMode(QAbstractItemView::NoSelection);
+    setUpCardListView(*this);
     setUniformItemSizes(true);
-    setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-    viewport()->setAutoFillBackground(false);
     setCursor(Qt::PointingHandCursor);
     connect(model, &QAbstractItemModel::modelReset, this, [this] { updateGeometry(); });
     connect(model, &QAbstractItemModel::rowsInserted, this, [this] { updateGeometry(); });

@@ -2,20 +2,17 @@
 
 #include "ai/ui/zarnik_peer_delegate.h"
 #include "ai/ui/zarnik_peer_list_model.h"
+#include "widgets/card_list_view.h"
 
 ZarnikPeerList::ZarnikPeerList(QWidget* parent) : QListView(parent), m_model(new ZarnikPeerListModel(this)) {
     auto* delegate = new ZarnikPeerDelegate(this);
     setModel(m_model);
     setItemDelegate(delegate);
-    setFrameShape(QFrame::NoFrame);
-    setSelectionMode(QAbstractItemView::NoSelection);
+    setUpCardListView(*this);
     setFocusPolicy(Qt::NoFocus);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setUniformItemSizes(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     connect(delegate, &ZarnikPeerDelegate::joinClicked, this, &ZarnikPeerList::joinClicked);
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
         connect(m_model, signal, this, [this] { updateGeometry(); });
