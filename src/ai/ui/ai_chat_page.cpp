@@ -25,6 +25,7 @@
 #include "ai/ui/library_chunks_sheet.h"
 #include "ai/ui/new_chat_sheet.h"
 #include "ai/ui/rag_chunks_sheet.h"
+#include "ai/zarnik_mesh_status.h"
 #include "engine/json_read.h"
 #include "engine/kessal_engine.h"
 #include "widgets/app_theme.h"
@@ -277,7 +278,8 @@ void AIChatPage::refreshAppBar() {
     m_title->setText(chat_page::appBarTitle(state));
     const std::vector<chat_page::AppBarButton> buttons = chat_page::appBarButtons(state);
     const bool plexLinked = state.inChat() && plexLinkActive();
-    QString key = plexLinked ? "plex;" : "";
+    const bool meshLinked = state.inChat() && meshLinkActive();
+    QString key = QString(plexLinked ? "plex;" : "") + (meshLinked ? "mesh;" : "");
     for (const chat_page::AppBarButton& button : buttons) {
         key += button.tooltip + (button.enabled ? "1" : "0") + ";";
     }
@@ -290,10 +292,13 @@ void AIChatPage::refreshAppBar() {
         delete item;
     }
     for (const chat_page::AppBarButton& button : buttons) {
-        const bool tinted = button.action == chat_page::AppBarAction::plexLink && plexLinked;
-        auto* action = barButton(
-            glyphIcon(actionGlyph(button.action), tinted ? QColor::fromRgba(AppColors::kChatCyan) : QColor(Qt::white)),
-            button.tooltip, this);
+        QColor ink(Qt::white);
+        if (button.action == chat_page::AppBarAction::plexLink && plexLinked) {
+            ink = QColor::fromRgba(AppColors::kChatCyan);
+        } else if (button.action == chat_page::AppBarAction::zarnikLink && meshLinked) {
+            ink = QColor::fromRgba(AppColors::kChatPurple);
+        }
+        auto* action = barButton(glyphIcon(actionGlyph(button.action), ink), button.tooltip, this);
         action->setEnabled(button.enabled);
         connect(action, &QToolButton::clicked, this, [this, kind = button.action] {
             switch (kind) {
@@ -330,6 +335,14 @@ bool AIChatPage::plexLinkActive() const {
     try {
         const PlexStatus status = PlexStatus::fromJson(m_chat->engine().plexStatus());
         return status.connected || status.hosting;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool AIChatPage::meshLinkActive() const {
+    try {
+        return ZarnikMeshStatus::fromJson(m_chat->engine().zarnikMeshStatus()).connected;
     } catch (const std::exception&) {
         return false;
     }

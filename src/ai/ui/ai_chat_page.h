@@ -45,6 +45,7 @@ private:
     void refreshChrome();
     // The Doze Link action is tinted while this device is joined to a multiplex host or hosts one.
     bool plexLinkActive() const;
+    bool meshLinkActive() const;
 
     std::unique_ptr<AIChatController> m_chat;
     std::unique_ptr<AIChatNavigation> m_navigation;

@@ -132,4 +132,30 @@ TEST_F(AIChatPageTest, InAChatTheDozeLinkActionOpensItsSheetAndShowsAJoinedHost)
     KessalEngine::instance().plexDisconnect();
 }
 
+TEST_F(AIChatPageTest, InAChatTheZarnikLinkActionTurnsPurpleWhileThePersonaIsLinked) {
+    AIChatPage* chat = openPage(1280);
+    const auto meshAction = [chat]() -> QToolButton* {
+        for (QToolButton* button : chat->findChildren<QToolButton*>()) {
+            if (button->toolTip() == "Zarnik Link (LAN)") {
+                return button;
+            }
+        }
+        return nullptr;
+    };
+    chat->controller().update([](AIChatState& state) {
+        state.threadId = QStringLiteral("thread_1");
+        state.repoId = QStringLiteral("HuggingFaceTB/SmolLM2-135M-Instruct");
+    });
+    settle();
+    ASSERT_NE(meshAction(), nullptr);
+    EXPECT_FALSE(drawnIn(meshAction()->icon(), AppColors::kChatPurple)) << "not tinted while unlinked";
+
+    ASSERT_EQ(KessalEngine::instance().zarnikMeshJoin("192.0.2.42", KessalEngine::kMeshPort), 0);
+    ASSERT_TRUE(waitFor([] { return KessalEngine::instance().zarnikMeshStatus().value("connected", false); }));
+    chat->controller().pollTick();
+    settle();
+    EXPECT_TRUE(drawnIn(meshAction()->icon(), AppColors::kChatPurple)) << "tinted while linked";
+    KessalEngine::instance().zarnikMeshDisconnect();
+}
+
 }  // namespace ai_chat_page_test
