@@ -230,6 +230,8 @@ TEST_F(SwarmAskPanelTest, AVoterIsAddedThroughThePickerOnceAndRemovedFromItsChip
 
     QTest::mouseClick(panel->findChild<QWidget*>("swarmVoterAdd"), Qt::LeftButton);
     ASSERT_TRUE(panel->isPicking());
+    settle();
+    saveWidgetShot(*host.window(), "swarm_ask_picking_440");
     QTest::mouseClick(shellBack(), Qt::LeftButton);
     settle();
     EXPECT_FALSE(panel->isPicking()) << "Back leaves the picker";
