@@ -342,6 +342,26 @@ TEST_F(SwarmAskPanelTest, RunPollStartsTheVoteOnTheChosenModelAndBackendThenRuns
     EXPECT_EQ(question()->toPlainText(), "Again?");
 }
 
+TEST_F(SwarmAskPanelTest, AnEngineBusyWithAnotherJobRefusesTheStartAndTheQuestionStays) {
+    ASSERT_NO_FATAL_FAILURE(installModel(kSmallModel));
+    openPanel();
+    ASSERT_NO_FATAL_FAILURE(pickPersona(0));
+    typeQuestion("Jelly tonight?");
+    control(R"({"clock": "manual"})");
+    ASSERT_EQ(engine().aiDownloadModel("Qwen/Qwen3-0.6B"), 0) << engine().lastError();
+    ASSERT_TRUE(taskRunning());
+
+    QTest::mouseClick(askButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(notice(), swarmVoteStartNotice(SwarmVoteStart::engineBusy));
+    EXPECT_EQ(asks, 0);
+    EXPECT_EQ(question()->toPlainText(), "Jelly tonight?");
+    EXPECT_EQ(SwarmVoteController::instance().session(), nullptr);
+    EXPECT_EQ(standin::callCount("KessalAIChatLoadModel"), 0);
+    control(R"({"advance_ms": 60000})");
+    control(R"({"clock": "real"})");
+}
+
 TEST_F(SwarmAskPanelTest, PlanetClosesAndGetAnAIModelClosesThenOpensTheModelsPage) {
     openPanel();
     QTest::mouseClick(shellBack(), Qt::LeftButton);
