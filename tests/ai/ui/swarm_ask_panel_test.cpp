@@ -7,7 +7,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -22,7 +21,6 @@
 #include "ai/ui/swarm_ask_panel.h"
 #include "ai/ui/swarm_group_chip_row.h"
 #include "ai/ui/swarm_inference_bar.h"
-#include "ai/ui/swarm_member_chip_delegate.h"
 #include "ai/ui/swarm_panel_shell.h"
 #include "ai/ui/swarm_step_card.h"
 #include "ai/ui/swarm_voter_list.h"
