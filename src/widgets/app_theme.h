@@ -517,3 +517,31 @@ inline constexpr AppTextStyle kModelRowTitle{14, QFont::DemiBold};
 inline constexpr AppTextStyle kModelRowStatus{12};
 inline constexpr AppTextStyle kModelChip{10, QFont::Bold, 0.4};
 }  // namespace AppFonts
+
+// The swarm vote panels (their accent is kSwarmViolet): the voter tile's amber, the cards, chips and fonts (the page
+// is kOverlayPage, the texts white and kChatMuted).
+namespace AppColors {
+inline constexpr QRgb kSwarmVoterAmber = 0xFFF59E0B;
+inline constexpr QRgb kSwarmCard = 0xFF141824;
+inline constexpr QRgb kSwarmChip = 0xFF1C2130;
+}  // namespace AppColors
+namespace AppRadii {
+inline constexpr int kSwarmCard = 14;
+inline constexpr int kSwarmChip = 17;
+inline constexpr int kSwarmMemberChip = 16;
+inline constexpr int kSwarmAddTile = 12;
+inline constexpr int kSwarmAskButton = 14;
+}  // namespace AppRadii
+namespace AppFonts {
+inline constexpr AppTextStyle kSwarmStepNumber{12, QFont::Bold};
+inline constexpr AppTextStyle kSwarmStepTitle{15, QFont::Bold};
+inline constexpr AppTextStyle kSwarmSmall{12};
+inline constexpr AppTextStyle kSwarmSmallLabel{12, QFont::DemiBold};
+inline constexpr AppTextStyle kSwarmChip{13};
+inline constexpr AppTextStyle kSwarmChipSelected{13, QFont::Bold};
+inline constexpr AppTextStyle kSwarmMemberName{13, QFont::DemiBold};
+inline constexpr AppTextStyle kSwarmAddLabel{13, QFont::DemiBold};
+inline constexpr AppTextStyle kSwarmQuestion{15};
+inline constexpr AppTextStyle kSwarmHint{13};
+inline constexpr AppTextStyle kSwarmAskButton{15, QFont::Bold};
+}  // namespace AppFonts
