@@ -6,9 +6,11 @@
 #include <string>
 
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
+#include "ai/ui/swarm_history_panel.h"
 #include "multiverse/ui/construct_planet_panel.h"
 #include "multiverse/ui/multiverse_apps_panel.h"
 #include "multiverse/ui/multiverse_dock_slot.h"
@@ -101,6 +103,42 @@ TEST_F(WorldChromeTest, BrowseOpensOverTheWorldAndItsSwarmPollRowLeadsToThePollP
     EXPECT_EQ(world.findChild<MultiverseAppsPanel*>(), nullptr) << "Browse closed first";
     EXPECT_TRUE(visibleChild(world, "MultiversePollPanel"));
     EXPECT_TRUE(visibleChild(world, "MultiversePlanetDock"));
+}
+
+TEST_F(WorldChromeTest, ThePollPanelsPastPollsRowOpensThePastVotesOverTheWorldAndItsBackClosesThem) {
+    MultiversePage& world = openWorldWithHub();
+    dockSlot(world, DockSlotKind::browse)->click();
+    ASSERT_TRUE(chromeWaitFor([&] { return browseRow(world, "Swarm poll") != nullptr; }));
+    browseRow(world, "Swarm poll")->click();
+    runPostedWork();
+    ASSERT_TRUE(visibleChild(world, "MultiversePollPanel"));
+    const auto pollRow = [&](const QString& title) -> MenuActionRow* {
+        for (MenuActionRow* row : world.findChild<MultiversePollPanel*>()->findChildren<MenuActionRow*>()) {
+            if (row->title() == title) {
+                return row;
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_NE(pollRow("Past polls"), nullptr);
+    pollRow("Past polls")->click();
+    runPostedWork();
+    EXPECT_EQ(world.state().swarmPanel, SwarmPanel::history);
+    EXPECT_EQ(world.state().dockSheet, MultiverseDockSheet::none) << "the poll panel closed first";
+    EXPECT_EQ(world.findChild<MultiversePollPanel*>(), nullptr);
+    auto* history = world.findChild<MultiverseSwarmHistoryPanel*>();
+    ASSERT_NE(history, nullptr);
+    EXPECT_TRUE(history->isVisible());
+    EXPECT_EQ(history->geometry(), QRect(QPoint(0, 0), history->parentWidget()->size())) << "over the whole world";
+    auto* empty = history->findChild<QLabel*>("swarmHistoryEmpty");
+    ASSERT_TRUE(chromeWaitFor([&] { return empty->isVisible(); })) << "the past votes booted";
+    EXPECT_TRUE(empty->text().startsWith("No votes yet for "));
+    EXPECT_TRUE(world.findChild<MultiversePlanetDock*>()->isEnabled()) << "only the live vote disables the dock";
+
+    history->findChild<QPushButton*>("overlayBack")->click();
+    runPostedWork();
+    EXPECT_EQ(world.state().swarmPanel, SwarmPanel::none);
+    EXPECT_EQ(world.findChild<MultiverseSwarmHistoryPanel*>(), nullptr);
 }
 
 TEST_F(WorldChromeTest, AnEnginePageReleasesTheWorldsGpuOnceAndTheWorldBootsAgainAfterIt) {
