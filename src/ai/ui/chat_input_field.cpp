@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int kMaxLines = 4;
 constexpr int kPad = 8;
 
 }  // namespace
@@ -20,6 +19,12 @@ ChatInputField::ChatInputField(QWidget* parent) : QPlainTextEdit(parent) {
     document()->setDocumentMargin(kPad);
     connect(this, &QPlainTextEdit::textChanged, this, &ChatInputField::fitLines);
     connect(this, &QPlainTextEdit::blockCountChanged, this, &ChatInputField::fitLines);
+    fitLines();
+}
+
+void ChatInputField::setLineRange(int minLines, int maxLines) {
+    m_minLines = std::max(1, minLines);
+    m_maxLines = std::max(m_minLines, maxLines);
     fitLines();
 }
 
@@ -52,12 +57,12 @@ void ChatInputField::resizeEvent(QResizeEvent* event) {
 
 void ChatInputField::fitLines() {
     int lines = 0;
-    for (QTextBlock block = document()->begin(); block.isValid() && lines < kMaxLines; block = block.next()) {
+    for (QTextBlock block = document()->begin(); block.isValid() && lines < m_maxLines; block = block.next()) {
         lines += std::max(1, block.layout() != nullptr ? block.layout()->lineCount() : 1);
     }
-    lines = std::clamp(lines, 1, kMaxLines);
+    lines = std::clamp(lines, m_minLines, m_maxLines);
     // What the style puts around the viewport (a style sheet's border and padding are not in frameWidth()).
     const int chrome = std::max(2 * frameWidth(), height() - viewport()->height());
     setFixedHeight(fontMetrics().lineSpacing() * lines + 2 * kPad + chrome);
-    setVerticalScrollBarPolicy(lines >= kMaxLines ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(lines >= m_maxLines ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }

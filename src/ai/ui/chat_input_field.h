@@ -2,12 +2,15 @@
 
 #include <QPlainTextEdit>
 
-// The message field: Enter submits, Shift+Enter adds a line; it grows from one to four lines.
+// The message field: Enter submits, Shift+Enter adds a line; it grows from one to four lines (or the range it is
+// given).
 class ChatInputField : public QPlainTextEdit {
     Q_OBJECT
 
 public:
     explicit ChatInputField(QWidget* parent = nullptr);
+
+    void setLineRange(int minLines, int maxLines);
 
 signals:
     void submitted();
@@ -19,4 +22,7 @@ protected:
 
 private:
     void fitLines();
+
+    int m_minLines = 1;
+    int m_maxLines = 4;
 };

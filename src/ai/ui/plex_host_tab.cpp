@@ -10,8 +10,6 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSlider>
-#include <QStyleOptionComboBox>
-#include <QStylePainter>
 #include <QVBoxLayout>
 
 #include "ai/lan_notice.h"
@@ -19,6 +17,7 @@
 #include "ai/plex_host_state.h"
 #include "ai/ui/chat_card_list.h"
 #include "ai/ui/chat_glyphs.h"
+#include "ai/ui/eliding_combo_box.h"
 #include "ai/ui/plex_peer_list.h"
 #include "ai/ui/plex_status_card.h"
 #include "widgets/accent_slider.h"
@@ -32,23 +31,6 @@ constexpr std::array<std::pair<AIInferenceBackend, const char*>, 3> kBackendChoi
     {AIInferenceBackend::cpuSimd, "SIMD"},
     {AIInferenceBackend::gpu, "GPU"},
 }};
-
-// A drop-down whose shown text is cut with an ellipsis when the field is too narrow for it.
-class ElidingComboBox : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QStylePainter painter(this);
-        QStyleOptionComboBox option;
-        initStyleOption(&option);
-        painter.drawComplexControl(QStyle::CC_ComboBox, option);
-        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
-        option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideRight, field.width());
-        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
-    }
-};
 
 QLabel* plainLabel(const QString& text, const AppTextStyle& style, const QColor& color, QWidget* parent) {
     auto* label = new QLabel(text, parent);
