@@ -8,9 +8,9 @@
 #include <QTextLayout>
 
 #include "ai/swarm_tally.h"
+#include "ai/ui/swarm_glyphs.h"
 #include "ai/ui/swarm_history_model.h"
 #include "ai/ui/swarm_tally_bar.h"
-#include "ai/ui/swarm_vote_glyphs.h"
 #include "ai/ui/swarm_vote_look.h"
 #include "widgets/app_theme.h"
 #include "widgets/glyph_icon.h"
@@ -159,7 +159,7 @@ void SwarmHistoryCardDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     painter->setPen(QColor::fromRgb(AppColors::kWhite));
     painter->drawText(layout.question, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                       index.data(Qt::DisplayRole).toString());
-    glyphIcon(expanded ? swarm_vote_glyphs::caretUp() : swarm_vote_glyphs::caretDown(),
+    glyphIcon(expanded ? swarm_glyphs::chevronUp() : swarm_glyphs::chevronDown(),
               AppColors::withAlpha(AppColors::kWhite, 0.6))
         .paint(painter, layout.caret);
 

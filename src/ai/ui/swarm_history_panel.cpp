@@ -9,11 +9,12 @@
 #include "ai/swarm_history_panel_state.h"
 #include "ai/swarm_history_rules.h"
 #include "ai/swarm_store.h"
+#include "ai/ui/swarm_glyphs.h"
+#include "ai/ui/swarm_group_chip_row.h"
 #include "ai/ui/swarm_history_card_delegate.h"
 #include "ai/ui/swarm_history_model.h"
-#include "ai/ui/swarm_vote_glyphs.h"
+#include "ai/ui/swarm_panel_shell.h"
 #include "widgets/app_theme.h"
-#include "widgets/planet_overlay_shell.h"
 
 namespace {
 
@@ -31,6 +32,9 @@ MultiverseSwarmHistoryPanel::MultiverseSwarmHistoryPanel(SwarmStore& store, std:
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 12);
     column->setSpacing(10);
+    m_chipSlot = new QVBoxLayout;
+    m_chipSlot->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_chipSlot);
 
     m_empty = new QLabel;
     m_empty->setObjectName("swarmHistoryEmpty");
@@ -60,9 +64,8 @@ MultiverseSwarmHistoryPanel::MultiverseSwarmHistoryPanel(SwarmStore& store, std:
     connect(m_cards, &QListView::clicked, this, [this](const QModelIndex& index) { m_results->toggle(index.row()); });
     column->addWidget(m_cards, 1);
 
-    m_shell =
-        new PlanetOverlayShell(swarm_vote_glyphs::history(), tr("Past votes"), tr("Previous swarm questions & tallies"),
-                               QColor::fromRgb(AppColors::kSwarmViolet), std::move(onClose), body, true);
+    m_shell = new SwarmPanelShell(true, swarm_glyphs::history(), tr("Past votes"),
+                                  tr("Previous swarm questions & tallies"), std::move(onClose), body, nullptr);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_shell);
@@ -80,6 +83,14 @@ MultiverseSwarmHistoryPanel::~MultiverseSwarmHistoryPanel() {
 
 void MultiverseSwarmHistoryPanel::rebuild() {
     m_shell->setLoading(m_state->loading());
+    // A chip's tap rebuilds: the old row goes later.
+    if (m_chips != nullptr) {
+        m_chips->hide();
+        m_chips->deleteLater();
+    }
+    m_chips = new GroupChipRow(m_store.groups(), m_store.selectedGroupId(),
+                               [this](const QString& groupId) { m_store.setSelectedGroupId(groupId); }, {});
+    m_chipSlot->addWidget(m_chips);
     const std::optional<SwarmGroup> group = m_store.selectedGroup();
     const bool hasResults = group && !group->results.empty();
     m_results->setResults(hasResults ? group->results : std::vector<SwarmResult>());

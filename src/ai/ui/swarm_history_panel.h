@@ -4,11 +4,13 @@
 
 #include <QWidget>
 
-class PlanetOverlayShell;
+class GroupChipRow;
 class QLabel;
 class QListView;
+class QVBoxLayout;
 class SwarmHistoryModel;
 class SwarmHistoryPanelState;
+class SwarmPanelShell;
 class SwarmStore;
 
 // The overlay over the world with the past votes of the selected list, newest first; a tap on a card opens or
@@ -30,7 +32,9 @@ private:
 
     SwarmStore& m_store;
     SwarmHistoryPanelState* m_state;
-    PlanetOverlayShell* m_shell;
+    SwarmPanelShell* m_shell;
+    QVBoxLayout* m_chipSlot;
+    GroupChipRow* m_chips = nullptr;
     QLabel* m_empty;
     QListView* m_cards;
     SwarmHistoryModel* m_results;

@@ -13,13 +13,13 @@
 #include "ai/swarm_live_vote.h"
 #include "ai/swarm_vote_controller.h"
 #include "ai/ui/chat_spinner.h"
+#include "ai/ui/swarm_glyphs.h"
 #include "ai/ui/swarm_live_card_delegate.h"
 #include "ai/ui/swarm_live_entries_model.h"
+#include "ai/ui/swarm_panel_shell.h"
 #include "ai/ui/swarm_tally_bar.h"
-#include "ai/ui/swarm_vote_glyphs.h"
 #include "widgets/app_notice_host.h"
 #include "widgets/app_theme.h"
-#include "widgets/planet_overlay_shell.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ MultiverseSwarmLivePanel::MultiverseSwarmLivePanel(SwarmVoteController& controll
     const QColor dim = AppColors::withAlpha(AppColors::kWhite, 0.5);
     auto* body = new QWidget;
     auto* bodyColumn = new QVBoxLayout(body);
-    bodyColumn->setContentsMargins(0, 0, 0, 12);
+    bodyColumn->setContentsMargins(0, 0, 0, 10);
 
     m_nothing = plainLabel("swarmLiveNothing", AppFonts::kSwarmEmpty, dim);
     m_nothing->setText(tr("Nothing to show"));
@@ -130,18 +130,22 @@ MultiverseSwarmLivePanel::MultiverseSwarmLivePanel(SwarmVoteController& controll
     m_cards->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     column->addWidget(m_cards, 1);
 
-    m_done = footerButton("swarmLiveDone", tr("Done"), AppColors::kSwarmViolet);
-    connect(m_done, &QPushButton::clicked, this, &MultiverseSwarmLivePanel::tryClose);
-    column->addWidget(m_done);
-    m_cancel = footerButton("swarmLiveCancel", tr("Cancel vote"), 0x33FF6B6B);
-    connect(m_cancel, &QPushButton::clicked, this, [this] { m_controller.cancel(); });
-    column->addWidget(m_cancel);
     bodyColumn->addWidget(m_vote, 1);
 
+    auto* footer = new QWidget;
+    auto* footerColumn = new QVBoxLayout(footer);
+    footerColumn->setContentsMargins(0, 0, 0, 12);
+    m_done = footerButton("swarmLiveDone", tr("Done"), AppColors::kSwarmViolet);
+    connect(m_done, &QPushButton::clicked, this, &MultiverseSwarmLivePanel::tryClose);
+    footerColumn->addWidget(m_done);
+    m_cancel = footerButton("swarmLiveCancel", tr("Cancel vote"), 0x33FF6B6B);
+    connect(m_cancel, &QPushButton::clicked, this, [this] { m_controller.cancel(); });
+    footerColumn->addWidget(m_cancel);
+
     const SwarmActiveVoteSession* session = m_controller.session();
-    m_shell = new PlanetOverlayShell(
-        swarm_vote_glyphs::ballotBox(), swarm_live_rules::title(session), swarm_live_rules::subtitle(session),
-        QColor::fromRgb(AppColors::kSwarmViolet), [this] { back(); }, body, false);
+    m_shell = new SwarmPanelShell(
+        false, swarm_glyphs::ballotBox(), swarm_live_rules::title(session), swarm_live_rules::subtitle(session),
+        [this] { back(); }, body, footer);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_shell);
@@ -158,6 +162,8 @@ void MultiverseSwarmLivePanel::rebuild() {
     m_nothing->setVisible(session == nullptr);
     m_vote->setVisible(session != nullptr);
     if (session == nullptr) {
+        m_done->hide();
+        m_cancel->hide();
         m_entries->setEntries({});
         m_spin.stop();
         return;

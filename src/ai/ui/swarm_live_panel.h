@@ -5,7 +5,6 @@
 #include <QTimer>
 #include <QWidget>
 
-class PlanetOverlayShell;
 class QLabel;
 class QListView;
 class QProgressBar;
@@ -13,6 +12,7 @@ class QPushButton;
 class ChatSpinner;
 class SwarmLiveCardDelegate;
 class SwarmLiveEntriesModel;
+class SwarmPanelShell;
 class SwarmVoteController;
 class SwarmVoteTallyBar;
 
@@ -41,7 +41,7 @@ private:
 
     SwarmVoteController& m_controller;
     std::function<void()> m_onClose;
-    PlanetOverlayShell* m_shell;
+    SwarmPanelShell* m_shell;
     QLabel* m_nothing;
     QWidget* m_vote;
     ChatSpinner* m_headerSpinner;

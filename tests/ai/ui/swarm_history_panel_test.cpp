@@ -2,11 +2,13 @@
 
 #include <QLabel>
 #include <QListView>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "ai/swarm_store.h"
+#include "ai/ui/swarm_group_chip_row.h"
 #include "ai/ui/swarm_history_model.h"
 #include "ai/ui/swarm_tally_bar.h"
 #include "chat_ui_window.h"
@@ -116,6 +118,35 @@ TEST_F(SwarmHistoryPanelTest, ResultsShowNewestFirstAndACardOpensOnATap) {
 
     model->toggle(1);
     EXPECT_FALSE(model->index(1).data(SwarmHistoryModel::ExpandedRole).toBool());
+}
+
+TEST_F(SwarmHistoryPanelTest, ListChipsShowFromTwoListsOnAndSwitchTheShownVotes) {
+    const QString crew = store.createGroup(QStringLiteral("My crew")).id;
+    store.addResult(crew, result("sr_1", "Crew question?", {"yes"}));
+    MultiverseSwarmHistoryPanel* panel = open();
+    settle();
+    const auto chipRow = [&] { return panel->findChild<GroupChipRow*>(); };
+    ASSERT_NE(chipRow(), nullptr);
+    EXPECT_TRUE(chipRow()->chips().empty()) << "one list, no chips";
+
+    const QString night = store.createGroup(QStringLiteral("Night shift")).id;
+    settle();
+    ASSERT_EQ(chipRow()->chips().size(), 2u);
+    EXPECT_EQ(chipRow()->createButton(), nullptr) << "no New list here";
+
+    QTest::mouseClick(chipRow()->chips()[0], Qt::LeftButton);
+    settle();
+    EXPECT_EQ(store.selectedGroupId(), crew);
+    EXPECT_EQ(panel->resultsModel()->rowCount(), 1);
+
+    QTest::mouseClick(chipRow()->chips()[1], Qt::LeftButton);
+    settle();
+    EXPECT_EQ(store.selectedGroupId(), night);
+    EXPECT_EQ(panel->resultsModel()->rowCount(), 0);
+    auto* empty = panel->findChild<QLabel*>("swarmHistoryEmpty");
+    EXPECT_TRUE(empty->isVisible());
+    EXPECT_TRUE(empty->text().startsWith("No votes yet for Night shift."));
+    EXPECT_EQ(panel->findChildren<GroupChipRow*>().size(), 1u) << "the old row went";
 }
 
 }  // namespace
