@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include "ai/ui/swarm_ask_panel.h"
 #include "ai/ui/swarm_history_panel.h"
 #include "ai/ui/swarm_live_panel.h"
 #include "multiverse/construct_panel_rules.h"
@@ -131,13 +132,14 @@ void WorldOverlays::showPollPanel(bool shown) {
         return;
     }
     m_poll = new MultiversePollPanel({.onClose = [this] { m_actions.onDockSheet(MultiverseDockSheet::none); },
+                                      .onAsk = [this] { m_actions.onSwarmPanel(SwarmPanel::ask); },
                                       .onHistory = [this] { m_actions.onSwarmPanel(SwarmPanel::history); }},
                                      m_stack);
     m_poll->show();
 }
 
 void WorldOverlays::showSwarmPanel(SwarmPanel panel) {
-    if (panel == m_swarmKind && (m_swarm || panel == SwarmPanel::none)) {
+    if (panel == m_swarmKind) {
         return;
     }
     retire(m_swarm);
@@ -151,8 +153,9 @@ void WorldOverlays::showSwarmPanel(SwarmPanel panel) {
             m_swarm = new MultiverseSwarmHistoryPanel(close, m_stack);
             break;
         case SwarmPanel::ask:
-            // The ask panel is not built yet: nothing leads here.
-            return;
+            m_swarm = new MultiverseSwarmAskPanel(
+                close, [this] { m_actions.onSwarmPanel(SwarmPanel::live); }, m_stack);
+            break;
         case SwarmPanel::live:
             m_swarm = new MultiverseSwarmLivePanel(close, m_stack);
             break;

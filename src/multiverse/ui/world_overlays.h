@@ -40,9 +40,9 @@ struct WorldOverlayActions {
 };
 
 // The world's chrome over its viewport: the top bar with the resource counters, the collect bar, the dock, the
-// construct host panel, the Browse and poll panels, and the swarm overlay (past votes or the live vote) over them. It
-// shows what the state says (worldChromeLayersFor) and places each layer in the stack; the world does what the layers
-// ask through the actions. Panels that close are deleted later, never inside the tap that closes them.
+// construct host panel, the Browse and poll panels, and the swarm overlay (ask, past votes or the live vote) over them.
+// It shows what the state says (worldChromeLayersFor) and places each layer in the stack; the world does what the
+// layers ask through the actions. Panels that close are deleted later, never inside the tap that closes them.
 class WorldOverlays : public QObject {
     Q_OBJECT
 

@@ -4,13 +4,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
-#include "ai/ui/swarm_history_panel.h"
 #include "multiverse/ui/construct_planet_panel.h"
 #include "multiverse/ui/multiverse_apps_panel.h"
 #include "multiverse/ui/multiverse_dock_slot.h"
@@ -105,40 +105,64 @@ TEST_F(WorldChromeTest, BrowseOpensOverTheWorldAndItsSwarmPollRowLeadsToThePollP
     EXPECT_TRUE(visibleChild(world, "MultiversePlanetDock"));
 }
 
-TEST_F(WorldChromeTest, ThePollPanelsPastPollsRowOpensThePastVotesOverTheWorldAndItsBackClosesThem) {
-    MultiversePage& world = openWorldWithHub();
-    dockSlot(world, DockSlotKind::browse)->click();
-    ASSERT_TRUE(chromeWaitFor([&] { return browseRow(world, "Swarm poll") != nullptr; }));
-    browseRow(world, "Swarm poll")->click();
-    runPostedWork();
-    ASSERT_TRUE(visibleChild(world, "MultiversePollPanel"));
-    const auto pollRow = [&](const QString& title) -> MenuActionRow* {
-        for (MenuActionRow* row : world.findChild<MultiversePollPanel*>()->findChildren<MenuActionRow*>()) {
-            if (row->title() == title) {
-                return row;
-            }
-        }
-        return nullptr;
+TEST_F(WorldChromeTest, ThePollPanelsRowsOpenTheirSwarmPanelOverTheWorldAndPlanetClosesIt) {
+    struct Case {
+        const char* row;
+        SwarmPanel panel;
+        const char* className;
     };
-    ASSERT_NE(pollRow("Past polls"), nullptr);
-    pollRow("Past polls")->click();
-    runPostedWork();
-    EXPECT_EQ(world.state().swarmPanel, SwarmPanel::history);
-    EXPECT_EQ(world.state().dockSheet, MultiverseDockSheet::none) << "the poll panel closed first";
-    EXPECT_EQ(world.findChild<MultiversePollPanel*>(), nullptr);
-    auto* history = world.findChild<MultiverseSwarmHistoryPanel*>();
-    ASSERT_NE(history, nullptr);
-    EXPECT_TRUE(history->isVisible());
-    EXPECT_EQ(history->geometry(), QRect(QPoint(0, 0), history->parentWidget()->size())) << "over the whole world";
-    auto* empty = history->findChild<QLabel*>("swarmHistoryEmpty");
-    ASSERT_TRUE(chromeWaitFor([&] { return empty->isVisible(); })) << "the past votes booted";
-    EXPECT_TRUE(empty->text().startsWith("No votes yet for "));
-    EXPECT_TRUE(world.findChild<MultiversePlanetDock*>()->isEnabled()) << "only the live vote disables the dock";
+    const std::vector<Case> cases = {
+        {"Past polls", SwarmPanel::history, "MultiverseSwarmHistoryPanel"},
+        {"Ask a question", SwarmPanel::ask, "MultiverseSwarmAskPanel"},
+    };
+    MultiversePage& world = openWorldWithHub();
+    for (const Case& c : cases) {
+        dockSlot(world, DockSlotKind::browse)->click();
+        ASSERT_TRUE(chromeWaitFor([&] { return browseRow(world, "Swarm poll") != nullptr; })) << c.row;
+        browseRow(world, "Swarm poll")->click();
+        runPostedWork();
+        auto* poll = world.findChild<MultiversePollPanel*>();
+        ASSERT_NE(poll, nullptr) << c.row;
+        MenuActionRow* row = nullptr;
+        for (MenuActionRow* candidate : poll->findChildren<MenuActionRow*>()) {
+            row = candidate->title() == c.row ? candidate : row;
+        }
+        ASSERT_NE(row, nullptr) << c.row;
+        row->click();
+        runPostedWork();
+        EXPECT_EQ(world.state().swarmPanel, c.panel) << c.row;
+        EXPECT_EQ(world.state().dockSheet, MultiverseDockSheet::none) << c.row << ": the poll panel closed first";
+        EXPECT_EQ(world.findChild<MultiversePollPanel*>(), nullptr) << c.row;
 
-    history->findChild<QPushButton*>("overlayBack")->click();
-    runPostedWork();
-    EXPECT_EQ(world.state().swarmPanel, SwarmPanel::none);
-    EXPECT_EQ(world.findChild<MultiverseSwarmHistoryPanel*>(), nullptr);
+        QWidget* panel = nullptr;
+        for (QWidget* widget : world.findChildren<QWidget*>()) {
+            panel = widget->inherits(c.className) ? widget : panel;
+        }
+        ASSERT_NE(panel, nullptr) << c.row;
+        EXPECT_TRUE(panel->isVisible()) << c.row;
+        EXPECT_EQ(panel->geometry(), QRect(QPoint(0, 0), panel->parentWidget()->size())) << c.row;
+        EXPECT_TRUE(world.findChild<MultiversePlanetDock*>()->isEnabled())
+            << c.row << ": only the live vote disables it";
+        const auto shownBack = [&]() -> QPushButton* {
+            for (QPushButton* back : panel->findChildren<QPushButton*>("overlayBack")) {
+                if (back->isVisible()) {
+                    return back;
+                }
+            }
+            return nullptr;
+        };
+        ASSERT_TRUE(chromeWaitFor([&] { return shownBack() != nullptr; })) << c.row << ": the panel booted";
+        if (c.panel == SwarmPanel::history) {
+            EXPECT_TRUE(panel->findChild<QLabel*>("swarmHistoryEmpty")->text().startsWith("No votes yet for "));
+        }
+
+        shownBack()->click();
+        runPostedWork();
+        EXPECT_EQ(world.state().swarmPanel, SwarmPanel::none) << c.row;
+        for (QWidget* widget : world.findChildren<QWidget*>()) {
+            EXPECT_FALSE(widget->inherits(c.className)) << c.row << ": the panel went";
+        }
+    }
 }
 
 TEST_F(WorldChromeTest, AnEnginePageReleasesTheWorldsGpuOnceAndTheWorldBootsAgainAfterIt) {
