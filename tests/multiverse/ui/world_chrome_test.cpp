@@ -155,6 +155,12 @@ TEST_F(WorldChromeTest, ThePollPanelsRowsOpenTheirSwarmPanelOverTheWorldAndPlane
         if (c.panel == SwarmPanel::history) {
             EXPECT_TRUE(panel->findChild<QLabel*>("swarmHistoryEmpty")->text().startsWith("No votes yet for "));
         }
+        // Under the overlay the engine ticks on and no frame is read.
+        const int ticks = standin::callCount("KessalTick");
+        const int reads = standin::callCount("KessalReadFrame");
+        waitFrames(3);
+        EXPECT_GT(standin::callCount("KessalTick"), ticks) << c.row;
+        EXPECT_EQ(standin::callCount("KessalReadFrame"), reads) << c.row;
 
         shownBack()->click();
         runPostedWork();
@@ -162,6 +168,8 @@ TEST_F(WorldChromeTest, ThePollPanelsRowsOpenTheirSwarmPanelOverTheWorldAndPlane
         for (QWidget* widget : world.findChildren<QWidget*>()) {
             EXPECT_FALSE(widget->inherits(c.className)) << c.row << ": the panel went";
         }
+        EXPECT_TRUE(chromeWaitFor([&] { return standin::callCount("KessalReadFrame") > reads; }))
+            << c.row << ": the frames come back";
     }
 }
 
