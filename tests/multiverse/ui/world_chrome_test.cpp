@@ -141,7 +141,7 @@ TEST_F(WorldChromeTest, ThePollPanelsRowsOpenTheirSwarmPanelOverTheWorldAndPlane
         ASSERT_NE(panel, nullptr) << c.row;
         EXPECT_TRUE(panel->isVisible()) << c.row;
         EXPECT_EQ(panel->geometry(), QRect(QPoint(0, 0), panel->parentWidget()->size())) << c.row;
-        EXPECT_TRUE(world.findChild<MultiversePlanetDock*>()->isEnabled())
+        EXPECT_TRUE(world.findChild<MultiversePlanetDock*>()->state().enabled)
             << c.row << ": only the live vote disables it";
         const auto shownBack = [&]() -> QPushButton* {
             for (QPushButton* back : panel->findChildren<QPushButton*>("overlayBack")) {
