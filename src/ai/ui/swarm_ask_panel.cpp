@@ -176,7 +176,9 @@ QWidget* MultiverseSwarmAskPanel::buildSettingsRow() {
     for (QLabel* label : row->findChildren<QLabel*>()) {
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    row->setMinimumHeight(row->sizeHint().height());
+    // A push button's own hint knows nothing of the texts laid into it.
+    row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    row->setFixedHeight(line->sizeHint().height());
     connect(row, &QPushButton::clicked, this, &MultiverseSwarmAskPanel::toggleSettings);
     return row;
 }

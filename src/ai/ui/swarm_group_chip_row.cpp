@@ -81,7 +81,6 @@ GroupChipRow::GroupChipRow(const std::vector<SwarmGroup>& groups, const std::opt
         auto* chip = new QPushButton;
         chip->setObjectName("swarmGroupChip");
         chip->setText(group.name);
-        chip->setCheckable(false);
         chip->setProperty("selected", selectedId && group.id == *selectedId);
         chip->setCursor(Qt::PointingHandCursor);
         chip->setFixedHeight(kRowHeight);

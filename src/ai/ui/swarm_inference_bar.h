@@ -30,7 +30,12 @@ public:
     QComboBox* models() const { return m_models; }
     InferenceBackendSegmented* backends() const { return m_backends; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QComboBox* m_models = nullptr;
+    // The field's arrow, drawn over its right end.
+    QWidget* m_arrow = nullptr;
     InferenceBackendSegmented* m_backends = nullptr;
 };

@@ -29,8 +29,7 @@ QSize SwarmMemberChipDelegate::sizeHint(const QStyleOptionViewItem& option, cons
     if (voters == nullptr) {
         return {};
     }
-    const int room = option.widget != nullptr ? option.widget->width() : kMaxWidth;
-    return swarm_member_chip::size(voters->member(index.row()), option.font, std::min(kMaxWidth, room));
+    return swarm_member_chip::size(voters->member(index.row()), option.font, kMaxWidth);
 }
 
 bool SwarmMemberChipDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,

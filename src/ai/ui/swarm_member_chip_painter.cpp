@@ -27,6 +27,8 @@ constexpr int kGap = 8;
 constexpr int kCloseSide = 18;
 constexpr int kRightPadding = 7;
 constexpr int kPersonSide = 14;
+// Room for the rounding between a text's advance and what elidedText() lets through.
+constexpr int kNameSlack = 2;
 
 QPixmap emojiImage(const SwarmMember& member) {
     QPixmap image;
@@ -52,7 +54,7 @@ QFont font(const QFont& base) {
 }
 
 QSize size(const SwarmMember& member, const QFont& base, int maxWidth) {
-    const int name = QFontMetrics(font(base)).horizontalAdvance(swarm_live::voterName(member));
+    const int name = QFontMetrics(font(base)).horizontalAdvance(swarm_live::voterName(member)) + kNameSlack;
     return {std::min(fixedWidth() + name, std::max(maxWidth, fixedWidth() + 24)), kHeight};
 }
 
@@ -94,11 +96,12 @@ void paint(QPainter& painter, const QRect& chip, const SwarmMember& member, cons
     const QRect close = closeMark(chip);
     const QRect name(avatar.right() + 1 + kGap, chip.top(), close.left() - kGap - avatar.right() - 1 - kGap,
                      chip.height());
-    painter.setFont(font(base));
+    const QFont nameFont = font(base);
+    painter.setFont(nameFont);
     painter.setPen(QColor::fromRgba(AppColors::kWhite));
-    painter.drawText(name, Qt::AlignVCenter | Qt::AlignLeft,
-                     QFontMetrics(painter.font())
-                         .elidedText(swarm_live::voterName(member), Qt::ElideRight, std::max(0, name.width())));
+    painter.drawText(
+        name, Qt::AlignVCenter | Qt::AlignLeft,
+        QFontMetrics(nameFont).elidedText(swarm_live::voterName(member), Qt::ElideRight, std::max(0, name.width())));
 
     if (closeLit) {
         QPainterPath halo;

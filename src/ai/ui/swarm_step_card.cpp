@@ -32,7 +32,6 @@ SwarmStepCard::SwarmStepCard(int step, const QString& title, const QString& subt
       m_subtitle(plainLabel(subtitle, AppFonts::kSwarmSmall, AppColors::withAlpha(AppColors::kWhite, 0.55))),
       m_content(content) {
     setObjectName("swarmStepCard");
-    setAttribute(Qt::WA_StyledBackground, false);
     m_title->setObjectName("stepTitle");
     m_subtitle->setObjectName("stepSubtitle");
 

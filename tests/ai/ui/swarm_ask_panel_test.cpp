@@ -7,7 +7,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -22,7 +21,6 @@
 #include "ai/ui/swarm_ask_panel.h"
 #include "ai/ui/swarm_group_chip_row.h"
 #include "ai/ui/swarm_inference_bar.h"
-#include "ai/ui/swarm_member_chip_delegate.h"
 #include "ai/ui/swarm_panel_shell.h"
 #include "ai/ui/swarm_step_card.h"
 #include "ai/ui/swarm_voter_list.h"
@@ -230,6 +228,8 @@ TEST_F(SwarmAskPanelTest, AVoterIsAddedThroughThePickerOnceAndRemovedFromItsChip
 
     QTest::mouseClick(panel->findChild<QWidget*>("swarmVoterAdd"), Qt::LeftButton);
     ASSERT_TRUE(panel->isPicking());
+    settle();
+    saveWidgetShot(*host.window(), "swarm_ask_picking_440");
     QTest::mouseClick(shellBack(), Qt::LeftButton);
     settle();
     EXPECT_FALSE(panel->isPicking()) << "Back leaves the picker";
@@ -338,6 +338,26 @@ TEST_F(SwarmAskPanelTest, RunPollStartsTheVoteOnTheChosenModelAndBackendThenRuns
     EXPECT_EQ(asks, 1);
     EXPECT_EQ(notice(), swarmVoteStartNotice(SwarmVoteStart::voteRunning));
     EXPECT_EQ(question()->toPlainText(), "Again?");
+}
+
+TEST_F(SwarmAskPanelTest, AnEngineBusyWithAnotherJobRefusesTheStartAndTheQuestionStays) {
+    ASSERT_NO_FATAL_FAILURE(installModel(kSmallModel));
+    openPanel();
+    ASSERT_NO_FATAL_FAILURE(pickPersona(0));
+    typeQuestion("Jelly tonight?");
+    control(R"({"clock": "manual"})");
+    ASSERT_EQ(engine().aiDownloadModel("Qwen/Qwen3-0.6B"), 0) << engine().lastError();
+    ASSERT_TRUE(taskRunning());
+
+    QTest::mouseClick(askButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(notice(), swarmVoteStartNotice(SwarmVoteStart::engineBusy));
+    EXPECT_EQ(asks, 0);
+    EXPECT_EQ(question()->toPlainText(), "Jelly tonight?");
+    EXPECT_EQ(SwarmVoteController::instance().session(), nullptr);
+    EXPECT_EQ(standin::callCount("KessalAIChatLoadModel"), 0);
+    control(R"({"advance_ms": 60000})");
+    control(R"({"clock": "real"})");
 }
 
 TEST_F(SwarmAskPanelTest, PlanetClosesAndGetAnAIModelClosesThenOpensTheModelsPage) {
