@@ -21,6 +21,7 @@ WorldChromeLayers worldChromeLayersFor(const WorldState& state) {
     layers.browsePanel = state.dockSheet == MultiverseDockSheet::browse;
     layers.pollPanel = state.dockSheet == MultiverseDockSheet::poll;
     layers.constructPanel = state.constructPanelOpen;
+    layers.swarmPanel = state.swarmPanel;
     return layers;
 }
 

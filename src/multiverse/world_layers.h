@@ -13,6 +13,7 @@ struct WorldChromeLayers {
     bool browsePanel = false;     // the dock's sheet is Browse
     bool pollPanel = false;       // the dock's sheet is the poll
     bool constructPanel = false;  // the construct host panel is open
+    SwarmPanel swarmPanel = SwarmPanel::none;  // the swarm overlay over everything else
 
     bool operator==(const WorldChromeLayers&) const = default;
 };

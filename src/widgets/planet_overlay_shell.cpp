@@ -58,7 +58,12 @@ QString colourRule(const QColor& colour) {
 PlanetOverlayShell::PlanetOverlayShell(const QPainterPath& icon, const QString& title, const QString& subtitle,
                                        QColor accent, std::function<void()> onBack, QWidget* body, bool loading,
                                        QWidget* parent)
-    : QWidget(parent), m_header(new QWidget), m_body(body), m_spinner(new OverlaySpinner(accent)) {
+    : QWidget(parent),
+      m_header(new QWidget),
+      m_title(new QLabel(title)),
+      m_subtitle(new QLabel(subtitle)),
+      m_body(body),
+      m_spinner(new OverlaySpinner(accent)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(kShellSideMargin, kShellTopMargin, kShellSideMargin, 0);
@@ -89,12 +94,14 @@ PlanetOverlayShell::PlanetOverlayShell(const QPainterPath& icon, const QString& 
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
-    auto* titleLabel = new QLabel(title);
+    QLabel* titleLabel = m_title;
+    titleLabel->setObjectName("overlayTitle");
     titleLabel->setTextFormat(Qt::PlainText);
     titleLabel->setAlignment(Qt::AlignRight);
     titleLabel->setFont(AppFonts::kOverlayTitle.applyTo(titleLabel->font()));
     titleLabel->setStyleSheet(colourRule(QColor::fromRgb(AppColors::kWhite)));
-    auto* subtitleLabel = new QLabel(subtitle);
+    QLabel* subtitleLabel = m_subtitle;
+    subtitleLabel->setObjectName("overlaySubtitle");
     subtitleLabel->setTextFormat(Qt::PlainText);
     subtitleLabel->setAlignment(Qt::AlignRight);
     subtitleLabel->setFont(AppFonts::kOverlaySubtitle.applyTo(subtitleLabel->font()));
@@ -114,6 +121,11 @@ void PlanetOverlayShell::setLoading(bool loading) {
     m_header->setVisible(!loading);
     m_body->setVisible(!loading);
     m_spinner->setVisible(loading);
+}
+
+void PlanetOverlayShell::setHeading(const QString& title, const QString& subtitle) {
+    m_title->setText(title);
+    m_subtitle->setText(subtitle);
 }
 
 void PlanetOverlayShell::paintEvent(QPaintEvent*) {

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QWidget>
 
+class QLabel;
+
 // The opaque frame of a panel laid over the world's whole area (not a route): a header whose "Planet" button
 // leads back to the world, the panel's symbol, title and subtitle, and the body under it. While loading it shows
 // only a spinner in the accent, so it can then be left only by what closes it from outside.
@@ -22,6 +24,8 @@ public:
     void setLoading(bool loading);
 
     QWidget* body() const { return m_body; }
+    // A panel that follows a changing state keeps its shell and changes the heading's texts.
+    void setHeading(const QString& title, const QString& subtitle);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -31,6 +35,8 @@ protected:
 
 private:
     QWidget* m_header;
+    QLabel* m_title;
+    QLabel* m_subtitle;
     QWidget* m_body;
     QWidget* m_spinner;
     bool m_loading = false;

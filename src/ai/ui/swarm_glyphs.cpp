@@ -41,4 +41,14 @@ QPainterPath chevronUp() {
     return polyline({{6, 15}, {12, 9}, {18, 15}}, 2.2);
 }
 
+QPainterPath history() {
+    QPainterPath arc;
+    const QRectF face(4, 4, 16, 16);
+    arc.arcMoveTo(face, 160);
+    arc.arcTo(face, 160, -300);
+    return glyphStroke(arc, 1.9)
+        .united(polyline(QPolygonF({{2, 9.5}, {4.5, 13}, {7.8, 10.2}}), 1.9))
+        .united(polyline(QPolygonF({{12, 7.5}, {12, 12}, {15, 14}}), 1.9));
+}
+
 }  // namespace swarm_glyphs

@@ -10,5 +10,6 @@ QPainterPath ballotBox();    // a ticked ballot going into a box: the poll
 QPainterPath plus();         // a plus: a new list
 QPainterPath chevronDown();  // a section that opens
 QPainterPath chevronUp();    // a section that closes
+QPainterPath history();      // a clock face with a turning-back arrow: past votes
 
 }  // namespace swarm_glyphs

@@ -162,6 +162,11 @@ void MultiversePage::buildLayers() {
                     }
                 });
             },
+        .onSwarmPanel =
+            [this](SwarmPanel panel) {
+                m_state.swarmPanel = panel;
+                rebuild();
+            },
     };
     m_overlays = new WorldOverlays(m_stack, std::move(actions), m_hubPages.available(), m_services.audio,
                                    DevToolsStore::instance(), m_services.resources);

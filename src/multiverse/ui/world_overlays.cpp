@@ -4,6 +4,9 @@
 
 #include <QWidget>
 
+#include "ai/ui/swarm_ask_panel.h"
+#include "ai/ui/swarm_history_panel.h"
+#include "ai/ui/swarm_live_panel.h"
 #include "multiverse/construct_panel_rules.h"
 #include "multiverse/planet_dock_rules.h"
 #include "multiverse/planet_resource_store.h"
@@ -82,6 +85,7 @@ void WorldOverlays::apply(const WorldState& state, const WorldEngineFacts& engin
     showConstructPanel(layers.constructPanel);
     showBrowsePanel(layers.browsePanel);
     showPollPanel(layers.pollPanel);
+    showSwarmPanel(layers.swarmPanel);
     // Later layers lie above earlier ones.
     if (m_construct) {
         m_construct->raise();
@@ -93,6 +97,9 @@ void WorldOverlays::apply(const WorldState& state, const WorldEngineFacts& engin
     }
     if (m_poll) {
         m_poll->raise();
+    }
+    if (m_swarm) {
+        m_swarm->raise();
     }
     place(m_stack->size());
 }
@@ -124,9 +131,36 @@ void WorldOverlays::showPollPanel(bool shown) {
     if (m_poll) {
         return;
     }
-    m_poll =
-        new MultiversePollPanel({.onClose = [this] { m_actions.onDockSheet(MultiverseDockSheet::none); }}, m_stack);
+    m_poll = new MultiversePollPanel({.onClose = [this] { m_actions.onDockSheet(MultiverseDockSheet::none); },
+                                      .onAsk = [this] { m_actions.onSwarmPanel(SwarmPanel::ask); },
+                                      .onHistory = [this] { m_actions.onSwarmPanel(SwarmPanel::history); }},
+                                     m_stack);
     m_poll->show();
+}
+
+void WorldOverlays::showSwarmPanel(SwarmPanel panel) {
+    if (panel == m_swarmKind) {
+        return;
+    }
+    retire(m_swarm);
+    m_swarm = nullptr;
+    m_swarmKind = panel;
+    const auto close = [this] { m_actions.onSwarmPanel(SwarmPanel::none); };
+    switch (panel) {
+        case SwarmPanel::none:
+            return;
+        case SwarmPanel::history:
+            m_swarm = new MultiverseSwarmHistoryPanel(close, m_stack);
+            break;
+        case SwarmPanel::ask:
+            m_swarm = new MultiverseSwarmAskPanel(
+                close, [this] { m_actions.onSwarmPanel(SwarmPanel::live); }, m_stack);
+            break;
+        case SwarmPanel::live:
+            m_swarm = new MultiverseSwarmLivePanel(close, m_stack);
+            break;
+    }
+    m_swarm->show();
 }
 
 void WorldOverlays::showConstructPanel(bool shown) {
@@ -152,7 +186,8 @@ void WorldOverlays::place(QSize size) {
     m_topChrome->setGeometry(0, 0, size.width(), m_topChrome->sizeHint().height());
     m_dock->setGeometry(m_dock->geometryIn(size, kWorldInset));
     m_collectBar->setGeometry(m_collectBar->geometryIn(size));
-    for (QWidget* panel : {static_cast<QWidget*>(m_browse.data()), static_cast<QWidget*>(m_poll.data())}) {
+    for (QWidget* panel :
+         {static_cast<QWidget*>(m_browse.data()), static_cast<QWidget*>(m_poll.data()), m_swarm.data()}) {
         if (panel != nullptr) {
             panel->setGeometry(QRect(QPoint(0, 0), size));
         }

@@ -35,12 +35,14 @@ struct WorldOverlayActions {
     std::function<void()> onOpenConstructPanel;
     std::function<void()> onCloseConstructPanel;
     std::function<void(bool hosting)> onHostingChanged;
+    // The swarm overlay to show (none closes it): the poll panel's rows, the panels' close and the started vote.
+    std::function<void(SwarmPanel)> onSwarmPanel;
 };
 
 // The world's chrome over its viewport: the top bar with the resource counters, the collect bar, the dock, the
-// construct host panel, and the Browse and poll panels. It shows what the state says (worldChromeLayersFor) and places
-// each layer in the stack; the world does what the layers ask through the actions. Panels that close are deleted later,
-// never inside the tap that closes them.
+// construct host panel, the Browse and poll panels, and the swarm overlay (ask, past votes or the live vote) over them.
+// It shows what the state says (worldChromeLayersFor) and places each layer in the stack; the world does what the
+// layers ask through the actions. Panels that close are deleted later, never inside the tap that closes them.
 class WorldOverlays : public QObject {
     Q_OBJECT
 
@@ -59,11 +61,13 @@ public:
     MultiverseAppsPanel* browsePanel() const;
     MultiversePollPanel* pollPanel() const;
     ConstructPlanetPanel* constructPanel() const;
+    QWidget* swarmPanel() const { return m_swarm; }
 
 private:
     void showBrowsePanel(bool shown);
     void showPollPanel(bool shown);
     void showConstructPanel(bool shown);
+    void showSwarmPanel(SwarmPanel panel);
 
     QWidget* m_stack;
     WorldOverlayActions m_actions;
@@ -75,5 +79,7 @@ private:
     QPointer<MultiverseAppsPanel> m_browse;
     QPointer<MultiversePollPanel> m_poll;
     QPointer<ConstructPlanetPanel> m_construct;
+    QPointer<QWidget> m_swarm;
+    SwarmPanel m_swarmKind = SwarmPanel::none;
     bool m_spinRow = false;
 };

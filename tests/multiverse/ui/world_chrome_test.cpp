@@ -4,8 +4,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -101,6 +103,74 @@ TEST_F(WorldChromeTest, BrowseOpensOverTheWorldAndItsSwarmPollRowLeadsToThePollP
     EXPECT_EQ(world.findChild<MultiverseAppsPanel*>(), nullptr) << "Browse closed first";
     EXPECT_TRUE(visibleChild(world, "MultiversePollPanel"));
     EXPECT_TRUE(visibleChild(world, "MultiversePlanetDock"));
+}
+
+TEST_F(WorldChromeTest, ThePollPanelsRowsOpenTheirSwarmPanelOverTheWorldAndPlanetClosesIt) {
+    struct Case {
+        const char* row;
+        SwarmPanel panel;
+        const char* className;
+    };
+    const std::vector<Case> cases = {
+        {"Past polls", SwarmPanel::history, "MultiverseSwarmHistoryPanel"},
+        {"Ask a question", SwarmPanel::ask, "MultiverseSwarmAskPanel"},
+    };
+    MultiversePage& world = openWorldWithHub();
+    for (const Case& c : cases) {
+        dockSlot(world, DockSlotKind::browse)->click();
+        ASSERT_TRUE(chromeWaitFor([&] { return browseRow(world, "Swarm poll") != nullptr; })) << c.row;
+        browseRow(world, "Swarm poll")->click();
+        runPostedWork();
+        auto* poll = world.findChild<MultiversePollPanel*>();
+        ASSERT_NE(poll, nullptr) << c.row;
+        MenuActionRow* row = nullptr;
+        for (MenuActionRow* candidate : poll->findChildren<MenuActionRow*>()) {
+            row = candidate->title() == c.row ? candidate : row;
+        }
+        ASSERT_NE(row, nullptr) << c.row;
+        row->click();
+        runPostedWork();
+        EXPECT_EQ(world.state().swarmPanel, c.panel) << c.row;
+        EXPECT_EQ(world.state().dockSheet, MultiverseDockSheet::none) << c.row << ": the poll panel closed first";
+        EXPECT_EQ(world.findChild<MultiversePollPanel*>(), nullptr) << c.row;
+
+        QWidget* panel = nullptr;
+        for (QWidget* widget : world.findChildren<QWidget*>()) {
+            panel = widget->inherits(c.className) ? widget : panel;
+        }
+        ASSERT_NE(panel, nullptr) << c.row;
+        EXPECT_TRUE(panel->isVisible()) << c.row;
+        EXPECT_EQ(panel->geometry(), QRect(QPoint(0, 0), panel->parentWidget()->size())) << c.row;
+        EXPECT_TRUE(world.findChild<MultiversePlanetDock*>()->state().enabled)
+            << c.row << ": only the live vote disables it";
+        const auto shownBack = [&]() -> QPushButton* {
+            for (QPushButton* back : panel->findChildren<QPushButton*>("overlayBack")) {
+                if (back->isVisible()) {
+                    return back;
+                }
+            }
+            return nullptr;
+        };
+        ASSERT_TRUE(chromeWaitFor([&] { return shownBack() != nullptr; })) << c.row << ": the panel booted";
+        if (c.panel == SwarmPanel::history) {
+            EXPECT_TRUE(panel->findChild<QLabel*>("swarmHistoryEmpty")->text().startsWith("No votes yet for "));
+        }
+        // Under the overlay the engine ticks on and no frame is read.
+        const int ticks = standin::callCount("KessalTick");
+        const int reads = standin::callCount("KessalReadFrame");
+        waitFrames(3);
+        EXPECT_GT(standin::callCount("KessalTick"), ticks) << c.row;
+        EXPECT_EQ(standin::callCount("KessalReadFrame"), reads) << c.row;
+
+        shownBack()->click();
+        runPostedWork();
+        EXPECT_EQ(world.state().swarmPanel, SwarmPanel::none) << c.row;
+        for (QWidget* widget : world.findChildren<QWidget*>()) {
+            EXPECT_FALSE(widget->inherits(c.className)) << c.row << ": the panel went";
+        }
+        EXPECT_TRUE(chromeWaitFor([&] { return standin::callCount("KessalReadFrame") > reads; }))
+            << c.row << ": the frames come back";
+    }
 }
 
 TEST_F(WorldChromeTest, AnEnginePageReleasesTheWorldsGpuOnceAndTheWorldBootsAgainAfterIt) {

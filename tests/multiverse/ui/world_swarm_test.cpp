@@ -1,0 +1,117 @@
+// The swarm overlays over a booted world: the ask panel's started vote brings the live vote, which disables the
+// dock, refuses to close while the vote runs and closes once it was cancelled.
+
+#include <functional>
+#include <string>
+
+#include <QPushButton>
+#include <QTest>
+
+#include "ai/emoji_catalog.h"
+#include "ai/swarm_records.h"
+#include "ai/swarm_store.h"
+#include "ai/swarm_vote_controller.h"
+#include "ai/ui/chat_input_field.h"
+#include "ai/ui/swarm_ask_panel.h"
+#include "ai/ui/swarm_live_panel.h"
+#include "app/zozizadivo_storage.h"
+#include "engine/kessal_engine.h"
+#include "engine/kessal_json.h"
+#include "multiverse/ui/multiverse_apps_panel.h"
+#include "multiverse/ui/multiverse_dock_slot.h"
+#include "multiverse/ui/multiverse_planet_dock.h"
+#include "multiverse/ui/multiverse_poll_panel.h"
+#include "multiverse_page_fixture.h"
+#include "widgets/menu_action_row.h"
+
+namespace {
+
+constexpr const char* kSmallModel = "HuggingFaceTB/SmolLM2-135M-Instruct";
+
+class WorldSwarmTest : public MultiversePageTest {
+protected:
+    void TearDown() override {
+        SwarmVoteController::instance().cancel();
+        SwarmVoteController::instance().clearSession();
+        MultiversePageTest::TearDown();
+    }
+
+    static bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, kWaitMs); }
+    static KessalEngine& engine() { return KessalEngine::instance(); }
+    static void control(const std::string& request) { ASSERT_EQ(standin::control(request), 0) << request; }
+
+    // Runs the job the call starts to its end on a standing clock; the clock then runs again.
+    static void runJob(const std::function<std::int32_t()>& start) {
+        control(R"({"clock": "manual"})");
+        ASSERT_EQ(start(), 0) << engine().lastError();
+        control(R"({"advance_ms": 60000})");
+        control(R"({"clock": "real"})");
+        ASSERT_TRUE(waitFor([] {
+            const std::string phase = engine().aiTask().value("phase", std::string());
+            return phase.empty() || phase == "idle";
+        }));
+    }
+
+    static void clickRow(QWidget* panel, const QString& title) {
+        for (MenuActionRow* row : panel->findChildren<MenuActionRow*>()) {
+            if (row->title() == title) {
+                row->click();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no row " << title.toStdString();
+    }
+};
+
+TEST_F(WorldSwarmTest, AStartedVoteShowsTheLiveVoteWhichHoldsTheWorldUntilItEnds) {
+    engine().setAIStorageRoot(ZozizadivoStorage::modelsDir().toStdString());
+    ASSERT_NO_FATAL_FAILURE(runJob([] { return engine().aiDownloadModel(kSmallModel); }));
+    ASSERT_NO_FATAL_FAILURE(runJob([] { return engine().aiConvertEntity(kSmallModel); }));
+    EmojiCatalog::resetForTesting();
+
+    MultiversePage& world = openReadyWorld();
+    for (MultiverseDockSlot* slot : world.findChild<MultiversePlanetDock*>()->slotButtons()) {
+        if (slot->spec().kind == DockSlotKind::browse) {
+            slot->click();
+        }
+    }
+    ASSERT_TRUE(waitFor([&] { return world.findChild<MultiverseAppsPanel*>() != nullptr; }));
+    clickRow(world.findChild<MultiverseAppsPanel*>(), "Swarm poll");
+    runPostedWork();
+    ASSERT_NE(world.findChild<MultiversePollPanel*>(), nullptr);
+    clickRow(world.findChild<MultiversePollPanel*>(), "Ask a question");
+    runPostedWork();
+    auto* ask = world.findChild<MultiverseSwarmAskPanel*>();
+    ASSERT_NE(ask, nullptr);
+    ASSERT_TRUE(waitFor([&] { return !ask->state().loading(); }));
+    ASSERT_FALSE(ask->state().models().empty());
+    SwarmStore& store = SwarmStore::instance();
+    store.addMember(store.selectedGroup()->id, SwarmMember::fromPersona(*EmojiCatalog::load().at(0)));
+    runPostedWork();
+    ask->findChild<ChatInputField*>("swarmQuestion")->setPlainText("Jelly biome tonight?");
+    runPostedWork();
+
+    ask->findChild<QPushButton*>("swarmAskButton")->click();
+    runPostedWork();
+    EXPECT_EQ(world.state().swarmPanel, SwarmPanel::live);
+    EXPECT_EQ(world.findChild<MultiverseSwarmAskPanel*>(), nullptr) << "the ask panel went";
+    auto* live = world.findChild<MultiverseSwarmLivePanel*>();
+    ASSERT_NE(live, nullptr);
+    EXPECT_TRUE(live->isVisible());
+    EXPECT_FALSE(world.findChild<MultiversePlanetDock*>()->state().enabled) << "no dock while the vote is live";
+
+    QPushButton* back = live->findChild<QPushButton*>("overlayBack");
+    back->click();
+    runPostedWork();
+    EXPECT_EQ(world.state().swarmPanel, SwarmPanel::live) << "closing is refused while the vote runs";
+
+    live->findChild<QPushButton*>("swarmLiveCancel")->click();
+    back->click();
+    runPostedWork();
+    EXPECT_EQ(world.state().swarmPanel, SwarmPanel::none);
+    EXPECT_EQ(world.findChild<MultiverseSwarmLivePanel*>(), nullptr);
+    EXPECT_EQ(SwarmVoteController::instance().session(), nullptr);
+    EXPECT_TRUE(world.findChild<MultiversePlanetDock*>()->state().enabled);
+}
+
+}  // namespace
