@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -155,11 +156,6 @@ QWidget* MultiverseSwarmAskPanel::buildSettingsRow() {
     row->setObjectName("swarmSettingsRow");
     row->setAccessibleName(QStringLiteral("Model & settings"));
     row->setCursor(Qt::PointingHandCursor);
-    row->setStyleSheet(QStringLiteral("QPushButton#swarmSettingsRow { background: %1; border: 1px solid %2; "
-                                      "border-radius: %3px; text-align: left; }")
-                           .arg(AppColors::css(QColor::fromRgba(AppColors::kSwarmCard)),
-                                AppColors::css(QColor::fromRgba(AppColors::kChatHairline)),
-                                QString::number(AppRadii::kSwarmCard)));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(
@@ -176,9 +172,18 @@ QWidget* MultiverseSwarmAskPanel::buildSettingsRow() {
     for (QLabel* label : row->findChildren<QLabel*>()) {
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    // A push button's own hint knows nothing of the texts laid into it.
+    // A push button's own hint knows nothing of the texts laid into it, and the application's button rules would
+    // set its height at polish: the row's own rule makes it as tall as its two lines.
+    const int titleHeight = QFontMetrics(AppFonts::kSwarmStepTitle.applyTo(row->font())).height();
+    const int subtitleHeight = QFontMetrics(AppFonts::kSwarmSmall.applyTo(row->font())).height();
+    const int contentHeight = 12 + titleHeight + texts->spacing() + subtitleHeight + 12;
     row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    row->setFixedHeight(line->sizeHint().height());
+    row->setStyleSheet(QStringLiteral("QPushButton#swarmSettingsRow { background: %1; border: 1px solid %2; "
+                                      "border-radius: %3px; text-align: left; padding: 0; min-height: %4px; "
+                                      "max-height: %4px; }")
+                           .arg(AppColors::css(QColor::fromRgba(AppColors::kSwarmCard)),
+                                AppColors::css(QColor::fromRgba(AppColors::kChatHairline)),
+                                QString::number(AppRadii::kSwarmCard), QString::number(contentHeight)));
     connect(row, &QPushButton::clicked, this, &MultiverseSwarmAskPanel::toggleSettings);
     return row;
 }

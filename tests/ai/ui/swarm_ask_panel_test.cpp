@@ -28,6 +28,7 @@
 #include "chat_ui_window.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_json.h"
+#include "support/screen_fit.h"
 #include "support/standin_control.h"
 #include "support/temp_save_folder.h"
 #include "support/widget_shot.h"
@@ -258,6 +259,21 @@ TEST_F(SwarmAskPanelTest, AVoterIsAddedThroughThePickerOnceAndRemovedFromItsChip
     EXPECT_EQ(voterNames(), (std::vector<QString>{catalog[1]->name}));
     EXPECT_EQ(votersInFile(), 1U);
     EXPECT_EQ(votersCard()->subtitle(), "1 voter ready");
+}
+
+TEST_F(SwarmAskPanelTest, UnderTheAppLookTheSettingsRowHoldsBothItsLines) {
+    AppLookForScreens look;
+    openPanel(1280);
+    QWidget* row = settingsRow();
+    ASSERT_NE(row, nullptr);
+    int lines = 0;
+    for (const QLabel* label : row->findChildren<QLabel*>()) {
+        if (!label->text().isEmpty()) {
+            lines += label->sizeHint().height();
+        }
+    }
+    EXPECT_GT(lines, 0);
+    EXPECT_GE(row->height(), lines + 24) << "the application's button rules must not flatten the row";
 }
 
 TEST_F(SwarmAskPanelTest, TheSettingsSwitchAndMakeListsWhenThereAreTwoOrMore) {
