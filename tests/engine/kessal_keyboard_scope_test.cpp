@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -55,8 +56,11 @@ protected:
         auto* view = new QWidget;
         field = new QLineEdit(view);
         button = new QPushButton(QStringLiteral("Call all"), view);
+        lines = new QPlainTextEdit(view);
+        lines->setFixedHeight(60);
         auto* layout = new QVBoxLayout(view);
         layout->addWidget(field);
+        layout->addWidget(lines);
         layout->addWidget(button);
         layout->addStretch();
 
@@ -79,6 +83,7 @@ protected:
     QWidget window;
     KessalKeyboardScope* scope = nullptr;
     QLineEdit* field = nullptr;
+    QPlainTextEdit* lines = nullptr;
     QPushButton* button = nullptr;
 };
 
@@ -88,6 +93,8 @@ TEST_F(KessalKeyboardScopeTest, TakesTheFocusWhenShownAndOnEveryPressInside) {
 
     QTest::mouseClick(field, Qt::LeftButton);
     EXPECT_TRUE(field->hasFocus());  // a text field keeps the focus it takes
+    QTest::mouseClick(lines->viewport(), Qt::LeftButton);
+    EXPECT_TRUE(lines->hasFocus());  // a multi-line one too, pressed on its viewport
 
     int clicks = 0;
     QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });

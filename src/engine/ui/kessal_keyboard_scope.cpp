@@ -57,9 +57,18 @@ const char* KessalKeyboardScope::engineKeyName(int key) {
 bool KessalKeyboardScope::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
         auto* target = static_cast<QWidget*>(watched);
-        // A text field keeps the focus that the press gave it.
-        if (isAncestorOf(target) && !target->testAttribute(Qt::WA_InputMethodEnabled)) {
+        if (isAncestorOf(target) && !insideTextField(target)) {
             setFocus(Qt::MouseFocusReason);
+        }
+    }
+    return false;
+}
+
+bool KessalKeyboardScope::insideTextField(const QWidget* target) const {
+    // A text field keeps the focus that the press gave it; a multi-line one is pressed on its viewport.
+    for (const QWidget* widget = target; widget != nullptr && widget != this; widget = widget->parentWidget()) {
+        if (widget->testAttribute(Qt::WA_InputMethodEnabled)) {
+            return true;
         }
     }
     return false;

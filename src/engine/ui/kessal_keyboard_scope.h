@@ -39,6 +39,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    bool insideTextField(const QWidget* target) const;
     // The engine name when this event is to be forwarded, else null.
     const char* forwardedName(const QKeyEvent& event) const;
     void send(const char* name, bool down);
