@@ -13,6 +13,7 @@
 #include "engine/kessal_json.h"
 #include "support/call_log_reading.h"
 #include "support/standin_control.h"
+#include "support/standin_models.h"
 #include "support/temp_save_folder.h"
 
 namespace {
@@ -34,27 +35,9 @@ protected:
     static KessalEngine& engine() { return KessalEngine::instance(); }
     static void control(const std::string& request) { ASSERT_EQ(standin::control(request), 0) << request; }
 
-    // Runs the job the call started to its end on a standing clock; the clock then runs again.
-    static void runJob(const std::function<std::int32_t()>& start) {
-        control(R"({"clock": "manual"})");
-        ASSERT_EQ(start(), 0) << engine().lastError();
-        control(R"({"advance_ms": 60000})");
-        control(R"({"clock": "real"})");
-        ASSERT_TRUE(QTest::qWaitFor([] { return !taskRunning(); }, 20'000));
-        ASSERT_FALSE(engine().aiTask().contains("error")) << engine().aiTask().dump();
-    }
-    static bool taskRunning() {
-        const KessalJson task = engine().aiTask();
-        const std::string phase = task.value("phase", std::string());
-        return !phase.empty() && phase != "idle";
-    }
-    static void installModel(const std::string& repoId) {
-        engine().setAIStorageRoot(ZozizadivoStorage::modelsDir().toStdString());
-        ASSERT_NO_FATAL_FAILURE(runJob([&] { return engine().aiDownloadModel(repoId); }));
-        ASSERT_NO_FATAL_FAILURE(runJob([&] { return engine().aiConvertEntity(repoId); }));
-    }
     static void loadModel(const std::string& repoId, AIInferenceBackend backend) {
-        ASSERT_NO_FATAL_FAILURE(runJob([&] { return engine().aiChatLoadModel(repoId, ai_backend::code(backend)); }));
+        ASSERT_NO_FATAL_FAILURE(
+            standin::runAiJob([&] { return engine().aiChatLoadModel(repoId, ai_backend::code(backend)); }));
         ASSERT_EQ(engine().aiChatStatus().value("loaded", false), true);
     }
 
@@ -168,8 +151,8 @@ TEST_F(SwarmPanelBootTest, WithoutEntityModelsNoModelIsChosenAndThePollIsRefused
 }
 
 TEST_F(SwarmPanelBootTest, TheInstalledModelsCanVoteAndTheFirstIsChosenOnGpuWhileNoneIsLoaded) {
-    ASSERT_NO_FATAL_FAILURE(installModel(kQwenModel));
-    ASSERT_NO_FATAL_FAILURE(installModel(kSmallModel));
+    ASSERT_NO_FATAL_FAILURE(standin::installEntityModel(kQwenModel));
+    ASSERT_NO_FATAL_FAILURE(standin::installEntityModel(kSmallModel));
     ASSERT_NO_FATAL_FAILURE(bootAsk());
     EXPECT_EQ(repoIds(ask->models()), (std::vector<std::string>{kSmallModel, kQwenModel})) << "catalog order";
     EXPECT_EQ(ask->repoId(), kSmallModel);
@@ -177,8 +160,8 @@ TEST_F(SwarmPanelBootTest, TheInstalledModelsCanVoteAndTheFirstIsChosenOnGpuWhil
 }
 
 TEST_F(SwarmPanelBootTest, TheLoadedModelIsPreselectedWithTheEnginesBackendEvenWhenNotFirst) {
-    ASSERT_NO_FATAL_FAILURE(installModel(kSmallModel));
-    ASSERT_NO_FATAL_FAILURE(installModel(kQwenModel));
+    ASSERT_NO_FATAL_FAILURE(standin::installEntityModel(kSmallModel));
+    ASSERT_NO_FATAL_FAILURE(standin::installEntityModel(kQwenModel));
     ASSERT_NO_FATAL_FAILURE(loadModel(kQwenModel, AIInferenceBackend::cpuSimd));
     ASSERT_NO_FATAL_FAILURE(bootAsk());
     EXPECT_EQ(ask->repoId(), kQwenModel);
@@ -186,7 +169,7 @@ TEST_F(SwarmPanelBootTest, TheLoadedModelIsPreselectedWithTheEnginesBackendEvenW
 }
 
 TEST_F(SwarmPanelBootTest, ACatalogOrStatusThatCannotBeReadLeavesNoModelAndSaysWhy) {
-    ASSERT_NO_FATAL_FAILURE(installModel(kSmallModel));
+    ASSERT_NO_FATAL_FAILURE(standin::installEntityModel(kSmallModel));
     for (const char* exportName : {"KessalAIGetCatalogJSON", "KessalAIChatGetStatusJSON"}) {
         SCOPED_TRACE(exportName);
         control(std::string(R"({"reply": {")") + exportName + R"(": "{oops"}})");
@@ -250,7 +233,7 @@ TEST(SwarmAskChoice, TheLoadedModelWinsOnlyWhenItCanVoteButTheBackendAlwaysComes
 // ---- Asking ----
 
 TEST_F(SwarmPanelBootTest, APollIsRefusedForTheQuestionFirstThenTheVotersThenTheModel) {
-    ASSERT_NO_FATAL_FAILURE(installModel(kSmallModel));
+    ASSERT_NO_FATAL_FAILURE(standin::installEntityModel(kSmallModel));
     ASSERT_NO_FATAL_FAILURE(bootAsk());
     const QString crew = store.groups()[0].id;
     EXPECT_EQ(ask->verdict("   "), SwarmAskVerdict::noQuestion) << "no question and no voters: the question first";

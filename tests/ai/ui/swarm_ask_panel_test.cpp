@@ -30,6 +30,7 @@
 #include "engine/kessal_json.h"
 #include "support/screen_fit.h"
 #include "support/standin_control.h"
+#include "support/standin_models.h"
 #include "support/temp_save_folder.h"
 #include "support/widget_shot.h"
 
@@ -56,24 +57,6 @@ protected:
     static SwarmStore& store() { return SwarmStore::instance(); }
     static KessalEngine& engine() { return KessalEngine::instance(); }
     static void control(const std::string& request) { ASSERT_EQ(standin::control(request), 0) << request; }
-
-    // Runs the job the call starts to its end on a standing clock; the clock then runs again.
-    static void runJob(const std::function<std::int32_t()>& start) {
-        control(R"({"clock": "manual"})");
-        ASSERT_EQ(start(), 0) << engine().lastError();
-        control(R"({"advance_ms": 60000})");
-        control(R"({"clock": "real"})");
-        ASSERT_TRUE(waitFor([] { return !taskRunning(); }));
-    }
-    static bool taskRunning() {
-        const std::string phase = engine().aiTask().value("phase", std::string());
-        return !phase.empty() && phase != "idle";
-    }
-    static void installModel(const std::string& repoId) {
-        engine().setAIStorageRoot(ZozizadivoStorage::modelsDir().toStdString());
-        ASSERT_NO_FATAL_FAILURE(runJob([&] { return engine().aiDownloadModel(repoId); }));
-        ASSERT_NO_FATAL_FAILURE(runJob([&] { return engine().aiConvertEntity(repoId); }));
-    }
 
     // Pushes the panel as the world would show it and waits for its boot.
     MultiverseSwarmAskPanel* openPanel(int width = 440) {
@@ -307,7 +290,7 @@ TEST_F(SwarmAskPanelTest, TheSettingsSwitchAndMakeListsWhenThereAreTwoOrMore) {
 }
 
 TEST_F(SwarmAskPanelTest, RunPollStartsTheVoteOnTheChosenModelAndBackendThenRunsTheAskedAction) {
-    ASSERT_NO_FATAL_FAILURE(installModel(kSmallModel));
+    ASSERT_NO_FATAL_FAILURE(standin::installEntityModel(kSmallModel));
     openPanel(1280);
     EXPECT_EQ(askButton()->text(), "Run poll");
     ASSERT_EQ(panel->state().models().size(), 1U);
@@ -357,13 +340,13 @@ TEST_F(SwarmAskPanelTest, RunPollStartsTheVoteOnTheChosenModelAndBackendThenRuns
 }
 
 TEST_F(SwarmAskPanelTest, AnEngineBusyWithAnotherJobRefusesTheStartAndTheQuestionStays) {
-    ASSERT_NO_FATAL_FAILURE(installModel(kSmallModel));
+    ASSERT_NO_FATAL_FAILURE(standin::installEntityModel(kSmallModel));
     openPanel();
     ASSERT_NO_FATAL_FAILURE(pickPersona(0));
     typeQuestion("Jelly tonight?");
     control(R"({"clock": "manual"})");
     ASSERT_EQ(engine().aiDownloadModel("Qwen/Qwen3-0.6B"), 0) << engine().lastError();
-    ASSERT_TRUE(taskRunning());
+    ASSERT_TRUE(standin::aiTaskRunning());
 
     QTest::mouseClick(askButton(), Qt::LeftButton);
     settle();

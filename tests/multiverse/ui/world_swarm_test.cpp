@@ -22,6 +22,7 @@
 #include "multiverse/ui/multiverse_planet_dock.h"
 #include "multiverse/ui/multiverse_poll_panel.h"
 #include "multiverse_page_fixture.h"
+#include "support/standin_models.h"
 #include "widgets/menu_action_row.h"
 
 namespace {
@@ -40,18 +41,6 @@ protected:
     static KessalEngine& engine() { return KessalEngine::instance(); }
     static void control(const std::string& request) { ASSERT_EQ(standin::control(request), 0) << request; }
 
-    // Runs the job the call starts to its end on a standing clock; the clock then runs again.
-    static void runJob(const std::function<std::int32_t()>& start) {
-        control(R"({"clock": "manual"})");
-        ASSERT_EQ(start(), 0) << engine().lastError();
-        control(R"({"advance_ms": 60000})");
-        control(R"({"clock": "real"})");
-        ASSERT_TRUE(waitFor([] {
-            const std::string phase = engine().aiTask().value("phase", std::string());
-            return phase.empty() || phase == "idle";
-        }));
-    }
-
     static void clickRow(QWidget* panel, const QString& title) {
         for (MenuActionRow* row : panel->findChildren<MenuActionRow*>()) {
             if (row->title() == title) {
@@ -64,9 +53,7 @@ protected:
 };
 
 TEST_F(WorldSwarmTest, AStartedVoteShowsTheLiveVoteWhichHoldsTheWorldUntilItEnds) {
-    engine().setAIStorageRoot(ZozizadivoStorage::modelsDir().toStdString());
-    ASSERT_NO_FATAL_FAILURE(runJob([] { return engine().aiDownloadModel(kSmallModel); }));
-    ASSERT_NO_FATAL_FAILURE(runJob([] { return engine().aiConvertEntity(kSmallModel); }));
+    ASSERT_NO_FATAL_FAILURE(standin::installEntityModel(kSmallModel));
     EmojiCatalog::resetForTesting();
 
     MultiversePage& world = openReadyWorld();
