@@ -57,8 +57,8 @@ int SwarmVoterList::linesHeight(int width) const {
     }
     QStyleOptionViewItem option;
     initViewItemOption(&option);
-    // The list's own flow: items `spacing` apart and from the edges, a line wraps when the next item passes the
-    // right edge.
+    // The list's own flow: every item has `spacing` around it, so items and lines are two spacings apart and one
+    // from the edges; a line wraps when the next item passes the right edge.
     const int gap = spacing();
     int x = gap;
     int lineHeight = 0;
@@ -66,11 +66,11 @@ int SwarmVoterList::linesHeight(int width) const {
     for (int row = 0; row < voters->rowCount(); ++row) {
         const QSize chip = m_delegate->sizeHint(option, voters->index(row, 0));
         if (x > gap && x + chip.width() + gap > width) {
-            height += lineHeight + gap;
+            height += lineHeight + 2 * gap;
             x = gap;
             lineHeight = 0;
         }
-        x += chip.width() + gap;
+        x += chip.width() + 2 * gap;
         lineHeight = std::max(lineHeight, chip.height());
     }
     return height + lineHeight + gap;

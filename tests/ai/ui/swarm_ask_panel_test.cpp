@@ -244,6 +244,22 @@ TEST_F(SwarmAskPanelTest, AVoterIsAddedThroughThePickerOnceAndRemovedFromItsChip
     EXPECT_EQ(votersCard()->subtitle(), "1 voter ready");
 }
 
+TEST_F(SwarmAskPanelTest, NarrowTheVoterChipsWrapAndEveryOneShowsWhole) {
+    AppLookForScreens look;
+    useStoreFile(R"({"groups":[{"id":"sw_a","name":"Crew A","members":[)"
+                 R"({"type":"emojiPersona","personaId":17,"personaName":"Grinning face"},)"
+                 R"({"type":"emojiPersona","personaId":19,"personaName":"Smiling face with heart-eyes"},)"
+                 R"({"type":"emojiPersona","personaId":20,"personaName":"Red heart"}]}]})");
+    openPanel(440);
+    ASSERT_EQ(voterList()->model()->rowCount(), 3);
+    for (int row = 0; row < 3; ++row) {
+        const QRect chip = voterList()->visualRect(voterList()->model()->index(row, 0));
+        EXPECT_TRUE(voterList()->viewport()->rect().contains(chip))
+            << row << ": " << chip.x() << "," << chip.y() << " " << chip.width() << "x" << chip.height() << " in "
+            << voterList()->viewport()->width() << "x" << voterList()->viewport()->height();
+    }
+}
+
 TEST_F(SwarmAskPanelTest, UnderTheAppLookTheSettingsRowHoldsBothItsLines) {
     AppLookForScreens look;
     openPanel(1280);
