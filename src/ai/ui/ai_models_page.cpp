@@ -29,6 +29,7 @@
 #include "widgets/app_theme.h"
 #include "widgets/glyph_icon.h"
 #include "widgets/menu_icons.h"
+#include "widgets/plain_label.h"
 #include "widgets/widget_mounted.h"
 
 namespace {
@@ -50,14 +51,6 @@ void setBarIcon(QToolButton* button, const QPainterPath& glyph, bool enabled) {
     if (button->icon().isNull()) {
         button->setIcon(glyphIcon(glyph, QColor::fromRgba(AppColors::kWhite)));
     }
-}
-
-QLabel* plainLabel(const QString& text, const AppTextStyle& style, const QColor& ink, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("%1 color: %2;").arg(style.css(), AppColors::css(ink)));
-    return label;
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "ai/ui/plex_status_card.h"
 #include "widgets/accent_slider.h"
 #include "widgets/app_theme.h"
+#include "widgets/plain_label.h"
 
 namespace plex_host_tab_view {
 
@@ -31,15 +32,6 @@ constexpr std::array<std::pair<AIInferenceBackend, const char*>, 3> kBackendChoi
     {AIInferenceBackend::cpuSimd, "SIMD"},
     {AIInferenceBackend::gpu, "GPU"},
 }};
-
-QLabel* plainLabel(const QString& text, const AppTextStyle& style, const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent; %2").arg(AppColors::css(color), style.css()));
-    return label;
-}
 
 QColor dim(double opacity) {
     return AppColors::withAlpha(AppColors::kWhite, opacity);

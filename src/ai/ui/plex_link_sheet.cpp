@@ -20,19 +20,11 @@
 #include "widgets/app_theme.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/glyph_icon.h"
+#include "widgets/plain_label.h"
 
 namespace plex_link_sheet_view {
 
 constexpr int kProgressSteps = 1000;
-
-QLabel* plainLabel(const QString& text, const AppTextStyle& style, const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent; %2").arg(AppColors::css(color), style.css()));
-    return label;
-}
 
 QColor dim(double opacity) {
     return AppColors::withAlpha(AppColors::kWhite, opacity);

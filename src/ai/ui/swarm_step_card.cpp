@@ -7,21 +7,13 @@
 #include <QVBoxLayout>
 
 #include "widgets/app_theme.h"
+#include "widgets/plain_label.h"
 
 namespace {
 
 constexpr int kPadding = 14;
 constexpr int kNumberSide = 22;
 constexpr int kContentGap = 12;
-
-QLabel* plainLabel(const QString& text, const AppTextStyle& style, const QColor& colour) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent; %2").arg(AppColors::css(colour), style.css()));
-    return label;
-}
 
 }  // namespace
 
