@@ -79,7 +79,8 @@ void workerMain(std::shared_ptr<const KessalLibrary> library, std::uint64_t hand
     } catch (...) {
         error = std::current_exception();
     }
-    if (kessal_workers::leave(handle) && onAbandon == OnAbandon::ShutDown) {
+    // Shut down while still inside, so that a waiter for the worker's leave finds the engine gone.
+    if (kessal_workers::finishing(handle) && onAbandon == OnAbandon::ShutDown) {
         try {
             if (!engine) {
                 engine = KessalEngine::fromHandle(library, handle);
@@ -91,6 +92,7 @@ void workerMain(std::shared_ptr<const KessalLibrary> library, std::uint64_t hand
             }
         }
     }
+    kessal_workers::leave(handle);
     if (error) {
         outcome->fail(std::move(error));
     } else {

@@ -15,6 +15,7 @@ using Waiter = std::shared_ptr<QPromise<void>>;
 
 struct Inside {
     bool abandoned = false;       // given up meanwhile: the worker shuts the handle down
+    bool finishing = false;       // the work is done; the handle can no longer be given up
     std::vector<Waiter> waiters;  // finished when the worker leaves
 };
 
@@ -37,6 +38,17 @@ bool enter(std::uint64_t handle) {
     return r.inside.try_emplace(handle).second;
 }
 
+bool finishing(std::uint64_t handle) {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    const auto it = r.inside.find(handle);
+    if (it == r.inside.end()) {
+        return false;
+    }
+    it->second.finishing = true;
+    return it->second.abandoned;
+}
+
 bool leave(std::uint64_t handle) {
     Registry& r = registry();
     Inside left;
@@ -53,7 +65,7 @@ bool leave(std::uint64_t handle) {
     for (const Waiter& waiter : left.waiters) {
         waiter->finish();
     }
-    return left.abandoned;
+    return left.abandoned && !left.finishing;
 }
 
 bool busy(std::uint64_t handle) {
@@ -66,7 +78,7 @@ bool abandon(std::uint64_t handle) {
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
     const auto it = r.inside.find(handle);
-    if (it == r.inside.end()) {
+    if (it == r.inside.end() || it->second.finishing) {
         return false;
     }
     it->second.abandoned = true;

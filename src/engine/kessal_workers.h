@@ -11,11 +11,16 @@ namespace kessal_workers {
 
 // Marks a worker inside the engine with that handle; false when one already is.
 bool enter(std::uint64_t handle);
-// The worker left the engine; true when the handle was given up meanwhile and the worker must shut it down.
+// The worker is done with its work: from now on the handle can no longer be given up. True when it was given up
+// meanwhile; the worker then shuts it down before it leaves, so nobody waiting for it sees the engine still running.
+bool finishing(std::uint64_t handle);
+// The worker left the engine; waiters are finished. True when the handle was given up and finishing() was not
+// called.
 bool leave(std::uint64_t handle);
 // Whether a worker is inside the engine with that handle.
 bool busy(std::uint64_t handle);
-// Gives the handle up while a worker is inside: the worker shuts it down on leaving. False when no worker is.
+// Gives the handle up while a worker is inside: the worker shuts it down on leaving. False when no worker is, or
+// when the worker is already finishing.
 bool abandon(std::uint64_t handle);
 // Finished once no worker is inside the engine with that handle (at once when none is). It finishes on the
 // leaving worker's thread: continue with whenFinished (when_finished.h) to be back on the UI thread.
