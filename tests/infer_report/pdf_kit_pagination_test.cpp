@@ -108,7 +108,9 @@ TEST(PdfKitPages, TextAndColumnsBreakBetweenLinesAndChildren) {
         lines << QString("line %1").arg(i);
     }
     const Recording recording = recordBlocks({
-        column({text("Per-device runs", TextStyle{}.withBold()), gap(10), text(lines.join('\n'))}, {.spacing = 4}),
+        column({text("Per-device runs", TextStyle{}.withBold()), gap(10),
+                text(lines.join('\n'), TextStyle{}.withLineSpacing(3))},
+               {.spacing = 4}),
     });
     ASSERT_EQ(recording.pageCount, 2);
     const QStringList texts = recording.runTexts();
@@ -118,7 +120,13 @@ TEST(PdfKitPages, TextAndColumnsBreakBetweenLinesAndChildren) {
     const auto firstOnSecondPage =
         std::find_if(runs.begin(), runs.end(), [](const RecordedItem& run) { return run.page == 1; });
     ASSERT_NE(firstOnSecondPage, runs.end());
+    // The space between lines is left out at the top of a page; kept everywhere else.
     EXPECT_NEAR(firstOnSecondPage->rect.top(), 36, kPageNear);
+    for (auto run = runs.begin() + 2; run != runs.end(); ++run) {
+        if (run != firstOnSecondPage) {
+            EXPECT_NEAR(run->rect.top(), (run - 1)->rect.bottom() + 3, kPageNear);
+        }
+    }
     // The column and the text are recorded once, where they start.
     EXPECT_EQ(recording.ofKind(RecordedKind::Column).size(), 1u);
     EXPECT_EQ(recording.ofKind(RecordedKind::Column).at(0).page, 0);
