@@ -118,6 +118,7 @@ protected:
 TEST_F(SceneRunnerPageTest, ItBootsAnEngineOfItsOwnIntoTheSceneAndThenShowsThePadAndTheFrameRate) {
     const AppLookForScreens look;
     SceneRunnerPage& page = openRunner();
+    EXPECT_EQ(page.view().viewport().status(), QString::fromUtf8("starting…"));
     EXPECT_EQ(page.topBar().title(), "Simple Car");
     EXPECT_EQ(page.findChild<SceneControlPad*>(), nullptr);
     EXPECT_EQ(page.findChild<FpsOverlay*>(), nullptr);
@@ -154,6 +155,17 @@ TEST_F(SceneRunnerPageTest, ItBootsAnEngineOfItsOwnIntoTheSceneAndThenShowsThePa
     closeRunner(page);
     EXPECT_TRUE(QTest::qWaitFor([&] { return engine.expired(); }, kWaitMs));
     EXPECT_EQ(standin::callCount("KessalShutdown"), 1);
+}
+
+TEST_F(SceneRunnerPageTest, ReadyWithoutAFrameTheMiddleSaysTheSceneIsLoading) {
+    ASSERT_EQ(standin::control(R"({"frame": "zero"})"), 0);
+    SceneRunnerPage& page = openRunner();
+    waitReady(page);
+    waitFrames(page, 3);
+    EXPECT_GT(standin::callCount("KessalTick"), 0);
+    EXPECT_FALSE(page.view().viewport().hasFrame());
+    EXPECT_EQ(page.view().viewport().status(), QString::fromUtf8("loading scene…"));
+    closeRunner(page);
 }
 
 TEST_F(SceneRunnerPageTest, TheBootSizeIsTheWindowsClampedToTheEnginesLimits) {
