@@ -1,0 +1,53 @@
+#include "scenes/ui/scene_runner_bottom_panel.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "widgets/app_theme.h"
+#include "widgets/plain_label.h"
+
+namespace {
+
+constexpr int kCardPadding = 14;
+constexpr double kHintOpacity = 0.6;
+
+}  // namespace
+
+SceneRunnerBottomPanel::SceneRunnerBottomPanel(QWidget* parent) : QWidget(parent) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_card = new QVBoxLayout;
+    m_card->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);
+    m_content = new QWidget(this);
+    m_content->setFixedHeight(kEmptyHeight);
+    m_card->addWidget(m_content);
+    column->addLayout(m_card);
+    QLabel* hint = plainLabel(QString::fromUtf8("WASD · drag to orbit · pinch to zoom"), AppFonts::kSceneRunnerHint,
+                              AppColors::withAlpha(AppColors::kWhite, kHintOpacity), this);
+    hint->setWordWrap(false);
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setFixedHeight(kHintHeight);
+    column->addWidget(hint);
+}
+
+void SceneRunnerBottomPanel::setContent(QWidget* widget) {
+    delete m_card->replaceWidget(m_content, widget);
+    delete m_content;
+    m_content = widget;
+    m_content->show();
+}
+
+void SceneRunnerBottomPanel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double radius = AppRadii::kScenePadCard;
+    const QRect cardArea = rect().adjusted(0, 0, 0, -kHintHeight);
+    // The hint bar under the card, then the card, whose top corners are rounded and whose bottom runs on under it.
+    painter.fillRect(rect().adjusted(0, cardArea.height(), 0, 0), QColor::fromRgba(AppColors::kScenePadCard));
+    painter.setClipRect(cardArea);
+    painter.setPen(QPen(QColor::fromRgba(AppColors::kScenePadCardBorder), 1));
+    painter.setBrush(QColor::fromRgba(AppColors::kScenePadCard));
+    painter.drawRoundedRect(QRectF(cardArea).adjusted(0.5, 0.5, -0.5, radius), radius, radius);
+}

@@ -1,0 +1,142 @@
+#include "scenes/ui/scene_view.h"
+
+#include <exception>
+#include <utility>
+
+#include <QCoreApplication>
+#include <QDebug>
+
+#include "engine/engine_render_size.h"
+#include "engine/kessal_engine.h"
+#include "engine/kessal_workers.h"
+#include "engine/ui/engine_viewport.h"
+#include "engine/ui/kessal_engine_scope.h"
+#include "engine/when_finished.h"
+#include "widgets/widget_mounted.h"
+
+SceneView::SceneView(std::int32_t sceneIndex, QString scenesDir, QWidget* parent)
+    : QWidget(parent),
+      m_sceneIndex(sceneIndex),
+      m_scenesDir(std::move(scenesDir)),
+      m_viewport(new EngineViewport(this)) {
+    m_viewport->setStatus(QString::fromUtf8("starting…"));
+}
+
+SceneView::~SceneView() {
+    // The viewport goes first, with its ticker and the frame on screen; then the engine is ended.
+    delete m_viewport;
+    m_viewport = nullptr;
+    endEngine(std::move(m_engine));
+}
+
+void SceneView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_viewport->setGeometry(rect());
+}
+
+void SceneView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_engine || m_phase != SceneViewPhase::created) {
+        return;
+    }
+    try {
+        std::shared_ptr<KessalEngine> engine = KessalEngine::create();
+        engine->bindJoltLibForNativeBoot();
+        m_engine = std::move(engine);
+    } catch (const std::exception& error) {
+        fail(QString::fromStdString(error.what()));
+        return;
+    }
+    m_viewport->setEngine(m_engine);
+    m_viewport->ticker().afterFrame([this] { boot(); });
+}
+
+void SceneView::boot() {
+    if (!widgetMounted(this) || !m_engine || m_phase != SceneViewPhase::created) {
+        return;
+    }
+    m_phase = SceneViewPhase::booting;
+    const double ratio = devicePixelRatioF();
+    const QSize pixels = sceneGalleryPixelSize(window()->width(), window()->height(), ratio).toSize();
+    m_viewport->setRenderSize(pixels);
+    m_viewport->setStatus(QString::fromUtf8("KessalInit…"));
+    // Only one engine holds the GPU: the world's gives it up first. While the world's own boot is still inside its
+    // engine the GPU stays there, and the scene does not boot.
+    whenFinished(KessalEngineScope::releasePrimaryViewportGpu(), this,
+                 [this, pixels, ratio](QFuture<KessalGpuRelease> release) {
+                     if (!widgetMounted(this)) {
+                         return;
+                     }
+                     try {
+                         if (release.result() == KessalGpuRelease::refused) {
+                             finishBoot(KessalEngine::kBootTimedOut);
+                             return;
+                         }
+                     } catch (const std::exception& error) {
+                         qWarning().noquote() << "Scene view: the world's GPU release failed:" << error.what();
+                     }
+                     startBoot(pixels, ratio);
+                 });
+}
+
+void SceneView::startBoot(QSize pixels, double devicePixelRatio) {
+    QFuture<int> booting;
+    try {
+        booting = m_engine->bootSceneAsync(static_cast<std::uint32_t>(pixels.width()),
+                                           static_cast<std::uint32_t>(pixels.height()), m_scenesDir.toStdString(),
+                                           m_sceneIndex, devicePixelRatio);
+    } catch (const std::exception& error) {
+        fail(QString::fromStdString(error.what()));
+        return;
+    }
+    whenFinished(booting, this, [this](QFuture<int> done) {
+        if (!widgetMounted(this)) {
+            return;
+        }
+        try {
+            finishBoot(done.result());
+        } catch (const std::exception& error) {
+            fail(QString::fromStdString(error.what()));
+        }
+    });
+}
+
+void SceneView::finishBoot(int code) {
+    if (code != 0) {
+        fail(QString::fromStdString(m_engine->bootError(code)));
+        return;
+    }
+    m_phase = SceneViewPhase::ready;
+    m_viewport->setStatus(QString::fromUtf8("loading scene…"));
+    m_viewport->setReady(true);
+    emit ready();
+}
+
+void SceneView::fail(const QString& status) {
+    m_phase = SceneViewPhase::failed;
+    m_viewport->setStatus(status);
+}
+
+void SceneView::endEngine(std::shared_ptr<KessalEngine> engine) {
+    if (!engine || engine->handle() == 0) {
+        return;
+    }
+    // A boot still inside the engine returns first (done, or after its time limit), so the engine is never shut
+    // down under it.
+    const std::uint64_t handle = engine->handle();
+    whenFinished(kessal_workers::whenLeft(handle), QCoreApplication::instance(), [engine](QFuture<void>) {
+        if (engine->handle() == 0) {
+            return;
+        }
+        whenFinished(engine->releaseGpu(), QCoreApplication::instance(), [engine](QFuture<KessalGpuRelease> done) {
+            try {
+                done.waitForFinished();
+                if (engine->handle() != 0) {
+                    engine->destroy();
+                }
+            } catch (const std::exception& error) {
+                qWarning().noquote() << "Scene view: the engine could not be shut down:" << error.what();
+            }
+        });
+    });
+}
