@@ -13,6 +13,7 @@
 #include "app/ui/zozizadivo_app.h"
 #include "multiverse/planet_resource_store.h"
 #include "multiverse/ui/multiverse_page.h"
+#include "scenes/ui/character_creator_page.h"
 #include "widgets/app_theme.h"
 
 int main(int argc, char** argv) {
@@ -31,6 +32,9 @@ int main(int argc, char** argv) {
     hubPages.chat = [] { return new AIChatPage; };
     hubPages.routes[MultiverseHubRoute::aiModels] = [] { return new AIModelsPage; };
     hubPages.routes[MultiverseHubRoute::modelSync] = [] { return new EntitySharePage; };
+    hubPages.routes[MultiverseHubRoute::creator] = [&hubPages] {
+        return new CharacterCreatorPage([&hubPages] { return new MultiversePage(WorldServices::app(), hubPages); });
+    };
     ZoziZadivoApp root([hubPages] {
         return new SplashScreen([hubPages] { return new MultiversePage(WorldServices::app(), hubPages); });
     });
