@@ -202,7 +202,7 @@ void CharacterCreatorPage::leave() {
         return;
     }
     const AppRoute* route = navigator->routeOf(this);
-    if (navigator->depth() > 1 && route != nullptr && route != navigator->routeAt(0)) {
+    if (route != nullptr && route != navigator->routeAt(0)) {
         closeRoute(this);
         return;
     }

@@ -1,5 +1,6 @@
 #include "scenes/ui/character_creator_panel.h"
 
+#include <QCursor>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -7,6 +8,7 @@
 #include <QSlider>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "scenes/character_creator_state.h"
@@ -121,8 +123,11 @@ QWidget* CharacterCreatorPanel::buildSizePanel() {
     connect(m_scale, &QSlider::valueChanged, this, [this](int step) {
         const int scale = characterScaleOfStep(step);
         m_scaleText->setText(characterScaleText(scale));
-        m_scale->setToolTip(characterScaleText(scale));
         emit scalePicked(scale);
+    });
+    // While dragging, the value rides above the handle.
+    connect(m_scale, &QSlider::sliderMoved, this, [this](int step) {
+        QToolTip::showText(QCursor::pos(), characterScaleText(characterScaleOfStep(step)), m_scale);
     });
     row->addWidget(m_scale, 1);
     row->addWidget(m_scaleText);

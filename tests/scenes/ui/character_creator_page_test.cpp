@@ -247,20 +247,39 @@ TEST_F(CharacterCreatorPageTest, WithNothingToGoBackToDoneOpensANewWorldPage) {
     EXPECT_EQ(window->navigator->top()->content(), worldPage);
 }
 
-TEST_F(CharacterCreatorPageTest, AFailedSaveShowsTheNoticeAndLeavesDoneEnabled) {
-    auto files = std::make_shared<FailingFiles>();
-    files->fails = [](const QString& operation, const QString& path) {
-        return operation == "write" && path.contains("/characters/");
+// A failed save shows no training; a failed link after the training keeps the file. Either way the notice says
+// why, the page stays and Done is enabled again.
+TEST_F(CharacterCreatorPageTest, AFailedSaveOrLinkShowsTheNoticeAndLeavesDoneEnabled) {
+    struct Case {
+        const char* name;
+        const char* failingFolder;
+        bool fileKept;
     };
-    window->folder.useFiles(files);
-    CharacterCreatorPage& page = openPage();
-    waitReady(page);
-    QTest::mouseClick(done(page), Qt::LeftButton);
-    EXPECT_TRUE(window->notice().startsWith("Save failed: Cannot write")) << window->notice().toStdString();
-    EXPECT_TRUE(done(page)->isEnabled());
-    EXPECT_FALSE(page.state().saving());
-    EXPECT_EQ(window->top<HatchTrainingDialog>(), nullptr);
-    EXPECT_TRUE(characterFiles().isEmpty());
+    const Case cases[] = {{"save", "/characters/", false}, {"link", "/zarnik_threads/", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.reset();
+        CreatorTestWindow::settle();
+        standin::reset();
+        window = std::make_unique<CreatorTestWindow>();
+        auto files = std::make_shared<FailingFiles>();
+        files->fails = [&c](const QString& operation, const QString& path) {
+            return (operation == "write" || operation == "mkpath") && path.contains(c.failingFolder);
+        };
+        window->folder.useFiles(files);
+        CharacterCreatorPage& page = openPage();
+        waitReady(page);
+        QTest::mouseClick(done(page), Qt::LeftButton);
+        if (c.fileKept) {
+            finishTraining();
+        }
+        EXPECT_TRUE(window->notice().startsWith("Save failed: ")) << window->notice().toStdString();
+        EXPECT_TRUE(done(page)->isEnabled());
+        EXPECT_TRUE(toolTipped(page, "Back")->isEnabled());
+        EXPECT_FALSE(page.state().saving());
+        EXPECT_EQ(window->navigator->top()->content(), &page);
+        EXPECT_EQ(characterFiles().size(), c.fileKept ? 1 : 0);
+    }
 }
 
 // Wide and narrow windows: every bar and panel stays inside the window; with ZZ_SHOT_DIR set, pictures of both.
