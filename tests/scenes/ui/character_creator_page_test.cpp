@@ -67,6 +67,15 @@ protected:
         ADD_FAILURE() << "nothing reads " << text.toStdString();
         return nullptr;
     }
+    // Whether a label of the page shows the text.
+    static bool showsLabel(const QWidget& page, const QString& text) {
+        for (const QLabel* label : page.findChildren<QLabel*>()) {
+            if (label->text() == text && label->isVisibleTo(&page)) {
+                return true;
+            }
+        }
+        return false;
+    }
     static QToolButton* toolTipped(const QWidget& page, const QString& tip) {
         for (QToolButton* candidate : page.findChildren<QToolButton*>()) {
             if (candidate->toolTip() == tip) {
@@ -110,7 +119,7 @@ TEST_F(CharacterCreatorPageTest, UntilTheViewIsReadyOnlyBackTheTabsAndTheMuteBut
     ASSERT_NE(creatorTrack(), nullptr);
     EXPECT_TRUE(creatorTrack()->playing) << "the creator music plays while the page is open";
 
-    EXPECT_TRUE(withText<QLabel>(page, QString::fromUtf8("Warming up the forge…"))->isVisibleTo(&page));
+    EXPECT_TRUE(showsLabel(page, QString::fromUtf8("Warming up the forge…")));
     EXPECT_FALSE(done(page)->isEnabled());
     EXPECT_FALSE(nameField(page)->isEnabled());
     EXPECT_FALSE(page.findChild<QSlider*>()->isEnabled());
@@ -147,6 +156,7 @@ TEST_F(CharacterCreatorPageTest, UntilTheViewIsReadyOnlyBackTheTabsAndTheMuteBut
 TEST_F(CharacterCreatorPageTest, ColourEyeStyleAndSizeSendTheWholeLookButNameAndVoiceSendNothing) {
     CharacterCreatorPage& page = openPage();
     waitReady(page);
+    EXPECT_FALSE(showsLabel(page, QString::fromUtf8("Warming up the forge…")));
     const std::uint64_t handle = page.view().engine()->handle();
     const auto sentBy = [](const std::function<void()>& edit) {
         const std::size_t mark = standin::callLogMark();
@@ -155,7 +165,7 @@ TEST_F(CharacterCreatorPageTest, ColourEyeStyleAndSizeSendTheWholeLookButNameAnd
     };
 
     EXPECT_TRUE(sentBy([&] { QTest::keyClicks(nameField(page), "ie"); }).empty());
-    EXPECT_TRUE(withText<QLabel>(page, "Buddyie")->isVisibleTo(&page)) << "the heading follows the name";
+    EXPECT_TRUE(showsLabel(page, "Buddyie")) << "the heading follows the name";
     EXPECT_TRUE(sentBy([&] { QTest::mouseClick(withText<QToolButton>(page, "Pop 3"), Qt::LeftButton); }).empty());
     EXPECT_EQ(page.state().look().voiceBubble, 2);
     const FakeSoundPlayers::State* bubble = window->players.playerOf("audio/soft_digital_bubble_3.mp3");
@@ -170,7 +180,7 @@ TEST_F(CharacterCreatorPageTest, ColourEyeStyleAndSizeSendTheWholeLookButNameAnd
     auto* slider = page.findChild<QSlider*>();
     EXPECT_EQ(sentBy([&] { slider->setValue(slider->maximum()); }),
               creator_call_log::wholeLook(handle, 0xFF73B8F2, 0xFFFAFAFF, 0xFF47526A, 0xFF1E1833, 2, 140));
-    EXPECT_NE(withText<QLabel>(page, "140%"), nullptr);
+    EXPECT_TRUE(showsLabel(page, "140%"));
 
     // A colour is picked from the swatch's menu of eight: the third row is 0xFFFFB85A.
     QTest::mouseClick(withText<QToolButton>(page, "Color"), Qt::LeftButton);
@@ -206,7 +216,7 @@ TEST_F(CharacterCreatorPageTest, DoneSavesOnceShowsTheTrainingThenLinksTheThread
         CharacterCreatorPage& page = openPage();
         waitReady(page);
         nameField(page)->setText(typed);
-        EXPECT_TRUE(withText<QLabel>(page, saved)->isVisibleTo(&page)) << "the heading follows the name";
+        EXPECT_TRUE(showsLabel(page, saved)) << "the heading follows the name";
 
         // Two presses before the page rebuilt: the second finds it saving.
         auto* bar = page.findChild<CharacterCreatorTopBar*>();
