@@ -13,6 +13,7 @@
 #include "app/ui/zozizadivo_app.h"
 #include "multiverse/planet_resource_store.h"
 #include "multiverse/ui/multiverse_page.h"
+#include "scenes/ui/character_creator_page.h"
 #include "scenes/ui/scene_gallery_page.h"
 #include "widgets/app_theme.h"
 
@@ -33,6 +34,9 @@ int main(int argc, char** argv) {
     hubPages.routes[MultiverseHubRoute::aiModels] = [] { return new AIModelsPage; };
     hubPages.routes[MultiverseHubRoute::modelSync] = [] { return new EntitySharePage; };
     hubPages.routes[MultiverseHubRoute::sceneGallery] = [] { return new SceneGalleryPage; };
+    hubPages.routes[MultiverseHubRoute::creator] = [&hubPages] {
+        return new CharacterCreatorPage([&hubPages] { return new MultiversePage(WorldServices::app(), hubPages); });
+    };
     ZoziZadivoApp root([hubPages] {
         return new SplashScreen([hubPages] { return new MultiversePage(WorldServices::app(), hubPages); });
     });

@@ -643,3 +643,33 @@ inline constexpr AppTextStyle kSceneRunnerHint{12, QFont::Medium};
 inline constexpr AppTextStyle kSceneRunnerLoading{12};
 inline constexpr AppTextStyle kScenePadLabel{13, QFont::Bold};
 }  // namespace AppFonts
+
+// The character creator: its page, the cyan of its selections on their dark teal, the panel
+// box, the eight colours every swatch offers; the hatch training dialog's card and its cyan and amber.
+namespace AppColors {
+inline constexpr QRgb kCreatorPage = 0xFF050507;
+inline constexpr QRgb kCreatorCyan = 0xFF18FFFF;
+inline constexpr QRgb kCreatorChipFill = 0xFF0B3B40;
+inline constexpr QRgb kCreatorPanel = 0xF00C0F18;
+inline constexpr std::array<QRgb, 8> kCreatorSwatches = {0xFF73B8F2, 0xFFFF8C9A, 0xFFFFB85A, 0xFF9AE6B4,
+                                                         0xFFC4A1FF, 0xFFFAFAFF, 0xFF47526A, 0xFF1E1833};
+inline constexpr QRgb kHatchCard = 0xFF10131A;
+inline constexpr QRgb kHatchCyan = 0xFF49E5FF;
+inline constexpr QRgb kHatchAmber = 0xFFFFD54F;
+}  // namespace AppColors
+namespace AppRadii {
+inline constexpr int kCreatorPanel = 16;
+inline constexpr int kHatchCard = 18;
+}  // namespace AppRadii
+namespace AppFonts {
+inline constexpr AppTextStyle kCreatorTitle{18, QFont::Bold};
+inline constexpr AppTextStyle kCreatorHeading{13, QFont::Bold};
+inline constexpr AppTextStyle kCreatorLabel{12, QFont::DemiBold};
+inline constexpr AppTextStyle kCreatorTab{13};
+inline constexpr AppTextStyle kCreatorTabSelected{13, QFont::Bold};
+inline constexpr AppTextStyle kCreatorWarming{13, QFont::Medium};
+inline constexpr AppTextStyle kHatchTitle{18, QFont::Bold};
+inline constexpr AppTextStyle kHatchStatus{13};
+inline constexpr AppTextStyle kHatchTing{13, QFont::Bold, 3.0};
+inline constexpr AppTextStyle kHatchLine{13};
+}  // namespace AppFonts

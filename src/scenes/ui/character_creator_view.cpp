@@ -1,0 +1,166 @@
+#include "scenes/ui/character_creator_view.h"
+
+#include <exception>
+#include <utility>
+
+#include <QCoreApplication>
+#include <QDebug>
+
+#include "engine/engine_viewport_rules.h"
+#include "engine/kessal_engine.h"
+#include "engine/kessal_json.h"
+#include "engine/kessal_workers.h"
+#include "engine/ui/kessal_engine_scope.h"
+#include "engine/when_finished.h"
+#include "widgets/widget_mounted.h"
+
+namespace {
+
+constexpr const char* kLookEdge = "Creator view: the look could not be sent";
+
+double channel(std::uint32_t argb, int shift) {
+    return static_cast<double>((argb >> shift) & 0xFFU) / 255.0;
+}
+
+}  // namespace
+
+CharacterCreatorView::CharacterCreatorView(QWidget* parent) : EngineViewport(parent) {
+    setStatus(QStringLiteral("starting…"));
+}
+
+CharacterCreatorView::~CharacterCreatorView() {
+    destroyEngine(std::move(m_engine));
+}
+
+void CharacterCreatorView::setLook(const CharacterLook& look, std::uint64_t revision) {
+    m_look = look;
+    if (revision == m_revision) {
+        return;
+    }
+    m_revision = revision;
+    if (m_phase == CharacterCreatorViewPhase::running) {
+        applyLook();
+    }
+}
+
+void CharacterCreatorView::showEvent(QShowEvent* event) {
+    EngineViewport::showEvent(event);
+    if (m_placed) {
+        return;
+    }
+    m_placed = true;
+    try {
+        m_engine = KessalEngine::create();
+        m_engine->bindJoltLibForNativeBoot();
+    } catch (const std::exception& error) {
+        fail(QString::fromStdString(error.what()));
+        return;
+    }
+    setEngine(m_engine);
+    ticker().afterFrame([this] { boot(); });
+}
+
+void CharacterCreatorView::boot() {
+    if (!widgetMounted(this) || !m_engine || m_phase != CharacterCreatorViewPhase::starting) {
+        return;
+    }
+    const double ratio = devicePixelRatioF();
+    const QSize pixels = layoutRenderSize(QSizeF(window()->size()), ratio).value_or(QSize(64, 64));
+    setRenderSize(pixels);
+    m_phase = CharacterCreatorViewPhase::booting;
+    setStatus(QStringLiteral("KessalInit…"));
+    // Only one engine holds the GPU: the world's gives it up first. While the world's own boot is still inside
+    // its engine the GPU stays there, and the creator does not boot.
+    whenFinished(KessalEngineScope::releasePrimaryViewportGpu(), this,
+                 [this, pixels, ratio](QFuture<KessalGpuRelease> release) {
+                     if (!widgetMounted(this)) {
+                         return;
+                     }
+                     try {
+                         if (release.result() == KessalGpuRelease::refused) {
+                             finishBoot(KessalEngine::kBootTimedOut);
+                             return;
+                         }
+                     } catch (const std::exception& error) {
+                         qWarning().noquote() << "Creator view: the world's GPU release failed:" << error.what();
+                     }
+                     startBoot(pixels, ratio);
+                 });
+}
+
+void CharacterCreatorView::startBoot(QSize pixels, double devicePixelRatio) {
+    QFuture<int> booting;
+    try {
+        booting = m_engine->bootCharacterCreatorAsync(static_cast<std::uint32_t>(pixels.width()),
+                                                      static_cast<std::uint32_t>(pixels.height()), devicePixelRatio);
+    } catch (const std::exception& error) {
+        fail(QString::fromStdString(error.what()));
+        return;
+    }
+    whenFinished(booting, this, [this](QFuture<int> done) {
+        // A view already closed shows nothing more and sends nothing; its engine goes when it does.
+        if (!widgetMounted(this)) {
+            return;
+        }
+        try {
+            finishBoot(done.result());
+        } catch (const std::exception& error) {
+            fail(QString::fromStdString(error.what()));
+        }
+    });
+}
+
+void CharacterCreatorView::finishBoot(int code) {
+    if (code != 0) {
+        fail(QString::fromStdString(m_engine->bootError(code)));
+        return;
+    }
+    setStatus(QStringLiteral("building your buddy…"));
+    applyLook();
+    m_phase = CharacterCreatorViewPhase::running;
+    setReady(true);
+    emit ready();
+}
+
+void CharacterCreatorView::fail(const QString& status) {
+    m_phase = CharacterCreatorViewPhase::failed;
+    setStatus(status);
+}
+
+void CharacterCreatorView::applyLook() {
+    try {
+        const KessalJson parts = m_look.colorParts();
+        for (const auto& [key, colour] : parts.items()) {
+            const auto argb = colour.get<std::uint32_t>();
+            m_engine->setCreatorColor(key, channel(argb, 16), channel(argb, 8), channel(argb, 0));
+        }
+        m_engine->setCreatorInt("eye_style", m_look.eyeStyle);
+        m_engine->setCreatorInt("scale", m_look.scale);
+        m_edgeFailures.succeeded(kLookEdge);
+    } catch (const std::exception& error) {
+        m_edgeFailures.failed(kLookEdge, error);
+    }
+}
+
+void CharacterCreatorView::destroyEngine(std::shared_ptr<KessalEngine> engine) {
+    if (!engine || engine->handle() == 0) {
+        return;
+    }
+    // A boot still inside the engine leaves first (done, or after its time limit): a handle it still uses is never
+    // shut down under it.
+    whenFinished(kessal_workers::whenLeft(engine->handle()), QCoreApplication::instance(), [engine](QFuture<void>) {
+        if (engine->handle() == 0) {
+            return;
+        }
+        whenFinished(engine->releaseGpu(), QCoreApplication::instance(), [engine](QFuture<KessalGpuRelease> done) {
+            try {
+                done.waitForFinished();
+                if (engine->handle() != 0) {
+                    engine->destroy();
+                }
+            } catch (const std::exception& error) {
+                qWarning().noquote() << "Creator view: the engine could not be shut down:" << error.what();
+            }
+        });
+    });
+}
