@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <QFuture>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include "morvi/morvi_receiver.h"
+
+// The process-wide holder of the feed's receiver: acquire() starts its socket and the 50 ms glow timer when the
+// feed page opens, shutdown() stops both and drops the receiver when it closes, so the next acquire() begins from
+// a fresh state. The hub re-emits the current receiver's signals.
+class MorviHub : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kPulseIntervalMs = 50;
+
+    explicit MorviHub(MorviListenConfig config = MorviListenConfig::fromEnvironment(), QObject* parent = nullptr);
+    ~MorviHub() override;
+
+    static MorviHub& instance();
+
+    // Starts the feed once: the receiver's start(), then the glow timer. Yields whether the hub is started (false
+    // when the bind failed or shutdown() came first). A second call while started yields true at once.
+    QFuture<bool> acquire();
+    // Stops the timer and the socket and disposes of the receiver.
+    void shutdown();
+
+    bool isStarted() const { return m_started; }
+    // The receiver, made on first use (not started).
+    MorviReceiver& receiver();
+    const MorviState& state() { return receiver().state(); }
+
+signals:
+    void stateChanged(const MorviState& state);
+    void rawLine(const std::string& line);
+
+private:
+    MorviListenConfig m_config;
+    QPointer<MorviReceiver> m_receiver;
+    QTimer* m_pulseTimer = nullptr;
+    bool m_started = false;
+    bool m_starting = false;
+    // The future of the acquire() under way, handed to a second call meanwhile.
+    QFuture<bool> m_pendingStart;
+    // Bumped by shutdown(): an acquire() it overtook finds it changed.
+    std::uint64_t m_generation = 0;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+#include <QHostAddress>
+
+// Where the feed's socket listens. The feed comes from this machine, so the socket binds the loopback address
+// and takes datagrams from loopback senders only; ZZ_MORVI_LISTEN=lan in the environment binds every IPv4
+// address and takes datagrams from any sender.
+enum class MorviListenScope : std::uint8_t { loopback = 0, lan = 1 };
+
+struct MorviListenConfig {
+    static constexpr std::uint16_t kDefaultPort = 17481;
+
+    MorviListenScope scope = MorviListenScope::loopback;
+    // 0 binds a free port (tests).
+    std::uint16_t port = kDefaultPort;
+
+    // The scope from ZZ_MORVI_LISTEN ("lan" opens it; anything else or unset keeps loopback), on the default port.
+    static MorviListenConfig fromEnvironment();
+    // The address the socket binds.
+    QHostAddress bindAddress() const;
+    // Whether a datagram from `sender` is taken.
+    bool acceptsSender(const QHostAddress& sender) const;
+};

@@ -1,0 +1,310 @@
+#include "morvi/morvi_models.h"
+
+#include <array>
+#include <limits>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using nlohmann::json;
+
+// Each reader leaves `out` at its default for an absent or null key and fails on a value of another type.
+
+bool readInteger(const json& object, const char* key, std::int64_t& out) {
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null()) {
+        return true;
+    }
+    if (it->is_number_unsigned()) {
+        const auto value = it->get<std::uint64_t>();
+        if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+            return false;
+        }
+        out = static_cast<std::int64_t>(value);
+        return true;
+    }
+    if (it->is_number_integer()) {
+        out = it->get<std::int64_t>();
+        return true;
+    }
+    return false;
+}
+
+bool isInteger(const json& value) {
+    if (value.is_number_unsigned()) {
+        return value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    }
+    return value.is_number_integer();
+}
+
+bool readText(const json& object, const char* key, std::string& out) {
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null()) {
+        return true;
+    }
+    if (!it->is_string()) {
+        return false;
+    }
+    out = it->get<std::string>();
+    return true;
+}
+
+bool readFlag(const json& object, const char* key, bool& out) {
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null()) {
+        return true;
+    }
+    if (!it->is_boolean()) {
+        return false;
+    }
+    out = it->get<bool>();
+    return true;
+}
+
+// Validated only: an integer, or absent or null.
+bool checkInteger(const json& object, const char* key) {
+    const auto it = object.find(key);
+    return it == object.end() || it->is_null() || isInteger(*it);
+}
+
+// Validated only: an array of integers, or absent or null.
+bool checkIntegerArray(const json& object, const char* key) {
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null()) {
+        return true;
+    }
+    if (!it->is_array()) {
+        return false;
+    }
+    for (const auto& element : *it) {
+        if (!isInteger(element)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+template <typename Record>
+bool readRecords(const json& object, const char* key, std::vector<Record>& out) {
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null()) {
+        return true;
+    }
+    if (!it->is_array()) {
+        return false;
+    }
+    out.reserve(it->size());
+    for (const auto& element : *it) {
+        auto record = Record::fromJson(element);
+        if (!record) {
+            return false;
+        }
+        out.push_back(std::move(*record));
+    }
+    return true;
+}
+
+// The byte length of the white-space character starting at `pos`, or 0.
+std::size_t spaceAt(std::string_view text, std::size_t pos) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[pos + i]); };
+    const std::size_t left = text.size() - pos;
+    const unsigned char b0 = byte(0);
+    if (b0 == 0x20 || (b0 >= 0x09 && b0 <= 0x0D)) {
+        return 1;
+    }
+    if (left >= 2 && b0 == 0xC2 && (byte(1) == 0x85 || byte(1) == 0xA0)) {
+        return 2;  // U+0085, U+00A0
+    }
+    if (left < 3) {
+        return 0;
+    }
+    const unsigned char b1 = byte(1);
+    const unsigned char b2 = byte(2);
+    const bool space = (b0 == 0xE1 && b1 == 0x9A && b2 == 0x80) ||  // U+1680
+                       (b0 == 0xE2 && b1 == 0x80 &&
+                        (b2 <= 0x8A || b2 == 0xA8 ||                // U+2000..200A, U+2028
+                         b2 == 0xA9 || b2 == 0xAF)) ||              // U+2029, U+202F
+                       (b0 == 0xE2 && b1 == 0x81 && b2 == 0x9F) ||  // U+205F
+                       (b0 == 0xE3 && b1 == 0x80 && b2 == 0x80);    // U+3000
+    return space && b2 >= 0x80 ? 3 : 0;
+}
+
+// The byte length of the white-space character ending just before `end`, or 0.
+std::size_t spaceBefore(std::string_view text, std::size_t end) {
+    for (std::size_t length = 1; length <= 3 && length <= end; ++length) {
+        if (spaceAt(text.substr(0, end), end - length) == length) {
+            return length;
+        }
+    }
+    return 0;
+}
+
+std::size_t codePointCount(std::string_view text) {
+    std::size_t count = 0;
+    for (const char c : text) {
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+}  // namespace
+
+std::optional<MorviLinkCoord> MorviLinkCoord::fromJson(const nlohmann::json& object) {
+    if (!object.is_object()) {
+        return std::nullopt;
+    }
+    MorviLinkCoord link;
+    if (!readInteger(object, "z", link.m_z) || !readInteger(object, "y", link.m_y) ||
+        !readInteger(object, "x", link.m_x) || !readInteger(object, "l", link.m_l)) {
+        return std::nullopt;
+    }
+    return link;
+}
+
+std::optional<MorviBranch> MorviBranch::fromJson(const nlohmann::json& object) {
+    if (!object.is_object()) {
+        return std::nullopt;
+    }
+    MorviBranch branch;
+    if (!readText(object, "type", branch.m_type) || !readInteger(object, "slot", branch.m_slot) ||
+        !readFlag(object, "remote", branch.m_remote) || !readInteger(object, "tz", branch.m_tz) ||
+        !readInteger(object, "ty", branch.m_ty) || !readInteger(object, "tx", branch.m_tx) ||
+        !readInteger(object, "tl", branch.m_tl)) {
+        return std::nullopt;
+    }
+    return branch;
+}
+
+std::optional<MorviEvent> MorviEvent::parseLine(std::string_view line) {
+    const std::string_view trimmed = morviTrim(line);
+    if (trimmed.empty()) {
+        return std::nullopt;
+    }
+    const json object = json::parse(trimmed, nullptr, false);
+    if (!object.is_object()) {
+        return std::nullopt;  // also a discarded (malformed) value
+    }
+    const auto tag = object.find("v");
+    if (tag == object.end() || !tag->is_string() || tag->get_ref<const std::string&>() != "morvi1") {
+        return std::nullopt;
+    }
+    auto data = std::make_shared<Data>();
+    const bool ok = readInteger(object, "seq", data->seq) && readText(object, "phase", data->phase) &&
+                    readInteger(object, "idx", data->idx) && readInteger(object, "z", data->z) &&
+                    readInteger(object, "y", data->y) && readInteger(object, "x", data->x) &&
+                    readInteger(object, "l", data->l) && readText(object, "layer", data->layer) &&
+                    checkInteger(object, "dtype") && readInteger(object, "connections", data->connections) &&
+                    readInteger(object, "t0_ns", data->t0Ns) && readInteger(object, "t1_ns", data->t1Ns) &&
+                    checkIntegerArray(object, "shape") && readRecords(object, "links", data->links) &&
+                    readRecords(object, "branches", data->branches) && readText(object, "combine", data->combine) &&
+                    readText(object, "label", data->label);
+    if (!ok) {
+        return std::nullopt;
+    }
+    data->raw = std::string(trimmed);
+    return MorviEvent(std::move(data));
+}
+
+std::string MorviEvent::coordLabel() const {
+    return "z" + std::to_string(z()) + "\u00B7y" + std::to_string(y()) + "\u00B7x" + std::to_string(x()) + "\u00B7L" +
+           std::to_string(l());
+}
+
+std::string MorviEvent::logSummary() const {
+    if (isSweep()) {
+        return "=== SWEEP: " + (label().empty() ? layer() : label()) + " ===";
+    }
+    std::string text = "#" + std::to_string(idx()) + " " + phase();
+    text.append(3 - std::min<std::size_t>(3, codePointCount(phase())), ' ');
+    text += " " + layer();
+    if (!branches().empty()) {
+        text += " [";
+        for (std::size_t i = 0; i < branches().size(); ++i) {
+            const MorviBranch& branch = branches()[i];
+            text += (i == 0 ? "" : "+") +
+                    (branch.remote() ? std::string("remote\u2192") : morviShortTypeName(branch.type()));
+        }
+        if (!combine().empty()) {
+            text += " \u00B7 " + combine();
+        }
+        text += "]";
+    }
+    text += " @ " + coordLabel() + " conn=" + std::to_string(connections());
+    return text;
+}
+
+std::uint32_t morviLayerTypeColor(std::string_view layerType) {
+    static constexpr std::array<std::pair<std::string_view, std::uint32_t>, 7> kColors{{
+        {"Dense", 0xFF3D8CFF},
+        {"MultiHeadAttention", 0xFF47E0FF},
+        {"SwiGLU", 0xFF2EFF8A},
+        {"RNN", 0xFF7A3DFF},
+        {"LSTM", 0xFF9B59FF},
+        {"Parallel", 0xFFF0B84D},
+        {"Sequential", 0xFFA855F7},
+    }};
+    for (const auto& [type, color] : kColors) {
+        if (type == layerType) {
+            return color;
+        }
+    }
+    return 0xFF758090;
+}
+
+std::string morviShortTypeName(std::string_view layerType) {
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kShort{{
+        {"MultiHeadAttention", "MHA"},
+        {"ConvTransposed1D", "ConvT1D"},
+        {"ConvTransposed2D", "ConvT2D"},
+        {"ConvTransposed3D", "ConvT3D"},
+    }};
+    for (const auto& [name, shortName] : kShort) {
+        if (name == layerType) {
+            return std::string(shortName);
+        }
+    }
+    return std::string(layerType);
+}
+
+std::string morviBranchName(const MorviBranch& branch) {
+    return branch.remote() ? std::string("regional") : morviShortTypeName(branch.type());
+}
+
+std::string_view morviTrim(std::string_view text) {
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        const std::size_t length = spaceAt(text, begin);
+        if (length == 0) {
+            break;
+        }
+        begin += length;
+    }
+    std::size_t end = text.size();
+    while (end > begin) {
+        const std::size_t length = spaceBefore(text, end);
+        if (length == 0 || end - length < begin) {
+            break;
+        }
+        end -= length;
+    }
+    return text.substr(begin, end - begin);
+}
+
+std::string morviLatin1ToUtf8(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            text.push_back(c);
+        } else {
+            text.push_back(static_cast<char>(0xC0 | (byte >> 6)));
+            text.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
+        }
+    }
+    return text;
+}

@@ -1,0 +1,60 @@
+#include "morvi/morvi_panel_status.h"
+
+#include <utility>
+
+std::string morviStatusText(const MorviState& state) {
+    if (state.eventCount() < 1) {
+        return "listening — waiting for Brannix morvi1…";
+    }
+    const std::optional<MorviEvent>& parallel = state.parallelLayer();
+    std::string text;
+    if (!state.runLabel().empty()) {
+        text = state.runLabel() + (state.topologyComplete() ? "" : " (loading…)");
+    } else if (!parallel) {
+        text = state.topologyComplete() ? std::to_string(state.latestByIdx()->size()) + " layers" : "receiving layers…";
+    } else {
+        for (const MorviBranch& branch : parallel->branches()) {
+            text += (text.empty() ? "" : " + ") + morviBranchName(branch);
+        }
+        if (!parallel->combine().empty()) {
+            text += " · " + parallel->combine();
+        }
+    }
+    text += " · " + std::to_string(state.eventCount()) + " pkts";
+    if (parallel && state.runLabel().empty()) {
+        std::string types;
+        for (const MorviBranch& branch : parallel->branches()) {
+            types += (types.empty() ? "" : "+") + morviShortTypeName(branch.type());
+        }
+        text += " · [" + types + "]";
+    }
+    return text;
+}
+
+std::string morviCanvasPlaceholder(const MorviState& state) {
+    if (!state.runLabel().empty() && !state.topologyComplete()) {
+        return state.runLabel() + "\nloading topology…";
+    }
+    return state.eventCount() < 1 ? "waiting for morvi1 JSON…" : "building layout…";
+}
+
+MorviLayoutHold morviFoldLayout(MorviLayoutHold hold, const MorviState& state) {
+    if (state.runId() != hold.heldRun && !state.topologyComplete()) {
+        hold.held.reset();
+        hold.builtFrom.reset();
+    }
+    if (!state.topologyComplete()) {
+        return hold;
+    }
+    if (hold.held && hold.heldRun == state.runId() && hold.builtFrom == state.latestByIdx()) {
+        return hold;
+    }
+    auto built = MorviLayout::build(*state.latestByIdx());
+    if (!built) {
+        return hold;
+    }
+    hold.held = std::make_shared<const MorviLayout>(std::move(*built));
+    hold.heldRun = state.runId();
+    hold.builtFrom = state.latestByIdx();
+    return hold;
+}

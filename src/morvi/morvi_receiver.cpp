@@ -1,0 +1,240 @@
+#include "morvi/morvi_receiver.h"
+
+#include <algorithm>
+#include <utility>
+
+#include <QHostAddress>
+#include <QPromise>
+#include <QUdpSocket>
+
+MorviReceiver::MorviReceiver(MorviListenConfig config, QObject* parent) : QObject(parent), m_config(config) {}
+
+MorviReceiver::~MorviReceiver() = default;
+
+QFuture<bool> MorviReceiver::start() {
+    auto promise = std::make_shared<QPromise<bool>>();
+    promise->start();
+    QFuture<bool> future = promise->future();
+    if (m_disposed) {
+        promise->addResult(false);
+        promise->finish();
+        return future;
+    }
+    stop();
+    const std::uint64_t generation = m_startGeneration;
+    QMetaObject::invokeMethod(
+        this,
+        [this, promise, generation] {
+            bool bound = false;
+            // A stop() or dispose() since start() overtook this bind: nothing is bound or published.
+            if (generation == m_startGeneration && !m_disposed) {
+                auto* socket = new QUdpSocket(this);
+                // Address reuse on, port reuse off. The socket only receives, so no time-to-live is set.
+                if (socket->bind(m_config.bindAddress(), m_config.port, QAbstractSocket::ShareAddress)) {
+                    connect(socket, &QUdpSocket::readyRead, this, &MorviReceiver::readDatagrams);
+                    m_socket = socket;
+                    bound = true;
+                } else {
+                    delete socket;
+                }
+            }
+            promise->addResult(bound);
+            promise->finish();
+            if (bound) {
+                publishState();
+            }
+        },
+        Qt::QueuedConnection);
+    return future;
+}
+
+void MorviReceiver::stop() {
+    ++m_startGeneration;
+    if (m_socket != nullptr) {
+        m_socket->close();
+        m_socket->deleteLater();
+        m_socket = nullptr;
+    }
+}
+
+void MorviReceiver::dispose() {
+    if (m_disposed) {
+        return;
+    }
+    stop();
+    m_disposed = true;
+    m_pending.clear();
+    emit closed();
+}
+
+bool MorviReceiver::isListening() const {
+    return m_socket != nullptr && m_socket->state() == QAbstractSocket::BoundState;
+}
+
+std::uint16_t MorviReceiver::localPort() const {
+    return isListening() ? m_socket->localPort() : 0;
+}
+
+// One datagram per read event: the notifier fires again while more are pending, so a flood of datagrams
+// still lets the event loop run in between.
+void MorviReceiver::readDatagrams() {
+    if (m_socket == nullptr || !m_socket->hasPendingDatagrams()) {
+        return;
+    }
+    QByteArray bytes(std::max<qint64>(m_socket->pendingDatagramSize(), 0), Qt::Uninitialized);
+    QHostAddress sender;
+    const qint64 read = m_socket->readDatagram(bytes.data(), bytes.size(), &sender);
+    if (read < 0 || !m_config.acceptsSender(sender)) {
+        return;
+    }
+    bytes.truncate(read);
+    ingestDatagram(bytes);
+}
+
+void MorviReceiver::ingestDatagram(QByteArrayView bytes) {
+    ingestText(morviLatin1ToUtf8(std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size()))));
+}
+
+void MorviReceiver::ingestText(std::string_view text) {
+    std::size_t begin = 0;
+    while (begin <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', begin), text.size());
+        ingestLine(text.substr(begin, end - begin));
+        begin = end + 1;
+    }
+}
+
+void MorviReceiver::ingestLine(std::string_view line) {
+    const auto event = MorviEvent::parseLine(line);
+    if (!event) {
+        return;
+    }
+    publishRaw(event->raw());
+    if (event->isSweep()) {
+        beginNewRun(event->label().empty() ? std::string("new network") : event->label());
+        m_state.m_logLines = m_state.m_logLines.appended(event->logSummary(), kMaxLogLines);
+        ++m_state.m_eventCount;
+        m_state.m_lastSeq = event->seq();
+    } else {
+        foldLayer(*event);
+    }
+    publishState();
+}
+
+void MorviReceiver::foldLayer(const MorviEvent& event) {
+    const MorviEventMap& before = *m_state.m_latestByIdx;
+    const auto known = before.placeOf(event.idx());
+    MorviState next = m_state;
+    next.m_logLines = m_state.m_logLines.appended(event.logSummary(), kMaxLogLines);
+    ++next.m_eventCount;
+    next.m_lastSeq = event.seq();
+    if (!known && before.size() >= kMaxLayersPerRun) {
+        m_state = std::move(next);  // counted and logged, not added
+        return;
+    }
+
+    auto map = std::make_shared<const MorviEventMap>(before.withEvent(event));
+    m_fingerprint.update(*map, known.value_or(before.size()), known ? &before.at(*known) : nullptr);
+
+    std::string label = m_state.m_runLabel;
+    std::string signature = m_fingerprint.parallelBranchSignature(*map);
+    if (!signature.empty() && signature != m_branchSignature) {
+        if (!m_branchSignature.empty() && label.empty()) {
+            label = m_fingerprint.inferRunLabel(*map);
+        }
+        m_branchSignature = std::move(signature);
+    }
+
+    if (before.empty()) {
+        next.m_timeMinNs = event.t0Ns();
+        next.m_timeMaxNs = event.t1Ns();
+    } else {
+        next.m_timeMinNs = std::min(m_state.m_timeMinNs, event.t0Ns());
+        next.m_timeMaxNs = std::max(m_state.m_timeMaxNs, event.t1Ns());
+    }
+    next.m_timeMaxNs = std::max<std::int64_t>(next.m_timeMaxNs, 1);
+    if (next.m_followLive) {
+        next.m_playheadNs = event.t1Ns();
+    }
+
+    next.m_pulseByIdx = std::make_shared<const MorviPulseMap>(*map, 1.0);
+    next.m_topologyComplete = m_fingerprint.topologyComplete(*map, label);
+    const MorviEvent* parallel = m_fingerprint.parallelLayer(*map);
+    next.m_parallelLayer = parallel != nullptr ? std::optional<MorviEvent>(*parallel) : std::nullopt;
+    next.m_latestByIdx = std::move(map);
+    next.m_lastIdx = event.idx();
+    next.m_runLabel = std::move(label);
+    next.m_runId = m_runCounter;
+    next.m_lastEvent = event;
+    m_state = std::move(next);
+}
+
+void MorviReceiver::beginNewRun(const std::string& label) {
+    ++m_runCounter;
+    m_branchSignature.clear();
+    m_fingerprint = MorviRunFingerprint();
+    MorviState next;
+    next.m_latestByIdx = std::make_shared<const MorviEventMap>();
+    next.m_pulseByIdx = std::make_shared<const MorviPulseMap>();
+    next.m_logLines = m_state.m_logLines;
+    next.m_followLive = m_state.m_followLive;
+    next.m_eventCount = m_state.m_eventCount;
+    next.m_lastSeq = m_state.m_lastSeq;
+    next.m_runLabel = label;
+    next.m_runId = m_runCounter;
+    m_state = std::move(next);
+}
+
+void MorviReceiver::tickPulse() {
+    if (m_state.m_pulseByIdx->empty()) {
+        return;
+    }
+    m_state.m_pulseByIdx = std::make_shared<const MorviPulseMap>(m_state.m_pulseByIdx->faded());
+    publishState();
+}
+
+void MorviReceiver::setPlayhead(std::int64_t ns, bool live) {
+    // std::clamp needs low <= high; a window whose start lies after its end is taken the other way round.
+    const auto [low, high] = std::minmax(m_state.m_timeMinNs, m_state.m_timeMaxNs);
+    m_state.m_playheadNs = std::clamp(ns, low, high);
+    m_state.m_followLive = live;
+    publishState();
+}
+
+void MorviReceiver::clearLog() {
+    m_state.m_logLines = MorviLogLines();
+    publishState();
+}
+
+void MorviReceiver::publishState() {
+    publish(m_state);
+}
+
+void MorviReceiver::publishRaw(const std::string& line) {
+    publish(line);
+}
+
+void MorviReceiver::publish(Emission emission) {
+    if (m_disposed) {
+        return;
+    }
+    m_pending.push_back(std::move(emission));
+    if (m_pending.size() == 1) {
+        QMetaObject::invokeMethod(this, &MorviReceiver::flush, Qt::QueuedConnection);
+    }
+}
+
+void MorviReceiver::flush() {
+    std::vector<Emission> batch;
+    batch.swap(m_pending);
+    for (const Emission& emission : batch) {
+        if (m_disposed) {
+            return;
+        }
+        if (const auto* state = std::get_if<MorviState>(&emission)) {
+            emit stateChanged(*state);
+        } else {
+            emit rawLine(std::get<std::string>(emission));
+        }
+    }
+}
