@@ -1,5 +1,6 @@
 #include "morvi/ui/morvi_view_3d.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <optional>

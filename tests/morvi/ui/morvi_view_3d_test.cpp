@@ -129,6 +129,8 @@ TEST_F(MorviView3DTest, BootsAtTheWindowsSizeThenFollowsItsOwnAndForwardsOnlyThe
         QTest::qWaitFor([&] { return view.engine() && kessal_workers::busy(view.engine()->handle()); }, kViewWaitMs));
     EXPECT_EQ(view.status(), "KessalInit…");
     publish(kLineBeforeBoot);
+    // Pointer input during the boot is dropped (the three pointer downs counted below are the zoom pad's).
+    QTest::mouseClick(view.viewport().childAt(view.viewport().rect().center()), Qt::LeftButton);
     EXPECT_FALSE(view.zoomPad().isVisible());
     waitFor(view, MorviView3DPhase::ready);
     EXPECT_TRUE(view.zoomPad().isVisible());
@@ -194,7 +196,7 @@ TEST_F(MorviView3DTest, AFailedBootShowsItsErrorAndNoZoomPadAndNothingReachesThe
         waitFor(view, MorviView3DPhase::failed);
         EXPECT_EQ(view.status(), QString::fromUtf8(c.status));
         publish(kLineAfterBoot);
-        QTest::mouseClick(view.viewport().childAt(10, 10), Qt::LeftButton);
+        QTest::mouseClick(view.viewport().childAt(view.viewport().rect().center()), Qt::LeftButton);
         EXPECT_FALSE(view.zoomPad().isVisible());
         for (const char* name : {"KessalTick", "KessalMorviIngestLine", "KessalPointerDown", "KessalResize"}) {
             EXPECT_EQ(standin::callCount(name), 0) << name;
