@@ -121,8 +121,9 @@ protected:
 };
 
 TEST_F(MorviView3DTest, BootsAtTheWindowsSizeThenFollowsItsOwnAndForwardsOnlyTheLinesAfterTheBoot) {
-    // The boot is held inside the engine long enough for a line to arrive meanwhile.
-    ASSERT_EQ(standin::control(R"({"hang": {"KessalLoadMorviFeed": 300}})"), 0);
+    // The boot is held inside the engine long enough for a line and a click to arrive meanwhile, however slowly
+    // the test runs.
+    ASSERT_EQ(standin::control(R"({"hang": {"KessalLoadMorviFeed": 1500}})"), 0);
     MorviView3D& view = openView();
     EXPECT_EQ(view.status(), "starting…");
     ASSERT_TRUE(
