@@ -1,6 +1,9 @@
 #include "morvi/morvi_models.h"
 
+#include "morvi/morvi_line_reader.h"
+
 #include <array>
+#include <charconv>
 #include <limits>
 #include <utility>
 
@@ -32,13 +35,6 @@ bool readInteger(const json& object, const char* key, std::int64_t& out) {
     return false;
 }
 
-bool isInteger(const json& value) {
-    if (value.is_number_unsigned()) {
-        return value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-    }
-    return value.is_number_integer();
-}
-
 bool readText(const json& object, const char* key, std::string& out) {
     const auto it = object.find(key);
     if (it == object.end() || it->is_null()) {
@@ -60,49 +56,6 @@ bool readFlag(const json& object, const char* key, bool& out) {
         return false;
     }
     out = it->get<bool>();
-    return true;
-}
-
-// Validated only: an integer, or absent or null.
-bool checkInteger(const json& object, const char* key) {
-    const auto it = object.find(key);
-    return it == object.end() || it->is_null() || isInteger(*it);
-}
-
-// Validated only: an array of integers, or absent or null.
-bool checkIntegerArray(const json& object, const char* key) {
-    const auto it = object.find(key);
-    if (it == object.end() || it->is_null()) {
-        return true;
-    }
-    if (!it->is_array()) {
-        return false;
-    }
-    for (const auto& element : *it) {
-        if (!isInteger(element)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-template <typename Record>
-bool readRecords(const json& object, const char* key, std::vector<Record>& out) {
-    const auto it = object.find(key);
-    if (it == object.end() || it->is_null()) {
-        return true;
-    }
-    if (!it->is_array()) {
-        return false;
-    }
-    out.reserve(it->size());
-    for (const auto& element : *it) {
-        auto record = Record::fromJson(element);
-        if (!record) {
-            return false;
-        }
-        out.push_back(std::move(*record));
-    }
     return true;
 }
 
@@ -139,6 +92,39 @@ std::size_t spaceBefore(std::string_view text, std::size_t end) {
         }
     }
     return 0;
+}
+
+std::string_view shortTypeName(std::string_view layerType) {
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kShort{{
+        {"MultiHeadAttention", "MHA"},
+        {"ConvTransposed1D", "ConvT1D"},
+        {"ConvTransposed2D", "ConvT2D"},
+        {"ConvTransposed3D", "ConvT3D"},
+    }};
+    for (const auto& [name, shortName] : kShort) {
+        if (name == layerType) {
+            return shortName;
+        }
+    }
+    return layerType;
+}
+
+void appendDecimal(std::string& text, std::int64_t value) {
+    std::array<char, 24> digits{};
+    const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+    text.append(digits.data(), result.ptr);
+}
+
+template <typename Cell>
+void appendCoordLabel(std::string& text, const Cell& cell) {
+    text += 'z';
+    appendDecimal(text, cell.z);
+    text += "\u00B7y";
+    appendDecimal(text, cell.y);
+    text += "\u00B7x";
+    appendDecimal(text, cell.x);
+    text += "\u00B7L";
+    appendDecimal(text, cell.l);
 }
 
 std::size_t codePointCount(std::string_view text) {
@@ -184,56 +170,49 @@ std::optional<MorviEvent> MorviEvent::parseLine(std::string_view line) {
     if (trimmed.empty()) {
         return std::nullopt;
     }
-    const json object = json::parse(trimmed, nullptr, false);
-    if (!object.is_object()) {
-        return std::nullopt;  // also a discarded (malformed) value
-    }
-    const auto tag = object.find("v");
-    if (tag == object.end() || !tag->is_string() || tag->get_ref<const std::string&>() != "morvi1") {
-        return std::nullopt;
-    }
-    auto data = std::make_shared<Data>();
-    const bool ok = readInteger(object, "seq", data->seq) && readText(object, "phase", data->phase) &&
-                    readInteger(object, "idx", data->idx) && readInteger(object, "z", data->z) &&
-                    readInteger(object, "y", data->y) && readInteger(object, "x", data->x) &&
-                    readInteger(object, "l", data->l) && readText(object, "layer", data->layer) &&
-                    checkInteger(object, "dtype") && readInteger(object, "connections", data->connections) &&
-                    readInteger(object, "t0_ns", data->t0Ns) && readInteger(object, "t1_ns", data->t1Ns) &&
-                    checkIntegerArray(object, "shape") && readRecords(object, "links", data->links) &&
-                    readRecords(object, "branches", data->branches) && readText(object, "combine", data->combine) &&
-                    readText(object, "label", data->label);
-    if (!ok) {
-        return std::nullopt;
-    }
-    data->raw = std::string(trimmed);
-    return MorviEvent(std::move(data));
+    return MorviLineReader::read(trimmed);
 }
 
 std::string MorviEvent::coordLabel() const {
-    return "z" + std::to_string(z()) + "\u00B7y" + std::to_string(y()) + "\u00B7x" + std::to_string(x()) + "\u00B7L" +
-           std::to_string(l());
+    std::string text;
+    text.reserve(48);
+    appendCoordLabel(text, *m_data);
+    return text;
 }
 
+// Built in one buffer: the receiver makes one for every line.
 std::string MorviEvent::logSummary() const {
     if (isSweep()) {
         return "=== SWEEP: " + (label().empty() ? layer() : label()) + " ===";
     }
-    std::string text = "#" + std::to_string(idx()) + " " + phase();
+    std::string text;
+    text.reserve(96 + phase().size() + layer().size() + combine().size());
+    text += '#';
+    appendDecimal(text, idx());
+    text += ' ';
+    text += phase();
     text.append(3 - std::min<std::size_t>(3, codePointCount(phase())), ' ');
-    text += " " + layer();
+    text += ' ';
+    text += layer();
     if (!branches().empty()) {
         text += " [";
         for (std::size_t i = 0; i < branches().size(); ++i) {
             const MorviBranch& branch = branches()[i];
-            text += (i == 0 ? "" : "+") +
-                    (branch.remote() ? std::string("remote\u2192") : morviShortTypeName(branch.type()));
+            if (i > 0) {
+                text += '+';
+            }
+            text += branch.remote() ? std::string_view("remote\u2192") : shortTypeName(branch.type());
         }
         if (!combine().empty()) {
-            text += " \u00B7 " + combine();
+            text += " \u00B7 ";
+            text += combine();
         }
-        text += "]";
+        text += ']';
     }
-    text += " @ " + coordLabel() + " conn=" + std::to_string(connections());
+    text += " @ ";
+    appendCoordLabel(text, *m_data);
+    text += " conn=";
+    appendDecimal(text, connections());
     return text;
 }
 
@@ -256,18 +235,7 @@ std::uint32_t morviLayerTypeColor(std::string_view layerType) {
 }
 
 std::string morviShortTypeName(std::string_view layerType) {
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kShort{{
-        {"MultiHeadAttention", "MHA"},
-        {"ConvTransposed1D", "ConvT1D"},
-        {"ConvTransposed2D", "ConvT2D"},
-        {"ConvTransposed3D", "ConvT3D"},
-    }};
-    for (const auto& [name, shortName] : kShort) {
-        if (name == layerType) {
-            return std::string(shortName);
-        }
-    }
-    return std::string(layerType);
+    return std::string(shortTypeName(layerType));
 }
 
 std::string morviBranchName(const MorviBranch& branch) {

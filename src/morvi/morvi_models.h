@@ -23,6 +23,7 @@ public:
     bool operator==(const MorviLinkCoord&) const = default;
 
 private:
+    friend class MorviLineReader;
     MorviLinkCoord() = default;
 
     std::int64_t m_z = 0;
@@ -48,6 +49,7 @@ public:
     bool operator==(const MorviBranch&) const = default;
 
 private:
+    friend class MorviLineReader;
     MorviBranch() = default;
 
     std::string m_type;
@@ -93,6 +95,8 @@ public:
     bool sameAs(const MorviEvent& other) const { return m_data == other.m_data; }
 
 private:
+    friend class MorviLineReader;
+
     struct Data {
         std::int64_t seq = 0;
         std::string phase;

@@ -6,27 +6,42 @@ std::string morviStatusText(const MorviState& state) {
     if (state.eventCount() < 1) {
         return "listening — waiting for Brannix morvi1…";
     }
+    // Built in one buffer: the panel makes one for every state.
     const std::optional<MorviEvent>& parallel = state.parallelLayer();
     std::string text;
+    text.reserve(64 + state.runLabel().size());
     if (!state.runLabel().empty()) {
-        text = state.runLabel() + (state.topologyComplete() ? "" : " (loading…)");
+        text += state.runLabel();
+        if (!state.topologyComplete()) {
+            text += " (loading…)";
+        }
     } else if (!parallel) {
-        text = state.topologyComplete() ? std::to_string(state.latestByIdx()->size()) + " layers" : "receiving layers…";
+        text +=
+            state.topologyComplete() ? std::to_string(state.latestByIdx()->size()) + " layers" : "receiving layers…";
     } else {
         for (const MorviBranch& branch : parallel->branches()) {
-            text += (text.empty() ? "" : " + ") + morviBranchName(branch);
+            if (&branch != &parallel->branches().front()) {
+                text += " + ";
+            }
+            text += morviBranchName(branch);
         }
         if (!parallel->combine().empty()) {
-            text += " · " + parallel->combine();
+            text += " · ";
+            text += parallel->combine();
         }
     }
-    text += " · " + std::to_string(state.eventCount()) + " pkts";
+    text += " · ";
+    text += std::to_string(state.eventCount());
+    text += " pkts";
     if (parallel && state.runLabel().empty()) {
-        std::string types;
+        text += " · [";
         for (const MorviBranch& branch : parallel->branches()) {
-            types += (types.empty() ? "" : "+") + morviShortTypeName(branch.type());
+            if (&branch != &parallel->branches().front()) {
+                text += '+';
+            }
+            text += morviShortTypeName(branch.type());
         }
-        text += " · [" + types + "]";
+        text += ']';
     }
     return text;
 }

@@ -109,7 +109,7 @@ void MorviReceiver::ingestLine(std::string_view line) {
     if (!event) {
         return;
     }
-    publishRaw(event->raw());
+    publishRaw(*event);
     if (event->isSweep()) {
         beginNewRun(event->label().empty() ? std::string("new network") : event->label());
         m_state.m_logLines = m_state.m_logLines.appended(event->logSummary(), kMaxLogLines);
@@ -210,8 +210,8 @@ void MorviReceiver::publishState() {
     publish(m_state);
 }
 
-void MorviReceiver::publishRaw(const std::string& line) {
-    publish(line);
+void MorviReceiver::publishRaw(const MorviEvent& event) {
+    publish(event);
 }
 
 void MorviReceiver::publish(Emission emission) {
@@ -234,7 +234,7 @@ void MorviReceiver::flush() {
         if (const auto* state = std::get_if<MorviState>(&emission)) {
             emit stateChanged(*state);
         } else {
-            emit rawLine(std::get<std::string>(emission));
+            emit rawLine(std::get<MorviEvent>(emission).raw());
         }
     }
 }

@@ -71,10 +71,11 @@ private:
     void readDatagrams();
     void foldLayer(const MorviEvent& event);
     void beginNewRun(const std::string& label);
-    using Emission = std::variant<MorviState, std::string>;
+    // A state, or the event whose raw line goes out.
+    using Emission = std::variant<MorviState, MorviEvent>;
 
     void publishState();
-    void publishRaw(const std::string& line);
+    void publishRaw(const MorviEvent& event);
     void publish(Emission emission);
     void flush();
 

@@ -1,10 +1,14 @@
 // The layer-event feed's line parser and a receiver without a socket: the bytes as one datagram (read one
-// character per byte, as the socket does) and as UTF-8 text, split and folded line by line.
+// character per byte, as the socket does) and as UTF-8 text, split and folded line by line. The parser reads the
+// JSON library's SAX events; every line is also read from the library's parsed tree with the key table, and the
+// two must agree on whether there is an event and on every field.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz_check.h"
 #include "morvi/morvi_models.h"
@@ -52,13 +56,120 @@ bool isUtf8(std::string_view text) {
     return true;
 }
 
+using zz_fuzz::Json;
+
+// Each reader leaves `out` at its default for an absent or null key and fails on a value of another type.
+bool treeInteger(const Json& object, const char* key, std::int64_t& out) {
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null()) {
+        return true;
+    }
+    if (it->is_number_unsigned()) {
+        if (it->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) {
+            return false;
+        }
+        out = static_cast<std::int64_t>(it->get<std::uint64_t>());
+        return true;
+    }
+    if (!it->is_number_integer()) {
+        return false;
+    }
+    out = it->get<std::int64_t>();
+    return true;
+}
+
+bool treeText(const Json& object, const char* key, std::string& out) {
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null()) {
+        return true;
+    }
+    if (!it->is_string()) {
+        return false;
+    }
+    out = it->get<std::string>();
+    return true;
+}
+
+template <typename Record>
+bool treeRecords(const Json& object, const char* key, std::vector<Record>& out) {
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null()) {
+        return true;
+    }
+    if (!it->is_array()) {
+        return false;
+    }
+    for (const auto& element : *it) {
+        const auto record = Record::fromJson(nlohmann::json(element));
+        if (!record) {
+            return false;
+        }
+        out.push_back(*record);
+    }
+    return true;
+}
+
+// A line read from the parsed tree: each field, or nullopt where parseLine gives no event.
+struct TreeLine {
+    std::int64_t seq = 0, idx = 0, z = 0, y = 0, x = 0, l = 0, connections = 0, t0Ns = 0, t1Ns = 0, unused = 0;
+    std::string phase, layer, combine, label;
+    std::vector<MorviLinkCoord> links;
+    std::vector<MorviBranch> branches;
+};
+
+std::optional<TreeLine> readTree(std::string_view line) {
+    const std::string_view trimmed = morviTrim(line);
+    if (trimmed.empty()) {
+        return std::nullopt;
+    }
+    const Json object = Json::parse(trimmed, nullptr, false);
+    if (!object.is_object() || object.value("v", Json()) != "morvi1") {
+        return std::nullopt;
+    }
+    TreeLine t;
+    bool ok = treeInteger(object, "seq", t.seq) && treeInteger(object, "idx", t.idx) && treeInteger(object, "z", t.z) &&
+              treeInteger(object, "y", t.y) && treeInteger(object, "x", t.x) && treeInteger(object, "l", t.l) &&
+              treeInteger(object, "connections", t.connections) && treeInteger(object, "t0_ns", t.t0Ns) &&
+              treeInteger(object, "t1_ns", t.t1Ns) && treeInteger(object, "dtype", t.unused) &&
+              treeText(object, "phase", t.phase) && treeText(object, "layer", t.layer) &&
+              treeText(object, "combine", t.combine) && treeText(object, "label", t.label) &&
+              treeRecords(object, "links", t.links) && treeRecords(object, "branches", t.branches);
+    const auto shape = object.find("shape");
+    if (shape != object.end() && !shape->is_null()) {
+        ok = ok && shape->is_array() && std::all_of(shape->begin(), shape->end(), [](const Json& element) {
+                 return element.is_number_integer() &&
+                        (!element.is_number_unsigned() || element.get<std::uint64_t>() <= INT64_MAX);
+             });
+    }
+    return ok ? std::optional<TreeLine>(std::move(t)) : std::nullopt;
+}
+
+void checkAgainstTree(std::string_view line, const std::optional<MorviEvent>& event) {
+    const std::optional<TreeLine> tree = readTree(line);
+    ZZ_FUZZ_CHECK(tree.has_value() == event.has_value());
+    if (!event) {
+        return;
+    }
+    const MorviEvent& e = *event;
+    ZZ_FUZZ_CHECK(e.seq() == tree->seq && e.idx() == tree->idx && e.z() == tree->z && e.y() == tree->y &&
+                  e.x() == tree->x && e.l() == tree->l && e.connections() == tree->connections &&
+                  e.t0Ns() == tree->t0Ns && e.t1Ns() == tree->t1Ns);
+    ZZ_FUZZ_CHECK(e.phase() == tree->phase && e.layer() == tree->layer && e.combine() == tree->combine &&
+                  e.label() == tree->label);
+    ZZ_FUZZ_CHECK(e.links() == tree->links && e.branches() == tree->branches);
+    ZZ_FUZZ_CHECK(e.raw() == morviTrim(line));
+}
+
 // The lines of a text that parse, counted the way the receiver splits it.
 std::int64_t parsedLines(std::string_view text) {
     std::int64_t count = 0;
     std::size_t begin = 0;
     while (begin <= text.size()) {
         const std::size_t end = std::min(text.find('\n', begin), text.size());
-        if (const auto event = MorviEvent::parseLine(text.substr(begin, end - begin))) {
+        const std::string_view line = text.substr(begin, end - begin);
+        const auto event = MorviEvent::parseLine(line);
+        checkAgainstTree(line, event);
+        if (event) {
             ZZ_FUZZ_CHECK(isUtf8(event->raw()));
             ZZ_FUZZ_CHECK(!event->raw().empty());
             // What is logged of it is text too.

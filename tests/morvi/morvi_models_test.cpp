@@ -4,6 +4,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -83,6 +84,31 @@ TEST(MorviLineTest, ParsesEveryKeyByItsTypeAndDropsAnyOtherLine) {
          [](const MorviEvent& e) { EXPECT_EQ(e.raw(), R"({"v":"morvi1","idx":1})"); }},
         {"Unicode white space is trimmed from raw", "\u3000 {\"v\":\"morvi1\"}\u00A0\t",
          [](const MorviEvent& e) { EXPECT_EQ(e.raw(), R"({"v":"morvi1"})"); }},
+        {"trailing text after the object", R"({"v":"morvi1"} x)", {}},
+        {"two objects", R"({"v":"morvi1"}{"v":"morvi1"})", {}},
+        {"a key given twice counts with its last value", R"({"v":"morvi1","idx":"x","idx":3})",
+         [](const MorviEvent& e) { EXPECT_EQ(e.idx(), 3); }},
+        {"a wrong last value of a key given twice", R"({"v":"morvi1","idx":3,"idx":"x"})", {}},
+        {"a tag given twice", R"({"v":"morvi1","v":"morvi2"})", {}},
+        {"a second links list replaces the first", R"({"v":"morvi1","links":[[1]],"links":[{"x":2}]})",
+         [](const MorviEvent& e) {
+             ASSERT_EQ(e.links().size(), 1u);
+             EXPECT_EQ(e.links()[0].x(), 2);
+         }},
+        {"nested values of unknown keys are skipped",
+         R"({"v":"morvi1","extra":[{"idx":"x"},[1,{"a":null}]],"idx":2,"links":[{"x":1,"more":{"x":"q"}}]})",
+         [](const MorviEvent& e) {
+             EXPECT_EQ(e.idx(), 2);
+             ASSERT_EQ(e.links().size(), 1u);
+             EXPECT_EQ(e.links()[0].x(), 1);
+         }},
+        {"an object where an integer belongs", R"({"v":"morvi1","idx":{"a":1}})", {}},
+        {"an array where a text belongs", R"({"v":"morvi1","layer":["Dense"]})", {}},
+        {"a branch key given twice", R"({"v":"morvi1","branches":[{"remote":1,"remote":true}]})",
+         [](const MorviEvent& e) {
+             ASSERT_EQ(e.branches().size(), 1u);
+             EXPECT_TRUE(e.branches()[0].remote());
+         }},
         {"every key is kept in its field",
          R"({"v":"morvi1","seq":9,"phase":"fwd","idx":4,"z":-1,"y":2,"x":3,"l":5,"layer":"Parallel",)"
          R"("connections":96,"t0_ns":100,"t1_ns":200,"links":[{"z":1,"y":2,"x":3,"l":4},{"x":7}],)"
@@ -184,6 +210,27 @@ TEST(MorviLineTest, TypeColoursShortNamesAndBranchNames) {
         R"({"v":"morvi1","branches":[{"type":"MultiHeadAttention"},{"type":"MultiHeadAttention","remote":true}]})");
     EXPECT_EQ(morviBranchName(event.branches()[0]), "MHA");
     EXPECT_EQ(morviBranchName(event.branches()[1]), "regional");
+}
+
+TEST(MorviLineTest, LinkAndBranchObjectsReadOnTheirOwn) {
+    const auto json = [](const char* text) { return nlohmann::json::parse(text); };
+    const auto link = MorviLinkCoord::fromJson(json(R"({"z":1,"y":-2,"x":null,"l":4,"other":"x"})"));
+    ASSERT_TRUE(link.has_value());
+    EXPECT_EQ(link->z() * 1000 + link->y() * 100 + link->x() * 10 + link->l(), 804);
+    const auto branch = MorviBranch::fromJson(json(R"({"type":"LSTM","slot":3,"remote":true,"tz":2})"));
+    ASSERT_TRUE(branch.has_value());
+    EXPECT_EQ(branch->type(), "LSTM");
+    EXPECT_EQ(branch->slot(), 3);
+    EXPECT_TRUE(branch->remote());
+    EXPECT_EQ(branch->tz(), 2);
+    for (const char* wrong : {R"([1])", R"({"z":1.5})", R"({"l":"0"})", R"({"x":9223372036854775808})"}) {
+        SCOPED_TRACE(wrong);
+        EXPECT_FALSE(MorviLinkCoord::fromJson(json(wrong)).has_value());
+    }
+    for (const char* wrong : {R"("Dense")", R"({"remote":1})", R"({"type":null,"slot":true})", R"({"tl":[]})"}) {
+        SCOPED_TRACE(wrong);
+        EXPECT_FALSE(MorviBranch::fromJson(json(wrong)).has_value());
+    }
 }
 
 TEST(MorviLineTest, Latin1BytesBecomeUtf8) {
