@@ -11,6 +11,7 @@
 #include "app/startup_loads.h"
 #include "app/ui/splash_screen.h"
 #include "app/ui/zozizadivo_app.h"
+#include "morvi/ui/morvi_page.h"
 #include "multiverse/planet_resource_store.h"
 #include "multiverse/ui/multiverse_page.h"
 #include "scenes/ui/character_creator_page.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     hubPages.routes[MultiverseHubRoute::creator] = [&hubPages] {
         return new CharacterCreatorPage([&hubPages] { return new MultiversePage(WorldServices::app(), hubPages); });
     };
+    hubPages.routes[MultiverseHubRoute::morvi] = [] { return new MorviPage; };
     ZoziZadivoApp root([hubPages] {
         return new SplashScreen([hubPages] { return new MultiversePage(WorldServices::app(), hubPages); });
     });

@@ -11,11 +11,15 @@ double frameStepSeconds(std::optional<std::chrono::microseconds> previous, std::
     return static_cast<double>((elapsed - *previous).count()) / 1'000'000.0;
 }
 
-std::optional<double> pinchScroll(double scale) {
+std::optional<double> pinchScroll(double scale, double factor) {
     if (!std::isfinite(scale) || scale == 1) {
         return std::nullopt;
     }
-    return (scale - 1) * kPinchScrollFactor;
+    return (scale - 1) * factor;
+}
+
+QPointF enginePointerPoint(QPointF local, bool devicePixels, double devicePixelRatio) {
+    return devicePixels ? local * devicePixelRatio : local;
 }
 
 std::optional<QSize> layoutRenderSize(QSizeF logical, double devicePixelRatio) {

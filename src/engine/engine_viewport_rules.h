@@ -3,6 +3,7 @@
 #include <chrono>
 #include <optional>
 
+#include <QPointF>
 #include <QSize>
 #include <QSizeF>
 
@@ -10,14 +11,18 @@
 
 // The engine's step on the first frame after a start, a pause or a boot.
 inline constexpr double kFirstFrameStepSeconds = 1.0 / 60.0;
-// scroll((s − 1) × kPinchScrollFactor) for a pinch at scale s since it started.
+// scroll((s − 1) × kPinchScrollFactor) for a pinch at scale s since it started, unless a view sets its own factor.
 inline constexpr double kPinchScrollFactor = 30;
 
 // The step in seconds from the previous tick's time to this one's; kFirstFrameStepSeconds without a previous tick.
 double frameStepSeconds(std::optional<std::chrono::microseconds> previous, std::chrono::microseconds elapsed);
 
 // The scroll a pinch update sends: none while the scale is 1 (or not a number).
-std::optional<double> pinchScroll(double scale);
+std::optional<double> pinchScroll(double scale, double factor = kPinchScrollFactor);
+
+// The point a pointer event sends: its position within the view in logical pixels, or times the device pixel ratio
+// when the view's engine takes device pixels.
+QPointF enginePointerPoint(QPointF local, bool devicePixels, double devicePixelRatio);
 
 // The render size a layout of that logical size asks for (each side × the ratio, rounded, clamped to 64..2048); none
 // while the size is not finite and above 0.

@@ -29,20 +29,42 @@ TEST(EngineViewportRules, TheFirstStepIsASixtiethAndLaterOnesTheTimeSinceThePrev
 TEST(EngineViewportRules, APinchScrollsByItsScaleAwayFromOne) {
     const struct {
         double scale;
+        double factor;
         std::optional<double> scroll;
     } cases[] = {
-        {1.0, std::nullopt},
-        {1.5, 15.0},
-        {0.8, -6.0},
-        {2.0, 30.0},
-        {std::numeric_limits<double>::quiet_NaN(), std::nullopt},
+        {1.0, kPinchScrollFactor, std::nullopt},
+        {1.5, kPinchScrollFactor, 15.0},
+        {0.8, kPinchScrollFactor, -6.0},
+        {2.0, kPinchScrollFactor, 30.0},
+        {std::numeric_limits<double>::quiet_NaN(), kPinchScrollFactor, std::nullopt},
+        {1.25, 40, 10.0},
+        {1.0, 40, std::nullopt},
+        {0.5, 40, -20.0},
     };
     for (const auto& c : cases) {
-        const std::optional<double> scroll = pinchScroll(c.scale);
+        const std::optional<double> scroll = pinchScroll(c.scale, c.factor);
         ASSERT_EQ(scroll.has_value(), c.scroll.has_value()) << c.scale;
         if (scroll) {
             EXPECT_NEAR(*scroll, *c.scroll, 1e-9) << c.scale;
         }
+    }
+    EXPECT_NEAR(*pinchScroll(1.5), 15.0, 1e-9);
+}
+
+TEST(EngineViewportRules, APointerSendsLogicalOrDevicePixels) {
+    const struct {
+        QPointF local;
+        bool devicePixels;
+        double ratio;
+        QPointF sent;
+    } cases[] = {
+        {QPointF(100, 50), true, 1.5, QPointF(150, 75)},
+        {QPointF(100, 50), false, 1.5, QPointF(100, 50)},
+        {QPointF(7.5, 3), true, 2, QPointF(15, 6)},
+        {QPointF(7.5, 3), true, 1, QPointF(7.5, 3)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(enginePointerPoint(c.local, c.devicePixels, c.ratio), c.sent) << c.ratio;
     }
 }
 

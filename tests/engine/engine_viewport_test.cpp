@@ -8,7 +8,9 @@
 #include <QLabel>
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
+#include <QPushButton>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -133,6 +135,46 @@ TEST_F(EngineViewportTest, WhenReadyItTicksShowsFramesFollowsItsLayoutAndForward
     m_viewport->setReady(false);
     EXPECT_FALSE(m_viewport->hasFrame());
     EXPECT_TRUE(m_viewport->findChild<QLabel*>()->isVisible());
+}
+
+TEST_F(EngineViewportTest, ItsOptionsChangeThePinchFactorTheWheelAndWhereInputComesFrom) {
+    m_viewport->setPinchScrollFactor(40);
+    m_viewport->setPointerInDevicePixels(true);  // the offscreen screen's ratio is 1
+    m_viewport->setWheelScrolls(true);
+    auto* pad = new QWidget(m_viewport.get());
+    auto* button = new QPushButton("+", pad);
+    pad->setGeometry(200, 20, 60, 60);
+    button->setGeometry(10, 10, 40, 40);
+    m_viewport->addInputOverlay(pad);
+    pad->show();
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+
+    // Nothing goes through before the engine is ready, the overlay's events neither.
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(5, 6));
+    EXPECT_EQ(standin::callCount("KessalPointerDown"), 0);
+    m_viewport->setReady(true);
+
+    dragAndPinch(QPoint(30, 40), QPoint(50, 45));
+    EXPECT_EQ(args("KessalScroll"), (std::vector<std::string>{"20", "20"}));
+    QWheelEvent step(QPointF(30, 40), m_viewport->mapToGlobal(QPointF(30, 40)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(m_viewport->childAt(QPoint(30, 40)), &step);
+    EXPECT_EQ(args("KessalScroll"), (std::vector<std::string>{"20", "20", "60"}));
+
+    // A tap on the overlay's button is a click and a pointer down and up at the viewport's point.
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(5, 6));
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(args("KessalPointerDown"), (std::vector<std::string>{"30 40", "215 36"}));
+    EXPECT_EQ(args("KessalPointerUp").size(), 2U);
+}
+
+TEST_F(EngineViewportTest, ByDefaultTheWheelSendsNothing) {
+    m_viewport->setReady(true);
+    QWheelEvent step(QPointF(30, 40), m_viewport->mapToGlobal(QPointF(30, 40)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(m_viewport->childAt(QPoint(30, 40)), &step);
+    EXPECT_EQ(standin::callCount("KessalScroll"), 0);
 }
 
 }  // namespace

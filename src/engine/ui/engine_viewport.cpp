@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QMouseEvent>
 
 #include "engine/engine_viewport_rules.h"
 #include "engine/kessal_engine.h"
@@ -23,7 +24,11 @@ constexpr double kStatusOpacity = 0.7;
 }  // namespace
 
 EngineViewport::EngineViewport(QWidget* parent)
-    : QWidget(parent), m_ticker(this), m_view(new EngineFrameView(*this, this)), m_status(new QLabel(this)) {
+    : QWidget(parent),
+      m_ticker(this),
+      m_view(new EngineFrameView(*this, this)),
+      m_status(new QLabel(this)),
+      m_pinchScrollFactor(kPinchScrollFactor) {
     m_status->setTextFormat(Qt::PlainText);
     m_status->setAlignment(Qt::AlignCenter);
     m_status->setWordWrap(true);
@@ -81,6 +86,31 @@ void EngineViewport::resizeEvent(QResizeEvent* event) {
     syncRenderSize();
 }
 
+void EngineViewport::addInputOverlay(QWidget* overlay) {
+    overlay->installEventFilter(this);
+    for (QWidget* child : overlay->findChildren<QWidget*>()) {
+        child->installEventFilter(this);
+    }
+}
+
+bool EngineViewport::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease) {
+        return QWidget::eventFilter(watched, event);
+    }
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPointF local = static_cast<QWidget*>(watched)->mapTo(this, mouse->position());
+    // The frame view's rule: one pointer from the first button down to the last button up.
+    if (type == QEvent::MouseButtonPress && mouse->buttons() == mouse->button()) {
+        down(kMousePointerId, local);
+    } else if (type == QEvent::MouseMove && mouse->buttons() != Qt::NoButton) {
+        move(kMousePointerId, local);
+    } else if (type == QEvent::MouseButtonRelease && mouse->buttons() == Qt::NoButton) {
+        up(kMousePointerId);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void EngineViewport::onTick(std::chrono::microseconds elapsed) {
     if (!m_ready || !m_engine) {
         return;
@@ -130,7 +160,8 @@ void EngineViewport::down(int pointerId, QPointF local) {
     }
     m_dragPointer = pointerId;
     try {
-        m_engine->pointerDown(local.x(), local.y());
+        const QPointF point = enginePointerPoint(local, m_pointerInDevicePixels, devicePixelRatioF());
+        m_engine->pointerDown(point.x(), point.y());
     } catch (const std::exception& error) {
         m_edgeFailures.failed(kInputEdge, error);
     }
@@ -141,7 +172,8 @@ void EngineViewport::move(int pointerId, QPointF local) {
         return;
     }
     try {
-        m_engine->pointerMove(local.x(), local.y());
+        const QPointF point = enginePointerPoint(local, m_pointerInDevicePixels, devicePixelRatioF());
+        m_engine->pointerMove(point.x(), point.y());
     } catch (const std::exception& error) {
         m_edgeFailures.failed(kInputEdge, error);
     }
@@ -154,8 +186,19 @@ void EngineViewport::up(int pointerId) {
     reset();
 }
 
+void EngineViewport::wheel(double dy) {
+    if (!takesInput() || !m_wheelScrolls) {
+        return;
+    }
+    try {
+        m_engine->scroll(dy);
+    } catch (const std::exception& error) {
+        m_edgeFailures.failed(kInputEdge, error);
+    }
+}
+
 void EngineViewport::pinchUpdate(double scale) {
-    const std::optional<double> delta = pinchScroll(scale);
+    const std::optional<double> delta = pinchScroll(scale, m_pinchScrollFactor);
     if (!takesInput() || !delta) {
         return;
     }

@@ -23,7 +23,7 @@ class QLabel;
 // - after every layout while ready, the render size (size × device pixel ratio, each side 64..2048) is sent with
 //   resize when it differs from the one last sent;
 // - the first pointer down drags (pointer down, move and up in logical pixels) and a pinch at scale s sends
-//   scroll((s − 1) × 30); nothing reaches the engine until it is ready;
+//   scroll((s − 1) × 30); nothing reaches the engine until it is ready; the options below change these defaults;
 // - while there is no frame, the status text is shown centred on black.
 // The page stays responsible for the engine's boot, release and destruction.
 class EngineViewport : public QWidget, private EnginePointerInput {
@@ -52,12 +52,25 @@ public:
 
     bool hasFrame() const;
 
+    // Input options; the defaults are those above.
+    // A pinch at scale s sends scroll((s − 1) × factor).
+    void setPinchScrollFactor(double factor) { m_pinchScrollFactor = factor; }
+    // Pointer down and move send device pixels (the position times the device pixel ratio).
+    void setPointerInDevicePixels(bool on) { m_pointerInDevicePixels = on; }
+    // A mouse-wheel step sends scroll(dy), dy in logical pixels, positive toward the user.
+    void setWheelScrolls(bool on) { m_wheelScrolls = on; }
+    // The mouse presses, drags and releases over a child drawn above the frames (a button pad) reach the engine as
+    // well, as if they fell on the frames; the child still gets them. Covers the child's widgets at the time of the
+    // call.
+    void addInputOverlay(QWidget* overlay);
+
 signals:
     // After a frame read back from the engine was put on screen.
     void frameShown();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void onTick(std::chrono::microseconds elapsed);
@@ -70,6 +83,7 @@ private:
     void move(int pointerId, QPointF local) override;
     void up(int pointerId) override;
     void pinchStart() override {}
+    void wheel(double dy) override;
     void pinchUpdate(double scale) override;
     void pinchEnd() override {}
     void reset() override;
@@ -83,5 +97,8 @@ private:
     QSize m_renderSize;
     // The pointer that drags, from its down to its up.
     std::optional<int> m_dragPointer;
+    double m_pinchScrollFactor;
+    bool m_pointerInDevicePixels = false;
+    bool m_wheelScrolls = false;
     EdgeFailureLog m_edgeFailures;
 };

@@ -1,0 +1,217 @@
+#include "morvi/morvi_painter.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "morvi/morvi_state.h"
+
+namespace {
+
+// The margin around the nodes, and the sizes of a layer slab, a branch slab and the branch row's lift, in layout
+// units.
+constexpr double kMargin = 160;
+constexpr double kLayerWidth = 110;
+constexpr double kLayerHeight = 32;
+constexpr double kBranchWidth = 88;
+constexpr double kBranchHeight = 28;
+constexpr double kBranchLift = 52;
+constexpr double kMinScale = 0.35;
+constexpr double kMaxScale = 2.5;
+
+const char* const kMiddleDot = "\u00B7";
+
+std::string joined(const std::vector<std::string>& pieces, const std::string& separator) {
+    std::string text;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        text += (i == 0 ? "" : separator) + pieces[i];
+    }
+    return text;
+}
+
+std::string layerLabel(const MorviAnchor& node) {
+    const MorviEvent& event = node.event();
+    const std::string dot = std::string(" ") + kMiddleDot + " ";
+    if (node.role() == "input" || node.role() == "output") {
+        return std::string(node.role()) + dot + event.layer();
+    }
+    if (node.role() != "parallel") {
+        return event.layer();
+    }
+    if (event.branches().empty()) {
+        return "parallel" + dot + event.layer();
+    }
+    std::vector<std::string> names;
+    for (const MorviBranch& branch : event.branches()) {
+        names.push_back(morviBranchName(branch));
+    }
+    std::string label = "parallel" + dot + joined(names, " + ");
+    if (!event.combine().empty()) {
+        label += "\n" + event.combine();
+    }
+    return label;
+}
+
+std::string branchLabel(const MorviAnchor& node) {
+    if (node.branch()->remote()) {
+        return "remote\n\u2192 z" + std::to_string(node.branch()->tz());
+    }
+    return node.displayType();
+}
+
+}  // namespace
+
+MorviPainter::MorviPainter(std::shared_ptr<const MorviLayout> layout, std::int64_t playheadNs,
+                           std::shared_ptr<const MorviPulseMap> pulseByIdx, std::int64_t lastIdx, std::int64_t runId,
+                           bool followLive)
+    : m_layout(std::move(layout)),
+      m_playheadNs(playheadNs),
+      m_pulseByIdx(std::move(pulseByIdx)),
+      m_lastIdx(lastIdx),
+      m_runId(runId),
+      m_followLive(followLive) {}
+
+MorviPainter::MorviPainter(std::shared_ptr<const MorviLayout> layout, const MorviState& state)
+    : MorviPainter(std::move(layout), state.playheadNs(), state.pulseByIdx(), state.lastIdx(), state.runId(),
+                   state.followLive()) {}
+
+std::optional<MorviFit> MorviPainter::fit(QSizeF canvas) const {
+    const std::vector<MorviAnchor>& nodes = m_layout->anchors();
+    if (nodes.empty()) {
+        return std::nullopt;
+    }
+    double minX = nodes.front().x();
+    double maxX = minX;
+    double minY = nodes.front().y();
+    double maxY = minY;
+    for (const MorviAnchor& node : nodes) {
+        minX = std::min(minX, node.x());
+        maxX = std::max(maxX, node.x());
+        minY = std::min(minY, node.y());
+        maxY = std::max(maxY, node.y());
+    }
+    const double rangeX = maxX - minX;
+    const double rangeY = maxY - minY;
+    const double scale =
+        std::clamp(std::min((canvas.width() - kMargin) / (rangeX + kLayerWidth + kMargin),
+                            (canvas.height() - kMargin) / (rangeY + kLayerHeight + kBranchLift + kMargin)),
+                   kMinScale, kMaxScale);
+    return MorviFit{scale, (canvas.width() - rangeX * scale) / 2 - minX * scale,
+                    (canvas.height() - rangeY * scale) / 2 - minY * scale};
+}
+
+std::vector<MorviStroke> MorviPainter::strokes(const MorviFit& fit) const {
+    std::vector<MorviStroke> strokes;
+    const auto at = [&fit](const MorviAnchor& node) { return fit.point(node.x(), node.y()); };
+    const auto arc = [&](const MorviAnchor& from, const MorviAnchor& to) {
+        strokes.push_back({MorviStrokeKind::arc, at(from), at(to), kArcColour, 0.92, 3.0});
+    };
+    for (const MorviCell& cell : m_layout->cells()) {
+        for (std::size_t i = 1; i < cell.layers.size(); ++i) {
+            const MorviAnchor* from = m_layout->layerNode(cell.layers[i - 1]);
+            const MorviAnchor* to = m_layout->layerNode(cell.layers[i]);
+            if (from != nullptr && to != nullptr) {
+                strokes.push_back({MorviStrokeKind::line, at(*from), at(*to), kChainColour, 0.75, 2.5});
+            }
+        }
+    }
+    for (const MorviAnchor& node : m_layout->anchors()) {
+        const MorviAnchor* layer = node.isBranch() ? m_layout->layerNode(node.parentIdx()) : nullptr;
+        if (layer == nullptr) {
+            continue;
+        }
+        strokes.push_back({MorviStrokeKind::line, at(*layer), at(node), kStemColour, 0.85, 2.0});
+        const MorviBranch& branch = *node.branch();
+        if (branch.remote()) {
+            if (const MorviAnchor* target =
+                    m_layout->anchorForLink(branch.tz(), branch.ty(), branch.tx(), branch.tl())) {
+                arc(node, *target);
+            }
+        }
+    }
+    for (const MorviAnchor& node : m_layout->anchors()) {
+        if (node.isBranch() || !node.event().branches().empty()) {
+            continue;
+        }
+        for (const MorviLinkCoord& link : node.event().links()) {
+            if (const MorviAnchor* target = m_layout->anchorForLink(link)) {
+                arc(node, *target);
+            }
+        }
+    }
+    return strokes;
+}
+
+std::vector<MorviSlab> MorviPainter::slabs(const MorviFit& fit) const {
+    std::vector<MorviSlab> slabs;
+    for (const bool branches : {true, false}) {
+        for (const MorviAnchor& node : m_layout->anchors()) {
+            if (node.isBranch() == branches) {
+                slabs.push_back(slab(node, fit));
+            }
+        }
+    }
+    return slabs;
+}
+
+MorviSlab MorviPainter::slab(const MorviAnchor& node, const MorviFit& fit) const {
+    const MorviEvent& event = node.event();
+    const bool branch = node.isBranch();
+    const double pulse = m_pulseByIdx ? m_pulseByIdx->at(node.idx()) : 0.0;
+    double glow = pulse;
+    bool active = pulse > 0.06;
+    if (!m_followLive) {
+        glow = std::max(pulse, eventPulseAt(m_playheadNs, event));
+        active =
+            (m_playheadNs >= event.t0Ns() && m_playheadNs <= event.t1Ns()) || node.idx() == m_lastIdx || pulse > 0.15;
+    }
+
+    MorviSlab slab;
+    slab.idx = node.idx();
+    slab.branch = branch;
+    slab.active = active;
+    if (!branch) {
+        slab.colour = morviLayerTypeColor(event.layer());
+    } else {
+        slab.colour = morviLayerTypeColor(node.branch()->remote() ? "Dense" : node.branch()->type());
+    }
+    const QPointF centre = fit.point(node.x(), node.y());
+    const double width = (branch ? kBranchWidth : kLayerWidth) * fit.scale;
+    const double height = (branch ? kBranchHeight : kLayerHeight) * fit.scale;
+    slab.box = QRectF(centre.x() - width / 2, centre.y() - height / 2, width, height);
+    slab.radius = (branch ? 5.0 : 6.0) * std::clamp(fit.scale, 0.5, 1.5);
+    slab.fillOpacity = active ? 0.62 + 0.3 * glow : 0.32;
+    slab.outlineOpacity = active ? 1.0 : 0.45;
+    slab.outlineWidth = active ? 2.0 : 1.0;
+    slab.label = branch ? branchLabel(node) : layerLabel(node);
+    slab.fontPixels = (branch ? 9.0 : 10.0) * std::clamp(fit.scale, 0.45, 1.2);
+    slab.bold = branch;
+    slab.textOpacity = active ? 0.95 : 0.65;
+    return slab;
+}
+
+bool MorviPainter::shouldRepaint(const MorviPainter& previous) const {
+    if (m_playheadNs != previous.m_playheadNs || m_lastIdx != previous.m_lastIdx || m_runId != previous.m_runId ||
+        m_followLive != previous.m_followLive || m_pulseByIdx != previous.m_pulseByIdx) {
+        return true;
+    }
+    return m_layout != previous.m_layout && layoutSig() != previous.layoutSig();
+}
+
+std::string MorviPainter::layoutSig() const {
+    std::vector<std::string> nodes;
+    for (const MorviAnchor& node : m_layout->anchors()) {
+        if (!node.isBranch()) {
+            nodes.push_back(std::to_string(node.idx()) + ":" + node.event().layer());
+        } else {
+            nodes.push_back("b" + std::to_string(node.parentIdx()) + ":" + node.branch()->type() +
+                            (node.branch()->remote() ? "R" : ""));
+        }
+    }
+    return joined(nodes, "|");
+}
+
+QPointF MorviPainter::arcControl(QPointF from, QPointF to) {
+    const QPointF middle = (from + to) / 2;
+    const QPointF d = to - from;
+    return middle + QPointF(d.y() * 0.15 + 24, -d.x() * 0.15 - 18);
+}

@@ -1,0 +1,76 @@
+#include "morvi/ui/morvi_canvas_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include <QGraphicsScene>
+#include <QImage>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include "morvi/ui/morvi_layout_painting.h"
+
+namespace {
+
+// The zoom per eighth of a degree of wheel turn.
+constexpr double kZoomPerWheelUnit = 1.0015;
+
+}  // namespace
+
+MorviCanvasView::MorviCanvasView(QWidget* parent) : QGraphicsView(parent) {
+    setScene(new QGraphicsScene(this));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setDragMode(QGraphicsView::ScrollHandDrag);
+    setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
+    setRenderHint(QPainter::Antialiasing);
+    setRenderHint(QPainter::TextAntialiasing);
+    setBackgroundBrush(Qt::NoBrush);
+    setStyleSheet(QStringLiteral("background: transparent;"));
+    viewport()->setAutoFillBackground(false);
+}
+
+void MorviCanvasView::setPainter(MorviPainter painter) {
+    const bool repaint = !m_painter || painter.shouldRepaint(*m_painter);
+    m_painter = std::move(painter);
+    if (repaint) {
+        viewport()->update();
+    }
+}
+
+double MorviCanvasView::zoom() const {
+    return transform().m11();
+}
+
+QImage MorviCanvasView::render() const {
+    const QSizeF canvas = sceneRect().size();
+    QImage image(canvas.toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    if (m_painter) {
+        QPainter painter(&image);
+        paintMorviLayout(painter, *m_painter, canvas);
+    }
+    return image;
+}
+
+void MorviCanvasView::drawBackground(QPainter* painter, const QRectF& /*rect*/) {
+    if (m_painter) {
+        paintMorviLayout(*painter, *m_painter, sceneRect().size());
+    }
+}
+
+void MorviCanvasView::resizeEvent(QResizeEvent* event) {
+    QGraphicsView::resizeEvent(event);
+    // The canvas is as large as the view at zoom 1.
+    scene()->setSceneRect(QRectF(QPointF(0, 0), QSizeF(viewport()->size())));
+}
+
+void MorviCanvasView::wheelEvent(QWheelEvent* event) {
+    const double wanted = zoom() * std::pow(kZoomPerWheelUnit, event->angleDelta().y());
+    const double next = std::clamp(wanted, kMinZoom, kMaxZoom);
+    const double factor = next / zoom();
+    scale(factor, factor);
+    event->accept();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+
+#include <QGraphicsView>
+
+#include "morvi/morvi_painter.h"
+
+// The HUD's canvas: the painter's layout drawn over the whole view, in a view the user pans by dragging and zooms
+// with the wheel (0.8× to 2.5×, around the pointer; panning stays within the canvas). A new painter repaints only
+// when MorviPainter::shouldRepaint says so; several painters set within one event-loop pass cost one paint.
+class MorviCanvasView : public QGraphicsView {
+    Q_OBJECT
+
+public:
+    static constexpr double kMinZoom = 0.8;
+    static constexpr double kMaxZoom = 2.5;
+
+    explicit MorviCanvasView(QWidget* parent = nullptr);
+
+    void setPainter(MorviPainter painter);
+    const std::optional<MorviPainter>& painter() const { return m_painter; }
+    double zoom() const;
+
+    // The layout as the canvas shows it, unzoomed, at the canvas's size.
+    QImage render() const;
+
+protected:
+    void drawBackground(QPainter* painter, const QRectF& rect) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    std::optional<MorviPainter> m_painter;
+};

@@ -1,0 +1,140 @@
+#include "morvi/ui/morvi_page.h"
+
+#include <chrono>
+#include <exception>
+
+#include <QClipboard>
+#include <QDebug>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "engine/kessal_engine.h"
+#include "morvi/morvi_hub.h"
+#include "morvi/morvi_run_command.h"
+#include "morvi/ui/morvi_glyphs.h"
+#include "morvi/ui/morvi_panel.h"
+#include "morvi/ui/morvi_view_3d.h"
+#include "widgets/app_dialog.h"
+#include "widgets/app_notice_host.h"
+#include "widgets/app_theme.h"
+#include "widgets/glyph_icon.h"
+#include "widgets/menu_icons.h"
+#include "widgets/plain_label.h"
+
+namespace {
+
+constexpr int kAppBarHeight = 56;
+constexpr int kMargin = 12;
+constexpr int kBarIcon = 22;
+constexpr double kHelpOpacity = 0.6;
+constexpr double kHeadingOpacity = 0.7;
+constexpr double kDividerOpacity = 0.12;
+constexpr std::chrono::milliseconds kCopiedNotice{2000};
+
+QToolButton* barButton(const QPainterPath& glyph, const QString& tooltip, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setIcon(glyphIcon(glyph, QColor::fromRgba(AppColors::kWhite)));
+    button->setIconSize(QSize(kBarIcon, kBarIcon));
+    button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+}  // namespace
+
+MorviPage::MorviPage(QWidget* parent) : QWidget(parent) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildAppBar());
+
+    QLabel* help = plainLabel(QString::fromUtf8(kHelp), AppFonts::kMorviHelp,
+                              AppColors::withAlpha(AppColors::kWhite, kHelpOpacity), this);
+    help->setContentsMargins(kMargin, 0, kMargin, kMargin / 2);
+    column->addWidget(help);
+
+    m_view = new MorviView3D;
+    m_panel = new MorviPanel;
+    auto* halves = new QHBoxLayout;
+    halves->setContentsMargins(0, 0, 0, 0);
+    halves->setSpacing(0);
+    halves->addWidget(half(QStringLiteral("3D"), m_view), 1);
+    auto* divider = new QFrame(this);
+    divider->setFixedWidth(1);
+    divider->setStyleSheet(QStringLiteral("background: %1;")
+                               .arg(AppColors::css(AppColors::withAlpha(AppColors::kWhite, kDividerOpacity))));
+    halves->addWidget(divider);
+    halves->addWidget(half(QStringLiteral("HUD"), m_panel), 1);
+    column->addLayout(halves, 1);
+}
+
+MorviPage::~MorviPage() {
+    if (m_started) {
+        MorviHub::instance().shutdown();
+    }
+}
+
+void MorviPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_started) {
+        return;
+    }
+    m_started = true;
+    try {
+        KessalEngine::instance().bindJoltLibForNativeBoot();
+    } catch (const std::exception& error) {
+        qWarning().noquote() << "Feed page: the shared engine could not bind the physics library:" << error.what();
+    }
+    MorviHub::instance().acquire();
+}
+
+void MorviPage::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor::fromRgba(AppColors::kMorviViewBackdrop));
+}
+
+QWidget* MorviPage::buildAppBar() {
+    auto* bar = new QWidget(this);
+    bar->setFixedHeight(kAppBarHeight);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(kMargin / 2, 0, kMargin / 2, 0);
+    QToolButton* back = barButton(menu_icons::backArrow(), QStringLiteral("Back"), bar);
+    connect(back, &QToolButton::clicked, this, [this] { closeRoute(this); });
+    row->addWidget(back);
+    auto* title = plainLabel(QStringLiteral("MORVI"), AppFonts::kMorviTitle, QColor::fromRgba(AppColors::kWhite), bar);
+    title->setWordWrap(false);
+    row->addWidget(title, 1);
+    QToolButton* copy = barButton(morvi_glyphs::terminal(), QStringLiteral("Copy run command"), bar);
+    connect(copy, &QToolButton::clicked, this, &MorviPage::copyRunCommand);
+    row->addWidget(copy);
+    return bar;
+}
+
+QWidget* MorviPage::half(const QString& heading, QWidget* body) {
+    auto* half = new QWidget(this);
+    auto* column = new QVBoxLayout(half);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(kMargin / 2);
+    QLabel* title =
+        plainLabel(heading, AppFonts::kMorviHeading, AppColors::withAlpha(AppColors::kWhite, kHeadingOpacity), half);
+    title->setContentsMargins(kMargin, 0, kMargin, 0);
+    column->addWidget(title);
+    body->setParent(half);
+    column->addWidget(body, 1);
+    return half;
+}
+
+void MorviPage::copyRunCommand() {
+    QGuiApplication::clipboard()->setText(QString::fromStdString(morviRunCommand(morviTessivarFolder())));
+    AppNoticeOptions options;
+    options.duration = kCopiedNotice;
+    showAppNotice(this, QStringLiteral("cpu.sh command copied"), options);
+}

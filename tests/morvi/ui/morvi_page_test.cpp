@@ -1,0 +1,133 @@
+// The feed page in a window with a notice host: it starts the hub when shown and shuts it down when closed, shows
+// its two halves, and copies the run command.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "morvi/morvi_hub.h"
+#include "morvi/morvi_run_command.h"
+#include "morvi/ui/morvi_page.h"
+#include "morvi/ui/morvi_panel.h"
+#include "morvi/ui/morvi_view_3d.h"
+#include "support/standin_control.h"
+#include "widgets/app_dialog.h"
+#include "widgets/app_navigator.h"
+#include "widgets/app_notice_host.h"
+
+namespace {
+
+constexpr int kPageWaitMs = 15000;
+
+class MorviPageTest : public ::testing::Test {
+protected:
+    MorviPageTest()
+        : m_host(nullptr, nullptr, [this](std::chrono::milliseconds duration, auto) {
+              m_noticeDuration = duration;
+              return std::function<void()>([] {});
+          }) {}
+
+    void SetUp() override {
+        standin::reset();
+        MorviHub::instance().shutdown();
+        m_navigator = new AppNavigator;
+        m_host.setChild(m_navigator);
+        m_host.resize(1200, 720);
+        m_navigator->push(RouteKind::Page, new QWidget, AppNavigator::Transition::None, "world");
+        m_host.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_host));
+    }
+
+    void TearDown() override {
+        while (m_navigator->depth() > 1) {
+            m_navigator->pop();
+        }
+        runPostedWork();
+        EXPECT_TRUE(QTest::qWaitFor([] { return standin::stats()["running_handles"].empty(); }, kPageWaitMs));
+        MorviHub::instance().shutdown();
+    }
+
+    MorviPage& openPage() {
+        auto* page = new MorviPage;
+        m_navigator->push(RouteKind::Page, page, AppNavigator::Transition::None, "morvi");
+        return *page;
+    }
+
+    static void runPostedWork() {
+        for (int round = 0; round < 5; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    QString notice() {
+        const auto& current = m_host.controller().current();
+        return current ? current->message : QString();
+    }
+
+    AppNoticeHost m_host;
+    AppNavigator* m_navigator = nullptr;
+    std::chrono::milliseconds m_noticeDuration{0};
+};
+
+TEST_F(MorviPageTest, ShownItStartsTheHubAndClosedItShutsItDownSoTheNextOpeningStartsAfresh) {
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        EXPECT_FALSE(MorviHub::instance().isStarted());
+        MorviPage& page = openPage();
+        ASSERT_TRUE(QTest::qWaitFor([] { return MorviHub::instance().isStarted(); }, kPageWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page.panel().status() == "listening — waiting for Brannix morvi1…"; },
+                                    kPageWaitMs));
+        EXPECT_EQ(page.panel().placeholder(), "waiting for morvi1 JSON…");
+        EXPECT_EQ(MorviHub::instance().state().eventCount(), 0);
+        MorviHub::instance().receiver().ingestText(R"({"v":"morvi1","idx":0,"layer":"Dense"})");
+        EXPECT_EQ(MorviHub::instance().state().eventCount(), 1);
+
+        ASSERT_TRUE(closeRoute(&page));
+        runPostedWork();
+        EXPECT_FALSE(MorviHub::instance().isStarted());
+    }
+}
+
+TEST_F(MorviPageTest, ItShowsTheTitleTheHelpAndBothHalvesSideBySide) {
+    MorviPage& page = openPage();
+    QStringList texts;
+    for (const QLabel* label : page.findChildren<QLabel*>()) {
+        texts.push_back(label->text());
+    }
+    for (const QString& expected :
+         {QStringLiteral("MORVI"), QStringLiteral("3D"), QStringLiteral("HUD"), QString::fromUtf8(MorviPage::kHelp)}) {
+        EXPECT_TRUE(texts.contains(expected)) << expected.toStdString();
+    }
+    const QRect view = page.view().geometry().translated(page.view().parentWidget()->pos());
+    const QRect panel = page.panel().geometry().translated(page.panel().parentWidget()->pos());
+    EXPECT_LT(view.right(), panel.left());
+    EXPECT_LE(std::abs(view.width() - panel.width()), 2);
+}
+
+TEST_F(MorviPageTest, TheTerminalActionCopiesTheRunCommandAndSaysSoForTwoSeconds) {
+    MorviPage& page = openPage();
+    QToolButton* copy = nullptr;
+    for (QToolButton* button : page.findChildren<QToolButton*>()) {
+        if (button->toolTip() == "Copy run command") {
+            copy = button;
+        }
+    }
+    ASSERT_NE(copy, nullptr);
+    QTest::mouseClick(copy, Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              QString::fromStdString("cd '" + morviTessivarFolder() + "'\nZARNIK_MORVI=1 ./cpu.sh"));
+    EXPECT_EQ(notice(), "cpu.sh command copied");
+    EXPECT_EQ(m_noticeDuration, std::chrono::milliseconds(2000));
+}
+
+}  // namespace
