@@ -13,7 +13,7 @@
 // "devices" of the status and aggregate replies). A missing key and JSON null both count as missing; a number may
 // be an integer or a real (integers truncate toward zero, saturating); a flag is set only by the literal true; a
 // value shown as text is any JSON value in its plain text form (telemetryPlainText). The views hold a reference to
-// the caller's JSON, which must outlive them.
+// the caller's JSON, which must outlive them. Code that reads or builds the values includes engine/kessal_json.h.
 
 using TelemetryJson = nlohmann::ordered_json;
 
