@@ -109,8 +109,6 @@ private:
     std::vector<Block> m_blocks;
 };
 
-const QColor kCreditGrey(97, 97, 97);
-
 Block titleBlock(const QString& businessName, const QString& generatedAt, std::size_t deviceCount,
                  const std::string& sampleCount) {
     const TextStyle text;
@@ -128,8 +126,7 @@ Block titleBlock(const QString& businessName, const QString& generatedAt, std::s
     parts.push_back(pdf_kit::text(QStringLiteral("Generated on ") + generatedAt, text));
     parts.push_back(pdf_kit::text(
         qs("Analyzed " + std::to_string(deviceCount) + " device(s). Total sample runs: " + sampleCount), text));
-    parts.push_back(
-        pdf_kit::text(QStringLiteral("Prepared with ZoziZadivo ISO Telemetry on the devices listed below."), text));
+    parts.push_back(pdf_kit::text(QStringLiteral("Prepared with ZoziZadivo ISO Telemetry."), text));
     return pdf_kit::column(std::move(parts));
 }
 
@@ -173,7 +170,7 @@ void addPerformanceComparisons(ReportFlow& flow, const ReportTheme& theme, const
     const std::vector<std::string> labels = analytics.deviceLabels();
     flow.add(buildGroupedBarChart(labels, 1.0, analytics.deviceOnXSeries(&A::agreeScore), "agree", 140));
     flow.text(QStringLiteral("CPU-GPU Agreement per Sample per Device (1 = agree)"),
-              TextStyle{}.withSize(8).withColor(kCreditGrey));
+              TextStyle{}.withSize(8).withColor(reportNoteGrey()));
     std::vector<double> initMs;
     for (const TelemetryJson& device : devices) {
         initMs.push_back(telemetryNumberAt(device, "webgpu_init_ms").value_or(0.0));
@@ -331,7 +328,7 @@ pdf_kit::PdfDocument buildBenchReportDocument(const KessalJson& payload, const R
     addDevices(flow, theme, devices);
     flow.gap(20);
     flow.add(pdf_kit::text(QStringLiteral("ZoziZadivo ISO Telemetry \u2014 inference benchmark report"),
-                           TextStyle{}.withSize(9).withColor(kCreditGrey), {.align = pdf_kit::HAlign::Right}));
+                           TextStyle{}.withSize(9).withColor(reportNoteGrey()), {.align = pdf_kit::HAlign::Right}));
 
     pdf_kit::PdfDocument document(theme.fonts);
     for (Block& block : flow.take()) {
