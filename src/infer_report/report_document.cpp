@@ -11,6 +11,7 @@
 #include "engine/kessal_json.h"
 #include "infer_report/report_charts.h"
 #include "infer_report/report_tables.h"
+#include "infer_report/report_text.h"
 #include "infer_report/report_theme.h"
 #include "infer_report/telemetry_analytics.h"
 #include "infer_report/telemetry_cross_device.h"
@@ -21,19 +22,14 @@ namespace {
 
 using pdf_kit::Block;
 using pdf_kit::TextStyle;
+using report_text::joined;
+using report_text::qs;
+using report_text::textOr;
 
 const std::string kDot = " \u00b7 ";
 
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 QString safe(const std::string& text) {
     return pdfSafeText(qs(text));
-}
-
-std::string textOr(const TelemetryJson& object, std::string_view key, const std::string& fallback) {
-    return telemetryTextAt(object, key).value_or(fallback);
 }
 
 const TelemetryJson& objectAt(const TelemetryJson& payload, std::string_view key) {
@@ -78,14 +74,6 @@ double modelFileBytes(const TelemetryJson& project, const TelemetryJson& devices
         largest = std::max(largest, telemetryNumberAt(device, "entity_bytes").value_or(0.0));
     }
     return largest;
-}
-
-std::string joined(const std::vector<std::string>& parts, const std::string& separator) {
-    std::string out;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        out += (i == 0 ? "" : separator) + parts[i];
-    }
-    return out;
 }
 
 // The blocks of the page flow, in order.
