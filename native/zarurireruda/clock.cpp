@@ -86,7 +86,8 @@ double clockMs() {
 void setManualClock(const Held&, bool manual) {
     const double now = clockMs();
     if (manual) {
-        manualMs().store(now);
+        // On a whole millisecond, so that start + advance - start is exact and a job of d ms ends after d ms.
+        manualMs().store(std::ceil(now));
     } else if (!std::isnan(manualMs().load())) {
         // The offset first, so that a reader who already sees real time sees it go on from here.
         offsetMs().store(now - msSinceLoad());
