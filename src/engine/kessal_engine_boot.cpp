@@ -13,6 +13,7 @@
 
 #include "engine/kessal_boot_worker.h"
 #include "engine/kessal_workers.h"
+#include "engine/when_finished.h"
 
 namespace {
 
@@ -166,15 +167,15 @@ QFuture<KessalGpuRelease> KessalEngine::releaseGpu() {
         }
         pointerUp();
         // The pause lets a boot on another engine that follows the release start after the GPU settled.
-        return shutdownAsync()
-            .then(
-                QCoreApplication::instance(),
-                [](KessalGpuRelease shutdown) {
-                    if (shutdown == KessalGpuRelease::refused) {
-                        return QtFuture::makeReadyFuture(shutdown);
-                    }
-                    return settleFor(kGpuReleaseSettleMs).then(QtFuture::Launch::Sync, [shutdown] { return shutdown; });
-                })
+        return thenOnUiThread(shutdownAsync(),
+                              [](KessalGpuRelease shutdown) {
+                                  if (shutdown == KessalGpuRelease::refused) {
+                                      return QtFuture::makeReadyFuture(shutdown);
+                                  }
+                                  return settleFor(kGpuReleaseSettleMs).then(QtFuture::Launch::Sync, [shutdown] {
+                                      return shutdown;
+                                  });
+                              })
             .unwrap();
     } catch (...) {
         return failedWith<KessalGpuRelease>(std::current_exception());
@@ -191,20 +192,21 @@ QFuture<KessalGpuRelease> KessalEngine::shutdownAsync() {
         }
         constexpr int kShutDown = 0;
         auto self = shared_from_this();
-        return kessal_boot_worker::run(m_library, m_handle, kessal_boot_worker::kNoLimit,
-                                       kessal_boot_worker::OnAbandon::AlreadyDown,
-                                       [](KessalEngine& engine) {
-                                           engine.shutdown();
-                                           return kShutDown;
-                                       })
-            .then(QCoreApplication::instance(), [self](int status) {
-                // Anything else is the refusal while another worker is inside: that worker keeps the handle.
-                if (status != kShutDown) {
-                    return KessalGpuRelease::refused;
-                }
-                self->m_handle = 0;
-                return KessalGpuRelease::released;
-            });
+        return thenOnUiThread(kessal_boot_worker::run(m_library, m_handle, kessal_boot_worker::kNoLimit,
+                                                      kessal_boot_worker::OnAbandon::AlreadyDown,
+                                                      [](KessalEngine& engine) {
+                                                          engine.shutdown();
+                                                          return kShutDown;
+                                                      }),
+                              [self](int status) {
+                                  // Anything else is the refusal while another worker is inside: that worker keeps the
+                                  // handle.
+                                  if (status != kShutDown) {
+                                      return KessalGpuRelease::refused;
+                                  }
+                                  self->m_handle = 0;
+                                  return KessalGpuRelease::released;
+                              });
     } catch (...) {
         return failedWith<KessalGpuRelease>(std::current_exception());
     }

@@ -1,10 +1,12 @@
 #include "engine/kessal_workers.h"
 
 #include <cstdint>
+#include <stdexcept>
 #include <thread>
 
 #include <QCoreApplication>
 #include <QFuture>
+#include <QPromise>
 #include <QTest>
 #include <QThread>
 
@@ -46,6 +48,56 @@ TEST(KessalWorkers, WhenLeftFinishesOnceTheWorkerLeavesAndTellsTheUiThread) {
     EXPECT_TRUE(kessal_workers::abandon(handle));
     EXPECT_TRUE(kessal_workers::leave(handle)) << "the given-up handle is still reported to the leaving worker";
     EXPECT_TRUE(next.isFinished());
+}
+
+TEST(KessalWorkers, AFinishingWorkerIsStillInsideButCanNoLongerBeGivenUp) {
+    const std::uint64_t handle = freshHandle();
+    ASSERT_TRUE(kessal_workers::enter(handle));
+    EXPECT_TRUE(kessal_workers::abandon(handle));
+    EXPECT_TRUE(kessal_workers::finishing(handle)) << "given up before: the worker shuts the handle down itself";
+    EXPECT_TRUE(kessal_workers::busy(handle)) << "waiters wait for that shutdown";
+    EXPECT_FALSE(kessal_workers::leave(handle)) << "the shutdown is not asked for twice";
+
+    ASSERT_TRUE(kessal_workers::enter(handle));
+    EXPECT_FALSE(kessal_workers::finishing(handle));
+    EXPECT_FALSE(kessal_workers::abandon(handle)) << "too late: the owner shuts the handle down itself";
+    EXPECT_FALSE(kessal_workers::leave(handle));
+}
+
+TEST(ThenOnUiThread, RunsOnTheUiThreadAndCarriesFailuresAndCancellation) {
+    QPromise<int> source;
+    source.start();
+    QThread* ranOn = nullptr;
+    QFuture<int> doubled = thenOnUiThread(source.future(), [&ranOn](int value) {
+        ranOn = QThread::currentThread();
+        return value * 2;
+    });
+    std::thread([&source] {
+        source.addResult(21);
+        source.finish();
+    }).join();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return doubled.isFinished(); }, kWaitMs));
+    EXPECT_EQ(doubled.result(), 42);
+    EXPECT_EQ(ranOn, QCoreApplication::instance()->thread());
+
+    QFuture<int> failed =
+        thenOnUiThread(QtFuture::makeReadyFuture(1), [](int) -> int { throw std::runtime_error("no"); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failed.isFinished(); }, kWaitMs));
+    EXPECT_THROW(failed.waitForFinished(), std::runtime_error);
+
+    bool called = false;
+    QFuture<int> cancelled;
+    {
+        QPromise<int> dropped;
+        dropped.start();
+        cancelled = thenOnUiThread(dropped.future(), [&called](int value) {
+            called = true;
+            return value;
+        });
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cancelled.isFinished(); }, kWaitMs));
+    EXPECT_TRUE(cancelled.isCanceled());
+    EXPECT_FALSE(called);
 }
 
 }  // namespace
