@@ -11,6 +11,7 @@
 #include "app/startup_loads.h"
 #include "app/ui/splash_screen.h"
 #include "app/ui/zozizadivo_app.h"
+#include "infer_report/ui/infer_report_page.h"
 #include "multiverse/planet_resource_store.h"
 #include "multiverse/ui/multiverse_page.h"
 #include "widgets/app_theme.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     hubPages.chat = [] { return new AIChatPage; };
     hubPages.routes[MultiverseHubRoute::aiModels] = [] { return new AIModelsPage; };
     hubPages.routes[MultiverseHubRoute::modelSync] = [] { return new EntitySharePage; };
+    hubPages.routes[MultiverseHubRoute::inferReport] = [] { return new InferReportPage; };
     ZoziZadivoApp root([hubPages] {
         return new SplashScreen([hubPages] { return new MultiversePage(WorldServices::app(), hubPages); });
     });
