@@ -113,7 +113,12 @@ ordered_json runRecords(BenchRun& run, double elapsed) {
             complete ? "Done"
                      : "Sample " + std::to_string(std::min(done + 1, sampleCount)) + "/" + std::to_string(sampleCount),
             run.startedAt, run.completedAt[d]};
-        records.push_back(benchDeviceRecord(device, run.entityBytes, progress, runs));
+        ordered_json record = benchDeviceRecord(device, run.entityBytes, progress, runs);
+        // The status shows each device's GPU speed-up so far; the means themselves are the aggregate's.
+        if (const ordered_json means = withMeanTimings(record); means.contains("speedup")) {
+            record["speedup"] = means["speedup"];
+        }
+        records.push_back(std::move(record));
     }
     return records;
 }

@@ -188,6 +188,7 @@ TEST_F(Telemetry, HostedRunFillsOneRecordPerDeviceAndTheAggregate) {
             EXPECT_TRUE(device.contains(key)) << key;
         }
         EXPECT_FALSE(device.contains("avg_cpu_ms")) << "the status leaves the means to the application";
+        EXPECT_GT(device["speedup"].get<double>(), 1.0) << "the GPU runs faster";
         ASSERT_EQ(device["runs"].size(), 3u);
         EXPECT_EQ(device["runs"][1]["sample_name"], "second");
         EXPECT_EQ(device["runs"][2]["sample_id"], "s2");
@@ -223,7 +224,7 @@ TEST_F(Telemetry, HostedRunFillsOneRecordPerDeviceAndTheAggregate) {
         EXPECT_GT(device["avg_gpu_ms"].get<double>(), 0.0);
         EXPECT_NEAR(device["speedup"].get<double>(),
                     device["avg_cpu_ms"].get<double>() / device["avg_gpu_ms"].get<double>(), 1e-9);
-        for (const char* key : {"avg_cpu_ms", "avg_gpu_ms", "speedup"}) {
+        for (const char* key : {"avg_cpu_ms", "avg_gpu_ms"}) {
             device.erase(key);
         }
         EXPECT_EQ(device, devices[d]) << "apart from the means, the status's records";

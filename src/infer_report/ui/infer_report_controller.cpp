@@ -4,17 +4,48 @@
 #include <string>
 #include <utility>
 
+#include <QCoreApplication>
+#include <QPointer>
+#include <QUnhandledException>
+
 #include "app/zozizadivo_storage.h"
 #include "engine/json_read.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_reply.h"
 #include "engine/when_finished.h"
+#include "infer_report/telemetry_payload.h"
 #include "infer_report/ui/telemetry_page_rules.h"
 
 namespace {
 
 constexpr const char* kPollEdge = "Telemetry poll";
 constexpr const char* kBootEdge = "Telemetry boot";
+constexpr std::chrono::seconds kSavedNotice{10};
+
+// Milliseconds since 1970-01-01 UTC, from the injected clock when there is one.
+std::int64_t epochMsOf(const InferReportExportServices& exporter) {
+    if (exporter.epochMs) {
+        return exporter.epochMs();
+    }
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// What a failed step of the export says: the exception's own text, also through Qt's wrapper of a plain one.
+QString failureText(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const QUnhandledException& wrapped) {
+        if (wrapped.exception()) {
+            return failureText(wrapped.exception());
+        }
+        return QString::fromUtf8(wrapped.what());
+    } catch (const std::exception& error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
 
 }  // namespace
 
@@ -319,4 +350,102 @@ void InferReportController::startRun() {
         }
         pollTick();
     });
+}
+
+// ---- The PDF export ----
+
+KessalJson InferReportController::exportPayload() const {
+    const TelemetryInstant now{std::chrono::milliseconds(epochMsOf(m_services.exporter))};
+    return buildTelemetryExportPayload(m_engine.inferReportAggregate(), m_statusJson, now);
+}
+
+void InferReportController::exportPdf(bool pickLocation) {
+    if (m_exporting) {
+        return;
+    }
+    m_exporting = true;
+    clearError();
+    KessalJson payload;
+    try {
+        payload = exportPayload();
+    } catch (const std::exception& error) {
+        exportFailed(QString::fromUtf8(error.what()));
+        return;
+    }
+    if (payload.empty()) {
+        fail(QStringLiteral("Open or create a project first (Project tab)."));
+        exportDone();
+        return;
+    }
+    // The steps hold copies of what they need: an export goes on to its file when the page closes meanwhile.
+    const QPointer<InferReportController> self(this);
+    const InferReportExportServices exporter = m_services.exporter;
+    const auto fileName = [exporter] { return QStringLiteral("telemetry_%1.pdf").arg(epochMsOf(exporter)); };
+    const auto failed = [self](const std::exception_ptr& failure) {
+        if (self) {
+            self->exportFailed(failureText(failure));
+        }
+    };
+    const auto saved = [self](const std::optional<TelemetryPdfSaveResult>& result) {
+        if (self) {
+            self->exportSaved(result);
+        }
+    };
+    QObject* const app = QCoreApplication::instance();
+    whenFinished(exporter.buildPdf(payload), app,
+                 [app, exporter, pickLocation, fileName, failed, saved](QFuture<QByteArray> built) {
+                     QByteArray bytes;
+                     try {
+                         bytes = built.result();
+                     } catch (...) {
+                         failed(std::current_exception());
+                         return;
+                     }
+                     if (!pickLocation) {
+                         whenFinished(exporter.savePrimary(bytes, fileName()), app,
+                                      [failed, saved](QFuture<TelemetryPdfSaveResult> done) {
+                                          try {
+                                              saved(done.result());
+                                          } catch (...) {
+                                              failed(std::current_exception());
+                                          }
+                                      });
+                         return;
+                     }
+                     whenFinished(exporter.saveOrPick(bytes, fileName()), app,
+                                  [failed, saved](QFuture<std::optional<TelemetryPdfSaveResult>> done) {
+                                      try {
+                                          saved(done.resultCount() > 0 ? done.result() : std::nullopt);
+                                      } catch (...) {
+                                          failed(std::current_exception());
+                                      }
+                                  });
+                 });
+}
+
+void InferReportController::exportSaved(const std::optional<TelemetryPdfSaveResult>& result) {
+    if (!result || result->path.isEmpty()) {
+        fail(QStringLiteral("Save cancelled — try Export PDF again (opens in Preview on Mac)"));
+    } else if (mounted() && m_services.notice) {
+        const QString path = result->path;
+        const auto reveal = m_services.exporter.reveal;
+        m_services.notice(TelemetryNotice{result->message, QStringLiteral("Show file"),
+                                          [reveal, path] {
+                                              if (reveal) {
+                                                  reveal(path);
+                                              }
+                                          },
+                                          kSavedNotice});
+    }
+    exportDone();
+}
+
+void InferReportController::exportFailed(const QString& description) {
+    fail(QStringLiteral("PDF export failed: ") + description);
+    exportDone();
+}
+
+void InferReportController::exportDone() {
+    m_exporting = false;
+    notify();
 }

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "engine/edge_failure_log.h"
+#include "infer_report/telemetry_pdf_export.h"
 #include "infer_report/ui/telemetry_status.h"
 
 class KessalEngine;
@@ -24,6 +25,19 @@ struct TelemetryNotice {
     std::chrono::milliseconds duration{3000};
 };
 
+// The PDF export's steps: the document, the two saves and the reveal, and the wall clock of the file name and
+// of a payload built from the status.
+struct InferReportExportServices {
+    std::function<QFuture<QByteArray>(const KessalJson& payload)> buildPdf;
+    std::function<QFuture<TelemetryPdfSaveResult>(const QByteArray& bytes, const QString& fileName)> savePrimary;
+    // None when the user cancelled.
+    std::function<QFuture<std::optional<TelemetryPdfSaveResult>>(const QByteArray& bytes, const QString& fileName)>
+        saveOrPick;
+    std::function<void(const QString& path)> reveal;
+    // Milliseconds since 1970-01-01 UTC; none: the system clock.
+    std::function<std::int64_t()> epochMs;
+};
+
 // What the telemetry page needs of the screen, injected so its logic runs without a display.
 struct InferReportServices {
     std::function<void(const TelemetryNotice& notice)> notice;
@@ -34,6 +48,7 @@ struct InferReportServices {
     // A monotonic clock in ms; none: the steady clock. Drives how long an action's failure text stays.
     std::function<std::int64_t()> nowMs;
     int pollIntervalMs = 600;  // 0: no poll timer (tests call pollTick)
+    InferReportExportServices exporter;
 };
 
 // The telemetry page without widgets: the boot, the 600 ms status poll, projects, the imports, the LAN session
@@ -52,6 +67,9 @@ public:
 
     InferReportController(KessalEngine& engine, InferReportServices services, QObject* parent = nullptr);
     ~InferReportController() override;
+
+    // The export's steps, for a page that makes them after the controller.
+    void setExportServices(InferReportExportServices exporter) { m_services.exporter = std::move(exporter); }
 
     // ---- Lifecycle ----
     // Starts the boot on the event loop: the physics library, the models folder, the project list, one poll,
@@ -72,6 +90,7 @@ public:
     const std::optional<QString>& error() const { return m_error; }
     const std::optional<QString>& entityPath() const { return m_entityPath; }
     const std::optional<QString>& samplesPath() const { return m_samplesPath; }
+    bool exporting() const { return m_exporting; }
     KessalEngine& engine() const { return m_engine; }
 
     // ---- Actions ----
@@ -88,6 +107,12 @@ public:
     void joinHost(const QString& typedHost);
     void joinHost(const QString& host, std::int32_t port);
     void startRun();
+    // The PDF report: the payload (the engine's aggregate, else one built from the status), the document, then
+    // the downloads folder or, with `pickLocation`, the save dialog; a notice with "Show file" tells where it
+    // went. Nothing while an export runs. Closing the page does not stop it; only its notice is left out.
+    void exportPdf(bool pickLocation = false);
+    // The payload of an export; empty when there is no project to report.
+    KessalJson exportPayload() const;
     // A refused input or a failure of the page's own (a drop without a matching file, an export).
     void fail(const QString& text);
     // The start of an action: its predecessor's failure text goes.
@@ -106,6 +131,9 @@ private:
     void failCall(const char* fallback);
     bool importReady(const QString& path, const char* noProject, const char* ending, const QString& badEnding);
     void notice(const QString& text);
+    void exportSaved(const std::optional<TelemetryPdfSaveResult>& result);
+    void exportFailed(const QString& description);
+    void exportDone();
     void notify();
     std::int64_t nowMs() const;
 
@@ -123,4 +151,5 @@ private:
     std::optional<std::int64_t> m_actionErrorAtMs;
     std::optional<QString> m_entityPath;
     std::optional<QString> m_samplesPath;
+    bool m_exporting = false;
 };

@@ -13,8 +13,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "engine/kessal_engine.h"
 #include "engine/when_finished.h"
+#include "infer_report/ui/infer_report_reports_tab.h"
 #include "infer_report/ui/infer_report_session_tab.h"
 #include "infer_report/ui/telemetry_glyphs.h"
 #include "widgets/app_dialog.h"
@@ -26,6 +26,9 @@
 #include "widgets/widget_mounted.h"
 
 namespace {
+
+// The tabs in their order.
+constexpr int kReportsTab = 2;
 
 // The page's services, each one the caller left empty taken from the screen.
 InferReportServices screenServices(QWidget* page, InferReportServices services) {
@@ -94,8 +97,6 @@ QScrollArea* scrolled(QWidget* view, QWidget* parent) {
 
 }  // namespace
 
-InferReportPage::InferReportPage(QWidget* parent) : InferReportPage(KessalEngine::instance(), {}, {}, parent) {}
-
 InferReportPage::InferReportPage(KessalEngine& engine, InferReportServices services, TelemetryFilePicker pickFile,
                                  QWidget* parent)
     : QWidget(parent) {
@@ -122,6 +123,7 @@ InferReportPage::InferReportPage(KessalEngine& engine, InferReportServices servi
     m_tabs = new IconTabBar(live);
     m_tabs->addTab(glyphIcon(telemetry_glyphs::project()), QStringLiteral("Project"));
     m_tabs->addTab(glyphIcon(telemetry_glyphs::session()), QStringLiteral("Session"));
+    m_tabs->addTab(glyphIcon(telemetry_glyphs::reports()), QStringLiteral("Reports"));
     column->addWidget(m_tabs);
     m_error = new QLabel(live);
     m_error->setTextFormat(Qt::PlainText);
@@ -134,8 +136,10 @@ InferReportPage::InferReportPage(KessalEngine& engine, InferReportServices servi
     m_views = new QStackedWidget(live);
     m_project = new InferReportProjectTab(*m_controller, pickFile ? std::move(pickFile) : screenPicker(this));
     m_session = new InferReportSessionTab(*m_controller);
+    m_reports = new InferReportReportsTab(*m_controller);
     m_views->addWidget(scrolled(m_project, m_views));
     m_views->addWidget(scrolled(m_session, m_views));
+    m_views->addWidget(scrolled(m_reports, m_views));
     column->addWidget(m_views, 1);
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
         m_views->setCurrentIndex(index);
@@ -187,6 +191,7 @@ void InferReportPage::refresh() {
     m_error->setVisible(!error.isEmpty());
     m_project->refresh();
     m_session->refresh();
+    m_reports->refresh(m_tabs->currentIndex() == kReportsTab);
 }
 
 void InferReportPage::paintEvent(QPaintEvent*) {

@@ -7,6 +7,7 @@
 #include "infer_report/ui/infer_report_controller.h"
 #include "infer_report/ui/infer_report_project_tab.h"
 
+class InferReportReportsTab;
 class InferReportSessionTab;
 class KessalEngine;
 class QLabel;
@@ -20,9 +21,10 @@ class InferReportPage : public QWidget {
     Q_OBJECT
 
 public:
+    // Over the shared engine, with the desktop's PDF export (infer_report_page_desktop.cpp).
     explicit InferReportPage(QWidget* parent = nullptr);
     // Services left empty take the screen's (notices, the delete dialog, the widget's lifetime); `pickFile`
-    // likewise (the platform's file dialog).
+    // likewise (the platform's file dialog). The export's steps come only from `services`.
     InferReportPage(KessalEngine& engine, InferReportServices services, TelemetryFilePicker pickFile = {},
                     QWidget* parent = nullptr);
     ~InferReportPage() override;
@@ -31,6 +33,7 @@ public:
     QTabBar* tabs() const { return m_tabs; }
     InferReportProjectTab* projectTab() const { return m_project; }
     InferReportSessionTab* sessionTab() const { return m_session; }
+    InferReportReportsTab* reportsTab() const { return m_reports; }
     // The page error line's text; empty while it is hidden.
     QString errorText() const;
 
@@ -48,4 +51,5 @@ private:
     QStackedWidget* m_views = nullptr;
     InferReportProjectTab* m_project = nullptr;
     InferReportSessionTab* m_session = nullptr;
+    InferReportReportsTab* m_reports = nullptr;
 };

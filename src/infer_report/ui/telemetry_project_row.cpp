@@ -3,10 +3,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "infer_report/ui/telemetry_card_paint.h"
 #include "infer_report/ui/telemetry_glyphs.h"
 #include "widgets/app_theme.h"
 #include "widgets/glyph_icon.h"
@@ -57,9 +57,5 @@ void TelemetryProjectRow::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TelemetryProjectRow::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(AppColors::kTelemetryCard));
-    painter.drawRoundedRect(QRectF(rect()), AppRadii::kTelemetryCard, AppRadii::kTelemetryCard);
+    paintTelemetryCard(this);
 }

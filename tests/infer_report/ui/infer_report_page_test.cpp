@@ -7,10 +7,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QToolButton>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -18,15 +21,21 @@
 
 #include "infer_report/ui/file_import_zone.h"
 #include "infer_report/ui/infer_report_page.h"
+#include "infer_report/ui/infer_report_reports_tab.h"
 #include "infer_report/ui/infer_report_session_tab.h"
+#include "infer_report/ui/telemetry_cross_device_card.h"
+#include "infer_report/ui/telemetry_device_card_view.h"
 #include "infer_report/ui/telemetry_project_row.h"
 #include "infer_report/ui/telemetry_row_list.h"
 #include "support/call_log_reading.h"
 #include "support/standin_control.h"
+#include "support/widget_shot.h"
 #include "telemetry_page_fixture.h"
 #include "widgets/app_switch.h"
 
+using telemetry_fixture::advance;
 using telemetry_fixture::control;
+using telemetry_fixture::FakeExport;
 using telemetry_fixture::forceStatus;
 
 namespace {
@@ -53,6 +62,7 @@ void settle() {
 
 // The texts of the labels under `widget` that are shown, in creation order.
 QStringList shownTexts(const QWidget* widget) {
+    settle();
     QStringList texts;
     for (const QLabel* label : widget->findChildren<QLabel*>()) {
         if (label->isVisibleTo(widget->window()) && !label->text().isEmpty()) {
@@ -82,6 +92,21 @@ protected:
     }
     InferReportProjectTab& projectTab() { return *page().projectTab(); }
     InferReportSessionTab& sessionTab() { return *page().sessionTab(); }
+    InferReportReportsTab& reportsTab() { return *page().reportsTab(); }
+    // A project run to its end on this device, sim-worker and sim-tablet.
+    void fleetRun() {
+        InferReportController& controller = page().controller();
+        controller.createProject(QStringLiteral("Fleet"), QString(), true);
+        controller.importEntityPath(entityFile());
+        controller.importSamplesPath(samplesFile());
+        controller.startHost();
+        advance(10'000);
+        controller.pollTick();
+        controller.startRun();
+        advance(10'000);
+        controller.pollTick();
+        ASSERT_EQ(controller.status().devices.size(), 3u);
+    }
 
 private:
     std::unique_ptr<InferReportPage> m_page;
@@ -229,4 +254,85 @@ TEST_F(InferReportPageTest, TheTypedHostJoinsTrimmedAndSpacesCallNothing) {
     sessionTab().joinButton()->click();
     EXPECT_EQ(page().errorText(), "");
     EXPECT_EQ(sessionTab().hostLine()->text(), "Connected to host 192.0.2.42");
+}
+
+TEST_F(InferReportPageTest, TheReportsTabAsksTheEngineOnlyWhileShownAndRebuildsOnlyOnChange) {
+    fleetRun();
+    page().controller().pollTick();
+    EXPECT_EQ(standin::callCount("KessalInferReportAggregateJSON"), 0) << "hidden: nothing fetched";
+
+    page().tabs()->setCurrentIndex(2);
+    EXPECT_EQ(standin::callCount("KessalInferReportAggregateJSON"), 1);
+    const auto cards = reportsTab().cards()->findChildren<TelemetryDeviceCardView*>();
+    ASSERT_EQ(cards.size(), 3);
+    const QPointer<TelemetryDeviceCardView> first = cards[0];
+    const QString raw = reportsTab().rawJson()->toPlainText();
+    EXPECT_TRUE(raw.contains("\"perf_cpu\": {")) << "indented by two spaces";
+    EXPECT_FALSE(reportsTab().rawJson()->isVisibleTo(&page())) << "the section starts closed";
+
+    page().controller().pollTick();
+    EXPECT_EQ(standin::callCount("KessalInferReportAggregateJSON"), 2);
+    EXPECT_TRUE(first) << "nothing changed: the cards stay";
+    EXPECT_EQ(reportsTab().rawJson()->toPlainText(), raw);
+
+    page().tabs()->setCurrentIndex(0);
+    page().controller().pollTick();
+    EXPECT_EQ(standin::callCount("KessalInferReportAggregateJSON"), 2);
+
+    control({{"telemetry_mismatch", true}});
+    page().controller().startRun();
+    page().tabs()->setCurrentIndex(2);
+    EXPECT_FALSE(first) << "a new run: new cards";
+    EXPECT_NE(reportsTab().rawJson()->toPlainText(), raw);
+    reportsTab().rawToggle()->click();
+    EXPECT_TRUE(reportsTab().rawJson()->isVisibleTo(&page()));
+}
+
+TEST_F(InferReportPageTest, TheCrossDeviceCardNeedsTwoDevicesWithResults) {
+    page().tabs()->setCurrentIndex(2);
+    QStringList texts = shownTexts(&reportsTab());
+    EXPECT_TRUE(texts.contains("Need 2+ devices with results."));
+    EXPECT_TRUE(texts.contains("No device reports yet"));
+
+    fleetRun();
+    texts = shownTexts(&reportsTab());
+    EXPECT_FALSE(texts.contains("Need 2+ devices with results."));
+    EXPECT_FALSE(texts.contains("No device reports yet"));
+    EXPECT_TRUE(texts.contains("All CPUs match: YES"));
+    EXPECT_TRUE(texts.contains("All GPUs match: YES"));
+    EXPECT_EQ(texts.count("CPU 3 devices · GPU 3 devices"), 3);
+    EXPECT_TRUE(texts.contains("sim-tablet"));
+    EXPECT_TRUE(texts.contains("ios/arm64 · complete · 100.0%"));
+
+    // Pictures of the three tabs of a finished fleet run, wide and narrow (ZZ_SHOT_DIR).
+    const QStringList names{"project", "session", "reports"};
+    for (const int width : {1200, 440}) {
+        page().resize(width, 720);
+        for (int tab = 0; tab < 3; ++tab) {
+            page().tabs()->setCurrentIndex(tab);
+            settle();
+            saveWidgetShot(page(), QStringLiteral("telemetry_%1_%2").arg(names[tab]).arg(width));
+        }
+    }
+}
+
+TEST_F(InferReportPageTest, AnExportDisablesBothButtonsUntilItEnds) {
+    screen.exporter.build = FakeExport::Answer::later;
+    fleetRun();
+    page().tabs()->setCurrentIndex(2);
+    EXPECT_EQ(reportsTab().exportButton()->text(), "Export PDF");
+    EXPECT_FALSE(reportsTab().exportSpinner()->isVisibleTo(&page()));
+    reportsTab().exportButton()->click();
+    EXPECT_FALSE(reportsTab().exportButton()->isEnabled());
+    EXPECT_FALSE(reportsTab().saveAsButton()->isEnabled());
+    EXPECT_EQ(reportsTab().exportButton()->text(), "Building PDF…");
+    EXPECT_TRUE(reportsTab().exportSpinner()->isVisibleTo(&page()));
+    page().controller().pollTick();
+    EXPECT_FALSE(reportsTab().saveAsButton()->isEnabled()) << "polls keep the buttons off";
+
+    screen.exporter.finishBuild();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return reportsTab().exportButton()->isEnabled(); }, 10'000));
+    EXPECT_TRUE(reportsTab().saveAsButton()->isEnabled());
+    EXPECT_EQ(reportsTab().exportButton()->text(), "Export PDF");
+    EXPECT_EQ(screen.noticeTexts().back(), "Saved to /downloads/telemetry_1700000000123.pdf");
 }

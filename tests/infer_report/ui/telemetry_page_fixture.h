@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,12 +37,78 @@ inline void forceStatus(const nlohmann::json& reply) {
     control({{"reply", {{"KessalInferReportStatusJSON", reply.dump()}}}});
 }
 
+// The export's steps, each answering as the test says: at once, with a failure, or when the test finishes it.
+struct FakeExport {
+    enum class Answer { now, fail, later };
+    Answer build = Answer::now;
+    Answer save = Answer::now;
+    // The save dialog's answer: none is a cancel.
+    std::optional<QString> pickedPath = QStringLiteral("/picked/report.pdf");
+    std::vector<KessalJson> payloads;
+    std::vector<QString> fileNames;
+    std::vector<QByteArray> savedBytes;
+    std::vector<QString> revealed;
+    std::shared_ptr<QPromise<QByteArray>> pendingBuild;
+    std::int64_t epochMs = 1'700'000'000'123;
+
+    InferReportExportServices services() {
+        InferReportExportServices s;
+        s.buildPdf = [this](const KessalJson& payload) {
+            payloads.push_back(payload);
+            auto promise = std::make_shared<QPromise<QByteArray>>();
+            promise->start();
+            if (build == Answer::later) {
+                pendingBuild = promise;
+                return promise->future();
+            }
+            if (build == Answer::fail) {
+                promise->setException(std::make_exception_ptr(TelemetryPdfExportError("font missing")));
+            } else {
+                promise->addResult(QByteArray("%PDF-1.4 fake"));
+            }
+            promise->finish();
+            return promise->future();
+        };
+        s.savePrimary = [this](const QByteArray& bytes, const QString& fileName) {
+            savedBytes.push_back(bytes);
+            fileNames.push_back(fileName);
+            QPromise<TelemetryPdfSaveResult> promise;
+            promise.start();
+            if (save == Answer::fail) {
+                promise.setException(std::make_exception_ptr(TelemetryPdfExportError("disk full")));
+            } else {
+                promise.addResult(TelemetryPdfSaveResult{"/downloads/" + fileName, "Saved to /downloads/" + fileName});
+            }
+            promise.finish();
+            return promise.future();
+        };
+        s.saveOrPick = [this](const QByteArray& bytes, const QString& fileName) {
+            savedBytes.push_back(bytes);
+            fileNames.push_back(fileName);
+            QPromise<std::optional<TelemetryPdfSaveResult>> promise;
+            promise.start();
+            promise.addResult(pickedPath ? std::optional(TelemetryPdfSaveResult{*pickedPath, "Saved to " + *pickedPath})
+                                         : std::nullopt);
+            promise.finish();
+            return promise.future();
+        };
+        s.reveal = [this](const QString& path) { revealed.push_back(path); };
+        s.epochMs = [this] { return epochMs; };
+        return s;
+    }
+    void finishBuild() {
+        pendingBuild->addResult(QByteArray("%PDF-1.4 late"));
+        pendingBuild->finish();
+    }
+};
+
 // What the page showed and asked of the screen.
 struct FakeTelemetryScreen {
     std::vector<TelemetryNotice> notices;
     std::vector<QString> askedToDelete;
     bool answerDelete = true;
     std::int64_t nowMs = 1'000'000;
+    FakeExport exporter;
 
     InferReportServices services() {
         InferReportServices s;
@@ -55,6 +123,7 @@ struct FakeTelemetryScreen {
         };
         s.nowMs = [this] { return nowMs; };
         s.pollIntervalMs = 0;
+        s.exporter = exporter.services();
         return s;
     }
     QStringList noticeTexts() const {
