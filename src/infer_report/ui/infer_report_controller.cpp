@@ -392,35 +392,38 @@ void InferReportController::exportPdf(bool pickLocation) {
         }
     };
     QObject* const app = QCoreApplication::instance();
-    whenFinished(exporter.buildPdf(payload), app,
-                 [app, exporter, pickLocation, fileName, failed, saved](QFuture<QByteArray> built) {
-                     QByteArray bytes;
-                     try {
-                         bytes = built.result();
-                     } catch (...) {
-                         failed(std::current_exception());
-                         return;
-                     }
-                     if (!pickLocation) {
-                         whenFinished(exporter.savePrimary(bytes, fileName()), app,
-                                      [failed, saved](QFuture<TelemetryPdfSaveResult> done) {
-                                          try {
-                                              saved(done.result());
-                                          } catch (...) {
-                                              failed(std::current_exception());
-                                          }
-                                      });
-                         return;
-                     }
-                     whenFinished(exporter.saveOrPick(bytes, fileName()), app,
-                                  [failed, saved](QFuture<std::optional<TelemetryPdfSaveResult>> done) {
-                                      try {
-                                          saved(done.resultCount() > 0 ? done.result() : std::nullopt);
-                                      } catch (...) {
-                                          failed(std::current_exception());
-                                      }
-                                  });
-                 });
+    const auto save = [app, exporter, pickLocation, fileName, failed, saved](const QByteArray& bytes) {
+        if (!pickLocation) {
+            whenFinished(exporter.savePrimary(bytes, fileName()), app,
+                         [failed, saved](QFuture<TelemetryPdfSaveResult> done) {
+                             try {
+                                 saved(done.result());
+                             } catch (...) {
+                                 failed(std::current_exception());
+                             }
+                         });
+            return;
+        }
+        whenFinished(exporter.saveOrPick(bytes, fileName()), app,
+                     [failed, saved](QFuture<std::optional<TelemetryPdfSaveResult>> done) {
+                         try {
+                             saved(done.resultCount() > 0 ? done.result() : std::nullopt);
+                         } catch (...) {
+                             failed(std::current_exception());
+                         }
+                     });
+    };
+    try {
+        whenFinished(exporter.buildPdf(payload), app, [failed, save](QFuture<QByteArray> built) {
+            try {
+                save(built.result());
+            } catch (...) {
+                failed(std::current_exception());
+            }
+        });
+    } catch (...) {
+        failed(std::current_exception());
+    }
 }
 
 void InferReportController::exportSaved(const std::optional<TelemetryPdfSaveResult>& result) {
