@@ -58,10 +58,12 @@ TelemetryJson buildTelemetryExportPayload(const TelemetryJson& aggregate, const 
         return TelemetryJson::object();
     }
     const TelemetryJson& devices = telemetryListAt(status, "devices");
+    TelemetryJson enriched = enrichDevicesForExport(devices);
+    TelemetryJson summary = statusSummary(*project, devices, enriched);
     TelemetryJson payload = TelemetryJson::object();
     payload["project"] = *project;
-    payload["devices"] = enrichDevicesForExport(devices);
+    payload["devices"] = std::move(enriched);
     payload["generated_at"] = isoUtcText(now);
-    payload["summary"] = statusSummary(*project, devices, payload["devices"]);
+    payload["summary"] = std::move(summary);
     return payload;
 }

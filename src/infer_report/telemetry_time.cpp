@@ -115,6 +115,16 @@ bool readZone(Cursor& cursor, std::optional<int>& offsetMinutes) {
     return true;
 }
 
+// The instant of a local wall time (given as if it were UTC): the zone's offset there, taken once more at the
+// result so that a change of offset in between (daylight saving) is followed.
+sys_seconds fromLocalWall(sys_seconds wall) {
+    const auto offsetAt = [](sys_seconds instant) {
+        return seconds(
+            QDateTime::fromSecsSinceEpoch(instant.time_since_epoch().count(), Qt::LocalTime).offsetFromUtc());
+    };
+    return wall - offsetAt(wall - offsetAt(wall));
+}
+
 }  // namespace
 
 std::string isoUtcText(TelemetryInstant instant) {
@@ -206,6 +216,5 @@ std::optional<TelemetryInstant> parseIsoDateTime(std::string_view text) {
     if (offsetMinutes) {
         return TelemetryInstant(wall - minutes(*offsetMinutes) + microseconds(f.microsecond));
     }
-    const QDateTime local(QDate(f.year, f.month, f.day), QTime(f.hour, f.minute, f.second), Qt::LocalTime);
-    return TelemetryInstant(milliseconds(local.toMSecsSinceEpoch()) + microseconds(f.microsecond));
+    return TelemetryInstant(fromLocalWall(wall) + microseconds(f.microsecond));
 }

@@ -15,13 +15,14 @@ TelemetryInstant utc(int y, unsigned mo, unsigned d, int h, int mi, int s, int m
     return TelemetryInstant(sys_days(year{y} / mo / d) + hours(h) + minutes(mi) + seconds(s) + microseconds(micros));
 }
 
-// The process runs in a fixed zone two hours east of UTC while the test runs.
+// While the test runs, the process keeps a zone two hours east of UTC in winter and three in summer (from the last
+// Sunday of March, 03:00, to the last Sunday of October, 04:00, local time).
 class TelemetryLocalTime : public testing::Test {
 protected:
     void SetUp() override {
         const char* old = std::getenv("TZ");
         m_old = old ? std::optional<std::string>(old) : std::nullopt;
-        setenv("TZ", "ZZT-2", 1);
+        setenv("TZ", "ZZT-2ZZS,M3.5.0/3,M10.5.0/4", 1);
         tzset();
     }
     void TearDown() override {
@@ -102,6 +103,22 @@ TEST_F(TelemetryLocalTime, ATimeWithoutZoneIsLocal) {
               std::optional<TelemetryInstant>(utc(2025, 3, 1, 8, 0, 0, 250)));
     EXPECT_EQ(parseIsoDateTime("2025-03-01"), std::optional<TelemetryInstant>(utc(2025, 2, 28, 22, 0, 0)))
         << "a date alone is local midnight";
+}
+
+TEST_F(TelemetryLocalTime, DaylightSavingTimeIsFollowed) {
+    const struct {
+        const char* text;
+        TelemetryInstant instant;
+    } cases[] = {
+        {"2025-07-01T12:00:00", utc(2025, 7, 1, 9, 0, 0)},
+        {"2025-03-30T02:30:00", utc(2025, 3, 30, 0, 30, 0)},
+        {"2025-03-30T04:30:00", utc(2025, 3, 30, 1, 30, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(parseIsoDateTime(c.text), std::optional<TelemetryInstant>(c.instant));
+    }
+    EXPECT_EQ(isoLocalText(utc(2025, 7, 1, 9, 0, 0)), "2025-07-01T12:00:00.000");
 }
 
 TEST_F(TelemetryLocalTime, LocalTextHasNoZoneSuffix) {
