@@ -105,4 +105,23 @@ TEST(PdfKitTable, FixedAndFlexColumnsAndCellPadding) {
     EXPECT_NEAR(rows[1].rect.top(), rows[0].rect.bottom(), kTableNear);
 }
 
+TEST(PdfKitTable, ANestedTableIsNeverSqueezedBelowItsLongestWord) {
+    TableSpec inner;
+    inner.rows = {textRow({"Supercalifragilistic"})};
+    TableSpec outer;
+    QStringList words;
+    for (int i = 0; i < 200; ++i) {
+        words << "word";
+    }
+    outer.rows = {TableRow{{tagged("inner", table(inner)), text(words.join(' '))}}};
+    outer.fullWidth = true;
+    const Recording recording = recordBlocks({table(outer)});
+    // The long text wraps in the second column; the nested table keeps its word whole.
+    EXPECT_TRUE(recording.runTexts().contains("Supercalifragilistic"));
+    const RecordedItem nested = recording.tagged("inner").at(0);
+    const RecordedItem longText = recording.ofKind(RecordedKind::Text).back();
+    EXPECT_NEAR(longText.rect.left(), nested.rect.right() + 5 + 5, kTableNear);
+    EXPECT_GT(recording.ofKind(RecordedKind::TextRun).size(), 3u);
+}
+
 }  // namespace

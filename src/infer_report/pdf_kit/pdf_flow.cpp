@@ -1,5 +1,6 @@
 #include "infer_report/pdf_kit/pdf_flow.h"
 
+#include <iterator>
 #include <utility>
 
 namespace pdf_kit {

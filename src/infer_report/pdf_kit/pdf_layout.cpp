@@ -394,7 +394,7 @@ WidthRange widestRange(const std::vector<Block>& children, TextMeasure& measure)
     return widest;
 }
 
-std::vector<double> columnWidths(const TableSpec& spec, double room, TextMeasure& measure);
+std::vector<WidthRange> columnRanges(const TableSpec& spec, TextMeasure& measure);
 
 WidthRange widthRange(const Node& node, TextMeasure& measure) {
     if (const auto* text = std::get_if<TextNode>(&node.data)) {
@@ -450,9 +450,12 @@ WidthRange widthRange(const Node& node, TextMeasure& measure) {
         return {circleNode->diameter, circleNode->diameter};
     }
     if (const auto* tableNode = std::get_if<TableNode>(&node.data)) {
-        const std::vector<double> narrow = columnWidths(tableNode->spec, 0, measure);
-        const std::vector<double> wide = columnWidths(tableNode->spec, kUnbounded, measure);
-        return {std::accumulate(narrow.begin(), narrow.end(), 0.0), std::accumulate(wide.begin(), wide.end(), 0.0)};
+        WidthRange sum;
+        for (const WidthRange& r : columnRanges(tableNode->spec, measure)) {
+            sum.min += r.min;
+            sum.max += r.max;
+        }
+        return sum;
     }
     return {};
 }
@@ -465,13 +468,22 @@ std::size_t columnCount(const TableSpec& spec) {
     return count;
 }
 
-// Fixed columns take their width; content columns their content's (shrunk toward their narrowest when the room is
-// short, grown in proportion when a full-width table has room left); flex columns share what is left.
-std::vector<double> columnWidths(const TableSpec& spec, double room, TextMeasure& measure) {
-    const std::size_t count = columnCount(spec);
-    std::vector<ColumnWidth> kinds(count);
+std::vector<ColumnWidth> columnKinds(const TableSpec& spec) {
+    std::vector<ColumnWidth> kinds(columnCount(spec));
     std::copy(spec.columns.begin(), spec.columns.end(), kinds.begin());
-    std::vector<WidthRange> ranges(count);
+    return kinds;
+}
+
+// How narrow and how wide each column can be: a fixed one its width, a flex one nothing of its own, a content one
+// from its longest word to its longest line, padding included.
+std::vector<WidthRange> columnRanges(const TableSpec& spec, TextMeasure& measure) {
+    const std::vector<ColumnWidth> kinds = columnKinds(spec);
+    std::vector<WidthRange> ranges(kinds.size());
+    for (std::size_t c = 0; c < kinds.size(); ++c) {
+        if (kinds[c].kind == ColumnWidth::Kind::Fixed) {
+            ranges[c] = {kinds[c].value, kinds[c].value};
+        }
+    }
     for (const TableRow& row : spec.rows) {
         for (std::size_t c = 0; c < row.cells.size(); ++c) {
             if (kinds[c].kind == ColumnWidth::Kind::Content) {
@@ -481,6 +493,15 @@ std::vector<double> columnWidths(const TableSpec& spec, double room, TextMeasure
             }
         }
     }
+    return ranges;
+}
+
+// Fixed columns take their width; content columns their content's (shrunk toward their narrowest when the room is
+// short, grown in proportion when a full-width table has room left); flex columns share what is left.
+std::vector<double> columnWidths(const TableSpec& spec, double room, TextMeasure& measure) {
+    const std::vector<ColumnWidth> kinds = columnKinds(spec);
+    const std::vector<WidthRange> ranges = columnRanges(spec, measure);
+    const std::size_t count = kinds.size();
     std::vector<double> widths(count, 0.0);
     double left = room;
     double contentMin = 0;
@@ -508,7 +529,7 @@ std::vector<double> columnWidths(const TableSpec& spec, double room, TextMeasure
         }
         if (contentMax <= left) {
             widths[c] = ranges[c].max;
-            if (spec.fullWidth && flexSum == 0 && std::isfinite(room)) {
+            if (spec.fullWidth && flexSum == 0) {
                 const double extra = left - contentMax;
                 widths[c] += contentMax > 0 ? extra * ranges[c].max / contentMax : extra / static_cast<double>(count);
             }
@@ -519,7 +540,7 @@ std::vector<double> columnWidths(const TableSpec& spec, double room, TextMeasure
             widths[c] = contentMin > 0 ? ranges[c].min * left / contentMin : 0;
         }
     }
-    if (flexSum > 0 && std::isfinite(room)) {
+    if (flexSum > 0) {
         const double free = std::max(0.0, left - std::min(contentMax, left));
         for (std::size_t c = 0; c < count; ++c) {
             if (kinds[c].kind == ColumnWidth::Kind::Flex) {
