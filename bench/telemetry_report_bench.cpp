@@ -1,7 +1,7 @@
 // The telemetry report's PDF for 1, 10 and 50 devices × 100 runs: from the export payload to the file's bytes
 // (block tree, layout, pagination, the PDF writer). The fonts are loaded once before the runs, as in the
 // application after its first export. Goal: 10 devices × 100 runs in under 1 s, and a cost linear in the number of
-// runs (the "us/run" counter stays flat from 1 to 50 devices).
+// runs (the "runs/s" counter stays flat from 1 to 50 devices).
 
 #include <string>
 
@@ -17,6 +17,12 @@ namespace {
 
 constexpr int kRunsPerDevice = 100;
 
+std::string numbered(const char* prefix, int number) {
+    std::string text(prefix);
+    text += std::to_string(number);
+    return text;
+}
+
 // A finished session of `deviceCount` devices that each ran the same samples, with timings and drifts that vary
 // by device and sample.
 KessalJson fleetPayload(int deviceCount) {
@@ -26,8 +32,8 @@ KessalJson fleetPayload(int deviceCount) {
         for (int s = 0; s < kRunsPerDevice; ++s) {
             const double cpu = 5.0 + (s * 37 % 200) / 10.0 + d;
             const double drift = ((s + d) % 5) * 1.19e-7;
-            runs.push_back({{"sample_id", "s" + std::to_string(s)},
-                            {"sample_name", "Sample " + std::to_string(s)},
+            runs.push_back({{"sample_id", numbered("s", s)},
+                            {"sample_name", numbered("Sample ", s)},
                             {"cpu_ms", cpu},
                             {"gpu_ms", cpu / (3.0 + d % 4)},
                             {"gpu_available", true},
@@ -38,11 +44,11 @@ KessalJson fleetPayload(int deviceCount) {
                             {"drift_above_epsilon", drift > 1.1920928955078125e-7},
                             {"drift_first_diff_idx", drift > 0 ? s % 64 : -1},
                             {"output_len", 64},
-                            {"output_sha256_cpu", "c" + std::to_string(s)},
-                            {"output_sha256_gpu", "g" + std::to_string(s)}});
+                            {"output_sha256_cpu", numbered("c", s)},
+                            {"output_sha256_gpu", numbered("g", s)}});
         }
-        devices.push_back({{"device_id", "dev-" + std::to_string(d)},
-                           {"device_name", "Bench device " + std::to_string(d)},
+        devices.push_back({{"device_id", numbered("dev-", d)},
+                           {"device_name", numbered("Bench device ", d)},
                            {"os", d % 2 == 0 ? "linux" : "windows"},
                            {"arch", "x86_64"},
                            {"os_version", "6.1"},
@@ -76,9 +82,7 @@ void BM_ReportPdf(benchmark::State& state) {
     const double runs = static_cast<double>(deviceCount) * kRunsPerDevice;
     state.counters["runs"] = runs;
     state.counters["kB"] = static_cast<double>(bytes) / 1024.0;
-    // Seconds per (runs / 10^6) per iteration: microseconds per run.
-    state.counters["us/run"] =
-        benchmark::Counter(runs / 1e6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["runs/s"] = benchmark::Counter(runs, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_ReportPdf)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 

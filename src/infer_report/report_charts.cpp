@@ -7,6 +7,7 @@
 
 #include "app/number_text.h"
 #include "infer_report/report_tables.h"
+#include "infer_report/report_text.h"
 #include "infer_report/report_theme.h"
 #include "infer_report/telemetry_format.h"
 
@@ -18,15 +19,12 @@ using pdf_kit::HAlign;
 using pdf_kit::Line;
 using pdf_kit::Position;
 using pdf_kit::TextStyle;
+using report_text::qs;
 
 // The plot area of a grouped bar chart and the tallest bar in it.
 constexpr double kPlotHeight = 130;
 constexpr double kBarMaxHeight = 124;
 constexpr double kDeviceBarMaxHeight = 110;
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 TextStyle sized(double points) {
     return TextStyle{}.withSize(points);

@@ -11,6 +11,7 @@
 #include "engine/kessal_json.h"
 #include "infer_report/report_charts.h"
 #include "infer_report/report_tables.h"
+#include "infer_report/report_text.h"
 #include "infer_report/report_theme.h"
 #include "infer_report/telemetry_analytics.h"
 #include "infer_report/telemetry_cross_device.h"
@@ -21,19 +22,14 @@ namespace {
 
 using pdf_kit::Block;
 using pdf_kit::TextStyle;
+using report_text::joined;
+using report_text::qs;
+using report_text::textOr;
 
 const std::string kDot = " \u00b7 ";
 
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 QString safe(const std::string& text) {
     return pdfSafeText(qs(text));
-}
-
-std::string textOr(const TelemetryJson& object, std::string_view key, const std::string& fallback) {
-    return telemetryTextAt(object, key).value_or(fallback);
 }
 
 const TelemetryJson& objectAt(const TelemetryJson& payload, std::string_view key) {
@@ -80,14 +76,6 @@ double modelFileBytes(const TelemetryJson& project, const TelemetryJson& devices
     return largest;
 }
 
-std::string joined(const std::vector<std::string>& parts, const std::string& separator) {
-    std::string out;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        out += (i == 0 ? "" : separator) + parts[i];
-    }
-    return out;
-}
-
 // The blocks of the page flow, in order.
 class ReportFlow {
 public:
@@ -109,8 +97,6 @@ private:
     std::vector<Block> m_blocks;
 };
 
-const QColor kCreditGrey(97, 97, 97);
-
 Block titleBlock(const QString& businessName, const QString& generatedAt, std::size_t deviceCount,
                  const std::string& sampleCount) {
     const TextStyle text;
@@ -128,8 +114,7 @@ Block titleBlock(const QString& businessName, const QString& generatedAt, std::s
     parts.push_back(pdf_kit::text(QStringLiteral("Generated on ") + generatedAt, text));
     parts.push_back(pdf_kit::text(
         qs("Analyzed " + std::to_string(deviceCount) + " device(s). Total sample runs: " + sampleCount), text));
-    parts.push_back(
-        pdf_kit::text(QStringLiteral("Prepared with ZoziZadivo ISO Telemetry on the devices listed below."), text));
+    parts.push_back(pdf_kit::text(QStringLiteral("Prepared with ZoziZadivo ISO Telemetry."), text));
     return pdf_kit::column(std::move(parts));
 }
 
@@ -173,7 +158,7 @@ void addPerformanceComparisons(ReportFlow& flow, const ReportTheme& theme, const
     const std::vector<std::string> labels = analytics.deviceLabels();
     flow.add(buildGroupedBarChart(labels, 1.0, analytics.deviceOnXSeries(&A::agreeScore), "agree", 140));
     flow.text(QStringLiteral("CPU-GPU Agreement per Sample per Device (1 = agree)"),
-              TextStyle{}.withSize(8).withColor(kCreditGrey));
+              TextStyle{}.withSize(8).withColor(reportNoteGrey()));
     std::vector<double> initMs;
     for (const TelemetryJson& device : devices) {
         initMs.push_back(telemetryNumberAt(device, "webgpu_init_ms").value_or(0.0));
@@ -331,7 +316,7 @@ pdf_kit::PdfDocument buildBenchReportDocument(const KessalJson& payload, const R
     addDevices(flow, theme, devices);
     flow.gap(20);
     flow.add(pdf_kit::text(QStringLiteral("ZoziZadivo ISO Telemetry \u2014 inference benchmark report"),
-                           TextStyle{}.withSize(9).withColor(kCreditGrey), {.align = pdf_kit::HAlign::Right}));
+                           TextStyle{}.withSize(9).withColor(reportNoteGrey()), {.align = pdf_kit::HAlign::Right}));
 
     pdf_kit::PdfDocument document(theme.fonts);
     for (Block& block : flow.take()) {

@@ -2,6 +2,7 @@
 
 #include "app/number_text.h"
 #include "engine/kessal_json.h"
+#include "infer_report/report_text.h"
 #include "infer_report/report_theme.h"
 #include "infer_report/telemetry_format.h"
 
@@ -9,25 +10,11 @@ namespace {
 
 using pdf_kit::Block;
 using pdf_kit::TextStyle;
+using report_text::joined;
+using report_text::qs;
+using report_text::textOr;
 
 const std::string kDash = "\u2014";
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-// The plain text of the value under key, or the fallback when it is missing.
-std::string textOr(const TelemetryJson& object, std::string_view key, const std::string& fallback) {
-    return telemetryTextAt(object, key).value_or(fallback);
-}
-
-std::string joined(const std::vector<std::string>& parts, const std::string& separator) {
-    std::string out;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        out += (i == 0 ? "" : separator) + parts[i];
-    }
-    return out;
-}
 
 std::string inputShapeText(const TelemetryJson& arch) {
     const TelemetryJson* shape = telemetryMember(arch, "input_shape");

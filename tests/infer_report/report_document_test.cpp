@@ -271,7 +271,7 @@ TEST(ReportDocument, TitleBlockFollowsTheBusinessName) {
     }
     EXPECT_EQ(titleTexts,
               (QStringList{kHeading, "Generated on " + kFallbackTime, "Analyzed 0 device(s). Total sample runs: 0",
-                           "Prepared with ZoziZadivo ISO Telemetry on the devices listed below."}));
+                           "Prepared with ZoziZadivo ISO Telemetry."}));
     // Only the heading's own spaces around its rule.
     EXPECT_EQ(titleGaps, (std::vector<double>{2.83, 14.17}));
 
