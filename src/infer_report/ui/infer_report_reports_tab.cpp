@@ -17,8 +17,8 @@
 #include "infer_report/ui/telemetry_cross_device_card.h"
 #include "infer_report/ui/telemetry_device_card_view.h"
 #include "infer_report/ui/telemetry_glyphs.h"
+#include "infer_report/ui/telemetry_icon_button.h"
 #include "widgets/app_theme.h"
-#include "widgets/glyph_icon.h"
 #include "widgets/plain_label.h"
 
 namespace {
@@ -44,8 +44,7 @@ InferReportReportsTab::InferReportReportsTab(InferReportController& controller, 
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
-    m_export = new QPushButton(glyphIcon(telemetry_glyphs::pdf()), QString(), this);
-    m_export->setProperty("buttonRole", "filled");
+    m_export = telemetryIconButton(telemetry_glyphs::pdf(), QString(), "filled", this);
     connect(m_export, &QPushButton::clicked, this, [this] { m_controller.exportPdf(); });
     buttons->addWidget(m_export);
     m_spinner = new QProgressBar(this);
@@ -53,8 +52,7 @@ InferReportReportsTab::InferReportReportsTab(InferReportController& controller, 
     m_spinner->setTextVisible(false);
     m_spinner->setFixedSize(36, 4);
     buttons->addWidget(m_spinner, 0, Qt::AlignVCenter);
-    m_saveAs = new QPushButton(glyphIcon(telemetry_glyphs::folder()), QStringLiteral("Save as…"), this);
-    m_saveAs->setProperty("buttonRole", "outlined");
+    m_saveAs = telemetryIconButton(telemetry_glyphs::folder(), QStringLiteral("Save as…"), "outlined", this);
     connect(m_saveAs, &QPushButton::clicked, this, [this] { m_controller.exportPdf(true); });
     buttons->addWidget(m_saveAs);
     buttons->addStretch(1);

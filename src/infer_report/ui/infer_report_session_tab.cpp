@@ -10,10 +10,10 @@
 #include "engine/json_read.h"
 #include "infer_report/ui/infer_report_controller.h"
 #include "infer_report/ui/telemetry_glyphs.h"
+#include "infer_report/ui/telemetry_icon_button.h"
 #include "infer_report/ui/telemetry_page_rules.h"
 #include "infer_report/ui/telemetry_row_list.h"
 #include "widgets/app_theme.h"
-#include "widgets/glyph_icon.h"
 #include "widgets/plain_label.h"
 
 namespace {
@@ -30,12 +30,6 @@ QProgressBar* fractionBar(QWidget* parent) {
 
 void setFraction(QProgressBar* bar, double progress) {
     bar->setValue(static_cast<int>(telemetry_page_rules::barFraction(progress) * kBarSteps));
-}
-
-QPushButton* iconButton(const QPainterPath& glyph, const QString& text, const char* role, QWidget* parent) {
-    auto* button = new QPushButton(glyphIcon(glyph), text, parent);
-    button->setProperty("buttonRole", role);
-    return button;
 }
 
 QString deviceName(const KessalJson& device) {
@@ -89,7 +83,8 @@ InferReportSessionTab::InferReportSessionTab(InferReportController& controller, 
     m_devices = new TelemetryRowList(m_hosting);
     hosting->addWidget(m_devices);
     column->addWidget(m_hosting);
-    m_host = iconButton(telemetry_glyphs::server(), QStringLiteral("Host session (TCP :17484)"), "filled", this);
+    m_host =
+        telemetryIconButton(telemetry_glyphs::server(), QStringLiteral("Host session (TCP :17484)"), "filled", this);
     connect(m_host, &QPushButton::clicked, this, [this] { m_controller.startHost(); });
     column->addWidget(m_host, 0, Qt::AlignLeft);
 
@@ -100,7 +95,7 @@ InferReportSessionTab::InferReportSessionTab(InferReportController& controller, 
     column->addWidget(divider);
     column->addWidget(
         plainLabel(QStringLiteral("Worker (phone / second Mac)"), AppFonts::kTelemetryHeading, white, this));
-    m_scan = iconButton(telemetry_glyphs::wifiSearch(), QString(), "tonal", this);
+    m_scan = telemetryIconButton(telemetry_glyphs::wifiSearch(), QString(), "tonal", this);
     connect(m_scan, &QPushButton::clicked, this, [this] { m_controller.scanHosts(); });
     column->addWidget(m_scan, 0, Qt::AlignLeft);
     m_scanBar = fractionBar(this);
@@ -120,7 +115,8 @@ InferReportSessionTab::InferReportSessionTab(InferReportController& controller, 
     m_join->setProperty("buttonRole", "outlined");
     connect(m_join, &QPushButton::clicked, this, [this] { m_controller.joinHost(m_hostField->text()); });
     column->addWidget(m_join, 0, Qt::AlignLeft);
-    m_start = iconButton(telemetry_glyphs::play(), QStringLiteral("Start benchmark (host only)"), "filled", this);
+    m_start =
+        telemetryIconButton(telemetry_glyphs::play(), QStringLiteral("Start benchmark (host only)"), "filled", this);
     connect(m_start, &QPushButton::clicked, this, [this] { m_controller.startRun(); });
     column->addWidget(m_start, 0, Qt::AlignLeft);
     column->addWidget(plainLabel(QStringLiteral("Workflow: Mac hosts with .entity loaded → iPhones join via Scan LAN → "
