@@ -11,6 +11,7 @@
 #include "app/startup_loads.h"
 #include "app/ui/splash_screen.h"
 #include "app/ui/zozizadivo_app.h"
+#include "infer_report/ui/infer_report_page.h"
 #include "morvi/ui/morvi_page.h"
 #include "multiverse/planet_resource_store.h"
 #include "multiverse/ui/multiverse_page.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
         return new CharacterCreatorPage([&hubPages] { return new MultiversePage(WorldServices::app(), hubPages); });
     };
     hubPages.routes[MultiverseHubRoute::morvi] = [] { return new MorviPage; };
+    hubPages.routes[MultiverseHubRoute::inferReport] = [] { return new InferReportPage; };
     ZoziZadivoApp root([hubPages] {
         return new SplashScreen([hubPages] { return new MultiversePage(WorldServices::app(), hubPages); });
     });

@@ -9,8 +9,8 @@
 namespace zarurireruda {
 namespace {
 
-constexpr std::array<std::string_view, 5> kKeys{"lan", "share_hostile_peer", "plex_error", "telemetry_mismatch",
-                                                "telemetry_error"};
+constexpr std::array<std::string_view, 6> kKeys{
+    "lan", "share_hostile_peer", "plex_error", "telemetry_mismatch", "telemetry_error", "telemetry_aggregate"};
 
 std::optional<std::string> readFlag(std::string_view key, const nlohmann::json& value, std::optional<bool>& into) {
     if (!value.is_boolean()) {
@@ -58,6 +58,13 @@ std::optional<std::string> readLanControl(std::string_view key, const nlohmann::
         }
         return std::nullopt;
     }
+    if (key == "telemetry_aggregate") {
+        if (value != "full" && value != "no_project") {
+            return std::string("\"telemetry_aggregate\" needs \"full\" or \"no_project\"");
+        }
+        change.telemetryAggregateWithoutProject = value == "no_project";
+        return std::nullopt;
+    }
     return "unknown key \"" + std::string(key) + "\"";
 }
 
@@ -77,6 +84,9 @@ void applyLanControl(const Held& held, const LanControl& change) {
     }
     if (change.telemetryError) {
         switches.telemetryError = *change.telemetryError;
+    }
+    if (change.telemetryAggregateWithoutProject) {
+        switches.telemetryAggregateWithoutProject = *change.telemetryAggregateWithoutProject;
     }
 }
 

@@ -16,6 +16,8 @@ struct LanSwitches {
     bool plexError = false;          // "plex_error": the multiplex host answers a generation with "host busy"
     bool telemetryMismatch = false;  // "telemetry_mismatch": the devices' output digests differ
     std::optional<std::string> telemetryError;  // "telemetry_error": the status "error" text
+    // "telemetry_aggregate": "no_project": the aggregate names no project and carries no fleet figures
+    bool telemetryAggregateWithoutProject = false;
 };
 
 LanSwitches& lanSwitches(const Held&);
@@ -27,6 +29,7 @@ struct LanControl {
     std::optional<bool> plexError;
     std::optional<bool> telemetryMismatch;
     std::optional<std::optional<std::string>> telemetryError;  // set to none: cleared
+    std::optional<bool> telemetryAggregateWithoutProject;
 };
 
 bool isLanControlKey(std::string_view key);

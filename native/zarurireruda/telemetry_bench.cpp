@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <ctime>
 #include <string_view>
+#include <utility>
+
+#include "zarurireruda/telemetry_fleet.h"
 
 namespace zarurireruda {
 namespace {
@@ -70,16 +73,34 @@ std::string sampleName(const ordered_json& sample, const std::string& id) {
 }  // namespace
 
 const BenchDevice& localBenchDevice() {
-    static const BenchDevice device{
-        "standin-pc-01", "standin-pc", "linux", "x86_64", "6.1", "Stand-in CPU 8-core", "Stand-in GPU", "Stand-in",
-        "vulkan",        16 * kGiB,    42.5,    1.0,      0.25};
+    static const BenchDevice device{"standin-pc-01",
+                                    "standin-pc",
+                                    "linux",
+                                    "x86_64",
+                                    "6.1",
+                                    "Stand-in CPU 8-core",
+                                    "Stand-in GPU",
+                                    "Stand-in",
+                                    "vulkan",
+                                    16 * kGiB,
+                                    42.5,
+                                    1.0,
+                                    0.25,
+                                    1.0};
     return device;
 }
 
 const BenchDevice& simWorkerDevice() {
     static const BenchDevice device{
-        "sim-worker-01", "sim-worker", "android", "arm64", "14", "Sim ARM 8-core", "Sim Mali", "ARM",
-        "vulkan",        8 * kGiB,     88.0,      1.8,     0.6};
+        "sim-worker-01", "sim-worker", "android", "arm64", "14", "Sim ARM 8-core", "Sim Mali", "ARM", "vulkan",
+        8 * kGiB,        88.0,         1.8,       0.6,     0.7};
+    return device;
+}
+
+const BenchDevice& simTabletDevice() {
+    static const BenchDevice device{
+        "sim-tablet-01", "sim-tablet", "ios", "arm64", "17.2", "Sim A-series 6-core", "Sim Apple GPU", "Apple", "metal",
+        6 * kGiB,        64.0,         1.4,   0.35,    0.85};
     return device;
 }
 
@@ -155,7 +176,7 @@ ordered_json benchDeviceRecord(const BenchDevice& device, uint64_t entityBytes, 
     return record;
 }
 
-ordered_json benchSummary(const ordered_json& devices, const std::optional<ordered_json>& project) {
+ordered_json benchSummary(const ordered_json& devices, const std::optional<ordered_json>& project, bool fleetKeys) {
     std::size_t deviceCount = 0;
     std::size_t runCount = 0;
     double maeSum = 0.0;
@@ -188,6 +209,19 @@ ordered_json benchSummary(const ordered_json& devices, const std::optional<order
     if (project && project->contains("model_arch") && (*project)["model_arch"].is_object()) {
         summary["model_arch"] = (*project)["model_arch"];
     }
+    if (!fleetKeys) {
+        return summary;
+    }
+    const std::pair<const char*, const char*> comparisons[] = {
+        {"cpu_avg", "avg_cpu_ms"}, {"gpu_avg", "avg_gpu_ms"}, {"webgpu_init", "webgpu_init_ms"}};
+    const char* const keys[] = {"perf_cpu", "perf_gpu", "perf_webgpu_init"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        ordered_json compare = perfCompare(devices, comparisons[i].first, comparisons[i].second);
+        if (!compare.empty()) {
+            summary[keys[i]] = std::move(compare);
+        }
+    }
+    summary.update(crossDeviceFields(devices));
     return summary;
 }
 

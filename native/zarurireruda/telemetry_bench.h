@@ -26,11 +26,13 @@ struct BenchDevice {
     double webgpuInitMs = 0.0;
     double cpuFactor = 1.0;  // times the base CPU time of a sample
     double gpuFactor = 1.0;  // times the base CPU time of a sample
+    double pace = 1.0;       // the share of the run's time this device needs for all samples
 };
 
-// This device, and the worker that joins a hosted session.
+// This device, and the workers that join a hosted session, in the order they join.
 const BenchDevice& localBenchDevice();
 const BenchDevice& simWorkerDevice();
+const BenchDevice& simTabletDevice();
 
 // The model architecture record of an imported .entity file.
 nlohmann::ordered_json modelArchFor(const std::string& entityId, uint64_t entityBytes);
@@ -51,9 +53,10 @@ struct BenchProgress {
 nlohmann::ordered_json benchDeviceRecord(const BenchDevice& device, uint64_t entityBytes, const BenchProgress& progress,
                                          const nlohmann::ordered_json& runs);
 
-// The summary of the aggregate over the device records; model_arch only when the project has one.
+// The summary of the aggregate over the device records; model_arch only when the project has one. With
+// `fleetKeys` also the perf_* comparisons of the devices' mean timings and the cross-device fields.
 nlohmann::ordered_json benchSummary(const nlohmann::ordered_json& devices,
-                                    const std::optional<nlohmann::ordered_json>& project);
+                                    const std::optional<nlohmann::ordered_json>& project, bool fleetKeys);
 
 // Now in UTC as ISO 8601 with milliseconds ("2026-01-02T03:04:05.678Z").
 std::string isoTimeNow();

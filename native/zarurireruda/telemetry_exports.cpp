@@ -1,10 +1,12 @@
-// The inference telemetry service: projects (telemetry_projects), the LAN session (host with sim-worker joining,
-// scan, join as a worker) and benchmark runs whose device records (telemetry_bench) fill in over kRunMs.
+// The inference telemetry service: projects (telemetry_projects), the LAN session (a host that sim-worker and then
+// sim-tablet join, scan, join as a worker) and benchmark runs whose device records (telemetry_bench) fill in over
+// kRunMs, each device at its own pace; the aggregate adds the fleet figures (telemetry_fleet).
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "zarurireruda/standin_api.h"
 #include "zarurireruda/state_lock.h"
 #include "zarurireruda/telemetry_bench.h"
+#include "zarurireruda/telemetry_fleet.h"
 #include "zarurireruda/telemetry_projects.h"
 #include "zarurireruda/virtual_lan.h"
 
@@ -28,10 +31,16 @@ using nlohmann::ordered_json;
 
 namespace {
 
-constexpr double kWorkerJoinMs = 2000.0;
 constexpr double kRunMs = 5000.0;
-constexpr const char* kSimWorkerIp = "192.0.2.57";
 constexpr const char* kSimBenchTitle = "Sim bench";
+
+// The simulated workers that join a hosted session from the virtual LAN, in order: when and from where.
+struct SimWorker {
+    const BenchDevice& (*device)();
+    double joinMs;
+    const char* ip;
+};
+constexpr SimWorker kSimWorkers[] = {{simWorkerDevice, 2000.0, "192.0.2.57"}, {simTabletDevice, 4000.0, "192.0.2.58"}};
 
 struct Worker {
     std::string deviceName;
@@ -47,13 +56,16 @@ struct BenchRun {
     uint64_t entityBytes = 0;
     bool mismatch = false;
     std::string startedAt;
+    // When each device finished, as first seen.
+    std::vector<std::optional<std::string>> completedAt;
 };
 
 struct TelemetryState {
     std::string role = "idle";
     bool hosting = false;
     int32_t port = kTelemetryPort;
-    std::optional<double> simWorkerDueMs;
+    double hostStartMs = 0.0;
+    std::size_t simWorkersJoined = 0;
     std::vector<Worker> workers;
     std::string hostAddr;
     LanScan scan;
@@ -76,50 +88,69 @@ std::string projectText(const ordered_json& project, const char* key) {
     return found != project.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
-// The device records at a fraction of the run: every device has done the same share of the samples.
-ordered_json runRecords(const BenchRun& run, double fraction, const std::optional<std::string>& completedAt) {
+// The device records at `elapsed` ms of the run: each device works through the samples at its own pace and is
+// complete once it has run them all.
+ordered_json runRecords(BenchRun& run, double elapsed) {
     const std::size_t sampleCount = run.samples.size();
-    const std::size_t done =
-        completedAt
-            ? sampleCount
-            : std::min(sampleCount, static_cast<std::size_t>(std::floor(fraction * static_cast<double>(sampleCount))));
     ordered_json records = ordered_json::array();
     for (std::size_t d = 0; d < run.devices.size(); ++d) {
         const BenchDevice& device = run.devices[d];
+        const double fraction = std::clamp(elapsed / (device.pace * run.durationMs), 0.0, 1.0);
+        if (fraction >= 1.0 && !run.completedAt[d]) {
+            run.completedAt[d] = isoTimeNow();
+        }
+        const bool complete = run.completedAt[d].has_value();
+        const std::size_t done =
+            complete ? sampleCount
+                     : std::min(sampleCount,
+                                static_cast<std::size_t>(std::floor(fraction * static_cast<double>(sampleCount))));
         ordered_json runs = ordered_json::array();
         for (std::size_t i = 0; i < done; ++i) {
             runs.push_back(benchRun(device, run.samples[i], i, run.mismatch ? d : 0));
         }
-        const BenchProgress progress{completedAt ? "complete" : "running", completedAt ? 1.0 : fraction,
-                                     completedAt ? "Done"
-                                                 : "Sample " + std::to_string(std::min(done + 1, sampleCount)) + "/" +
-                                                       std::to_string(sampleCount),
-                                     run.startedAt, completedAt};
-        records.push_back(benchDeviceRecord(device, run.entityBytes, progress, runs));
+        const BenchProgress progress{
+            complete ? "complete" : "running", complete ? 1.0 : fraction,
+            complete ? "Done"
+                     : "Sample " + std::to_string(std::min(done + 1, sampleCount)) + "/" + std::to_string(sampleCount),
+            run.startedAt, run.completedAt[d]};
+        ordered_json record = benchDeviceRecord(device, run.entityBytes, progress, runs);
+        // The status shows each device's GPU speed-up so far; the means themselves are the aggregate's.
+        if (const ordered_json means = withMeanTimings(record); means.contains("speedup")) {
+            record["speedup"] = means["speedup"];
+        }
+        records.push_back(std::move(record));
     }
     return records;
+}
+
+// The simulated workers whose join time has come, while this device hosts and the LAN is on.
+void joinDueWorkers(const Held& held, TelemetryState& state, double now) {
+    while (state.hosting && state.simWorkersJoined < std::size(kSimWorkers)) {
+        const SimWorker& next = kSimWorkers[state.simWorkersJoined];
+        if (now < state.hostStartMs + scaledMs(next.joinMs)) {
+            return;
+        }
+        ++state.simWorkersJoined;
+        if (lanOn(held)) {
+            const BenchDevice& device = next.device();
+            state.workers.push_back(Worker{device.name, next.ip, device.id});
+        }
+    }
 }
 
 // Brings the session up to the clock: the worker that joins a host, and the run.
 void advanceTelemetry(const Held& held) {
     TelemetryState& state = telemetry(held);
     const double now = clockMs();
-    if (state.simWorkerDueMs && now >= *state.simWorkerDueMs) {
-        state.simWorkerDueMs.reset();
-        if (lanOn(held)) {
-            const BenchDevice& worker = simWorkerDevice();
-            state.workers.push_back(Worker{worker.name, kSimWorkerIp, worker.id});
-        }
-    }
+    joinDueWorkers(held, state, now);
     if (!state.run) {
         return;
     }
     const double elapsed = now - state.run->startMs;
+    state.devices = runRecords(*state.run, elapsed);
     if (elapsed < state.run->durationMs) {
-        state.devices = runRecords(*state.run, std::clamp(elapsed / state.run->durationMs, 0.0, 1.0), std::nullopt);
         return;
     }
-    state.devices = runRecords(*state.run, 1.0, isoTimeNow());
     state.run.reset();
     saveOpenProjectResults(held, state.devices);
     setOpenProjectState(held, "complete");
@@ -204,10 +235,13 @@ int32_t startRun(const Held& held) {
     run.durationMs = scaledMs(kRunMs);
     run.devices.push_back(localBenchDevice());
     for (const Worker& worker : state.workers) {
-        if (worker.deviceId == simWorkerDevice().id) {
-            run.devices.push_back(simWorkerDevice());
+        for (const SimWorker& sim : kSimWorkers) {
+            if (worker.deviceId == sim.device().id) {
+                run.devices.push_back(sim.device());
+            }
         }
     }
+    run.completedAt.resize(run.devices.size());
     run.samples = samples;
     const auto bytes = project->find("entity_bytes");
     run.entityBytes = bytes != project->end() && bytes->is_number_unsigned() ? bytes->get<uint64_t>() : 0;
@@ -223,7 +257,7 @@ int32_t startRun(const Held& held) {
 void stopHosting(TelemetryState& state) {
     state.hosting = false;
     state.workers.clear();
-    state.simWorkerDueMs.reset();
+    state.simWorkersJoined = 0;
 }
 
 int32_t joinTelemetry(const Held& held, const std::string& host, int32_t port) {
@@ -336,7 +370,8 @@ extern "C" int32_t KessalInferReportHostStart(int32_t port) {
                 state.role = "host";
                 state.hostAddr.clear();
                 state.workers.clear();
-                state.simWorkerDueMs = clockMs() + scaledMs(kWorkerJoinMs);
+                state.hostStartMs = clockMs();
+                state.simWorkersJoined = 0;
             }
             clearError(held, kGlobalSlot);
             return 0;
@@ -380,11 +415,22 @@ extern "C" char* KessalInferReportAggregateJSON(const char* filter) {
         [&] {
             const Held held = lockState();
             advanceTelemetry(held);
-            const auto project = openProjectJson(held);
             const ordered_json& devices = telemetry(held).devices;
+            if (lanSwitches(held).telemetryAggregateWithoutProject) {
+                return lanReply(held, ordered_json{{"project", nullptr},
+                                                   {"devices", devices},
+                                                   {"summary", benchSummary(devices, std::nullopt, false)},
+                                                   {"generated_at", isoTimeNow()}});
+            }
+            const auto project = openProjectJson(held);
+            ordered_json withMeans = ordered_json::array();
+            for (const ordered_json& device : devices) {
+                withMeans.push_back(withMeanTimings(device));
+            }
+            ordered_json summary = benchSummary(withMeans, project, true);
             return lanReply(held, ordered_json{{"project", project ? *project : ordered_json()},
-                                               {"devices", devices},
-                                               {"summary", benchSummary(devices, project)},
+                                               {"devices", std::move(withMeans)},
+                                               {"summary", std::move(summary)},
                                                {"generated_at", isoTimeNow()}});
         },
         filter);

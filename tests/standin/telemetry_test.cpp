@@ -1,5 +1,6 @@
-// The telemetry service: projects on disk and their ids, the imports, the hosted session that sim-worker joins,
-// a benchmark run to its device records, and the aggregate.
+// The telemetry service: projects on disk and their ids, the imports, the hosted session that sim-worker and
+// sim-tablet join, a benchmark run to its device records, each device at its own pace, and the aggregate with its
+// fleet figures.
 
 #include <string>
 #include <vector>
@@ -64,10 +65,10 @@ protected:
         return ended;
     }
 
-    // The host with sim-worker joined.
-    static void hostWithWorker() {
+    // The host with sim-worker and sim-tablet joined.
+    static void hostWithWorkers() {
         ASSERT_EQ(call<KessalExport::KessalInferReportHostStart>(17484), 0);
-        ASSERT_TRUE(waitFor([] { return telemetryStatus()["connected_workers"].size() == 1; }));
+        ASSERT_TRUE(waitFor([] { return telemetryStatus()["connected_workers"].size() == 2; }));
     }
 
 private:
@@ -158,20 +159,25 @@ TEST_F(Telemetry, ImportsNeedAnOpenProjectAndFilesOfTheirKind) {
 TEST_F(Telemetry, HostedRunFillsOneRecordPerDeviceAndTheAggregate) {
     EXPECT_EQ(call<KessalExport::KessalInferReportStartRun>(), -1) << "no project";
     readyProject();
-    hostWithWorker();
+    hostWithWorkers();
     const nlohmann::json session = telemetryStatus();
     EXPECT_EQ(session["role"], "host");
     EXPECT_EQ(session["hosting"], true);
     EXPECT_EQ(session["connected_workers"][0]["device_name"], "sim-worker");
-    EXPECT_FALSE(session["connected_workers"][0]["remote_addr"].get<std::string>().empty());
-    EXPECT_FALSE(session["connected_workers"][0]["device_id"].get<std::string>().empty());
+    EXPECT_EQ(session["connected_workers"][1]["device_name"], "sim-tablet");
+    for (const auto& worker : session["connected_workers"]) {
+        EXPECT_FALSE(worker["remote_addr"].get<std::string>().empty());
+        EXPECT_FALSE(worker["device_id"].get<std::string>().empty());
+    }
+    EXPECT_NE(session["connected_workers"][0]["remote_addr"], session["connected_workers"][1]["remote_addr"]);
 
     const nlohmann::json done = runToEnd();
     EXPECT_EQ(done["project"]["state"], "complete");
     const nlohmann::json& devices = done["devices"];
-    ASSERT_EQ(devices.size(), 2u);
+    ASSERT_EQ(devices.size(), 3u);
     EXPECT_EQ(devices[0]["device_name"], done["device_name"]);
     EXPECT_EQ(devices[1]["device_name"], "sim-worker");
+    EXPECT_EQ(devices[2]["device_name"], "sim-tablet");
     for (const auto& device : devices) {
         SCOPED_TRACE(device["device_name"].get<std::string>());
         EXPECT_EQ(device["state"], "complete");
@@ -181,7 +187,8 @@ TEST_F(Telemetry, HostedRunFillsOneRecordPerDeviceAndTheAggregate) {
              {"device_id", "os", "arch", "cpu_model", "gpu_name", "ram_bytes", "started_at", "completed_at"}) {
             EXPECT_TRUE(device.contains(key)) << key;
         }
-        EXPECT_FALSE(device.contains("avg_cpu_ms")) << "the application computes the means";
+        EXPECT_FALSE(device.contains("avg_cpu_ms")) << "the status leaves the means to the application";
+        EXPECT_GT(device["speedup"].get<double>(), 1.0) << "the GPU runs faster";
         ASSERT_EQ(device["runs"].size(), 3u);
         EXPECT_EQ(device["runs"][1]["sample_name"], "second");
         EXPECT_EQ(device["runs"][2]["sample_id"], "s2");
@@ -195,26 +202,56 @@ TEST_F(Telemetry, HostedRunFillsOneRecordPerDeviceAndTheAggregate) {
             EXPECT_EQ(run["output_sha256_cpu"].get<std::string>().size(), 64u);
         }
     }
-    for (std::size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(devices[0]["runs"][i]["output_sha256_cpu"], devices[1]["runs"][i]["output_sha256_cpu"]);
-        EXPECT_EQ(devices[0]["runs"][i]["output_sha256_gpu"], devices[1]["runs"][i]["output_sha256_gpu"]);
-        EXPECT_NE(devices[0]["runs"][i]["cpu_ms"], devices[1]["runs"][i]["cpu_ms"]) << "the devices differ in speed";
+    for (std::size_t d = 1; d < devices.size(); ++d) {
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(devices[0]["runs"][i]["output_sha256_cpu"], devices[d]["runs"][i]["output_sha256_cpu"]);
+            EXPECT_EQ(devices[0]["runs"][i]["output_sha256_gpu"], devices[d]["runs"][i]["output_sha256_gpu"]);
+            EXPECT_NE(devices[0]["runs"][i]["cpu_ms"], devices[d]["runs"][i]["cpu_ms"])
+                << "the devices differ in speed";
+        }
     }
 
     const nlohmann::json report = aggregate();
     EXPECT_EQ(report["project"]["id"], done["project"]["id"]);
-    EXPECT_EQ(report["devices"], devices);
+    ASSERT_EQ(report["devices"].size(), devices.size());
+    for (std::size_t d = 0; d < devices.size(); ++d) {
+        nlohmann::json device = report["devices"][d];
+        double cpuSum = 0.0;
+        for (const auto& run : devices[d]["runs"]) {
+            cpuSum += run["cpu_ms"].get<double>();
+        }
+        EXPECT_NEAR(device["avg_cpu_ms"].get<double>(), cpuSum / 3.0, 1e-9);
+        EXPECT_GT(device["avg_gpu_ms"].get<double>(), 0.0);
+        EXPECT_NEAR(device["speedup"].get<double>(),
+                    device["avg_cpu_ms"].get<double>() / device["avg_gpu_ms"].get<double>(), 1e-9);
+        for (const char* key : {"avg_cpu_ms", "avg_gpu_ms"}) {
+            device.erase(key);
+        }
+        EXPECT_EQ(device, devices[d]) << "apart from the means, the status's records";
+    }
     EXPECT_TRUE(report["generated_at"].is_string());
     const nlohmann::json& summary = report["summary"];
-    EXPECT_EQ(summary["device_count"], 2);
-    EXPECT_EQ(summary["sample_count"], 6);
+    EXPECT_EQ(summary["device_count"], 3);
+    EXPECT_EQ(summary["sample_count"], 9);
     EXPECT_EQ(summary["all_agree"], true);
     EXPECT_EQ(summary["model_arch"], done["project"]["model_arch"]);
     EXPECT_GT(summary["max_drift_overall"].get<double>(), 0.0);
     EXPECT_LE(summary["avg_drift_mae_overall"].get<double>(), summary["max_drift_overall"].get<double>());
-    for (const char* key : {"perf_cpu", "perf_gpu", "cross_device_ready", "cross_device_samples"}) {
-        EXPECT_FALSE(summary.contains(key)) << key;
-    }
+    // sim-tablet's GPU is the fastest, this device's CPU the fastest of the CPUs.
+    EXPECT_EQ(summary["perf_cpu"]["metric"], "cpu_avg");
+    EXPECT_EQ(summary["perf_cpu"]["device_count"], 3);
+    EXPECT_EQ(summary["perf_cpu"]["fastest_device_name"], "standin-pc");
+    EXPECT_EQ(summary["perf_cpu"]["slowest_device_name"], "sim-worker");
+    EXPECT_EQ(summary["perf_gpu"]["fastest_device_name"], "standin-pc");
+    EXPECT_EQ(summary["perf_webgpu_init"]["fastest_ms"], 42.5);
+    EXPECT_EQ(summary["perf_webgpu_init"]["slowest_ms"], 88.0);
+    EXPECT_NEAR(summary["perf_webgpu_init"]["slowdown_ratio"].get<double>(), 88.0 / 42.5, 1e-12);
+    EXPECT_EQ(summary["cross_device_ready"], true);
+    EXPECT_EQ(summary["all_cpu_cross_agree"], true);
+    EXPECT_EQ(summary["all_gpu_cross_agree"], true);
+    ASSERT_EQ(summary["cross_device_samples"].size(), 3u);
+    EXPECT_EQ(summary["cross_device_samples"][1], nlohmann::json::parse(R"({"sample_id": "s1", "sample_name": "second",
+        "cpu_device_count": 3, "cpu_match": true, "gpu_device_count": 3, "gpu_match": true})"));
 
     // The same run again gives the same figures.
     const nlohmann::json again = runToEnd()["devices"];
@@ -224,13 +261,62 @@ TEST_F(Telemetry, HostedRunFillsOneRecordPerDeviceAndTheAggregate) {
 TEST_F(Telemetry, MismatchSwitchGivesEachDeviceItsOwnOutputDigests) {
     ASSERT_EQ(control(R"({"telemetry_mismatch": true})"), 0);
     readyProject();
-    hostWithWorker();
+    hostWithWorkers();
     const nlohmann::json devices = runToEnd()["devices"];
-    ASSERT_EQ(devices.size(), 2u);
+    ASSERT_EQ(devices.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_NE(devices[0]["runs"][i]["output_sha256_cpu"], devices[1]["runs"][i]["output_sha256_cpu"]);
         EXPECT_NE(devices[0]["runs"][i]["output_sha256_gpu"], devices[1]["runs"][i]["output_sha256_gpu"]);
     }
+    const nlohmann::json summary = aggregate()["summary"];
+    EXPECT_EQ(summary["all_cpu_cross_agree"], false);
+    EXPECT_EQ(summary["all_gpu_cross_agree"], false);
+    EXPECT_EQ(summary["cross_device_samples"][0]["cpu_mismatch_devices"],
+              nlohmann::json::parse(R"(["sim-worker", "sim-tablet"])"));
+}
+
+TEST_F(Telemetry, EachDeviceRunsAtItsOwnPace) {
+    readyProject();
+    hostWithWorkers();
+    ASSERT_EQ(control(R"({"clock": "manual"})"), 0);
+    ASSERT_EQ(call<KessalExport::KessalInferReportStartRun>(), 0);
+    // 3.6 s of 5: sim-worker (pace 0.7) is done, sim-tablet (0.85) has run two samples, this device two.
+    ASSERT_EQ(control(R"({"advance_ms": 3600})"), 0);
+    const nlohmann::json status = telemetryStatus();
+    EXPECT_EQ(status["running"], true);
+    const nlohmann::json& devices = status["devices"];
+    ASSERT_EQ(devices.size(), 3u);
+    EXPECT_EQ(devices[0]["state"], "running");
+    EXPECT_NEAR(devices[0]["progress"].get<double>(), 0.72, 1e-9);
+    EXPECT_EQ(devices[0]["runs"].size(), 2u);
+    EXPECT_EQ(devices[0]["detail"], "Sample 3/3");
+    EXPECT_EQ(devices[1]["state"], "complete");
+    EXPECT_EQ(devices[1]["progress"], 1.0);
+    EXPECT_EQ(devices[1]["runs"].size(), 3u);
+    EXPECT_TRUE(devices[1].contains("completed_at"));
+    EXPECT_EQ(devices[2]["state"], "running");
+    EXPECT_NEAR(devices[2]["progress"].get<double>(), 3600.0 / 4250.0, 1e-9);
+    EXPECT_EQ(devices[2]["runs"].size(), 2u);
+    EXPECT_FALSE(devices[2].contains("completed_at"));
+    // The aggregate while the run goes on compares the samples every device has run so far.
+    EXPECT_EQ(aggregate()["summary"]["cross_device_samples"][2]["cpu_device_count"], 1);
+    EXPECT_EQ(aggregate()["summary"]["all_cpu_cross_agree"], false);
+}
+
+TEST_F(Telemetry, AnAggregateWithoutProjectLeavesThePayloadToTheApplication) {
+    ASSERT_EQ(control(R"({"telemetry_aggregate": "no_project"})"), 0);
+    readyProject();
+    hostWithWorkers();
+    const nlohmann::json devices = runToEnd()["devices"];
+    const nlohmann::json report = aggregate();
+    EXPECT_TRUE(report["project"].is_null());
+    EXPECT_EQ(report["devices"], devices);
+    for (const char* key : {"model_arch", "perf_cpu", "perf_gpu", "cross_device_ready", "cross_device_samples"}) {
+        EXPECT_FALSE(report["summary"].contains(key)) << key;
+    }
+    ASSERT_EQ(control(R"({"telemetry_aggregate": "full"})"), 0);
+    EXPECT_EQ(aggregate()["project"]["id"], telemetryStatus()["project"]["id"]);
+    EXPECT_EQ(control(R"({"telemetry_aggregate": "lean"})"), -1);
 }
 
 TEST_F(Telemetry, ResultsStayWithTheirProject) {

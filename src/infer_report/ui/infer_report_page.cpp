@@ -1,0 +1,199 @@
+#include "infer_report/ui/infer_report_page.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPromise>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "engine/when_finished.h"
+#include "infer_report/ui/infer_report_reports_tab.h"
+#include "infer_report/ui/infer_report_session_tab.h"
+#include "infer_report/ui/telemetry_glyphs.h"
+#include "widgets/app_dialog.h"
+#include "widgets/app_notice_host.h"
+#include "widgets/app_theme.h"
+#include "widgets/glyph_icon.h"
+#include "widgets/icon_tab_bar.h"
+#include "widgets/menu_icons.h"
+#include "widgets/widget_mounted.h"
+
+namespace {
+
+// The tabs in their order.
+constexpr int kReportsTab = 2;
+
+// The page's services, each one the caller left empty taken from the screen.
+InferReportServices screenServices(QWidget* page, InferReportServices services) {
+    const QPointer<QWidget> guard(page);
+    if (!services.notice) {
+        services.notice = [guard](const TelemetryNotice& notice) {
+            if (guard) {
+                showAppNotice(guard, notice.text,
+                              AppNoticeOptions{notice.actionLabel, notice.duration, false, notice.action});
+            }
+        };
+    }
+    if (!services.confirmDelete) {
+        services.confirmDelete = [guard](const QString& title) {
+            AppDialogOptions options;
+            options.title = QStringLiteral("Delete submission?");
+            options.message = QStringLiteral("Remove “%1” and all entity/samples/reports for this project?").arg(title);
+            options.actions = {{QStringLiteral("Cancel"), false}, {QStringLiteral("Delete"), true, true, true}};
+            return showAppDialog(guard, options).then([](const QVariant& answer) { return answer.toBool(); });
+        };
+    }
+    if (!services.mounted) {
+        services.mounted = [guard] { return widgetMounted(guard); };
+    }
+    return services;
+}
+
+// The platform's file dialog for one existing file, opened without a nested event loop.
+TelemetryFilePicker screenPicker(QWidget* page) {
+    const QPointer<QWidget> guard(page);
+    return [guard](const QString& title, const QString& filter) {
+        auto promise = std::make_shared<QPromise<QString>>();
+        promise->start();
+        if (!guard) {
+            promise->addResult(QString());
+            promise->finish();
+            return promise->future();
+        }
+        auto* dialog = new QFileDialog(guard->window(), title, QString(), filter);
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [promise](const QString& file) {
+            promise->addResult(file);
+            promise->finish();
+        });
+        QObject::connect(dialog, &QDialog::rejected, dialog, [promise] {
+            promise->addResult(QString());
+            promise->finish();
+        });
+        dialog->open();
+        return promise->future();
+    };
+}
+
+// A tab's view inside its own vertical scroll area.
+QScrollArea* scrolled(QWidget* view, QWidget* parent) {
+    auto* area = new QScrollArea(parent);
+    area->setWidget(view);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->viewport()->setAutoFillBackground(false);
+    view->setAutoFillBackground(false);
+    return area;
+}
+
+}  // namespace
+
+InferReportPage::InferReportPage(KessalEngine& engine, InferReportServices services, TelemetryFilePicker pickFile,
+                                 QWidget* parent)
+    : QWidget(parent) {
+    m_controller = std::make_unique<InferReportController>(engine, screenServices(this, std::move(services)));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_root = new QStackedWidget(this);
+    outer->addWidget(m_root);
+
+    auto* booting = new QWidget(m_root);
+    auto* bootColumn = new QVBoxLayout(booting);
+    auto* busy = new QProgressBar(booting);
+    busy->setRange(0, 0);
+    busy->setTextVisible(false);
+    busy->setFixedSize(160, 4);
+    bootColumn->addWidget(busy, 0, Qt::AlignCenter);
+    m_root->addWidget(booting);
+
+    auto* live = new QWidget(m_root);
+    auto* column = new QVBoxLayout(live);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildAppBar());
+    m_tabs = new IconTabBar(live);
+    m_tabs->addTab(glyphIcon(telemetry_glyphs::project()), QStringLiteral("Project"));
+    m_tabs->addTab(glyphIcon(telemetry_glyphs::session()), QStringLiteral("Session"));
+    m_tabs->addTab(glyphIcon(telemetry_glyphs::reports()), QStringLiteral("Reports"));
+    column->addWidget(m_tabs);
+    m_error = new QLabel(live);
+    m_error->setTextFormat(Qt::PlainText);
+    m_error->setWordWrap(true);
+    m_error->setStyleSheet(
+        QStringLiteral("color: %1; padding: 8px 20px 0 20px; %2")
+            .arg(AppColors::css(QColor::fromRgba(AppColors::kTelemetryError)), AppFonts::kTelemetryBody.css()));
+    column->addWidget(m_error);
+
+    m_views = new QStackedWidget(live);
+    m_project = new InferReportProjectTab(*m_controller, pickFile ? std::move(pickFile) : screenPicker(this));
+    m_session = new InferReportSessionTab(*m_controller);
+    m_reports = new InferReportReportsTab(*m_controller);
+    m_views->addWidget(scrolled(m_project, m_views));
+    m_views->addWidget(scrolled(m_session, m_views));
+    m_views->addWidget(scrolled(m_reports, m_views));
+    column->addWidget(m_views, 1);
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
+        m_views->setCurrentIndex(index);
+        refresh();
+    });
+    m_root->addWidget(live);
+
+    connect(m_controller.get(), &InferReportController::changed, this, &InferReportPage::refresh);
+    refresh();
+    m_controller->start();
+}
+
+InferReportPage::~InferReportPage() {
+    m_controller->close();
+}
+
+QWidget* InferReportPage::buildAppBar() {
+    auto* bar = new QWidget(this);
+    bar->setFixedHeight(56);
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(8, 0, 16, 0);
+    auto* back = new QToolButton(bar);
+    back->setIcon(glyphIcon(menu_icons::backArrow()));
+    back->setIconSize(QSize(22, 22));
+    back->setToolTip(QStringLiteral("Back"));
+    back->setAutoRaise(true);
+    back->setCursor(Qt::PointingHandCursor);
+    connect(back, &QToolButton::clicked, this, [this] { closeRoute(this); });
+    layout->addWidget(back);
+    auto* title = new QLabel(QStringLiteral("Inference Telemetry"), bar);
+    title->setStyleSheet(AppFonts::kChatSheetTitle.css() +
+                         QStringLiteral(" color: %1;").arg(AppColors::css(QColor::fromRgba(AppColors::kWhite))));
+    layout->addWidget(title, 1);
+    return bar;
+}
+
+QString InferReportPage::errorText() const {
+    return m_error->isHidden() ? QString() : m_error->text();
+}
+
+void InferReportPage::refresh() {
+    const InferReportController& controller = *m_controller;
+    m_root->setCurrentIndex(controller.booting() ? 0 : 1);
+    if (controller.booting()) {
+        return;
+    }
+    const QString error = controller.error().value_or(QString());
+    m_error->setText(error);
+    m_error->setVisible(!error.isEmpty());
+    m_project->refresh();
+    m_session->refresh();
+    m_reports->refresh(m_tabs->currentIndex() == kReportsTab);
+}
+
+void InferReportPage::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), QColor::fromRgba(AppColors::kChatPage));
+}

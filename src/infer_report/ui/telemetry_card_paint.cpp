@@ -1,0 +1,14 @@
+#include "infer_report/ui/telemetry_card_paint.h"
+
+#include <QPainter>
+#include <QWidget>
+
+#include "widgets/app_theme.h"
+
+void paintTelemetryCard(QWidget* card) {
+    QPainter painter(card);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(AppColors::kTelemetryCard));
+    painter.drawRoundedRect(QRectF(card->rect()), AppRadii::kTelemetryCard, AppRadii::kTelemetryCard);
+}

@@ -1,0 +1,104 @@
+#include "infer_report/ui/telemetry_device_card.h"
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "app/number_text.h"
+#include "engine/kessal_json.h"
+#include "infer_report/telemetry_cross_device.h"
+#include "infer_report/telemetry_format.h"
+#include "infer_report/telemetry_records.h"
+
+namespace telemetry_device_card {
+namespace {
+
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QString textOr(const KessalJson& object, const char* key, const char* fallback) {
+    return qs(telemetryTextAt(object, key).value_or(fallback));
+}
+
+// The progress × 100 as the plain number: an integer stays an integer, a real stays a real.
+QString percentText(const KessalJson& device) {
+    const KessalJson* progress = telemetryMember(device, "progress");
+    if (progress == nullptr || !progress->is_number()) {
+        return QStringLiteral("0");
+    }
+    constexpr std::int64_t kExactLimit = std::int64_t{1} << 53;
+    if (progress->is_number_integer()) {
+        const double value = progress->get<double>();
+        if (std::fabs(value) * 100.0 < static_cast<double>(kExactLimit)) {
+            return qs(plainNumberText(static_cast<std::int64_t>(value) * 100));
+        }
+    }
+    return qs(plainNumberText(progress->get<double>() * 100.0));
+}
+
+RunRow runRow(const KessalJson& json) {
+    const TelemetryRunRecord run(json);
+    const std::optional<double> maxDrift = run.maxDriftCpuGpu();
+    const std::optional<double> mae = run.driftMae() ? run.driftMae() : maxDrift;
+    const QString cpu = textOr(json, "cpu_ms", "—");
+    const QString gpu = textOr(json, "gpu_ms", "—");
+    return RunRow{qs(run.displayName()),
+                  QStringLiteral("MAE %1 · max %2 · CPU %3ms · GPU %4ms")
+                      .arg(qs(fmtDriftShort(mae)), qs(fmtDriftShort(maxDrift)), cpu, gpu),
+                  run.agreement()};
+}
+
+}  // namespace
+
+Lines deviceCardLines(const KessalJson& device) {
+    Lines lines;
+    const std::optional<std::string> name = telemetryTextAt(device, "device_name");
+    lines.title = qs(name ? *name : telemetryTextAt(device, "device_id").value_or("Device"));
+    lines.platform = QStringLiteral("%1/%2 · %3 · %4%")
+                         .arg(textOr(device, "os", "—"), textOr(device, "arch", "—"), textOr(device, "state", "—"),
+                              percentText(device));
+    if (const std::optional<std::string> cpu = telemetryTextAt(device, "cpu_model")) {
+        QString hardware =
+            QStringLiteral("CPU: ") + qs(*cpu) + QStringLiteral(" · GPU: ") + textOr(device, "gpu_name", "n/a");
+        if (const std::optional<std::string> backend = telemetryTextAt(device, "gpu_backend")) {
+            hardware += QStringLiteral(" (") + qs(*backend) + QLatin1Char(')');
+        }
+        hardware +=
+            QStringLiteral(" · RAM: ") + qs(fmtRamGB(telemetryNumberAt(device, "ram_bytes"))) + QStringLiteral(" GB");
+        lines.hardware = hardware;
+    }
+    if (telemetryNumberAt(device, "model_ram_bytes").value_or(0.0) > 0.0) {
+        lines.model = QStringLiteral("Model: %1 RAM est · entity %2")
+                          .arg(qs(fmtBytes(telemetryNumberAt(device, "model_ram_bytes"))),
+                               qs(fmtBytes(telemetryNumberAt(device, "entity_bytes"))));
+    }
+    if (telemetryNumberAt(device, "webgpu_init_ms").value_or(0.0) > 0.0) {
+        lines.webgpu = QStringLiteral("WebGPU init %1 ms · speedup %2×")
+                           .arg(qs(fmtMs1(telemetryNumberAt(device, "webgpu_init_ms"))),
+                                qs(fmtMs2(telemetryNumberAt(device, "speedup"))));
+    }
+    if (const std::optional<std::string> detail = telemetryTextAt(device, "detail")) {
+        lines.detail = qs(*detail);
+    }
+    for (const KessalJson& run : telemetryListAt(device, "runs")) {
+        if (run.is_object()) {
+            lines.runs.push_back(runRow(run));
+        }
+    }
+    return lines;
+}
+
+QString verdictText(const QString& label, bool ok) {
+    return label + (ok ? QStringLiteral(": YES") : QStringLiteral(": NO"));
+}
+
+QString crossSampleCounts(const CrossDeviceSampleSummary& sample) {
+    return QStringLiteral("CPU %1 devices · GPU %2 devices").arg(sample.cpuDeviceCount).arg(sample.gpuDeviceCount);
+}
+
+QString crossSampleTitle(const CrossDeviceSampleSummary& sample) {
+    return qs(sample.sampleName ? *sample.sampleName : sample.sampleId);
+}
+
+}  // namespace telemetry_device_card

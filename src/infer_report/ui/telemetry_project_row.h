@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+
+#include <QWidget>
+
+#include "infer_report/ui/telemetry_status.h"
+
+class QLabel;
+class QToolButton;
+
+// One entry of the project list: title, "id · state", a check mark on the open project and the delete button.
+// A click opens the project; an entry without an id can be neither opened nor deleted.
+class TelemetryProjectRow : public QWidget {
+    Q_OBJECT
+
+public:
+    TelemetryProjectRow(const telemetry_status::ProjectEntry& entry, bool open, std::function<void()> onOpen,
+                        std::function<void()> onDelete, QWidget* parent = nullptr);
+
+    QToolButton* deleteButton() const { return m_delete; }
+    bool markedOpen() const;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool m_hasId;
+    std::function<void()> m_onOpen;
+    QLabel* m_check;
+    QToolButton* m_delete;
+};

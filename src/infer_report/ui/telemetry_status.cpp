@@ -1,0 +1,104 @@
+#include "infer_report/ui/telemetry_status.h"
+
+#include <string>
+
+#include "engine/json_read.h"
+
+namespace telemetry_status {
+namespace {
+
+QString text(const KessalJson& object, const char* key, const QString& fallback = {}) {
+    const auto found = object.find(key);
+    if (found == object.end() || !found->is_string()) {
+        return fallback;
+    }
+    return QString::fromStdString(found->get<std::string>());
+}
+
+std::optional<QString> optionalText(const KessalJson& object, const char* key) {
+    const auto found = object.find(key);
+    if (found == object.end() || !found->is_string()) {
+        return std::nullopt;
+    }
+    return QString::fromStdString(found->get<std::string>());
+}
+
+// The member when it is an array of objects, its other items left out; else an empty array.
+KessalJson objects(const KessalJson& object, const char* key) {
+    KessalJson list = KessalJson::array();
+    const auto found = object.find(key);
+    if (found == object.end() || !found->is_array()) {
+        return list;
+    }
+    for (const KessalJson& item : *found) {
+        if (item.is_object()) {
+            list.push_back(item);
+        }
+    }
+    return list;
+}
+
+}  // namespace
+
+QString Status::projectText(const char* key) const {
+    return hasProject() ? text(project, key) : QString();
+}
+
+Status statusFromJson(const KessalJson& reply) {
+    Status status;
+    if (!reply.is_object()) {
+        return status;
+    }
+    status.error = optionalText(reply, "error");
+    if (const auto found = reply.find("project"); found != reply.end() && found->is_object()) {
+        status.project = *found;
+    }
+    status.activeProjectId = text(reply, "active_project_id");
+    status.samplesCount = json_read::int64At(reply, "samples_count");
+    status.hosting = json_read::boolAt(reply, "hosting");
+    status.running = json_read::boolAt(reply, "running");
+    status.progress = json_read::doubleAt(reply, "progress");
+    status.detail = optionalText(reply, "detail");
+    if (const auto found = reply.find("local_ips"); found != reply.end() && found->is_array()) {
+        for (const KessalJson& ip : *found) {
+            if (ip.is_string()) {
+                status.localIps << QString::fromStdString(ip.get<std::string>());
+            }
+        }
+    }
+    status.port = json_read::int32At(reply, "port", kDefaultPort);
+    status.role = text(reply, "role", status.role);
+    status.scanning = json_read::boolAt(reply, "scanning");
+    status.scanProgress = json_read::doubleAt(reply, "scan_progress");
+    status.scanDetail = text(reply, "scan_detail");
+    for (const KessalJson& peer : objects(reply, "scan_peers")) {
+        status.scanPeers.push_back(ScanPeer{text(peer, "ip"), text(peer, "device", QStringLiteral("Host")),
+                                            text(peer, "title"), json_read::int32At(peer, "port", kDefaultPort)});
+    }
+    status.hostAddr = text(reply, "host_addr");
+    status.deviceName = text(reply, "device_name", status.deviceName);
+    for (const KessalJson& worker : objects(reply, "connected_workers")) {
+        const std::optional<QString> address = optionalText(worker, "remote_addr");
+        status.connectedWorkers.push_back(Worker{text(worker, "device_name", QStringLiteral("Worker")),
+                                                 address ? *address : text(worker, "device_id")});
+    }
+    status.devices = objects(reply, "devices");
+    return status;
+}
+
+std::vector<ProjectEntry> projectsFromJson(const KessalJson& reply) {
+    std::vector<ProjectEntry> projects;
+    if (!reply.is_array()) {
+        return projects;
+    }
+    for (const KessalJson& entry : reply) {
+        if (!entry.is_object()) {
+            continue;
+        }
+        const QString id = text(entry, "id");
+        projects.push_back(ProjectEntry{id, text(entry, "title", id), text(entry, "state")});
+    }
+    return projects;
+}
+
+}  // namespace telemetry_status

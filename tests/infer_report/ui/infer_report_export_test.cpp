@@ -1,0 +1,155 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/json_read.h"
+#include "infer_report/ui/infer_report_controller.h"
+#include "support/standin_control.h"
+#include "telemetry_page_fixture.h"
+
+using telemetry_fixture::advance;
+using telemetry_fixture::control;
+using telemetry_fixture::FakeExport;
+
+// The PDF export of the page's controller with injected steps, over a stand-in session that ran a benchmark.
+class TelemetryExportTest : public TelemetryControllerFixture {
+protected:
+    // A project run to its end on this device alone.
+    void benchRun() {
+        boot();
+        readyProject();
+        controller().startHost();
+        controller().startRun();
+        advance(10'000);
+        controller().pollTick();
+        ASSERT_FALSE(controller().status().running);
+    }
+    // Waits for the running export to end.
+    bool exportEnds() {
+        return QTest::qWaitFor([this] { return !controller().exporting(); }, 10'000);
+    }
+};
+
+TEST_F(TelemetryExportTest, WithoutAProjectNothingIsBuilt) {
+    boot();
+    controller().exportPdf();
+    EXPECT_EQ(controller().error(), "Open or create a project first (Project tab).");
+    EXPECT_FALSE(controller().exporting());
+    EXPECT_TRUE(screen.exporter.payloads.empty());
+}
+
+TEST_F(TelemetryExportTest, TheEnginesAggregateIsThePayloadAndTheNoticeRevealsTheFile) {
+    benchRun();
+    controller().exportPdf();
+    EXPECT_TRUE(controller().exporting());
+    ASSERT_TRUE(exportEnds());
+    EXPECT_FALSE(controller().error());
+    ASSERT_EQ(screen.exporter.payloads.size(), 1u);
+    const KessalJson& payload = screen.exporter.payloads[0];
+    EXPECT_EQ(payload["project"]["id"], controller().status().project["id"]);
+    EXPECT_TRUE(payload["summary"].contains("perf_cpu")) << "the engine's own summary, unchanged";
+    EXPECT_EQ(screen.exporter.fileNames, std::vector<QString>{"telemetry_1700000000123.pdf"});
+    EXPECT_EQ(screen.exporter.savedBytes, std::vector<QByteArray>{"%PDF-1.4 fake"});
+
+    ASSERT_EQ(screen.notices.size(), 4u);
+    const TelemetryNotice& saved = screen.notices.back();
+    EXPECT_EQ(saved.text, "Saved to /downloads/telemetry_1700000000123.pdf");
+    EXPECT_EQ(saved.actionLabel, "Show file");
+    EXPECT_EQ(saved.duration, std::chrono::seconds(10));
+    ASSERT_TRUE(saved.action);
+    saved.action();
+    EXPECT_EQ(screen.exporter.revealed, std::vector<QString>{"/downloads/telemetry_1700000000123.pdf"});
+}
+
+TEST_F(TelemetryExportTest, AnAggregateWithoutProjectLeavesThePayloadToTheStatus) {
+    control({{"telemetry_aggregate", "no_project"}});
+    benchRun();
+    controller().exportPdf();
+    ASSERT_TRUE(exportEnds());
+    ASSERT_EQ(screen.exporter.payloads.size(), 1u);
+    const KessalJson& payload = screen.exporter.payloads[0];
+    std::vector<std::string> keys;
+    for (const auto& item : payload.items()) {
+        keys.push_back(item.key());
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"project", "devices", "generated_at", "summary"}));
+    EXPECT_EQ(payload["project"], controller().status().project);
+    EXPECT_EQ(payload["generated_at"], "2023-11-14T22:13:20.123Z");
+    ASSERT_EQ(payload["devices"].size(), 1u);
+    EXPECT_GT(json_read::doubleAt(payload["devices"][0], "avg_cpu_ms"), 0.0) << "enriched for the export";
+    EXPECT_EQ(payload["summary"]["sample_count"], 3);
+    EXPECT_EQ(payload["summary"]["cross_device_ready"], false);
+}
+
+TEST_F(TelemetryExportTest, FailuresAndACancelledDialogSayWhy) {
+    struct Case {
+        const char* name;
+        FakeExport::Answer build;
+        FakeExport::Answer save;
+        bool pick;
+        QString error;
+    };
+    const std::vector<Case> cases{
+        {"build", FakeExport::Answer::fail, FakeExport::Answer::now, false, "PDF export failed: font missing"},
+        {"write", FakeExport::Answer::now, FakeExport::Answer::fail, false, "PDF export failed: disk full"},
+        {"cancel", FakeExport::Answer::now, FakeExport::Answer::now, true,
+         "Save cancelled — try Export PDF again (opens in Preview on Mac)"},
+    };
+    benchRun();
+    screen.exporter.pickedPath.reset();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen.notices.clear();
+        screen.exporter.build = c.build;
+        screen.exporter.save = c.save;
+        controller().exportPdf(c.pick);
+        ASSERT_TRUE(exportEnds());
+        EXPECT_EQ(controller().error(), c.error);
+        EXPECT_TRUE(screen.notices.empty());
+    }
+}
+
+TEST_F(TelemetryExportTest, SaveAsUsesTheChosenFile) {
+    benchRun();
+    controller().exportPdf(true);
+    ASSERT_TRUE(exportEnds());
+    EXPECT_FALSE(controller().error());
+    EXPECT_EQ(screen.noticeTexts().back(), "Saved to /picked/report.pdf");
+    screen.notices.back().action();
+    EXPECT_EQ(screen.exporter.revealed, std::vector<QString>{"/picked/report.pdf"});
+}
+
+TEST_F(TelemetryExportTest, ASecondExportWaitsForTheFirstAndPollsGoOn) {
+    benchRun();
+    screen.exporter.build = FakeExport::Answer::later;
+    controller().exportPdf();
+    controller().exportPdf(true);
+    controller().pollTick();
+    EXPECT_TRUE(controller().exporting());
+    EXPECT_EQ(screen.exporter.payloads.size(), 1u);
+    screen.exporter.finishBuild();
+    ASSERT_TRUE(exportEnds());
+    EXPECT_EQ(screen.exporter.savedBytes, std::vector<QByteArray>{"%PDF-1.4 late"});
+    screen.exporter.build = FakeExport::Answer::now;
+    controller().exportPdf();
+    ASSERT_TRUE(exportEnds());
+    EXPECT_EQ(screen.exporter.payloads.size(), 2u);
+}
+
+TEST_F(TelemetryExportTest, AnExportOutlivesItsPageButShowsNothing) {
+    benchRun();
+    screen.exporter.build = FakeExport::Answer::later;
+    controller().exportPdf();
+    const std::size_t notices = screen.notices.size();
+    controller().close();
+    screen.exporter.finishBuild();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !screen.exporter.savedBytes.empty(); }, 10'000));
+    EXPECT_EQ(screen.exporter.savedBytes, std::vector<QByteArray>{"%PDF-1.4 late"});
+    QTest::qWait(20);
+    EXPECT_EQ(screen.notices.size(), notices);
+}
