@@ -90,11 +90,11 @@ InferReportProjectTab::InferReportProjectTab(InferReportController& controller, 
         telemetry_glyphs::upload(), kZoneHint,
         [this] {
             pick(QStringLiteral("Select Brannix .entity file"), QStringLiteral("Brannix model (*.entity)"),
-                 &InferReportController::importEntityPath);
+                 [this](const QString& path) { m_controller.importEntityPath(path); });
         },
         [this](const QStringList& paths) {
             dropped(paths, QStringLiteral(".entity"), QStringLiteral("Drop a .entity file"),
-                    &InferReportController::importEntityPath);
+                    [this](const QString& path) { m_controller.importEntityPath(path); });
         },
         this);
     column->addWidget(m_entityZone);
@@ -102,11 +102,11 @@ InferReportProjectTab::InferReportProjectTab(InferReportController& controller, 
         telemetry_glyphs::dataArray(), kZoneHint,
         [this] {
             pick(QStringLiteral("Select samples.json"), QStringLiteral("Samples (*.json)"),
-                 &InferReportController::importSamplesPath);
+                 [this](const QString& path) { m_controller.importSamplesPath(path); });
         },
         [this](const QStringList& paths) {
             dropped(paths, QStringLiteral(".json"), QStringLiteral("Drop a samples.json file"),
-                    &InferReportController::importSamplesPath);
+                    [this](const QString& path) { m_controller.importSamplesPath(path); });
         },
         this);
     column->addWidget(m_samplesZone);
@@ -149,23 +149,23 @@ void InferReportProjectTab::rebuildList() {
 }
 
 void InferReportProjectTab::pick(const QString& title, const QString& filter,
-                                 void (InferReportController::*import)(const QString&)) {
+                                 std::function<void(const QString&)> import) {
     if (!m_pickFile) {
         return;
     }
-    whenFinished(m_pickFile(title, filter), this, [this, import](QFuture<QString> picked) {
+    whenFinished(m_pickFile(title, filter), this, [import = std::move(import)](const QFuture<QString>& picked) {
         if (picked.resultCount() > 0 && !picked.result().isEmpty()) {
-            (m_controller.*import)(picked.result());
+            import(picked.result());
         }
     });
 }
 
 void InferReportProjectTab::dropped(const QStringList& paths, const QString& ending, const QString& missing,
-                                    void (InferReportController::*import)(const QString&)) {
+                                    const std::function<void(const QString&)>& import) {
     const std::optional<QString> path = telemetry_page_rules::firstPathEndingWith(paths, ending);
     if (!path) {
         m_controller.fail(missing);
         return;
     }
-    (m_controller.*import)(*path);
+    import(*path);
 }

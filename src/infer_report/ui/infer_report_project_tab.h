@@ -41,9 +41,9 @@ public:
 
 private:
     void rebuildList();
-    void pick(const QString& title, const QString& filter, void (InferReportController::*import)(const QString&));
+    void pick(const QString& title, const QString& filter, std::function<void(const QString&)> import);
     void dropped(const QStringList& paths, const QString& ending, const QString& missing,
-                 void (InferReportController::*import)(const QString&));
+                 const std::function<void(const QString&)>& import);
 
     InferReportController& m_controller;
     TelemetryFilePicker m_pickFile;
