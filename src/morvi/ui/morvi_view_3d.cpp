@@ -18,6 +18,7 @@
 #include "engine/kessal_workers.h"
 #include "engine/ui/engine_viewport.h"
 #include "engine/ui/kessal_engine_scope.h"
+#include "engine/ui/own_engine_boot.h"
 #include "engine/when_finished.h"
 #include "morvi/morvi_hub.h"
 #include "morvi/ui/morvi_zoom_pad.h"
@@ -120,46 +121,19 @@ void MorviView3D::boot() {
     m_viewport->setRenderSize(*pixels);
     setStatus(QString::fromUtf8(kMorviViewBooting));
     setPhase(MorviView3DPhase::booting);
-    // The world's engine gives the GPU up first; while the world's own boot is still inside it, it keeps the GPU.
-    whenFinished(KessalEngineScope::releasePrimaryViewportGpu(), this,
-                 [this, size = *pixels, ratio](QFuture<KessalGpuRelease> release) {
-                     if (!widgetMounted(this)) {
-                         return;
-                     }
-                     try {
-                         if (release.result() == KessalGpuRelease::refused) {
-                             finishBoot(KessalEngine::kBootTimedOut);
-                             return;
-                         }
-                     } catch (const std::exception& error) {
-                         qWarning().noquote() << "Feed view: the world's GPU release failed:" << error.what();
-                     }
-                     startBoot(size, ratio);
-                 });
-}
-
-void MorviView3D::startBoot(QSize pixels, double devicePixelRatio) {
-    QFuture<int> booting;
-    try {
-        booting = m_engine->bootMorviFeedAsync(static_cast<std::uint32_t>(pixels.width()),
-                                               static_cast<std::uint32_t>(pixels.height()), devicePixelRatio);
-    } catch (const std::exception& error) {
-        setStatus(QString::fromStdString(error.what()));
-        setPhase(MorviView3DPhase::failed);
-        return;
-    }
-    whenFinished(booting, this, [this](QFuture<int> done) {
-        // A view already closed subscribes to nothing; its engine goes when it goes.
-        if (!widgetMounted(this)) {
-            return;
-        }
-        try {
-            finishBoot(done.result());
-        } catch (const std::exception& error) {
-            setStatus(QString::fromStdString(error.what()));
-            setPhase(MorviView3DPhase::failed);
-        }
-    });
+    bootOwnEngineAfterGpuRelease(this, "Feed view:",
+                                 {.start =
+                                      [this, size = *pixels, ratio] {
+                                          return m_engine->bootMorviFeedAsync(static_cast<std::uint32_t>(size.width()),
+                                                                              static_cast<std::uint32_t>(size.height()),
+                                                                              ratio);
+                                      },
+                                  .finished = [this](int code) { finishBoot(code); },
+                                  .failed =
+                                      [this](const QString& message) {
+                                          setStatus(message);
+                                          setPhase(MorviView3DPhase::failed);
+                                      }});
 }
 
 void MorviView3D::finishBoot(int code) {

@@ -46,7 +46,6 @@ protected:
 
 private:
     void boot();
-    void startBoot(QSize pixels, double devicePixelRatio);
     void finishBoot(int code);
     void setPhase(MorviView3DPhase phase);
     void setStatus(const QString& text);

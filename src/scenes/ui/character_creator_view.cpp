@@ -11,6 +11,7 @@
 #include "engine/kessal_json.h"
 #include "engine/kessal_workers.h"
 #include "engine/ui/kessal_engine_scope.h"
+#include "engine/ui/own_engine_boot.h"
 #include "engine/when_finished.h"
 #include "widgets/widget_mounted.h"
 
@@ -69,45 +70,15 @@ void CharacterCreatorView::boot() {
     setRenderSize(pixels);
     m_phase = CharacterCreatorViewPhase::booting;
     setStatus(QStringLiteral("KessalInit…"));
-    // Only one engine holds the GPU: the world's gives it up first. While the world's own boot is still inside
-    // its engine the GPU stays there, and the creator does not boot.
-    whenFinished(KessalEngineScope::releasePrimaryViewportGpu(), this,
-                 [this, pixels, ratio](QFuture<KessalGpuRelease> release) {
-                     if (!widgetMounted(this)) {
-                         return;
-                     }
-                     try {
-                         if (release.result() == KessalGpuRelease::refused) {
-                             finishBoot(KessalEngine::kBootTimedOut);
-                             return;
-                         }
-                     } catch (const std::exception& error) {
-                         qWarning().noquote() << "Creator view: the world's GPU release failed:" << error.what();
-                     }
-                     startBoot(pixels, ratio);
-                 });
-}
-
-void CharacterCreatorView::startBoot(QSize pixels, double devicePixelRatio) {
-    QFuture<int> booting;
-    try {
-        booting = m_engine->bootCharacterCreatorAsync(static_cast<std::uint32_t>(pixels.width()),
-                                                      static_cast<std::uint32_t>(pixels.height()), devicePixelRatio);
-    } catch (const std::exception& error) {
-        fail(QString::fromStdString(error.what()));
-        return;
-    }
-    whenFinished(booting, this, [this](QFuture<int> done) {
-        // A view already closed shows nothing more and sends nothing; its engine goes when it does.
-        if (!widgetMounted(this)) {
-            return;
-        }
-        try {
-            finishBoot(done.result());
-        } catch (const std::exception& error) {
-            fail(QString::fromStdString(error.what()));
-        }
-    });
+    bootOwnEngineAfterGpuRelease(this, "Creator view:",
+                                 {.start =
+                                      [this, pixels, ratio] {
+                                          return m_engine->bootCharacterCreatorAsync(
+                                              static_cast<std::uint32_t>(pixels.width()),
+                                              static_cast<std::uint32_t>(pixels.height()), ratio);
+                                      },
+                                  .finished = [this](int code) { finishBoot(code); },
+                                  .failed = [this](const QString& message) { fail(message); }});
 }
 
 void CharacterCreatorView::finishBoot(int code) {

@@ -40,7 +40,6 @@ protected:
 
 private:
     void boot();
-    void startBoot(QSize pixels, double devicePixelRatio);
     void finishBoot(int code);
     void fail(const QString& status);
     void applyLook();

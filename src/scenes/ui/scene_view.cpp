@@ -11,6 +11,7 @@
 #include "engine/kessal_workers.h"
 #include "engine/ui/engine_viewport.h"
 #include "engine/ui/kessal_engine_scope.h"
+#include "engine/ui/own_engine_boot.h"
 #include "engine/when_finished.h"
 #include "widgets/widget_mounted.h"
 
@@ -60,45 +61,16 @@ void SceneView::boot() {
     const QSize pixels = sceneGalleryPixelSize(window()->width(), window()->height(), ratio).toSize();
     m_viewport->setRenderSize(pixels);
     m_viewport->setStatus(QString::fromUtf8("KessalInit…"));
-    // Only one engine holds the GPU: the world's gives it up first. While the world's own boot is still inside its
-    // engine the GPU stays there, and the scene does not boot.
-    whenFinished(KessalEngineScope::releasePrimaryViewportGpu(), this,
-                 [this, pixels, ratio](QFuture<KessalGpuRelease> release) {
-                     if (!widgetMounted(this)) {
-                         return;
-                     }
-                     try {
-                         if (release.result() == KessalGpuRelease::refused) {
-                             finishBoot(KessalEngine::kBootTimedOut);
-                             return;
-                         }
-                     } catch (const std::exception& error) {
-                         qWarning().noquote() << "Scene view: the world's GPU release failed:" << error.what();
-                     }
-                     startBoot(pixels, ratio);
-                 });
-}
-
-void SceneView::startBoot(QSize pixels, double devicePixelRatio) {
-    QFuture<int> booting;
-    try {
-        booting = m_engine->bootSceneAsync(static_cast<std::uint32_t>(pixels.width()),
-                                           static_cast<std::uint32_t>(pixels.height()), m_scenesDir.toStdString(),
-                                           m_sceneIndex, devicePixelRatio);
-    } catch (const std::exception& error) {
-        fail(QString::fromStdString(error.what()));
-        return;
-    }
-    whenFinished(booting, this, [this](QFuture<int> done) {
-        if (!widgetMounted(this)) {
-            return;
-        }
-        try {
-            finishBoot(done.result());
-        } catch (const std::exception& error) {
-            fail(QString::fromStdString(error.what()));
-        }
-    });
+    bootOwnEngineAfterGpuRelease(this, "Scene view:",
+                                 {.start =
+                                      [this, pixels, ratio] {
+                                          return m_engine->bootSceneAsync(static_cast<std::uint32_t>(pixels.width()),
+                                                                          static_cast<std::uint32_t>(pixels.height()),
+                                                                          m_scenesDir.toStdString(), m_sceneIndex,
+                                                                          ratio);
+                                      },
+                                  .finished = [this](int code) { finishBoot(code); },
+                                  .failed = [this](const QString& message) { fail(message); }});
 }
 
 void SceneView::finishBoot(int code) {

@@ -45,7 +45,6 @@ protected:
 
 private:
     void boot();
-    void startBoot(QSize pixels, double devicePixelRatio);
     void finishBoot(int code);
     void fail(const QString& status);
 
