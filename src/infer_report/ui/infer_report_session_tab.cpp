@@ -14,6 +14,7 @@
 #include "infer_report/ui/telemetry_page_rules.h"
 #include "infer_report/ui/telemetry_row_list.h"
 #include "widgets/app_theme.h"
+#include "widgets/common_glyphs.h"
 #include "widgets/plain_label.h"
 
 namespace {
@@ -115,8 +116,7 @@ InferReportSessionTab::InferReportSessionTab(InferReportController& controller, 
     m_join->setProperty("buttonRole", "outlined");
     connect(m_join, &QPushButton::clicked, this, [this] { m_controller.joinHost(m_hostField->text()); });
     column->addWidget(m_join, 0, Qt::AlignLeft);
-    m_start =
-        telemetryIconButton(telemetry_glyphs::play(), QStringLiteral("Start benchmark (host only)"), "filled", this);
+    m_start = telemetryIconButton(common_glyphs::play(), QStringLiteral("Start benchmark (host only)"), "filled", this);
     connect(m_start, &QPushButton::clicked, this, [this] { m_controller.startRun(); });
     column->addWidget(m_start, 0, Qt::AlignLeft);
     column->addWidget(plainLabel(QStringLiteral("Workflow: Mac hosts with .entity loaded → iPhones join via Scan LAN → "

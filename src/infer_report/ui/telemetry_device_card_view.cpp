@@ -8,6 +8,7 @@
 #include "infer_report/ui/telemetry_device_card.h"
 #include "infer_report/ui/telemetry_glyphs.h"
 #include "widgets/app_theme.h"
+#include "widgets/common_glyphs.h"
 #include "widgets/glyph_icon.h"
 #include "widgets/plain_label.h"
 
@@ -26,7 +27,7 @@ QWidget* runRow(const telemetry_device_card::RunRow& run, QWidget* parent) {
         plainLabel(run.subtitle, AppFonts::kTelemetrySmall, QColor::fromRgba(AppColors::kTelemetryDim), row));
     line->addLayout(texts, 1);
     auto* mark = new QLabel(row);
-    const QPainterPath glyph = run.agreement ? telemetry_glyphs::check() : telemetry_glyphs::warning();
+    const QPainterPath glyph = run.agreement ? common_glyphs::check() : telemetry_glyphs::warning();
     const QRgb ink = run.agreement ? AppColors::kTelemetryOk : AppColors::kTelemetryMismatch;
     mark->setPixmap(glyphIcon(glyph, QColor::fromRgba(ink)).pixmap(kMarkSide, kMarkSide));
     mark->setAccessibleName(run.agreement ? QStringLiteral("agree") : QStringLiteral("disagree"));

@@ -92,15 +92,6 @@ QPainterPath phone() {
     return glyphStroke(box(7, 2.5, 10, 19, 2), 1.8).united(speaker).united(button);
 }
 
-QPainterPath play() {
-    QPainterPath triangle;
-    triangle.moveTo(8, 5);
-    triangle.lineTo(19, 12);
-    triangle.lineTo(8, 19);
-    triangle.closeSubpath();
-    return triangle;
-}
-
 QPainterPath pdf() {
     QPainterPath page;
     page.moveTo(6, 3);
@@ -140,14 +131,6 @@ QPainterPath trash() {
     return glyphStroke(bin, 1.8)
         .united(glyphStroke(glyphLine({4.5, 6}, {19.5, 6}), 1.8))
         .united(glyphStroke(glyphLine({10, 3.5}, {14, 3.5}), 1.8));
-}
-
-QPainterPath check() {
-    QPainterPath tick;
-    tick.moveTo(5, 12.5);
-    tick.lineTo(10, 17.5);
-    tick.lineTo(19, 7);
-    return glyphStroke(tick, 2.4);
 }
 
 QPainterPath checkCircle() {

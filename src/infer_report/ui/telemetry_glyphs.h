@@ -11,11 +11,9 @@ QPainterPath server();        // two stacked racks: host a session
 QPainterPath wifiSearch();    // radio arcs with a lens: scan the LAN
 QPainterPath computer();      // a screen on a stand: a host found by a scan
 QPainterPath phone();         // a handset: a joined worker
-QPainterPath play();          // a triangle: start the benchmark
 QPainterPath pdf();           // a page with a folded corner: export
 QPainterPath folder();        // a folder: save as
 QPainterPath trash();         // a bin: delete a project
-QPainterPath check();         // a tick
 QPainterPath checkCircle();   // a disc with a tick cut out: a match
 QPainterPath errorOutline();  // a ring with an exclamation mark: no match
 QPainterPath warning();       // a triangle with an exclamation mark: outputs disagree

@@ -9,6 +9,7 @@
 #include "infer_report/ui/telemetry_card_paint.h"
 #include "infer_report/ui/telemetry_glyphs.h"
 #include "widgets/app_theme.h"
+#include "widgets/common_glyphs.h"
 #include "widgets/glyph_icon.h"
 #include "widgets/plain_label.h"
 
@@ -29,7 +30,7 @@ TelemetryProjectRow::TelemetryProjectRow(const telemetry_status::ProjectEntry& e
                                 QColor::fromRgba(AppColors::kTelemetryDim), this));
     row->addLayout(texts, 1);
     m_check = new QLabel(this);
-    m_check->setPixmap(glyphIcon(telemetry_glyphs::check(), QColor::fromRgba(AppColors::kTelemetryOk))
+    m_check->setPixmap(glyphIcon(common_glyphs::check(), QColor::fromRgba(AppColors::kTelemetryOk))
                            .pixmap(kRowIconSide, kRowIconSide));
     m_check->setVisible(open);
     row->addWidget(m_check, 0, Qt::AlignVCenter);

@@ -534,15 +534,6 @@ QPainterPath door() {
     return leaf.united(worldLine({4, 20.5}, {20, 20.5}, 1.8));
 }
 
-QPainterPath play() {
-    QPainterPath triangle;
-    triangle.moveTo(8, 5);
-    triangle.lineTo(19, 12);
-    triangle.lineTo(8, 19);
-    triangle.closeSubpath();
-    return triangle;
-}
-
 QPainterPath pause() {
     return worldRoundedBox({6.5, 5, 4, 14}, 1).united(worldRoundedBox({13.5, 5, 4, 14}, 1));
 }

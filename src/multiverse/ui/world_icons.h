@@ -64,7 +64,6 @@ QPainterPath transitHub();
 QPainterPath rocket();
 // A door in its frame: entering a patch scene.
 QPainterPath door();
-QPainterPath play();
 QPainterPath pause();
 // A counter-clockwise arrow round the centre: restarting.
 QPainterPath restart();

@@ -4,6 +4,7 @@
 
 #include "scenes/ui/scene_icons.h"
 #include "widgets/app_theme.h"
+#include "widgets/common_glyphs.h"
 #include "widgets/glyph_icon.h"
 
 namespace {
@@ -53,7 +54,7 @@ void SceneFilterChip::paintEvent(QPaintEvent*) {
 
     int x = kPaddingX;
     if (m_selected) {
-        glyphIcon(scene_icons::check(), ink).paint(&painter, QRect(x, (height() - kCheck) / 2, kCheck, kCheck));
+        glyphIcon(common_glyphs::check(), ink).paint(&painter, QRect(x, (height() - kCheck) / 2, kCheck, kCheck));
         x += kCheck + kCheckGap;
     }
     painter.setFont(labelFont());

@@ -9,6 +9,7 @@
 
 #include "scenes/ui/scene_icons.h"
 #include "widgets/app_theme.h"
+#include "widgets/common_glyphs.h"
 #include "widgets/glyph_icon.h"
 
 namespace {
@@ -178,7 +179,7 @@ void SceneGalleryTile::paintEvent(QPaintEvent*) {
     // The mark at the right.
     const QRect mark(width() - m.padding - m.mark, (height() - m.mark) / 2, m.mark, m.mark);
     if (available) {
-        glyphIcon(scene_icons::play(), QColor::fromRgba(AppColors::kScenePlay)).paint(&painter, mark);
+        glyphIcon(common_glyphs::play(), QColor::fromRgba(AppColors::kScenePlay)).paint(&painter, mark);
     } else {
         glyphIcon(scene_icons::lockClock(), AppColors::withAlpha(AppColors::kWhite, kLockOpacity))
             .paint(&painter, mark);

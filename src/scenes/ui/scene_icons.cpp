@@ -32,15 +32,6 @@ QPainterPath search() {
     return ring({10, 10}, 6, 2).united(glyphStroke(glyphLine({14.5, 14.5}, {20, 20}), 2.6));
 }
 
-QPainterPath play() {
-    QPainterPath triangle;
-    triangle.moveTo(8, 5);
-    triangle.lineTo(19, 12);
-    triangle.lineTo(8, 19);
-    triangle.closeSubpath();
-    return triangle;
-}
-
 QPainterPath lockClock() {
     QPainterPath shackle;
     shackle.moveTo(5, 10);
@@ -81,14 +72,6 @@ QPainterPath thinkingHead() {
     head.lineTo(16, 18.5);
     head.lineTo(16, 21);
     return glyphStroke(head, 1.8).united(spark({12, 10}, 3.2));
-}
-
-QPainterPath check() {
-    QPainterPath tick;
-    tick.moveTo(5, 12.5);
-    tick.lineTo(10, 17.5);
-    tick.lineTo(19, 7);
-    return glyphStroke(tick, 2.4);
 }
 
 }  // namespace scene_icons
