@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -107,8 +108,9 @@ TEST_F(TelemetryControllerTest, ADeleteAnsweredNoOrWithoutAnIdCallsNothing) {
     screen.answerDelete = false;
     controller().deleteProject(controller().projects()[0].id, QStringLiteral("Keep"));
     controller().deleteProject(QString(), QStringLiteral("No id"));
-    // The answer arrives on the event loop; give it a generous chance to act.
-    QTest::qWait(50);
+    // The answer arrives on the event loop: let every posted step run.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(screen.askedToDelete, std::vector<QString>{"Keep"});
     EXPECT_EQ(standin::callCount("KessalInferReportDeleteProject"), 0);
     EXPECT_EQ(controller().projects().size(), 1u);

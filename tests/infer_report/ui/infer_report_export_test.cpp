@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -150,6 +151,8 @@ TEST_F(TelemetryExportTest, AnExportOutlivesItsPageButShowsNothing) {
     screen.exporter.finishBuild();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !screen.exporter.savedBytes.empty(); }, 10'000));
     EXPECT_EQ(screen.exporter.savedBytes, std::vector<QByteArray>{"%PDF-1.4 late"});
-    QTest::qWait(20);
+    // The steps after the save run on the event loop: let every posted one run.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(screen.notices.size(), notices);
 }

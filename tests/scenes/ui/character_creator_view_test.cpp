@@ -3,6 +3,9 @@
 
 #include "scenes/ui/character_creator_view.h"
 
+#include <chrono>
+
+#include <QCoreApplication>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -127,8 +130,10 @@ TEST_F(CharacterCreatorViewTest, AFailedBootShowsItsTextAndTheViewNeverRuns) {
         ASSERT_TRUE(waitForPhase(view, CharacterCreatorViewPhase::failed));
         EXPECT_EQ(view.status(), c.status);
         view.setLook(CharacterLook(), 1);
-        // The view's ticker keeps running for a few frames; none of them reaches the engine.
-        QTest::qWait(100);
+        // Frames go on; none of them reaches the engine.
+        for (int frame = 1; frame <= 6; ++frame) {
+            emit view.ticker().frame(std::chrono::milliseconds(16 * frame));
+        }
         EXPECT_EQ(standin::callCount("KessalTick"), 0);
         EXPECT_TRUE(creator_call_log::lookCallsSince(0).empty());
         EXPECT_EQ(ready.count(), 0);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QPointingDevice>
 #include <QTest>
 
@@ -90,7 +91,7 @@ TEST_F(SceneControlPadTest, AHeldDropDropsOneBatchAndRmvRemovesOnce) {
     QTest::mousePress(m_pad, Qt::LeftButton, Qt::NoModifier, centre("Drop"));
     // Held across many turns of the event loop.
     for (int turn = 0; turn < 20; ++turn) {
-        QTest::qWait(5);
+        QCoreApplication::processEvents();
     }
     EXPECT_EQ(standin::callCount("KessalDropBatch"), 1);
     QTest::mouseRelease(m_pad, Qt::LeftButton, Qt::NoModifier, centre("Drop"));
