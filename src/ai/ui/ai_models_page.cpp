@@ -3,8 +3,6 @@
 #include <utility>
 #include <vector>
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -24,34 +22,16 @@
 #include "engine/kessal_engine.h"
 #include "engine/kessal_json.h"
 #include "engine/when_finished.h"
-#include "widgets/app_dialog.h"
 #include "widgets/app_navigator.h"
 #include "widgets/app_theme.h"
 #include "widgets/glyph_icon.h"
-#include "widgets/menu_icons.h"
+#include "widgets/page_app_bar.h"
 #include "widgets/plain_label.h"
 #include "widgets/widget_mounted.h"
 
 namespace {
 
 constexpr int kMargin = 16;
-
-QToolButton* barButton(const QString& tooltip, QWidget* parent) {
-    auto* button = new QToolButton(parent);
-    button->setIconSize(QSize(22, 22));
-    button->setToolTip(tooltip);
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
-
-// The glyph in white; a glyph icon fades by itself while its button is disabled.
-void setBarIcon(QToolButton* button, const QPainterPath& glyph, bool enabled) {
-    button->setEnabled(enabled);
-    if (button->icon().isNull()) {
-        button->setIcon(glyphIcon(glyph, QColor::fromRgba(AppColors::kWhite)));
-    }
-}
 
 }  // namespace
 
@@ -100,25 +80,11 @@ AIModelsPage::~AIModelsPage() {
 }
 
 QWidget* AIModelsPage::buildAppBar() {
-    auto* bar = new QWidget(this);
-    bar->setFixedHeight(56);
-    auto* layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(8, 0, 8, 0);
-    QToolButton* back = barButton(QStringLiteral("Back"), bar);
-    setBarIcon(back, menu_icons::backArrow(), true);
-    connect(back, &QToolButton::clicked, this, [this] { closeRoute(this); });
-    layout->addWidget(back);
-    auto* title = new QLabel(QStringLiteral("AI Models"), bar);
-    title->setStyleSheet(QStringLiteral("%1 color: %2;")
-                             .arg(AppFonts::kModelsTitle.css(), AppColors::css(QColor::fromRgba(AppColors::kWhite))));
-    layout->addWidget(title, 1);
-    m_chatButton = barButton(QStringLiteral("Open chat"), bar);
+    m_chatButton = pageBarButton(chat_glyphs::chatBubble(), QStringLiteral("Open chat"), this);
     connect(m_chatButton, &QToolButton::clicked, this, &AIModelsPage::openChat);
-    layout->addWidget(m_chatButton);
-    m_refreshButton = barButton(QStringLiteral("Refresh"), bar);
+    m_refreshButton = pageBarButton(chat_glyphs::refresh(), QStringLiteral("Refresh"), this);
     connect(m_refreshButton, &QToolButton::clicked, this, [this] { m_state->refreshCatalog(); });
-    layout->addWidget(m_refreshButton);
-    return bar;
+    return pageAppBar(this, QStringLiteral("AI Models"), AppFonts::kModelsTitle, {m_chatButton, m_refreshButton});
 }
 
 QWidget* AIModelsPage::buildFailedBody() {
@@ -194,8 +160,8 @@ void AIModelsPage::openModelSync() {
 void AIModelsPage::refresh() {
     const AIModelsPageState& state = *m_state;
     const bool ready = state.phase() == AIModelsPageState::Phase::ready;
-    setBarIcon(m_chatButton, chat_glyphs::chatBubble(), ready);
-    setBarIcon(m_refreshButton, chat_glyphs::refresh(), ready);
+    m_chatButton->setEnabled(ready);
+    m_refreshButton->setEnabled(ready);
     switch (state.phase()) {
         case AIModelsPageState::Phase::booting:
             m_body->setCurrentWidget(m_booting);

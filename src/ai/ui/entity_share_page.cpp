@@ -2,7 +2,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -10,7 +9,6 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "ai/entity_share_state.h"
@@ -21,12 +19,11 @@
 #include "ai/ui/entity_share_receive_tab.h"
 #include "ai/ui/entity_share_serve_tab.h"
 #include "engine/kessal_engine.h"
-#include "widgets/app_dialog.h"
 #include "widgets/app_notice_host.h"
 #include "widgets/app_theme.h"
 #include "widgets/glyph_icon.h"
 #include "widgets/icon_tab_bar.h"
-#include "widgets/menu_icons.h"
+#include "widgets/page_app_bar.h"
 #include "widgets/widget_mounted.h"
 
 namespace {
@@ -88,7 +85,7 @@ EntitySharePage::EntitySharePage(KessalEngine& engine, int pollIntervalMs, QWidg
     auto* column = new QVBoxLayout(live);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(buildAppBar());
+    column->addWidget(pageAppBar(this, QStringLiteral("Model sync (LAN)"), AppFonts::kChatSheetTitle));
     m_tabs = new IconTabBar(live);
     m_tabs->addTab(glyphIcon(chat_glyphs::upload()), QStringLiteral("Share out"));
     m_tabs->addTab(glyphIcon(entity_share_glyphs::download()), QStringLiteral("Download"));
@@ -138,26 +135,6 @@ EntitySharePage::EntitySharePage(KessalEngine& engine, int pollIntervalMs, QWidg
 
 EntitySharePage::~EntitySharePage() {
     m_state->close();
-}
-
-QWidget* EntitySharePage::buildAppBar() {
-    auto* bar = new QWidget(this);
-    bar->setFixedHeight(56);
-    auto* layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(8, 0, 16, 0);
-    auto* back = new QToolButton(bar);
-    back->setIcon(glyphIcon(menu_icons::backArrow()));
-    back->setIconSize(QSize(22, 22));
-    back->setToolTip(QStringLiteral("Back"));
-    back->setAutoRaise(true);
-    back->setCursor(Qt::PointingHandCursor);
-    connect(back, &QToolButton::clicked, this, [this] { closeRoute(this); });
-    layout->addWidget(back);
-    auto* title = new QLabel(QStringLiteral("Model sync (LAN)"), bar);
-    title->setStyleSheet(AppFonts::kChatSheetTitle.css() +
-                         QStringLiteral(" color: %1;").arg(AppColors::css(QColor::fromRgba(AppColors::kWhite))));
-    layout->addWidget(title, 1);
-    return bar;
 }
 
 QString EntitySharePage::errorText() const {

@@ -36,7 +36,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QWidget* buildAppBar();
     void refresh();
 
     std::unique_ptr<EntitySharePageState> m_state;

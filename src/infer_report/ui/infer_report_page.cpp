@@ -1,7 +1,6 @@
 #include "infer_report/ui/infer_report_page.h"
 
 #include <QFileDialog>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -10,7 +9,6 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "engine/when_finished.h"
@@ -22,7 +20,7 @@
 #include "widgets/app_theme.h"
 #include "widgets/glyph_icon.h"
 #include "widgets/icon_tab_bar.h"
-#include "widgets/menu_icons.h"
+#include "widgets/page_app_bar.h"
 #include "widgets/widget_mounted.h"
 
 namespace {
@@ -119,7 +117,7 @@ InferReportPage::InferReportPage(KessalEngine& engine, InferReportServices servi
     auto* column = new QVBoxLayout(live);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(buildAppBar());
+    column->addWidget(pageAppBar(this, QStringLiteral("Inference Telemetry"), AppFonts::kChatSheetTitle));
     m_tabs = new IconTabBar(live);
     m_tabs->addTab(glyphIcon(telemetry_glyphs::project()), QStringLiteral("Project"));
     m_tabs->addTab(glyphIcon(telemetry_glyphs::session()), QStringLiteral("Session"));
@@ -154,26 +152,6 @@ InferReportPage::InferReportPage(KessalEngine& engine, InferReportServices servi
 
 InferReportPage::~InferReportPage() {
     m_controller->close();
-}
-
-QWidget* InferReportPage::buildAppBar() {
-    auto* bar = new QWidget(this);
-    bar->setFixedHeight(56);
-    auto* layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(8, 0, 16, 0);
-    auto* back = new QToolButton(bar);
-    back->setIcon(glyphIcon(menu_icons::backArrow()));
-    back->setIconSize(QSize(22, 22));
-    back->setToolTip(QStringLiteral("Back"));
-    back->setAutoRaise(true);
-    back->setCursor(Qt::PointingHandCursor);
-    connect(back, &QToolButton::clicked, this, [this] { closeRoute(this); });
-    layout->addWidget(back);
-    auto* title = new QLabel(QStringLiteral("Inference Telemetry"), bar);
-    title->setStyleSheet(AppFonts::kChatSheetTitle.css() +
-                         QStringLiteral(" color: %1;").arg(AppColors::css(QColor::fromRgba(AppColors::kWhite))));
-    layout->addWidget(title, 1);
-    return bar;
 }
 
 QString InferReportPage::errorText() const {

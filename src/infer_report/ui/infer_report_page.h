@@ -41,7 +41,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QWidget* buildAppBar();
     void refresh();
 
     std::unique_ptr<InferReportController> m_controller;

@@ -19,33 +19,18 @@
 #include "morvi/ui/morvi_glyphs.h"
 #include "morvi/ui/morvi_panel.h"
 #include "morvi/ui/morvi_view_3d.h"
-#include "widgets/app_dialog.h"
 #include "widgets/app_notice_host.h"
 #include "widgets/app_theme.h"
-#include "widgets/glyph_icon.h"
-#include "widgets/menu_icons.h"
+#include "widgets/page_app_bar.h"
 #include "widgets/plain_label.h"
 
 namespace {
 
-constexpr int kAppBarHeight = 56;
 constexpr int kMargin = 12;
-constexpr int kBarIcon = 22;
 constexpr double kHelpOpacity = 0.6;
 constexpr double kHeadingOpacity = 0.7;
 constexpr double kDividerOpacity = 0.12;
 constexpr std::chrono::milliseconds kCopiedNotice{2000};
-
-QToolButton* barButton(const QPainterPath& glyph, const QString& tooltip, QWidget* parent) {
-    auto* button = new QToolButton(parent);
-    button->setIcon(glyphIcon(glyph, QColor::fromRgba(AppColors::kWhite)));
-    button->setIconSize(QSize(kBarIcon, kBarIcon));
-    button->setToolTip(tooltip);
-    button->setAccessibleName(tooltip);
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
 
 }  // namespace
 
@@ -102,20 +87,9 @@ void MorviPage::paintEvent(QPaintEvent* event) {
 }
 
 QWidget* MorviPage::buildAppBar() {
-    auto* bar = new QWidget(this);
-    bar->setFixedHeight(kAppBarHeight);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(kMargin / 2, 0, kMargin / 2, 0);
-    QToolButton* back = barButton(menu_icons::backArrow(), QStringLiteral("Back"), bar);
-    connect(back, &QToolButton::clicked, this, [this] { closeRoute(this); });
-    row->addWidget(back);
-    auto* title = plainLabel(QStringLiteral("MORVI"), AppFonts::kMorviTitle, QColor::fromRgba(AppColors::kWhite), bar);
-    title->setWordWrap(false);
-    row->addWidget(title, 1);
-    QToolButton* copy = barButton(morvi_glyphs::terminal(), QStringLiteral("Copy run command"), bar);
+    QToolButton* copy = pageBarButton(morvi_glyphs::terminal(), QStringLiteral("Copy run command"), this);
     connect(copy, &QToolButton::clicked, this, &MorviPage::copyRunCommand);
-    row->addWidget(copy);
-    return bar;
+    return pageAppBar(this, QStringLiteral("MORVI"), AppFonts::kMorviTitle, {copy});
 }
 
 QWidget* MorviPage::half(const QString& heading, QWidget* body) {

@@ -4,14 +4,12 @@
 #include <utility>
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/scene_assets.h"
@@ -22,12 +20,11 @@
 #include "scenes/ui/scene_gallery_body.h"
 #include "scenes/ui/scene_icons.h"
 #include "scenes/ui/scene_runner_page.h"
-#include "widgets/app_dialog.h"
 #include "widgets/app_navigator.h"
 #include "widgets/app_notice_host.h"
 #include "widgets/app_theme.h"
 #include "widgets/glyph_icon.h"
-#include "widgets/menu_icons.h"
+#include "widgets/page_app_bar.h"
 #include "widgets/plain_label.h"
 
 namespace {
@@ -58,7 +55,7 @@ SceneGalleryPage::SceneGalleryPage(SceneGalleryServices services, QWidget* paren
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(buildAppBar());
+    column->addWidget(pageAppBar(this, QStringLiteral("Scene gallery"), AppFonts::kSceneGalleryTitle));
 
     auto* head = new QVBoxLayout;
     head->setContentsMargins(kMargin, 4, kMargin, 8);
@@ -105,25 +102,6 @@ SceneGalleryPage::SceneGalleryPage(SceneGalleryServices services, QWidget* paren
 
     rebuild();
     rebuildStatus();
-}
-
-QWidget* SceneGalleryPage::buildAppBar() {
-    auto* bar = new QWidget(this);
-    bar->setFixedHeight(56);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(8, 0, 8, 0);
-    auto* back = new QToolButton(bar);
-    back->setIcon(glyphIcon(menu_icons::backArrow(), QColor::fromRgba(AppColors::kWhite)));
-    back->setIconSize(QSize(22, 22));
-    back->setToolTip(QStringLiteral("Back"));
-    back->setAutoRaise(true);
-    back->setCursor(Qt::PointingHandCursor);
-    connect(back, &QToolButton::clicked, this, [this] { closeRoute(this); });
-    row->addWidget(back);
-    row->addWidget(plainLabel(QStringLiteral("Scene gallery"), AppFonts::kSceneGalleryTitle,
-                              QColor::fromRgba(AppColors::kWhite), bar),
-                   1);
-    return bar;
 }
 
 QWidget* SceneGalleryPage::buildChips() {

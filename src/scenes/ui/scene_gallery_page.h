@@ -57,7 +57,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QWidget* buildAppBar();
     QWidget* buildChips();
     void refreshCatalogFromEngine();
     void rebuild();
