@@ -21,4 +21,17 @@ QPainterPath check() {
     return glyphStroke(tick, 2.4);
 }
 
+QPainterPath upload() {
+    QPainterPath arrow;
+    arrow.moveTo(7, 9);
+    arrow.lineTo(12, 4);
+    arrow.lineTo(17, 9);
+    QPainterPath tray;
+    tray.moveTo(4, 15);
+    tray.lineTo(4, 20);
+    tray.lineTo(20, 20);
+    tray.lineTo(20, 15);
+    return glyphStroke(glyphLine({12, 4.5}, {12, 16}), 2).united(glyphStroke(arrow, 2)).united(glyphStroke(tray, 2));
+}
+
 }  // namespace common_glyphs

@@ -15,6 +15,7 @@
 #include "ai/ui/docs_drop_zone.h"
 #include "ai/ui/embedder_banner.h"
 #include "widgets/app_theme.h"
+#include "widgets/common_glyphs.h"
 #include "widgets/glyph_icon.h"
 #include "widgets/menu_icons.h"
 
@@ -169,7 +170,7 @@ QWidget* ChatFolderView::buildButtons() {
         button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         return button;
     };
-    m_addDocuments = outlined(QStringLiteral("Add documents"), chat_glyphs::upload());
+    m_addDocuments = outlined(QStringLiteral("Add documents"), common_glyphs::upload());
     m_viewChunks = outlined(QStringLiteral("View chunks"), chat_glyphs::list());
     connect(m_addDocuments, &QPushButton::clicked, this, [this] { m_actions.addDocuments(); });
     connect(m_viewChunks, &QPushButton::clicked, this, [this] { m_actions.viewChunks(); });

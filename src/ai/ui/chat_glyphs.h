@@ -6,7 +6,6 @@
 namespace chat_glyphs {
 
 QPainterPath addComment();  // a speech bubble with a plus: new chat
-QPainterPath upload();      // an arrow up out of a tray
 QPainterPath list();        // three rows with bullets
 QPainterPath chatBubble();
 QPainterPath trash();

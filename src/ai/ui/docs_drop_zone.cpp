@@ -10,6 +10,7 @@
 #include "ai/chat_folder_rules.h"
 #include "ai/ui/chat_glyphs.h"
 #include "widgets/app_theme.h"
+#include "widgets/common_glyphs.h"
 #include "widgets/glyph_icon.h"
 
 namespace {
@@ -46,7 +47,7 @@ void DocsDropZone::setZoneEnabled(bool enabled) {
 void DocsDropZone::showEnabled() {
     const bool enabled = m_enabled;
     const QColor ink = enabled ? QColor::fromRgba(AppColors::kChatAmber) : QColor::fromRgba(AppColors::kChatFaint);
-    m_icon->setPixmap(glyphIcon(chat_glyphs::upload(), ink).pixmap(kIconSide, kIconSide));
+    m_icon->setPixmap(glyphIcon(common_glyphs::upload(), ink).pixmap(kIconSide, kIconSide));
     m_text->setText(chat_folder::dropZoneText(enabled));
     m_text->setStyleSheet(
         QStringLiteral("color: %1;")

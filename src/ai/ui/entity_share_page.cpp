@@ -21,6 +21,7 @@
 #include "engine/kessal_engine.h"
 #include "widgets/app_notice_host.h"
 #include "widgets/app_theme.h"
+#include "widgets/common_glyphs.h"
 #include "widgets/glyph_icon.h"
 #include "widgets/icon_tab_bar.h"
 #include "widgets/page_app_bar.h"
@@ -87,7 +88,7 @@ EntitySharePage::EntitySharePage(KessalEngine& engine, int pollIntervalMs, QWidg
     column->setSpacing(0);
     column->addWidget(pageAppBar(this, QStringLiteral("Model sync (LAN)"), AppFonts::kChatSheetTitle));
     m_tabs = new IconTabBar(live);
-    m_tabs->addTab(glyphIcon(chat_glyphs::upload()), QStringLiteral("Share out"));
+    m_tabs->addTab(glyphIcon(common_glyphs::upload()), QStringLiteral("Share out"));
     m_tabs->addTab(glyphIcon(entity_share_glyphs::download()), QStringLiteral("Download"));
     column->addWidget(m_tabs);
 

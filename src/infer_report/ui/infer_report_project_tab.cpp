@@ -14,6 +14,7 @@
 #include "infer_report/ui/telemetry_project_row.h"
 #include "widgets/app_switch.h"
 #include "widgets/app_theme.h"
+#include "widgets/common_glyphs.h"
 #include "widgets/plain_label.h"
 
 namespace {
@@ -87,7 +88,7 @@ InferReportProjectTab::InferReportProjectTab(InferReportController& controller, 
                            AppFonts::kTelemetryWarning, QColor::fromRgba(AppColors::kTelemetryAmber), this);
     column->addWidget(m_warning);
     m_entityZone = new FileImportZone(
-        telemetry_glyphs::upload(), kZoneHint,
+        common_glyphs::upload(), kZoneHint,
         [this] {
             pick(QStringLiteral("Select Brannix .entity file"), QStringLiteral("Brannix model (*.entity)"),
                  [this](const QString& path) { m_controller.importEntityPath(path); });

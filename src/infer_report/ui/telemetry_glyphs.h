@@ -5,7 +5,6 @@
 // The telemetry page's icons on the 24 × 24 glyph grid (see widgets/glyph_icon.h).
 namespace telemetry_glyphs {
 
-QPainterPath upload();        // an arrow up out of a tray: the .entity zone
 QPainterPath dataArray();     // square brackets around rows: the samples zone
 QPainterPath server();        // two stacked racks: host a session
 QPainterPath wifiSearch();    // radio arcs with a lens: scan the LAN
