@@ -61,7 +61,7 @@ struct World {
         engine->loadMultiverse();
         engine->multiverseSetViewPreset(1);
         engine->tick(1.0 / 60.0);
-        state.ready = true;
+        state.phase = WorldPhase::ready;
         state.constructRunning = engine->constructIsRunning();
         state.viewPreset = 1;
     }

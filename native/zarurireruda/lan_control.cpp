@@ -14,7 +14,9 @@ constexpr std::array<std::string_view, 6> kKeys{
 
 std::optional<std::string> readFlag(std::string_view key, const nlohmann::json& value, std::optional<bool>& into) {
     if (!value.is_boolean()) {
-        return "\"" + std::string(key) + "\" needs true or false";
+        std::string message = "\"";
+        message.append(key).append("\" needs true or false");
+        return message;
     }
     into = value.get<bool>();
     return std::nullopt;
