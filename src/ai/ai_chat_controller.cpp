@@ -20,7 +20,9 @@
 #include "ai/ai_zarnik_thread_storage.h"
 #include "ai/json_field.h"
 #include "ai/plex_generate_wait.h"
+#include "ai/plex_status.h"
 #include "ai/qwen_thinking.h"
+#include "ai/zarnik_mesh_status.h"
 #include "app/storage_error.h"
 #include "app/zozizadivo_storage.h"
 #include "engine/json_read.h"
@@ -143,15 +145,27 @@ void AIChatController::runPoll() {
     const AITaskRecord record = AITaskRecord::fromJson(task);
     const bool wasBusy = m_state.busy;
     const std::optional<std::string> previousPhase = m_state.lastTaskPhase;
-    update([&](AIChatState& state) {
-        state.task = task;
-        state.status = status;
-        state.busy = phase == "chat_generate" || phase == "chat_load";
-        state.lastTaskPhase = phase;
-        if (!status.empty()) {
-            state.backendChoice = ai_backend::fromStatus(status);
-        }
-    });
+    const bool busy = phase == "chat_generate" || phase == "chat_load";
+    const AIInferenceBackend backend = status.empty() ? m_state.backendChoice : ai_backend::fromStatus(status);
+    PollLinks links;
+    if (m_state.inChat()) {
+        links = readLinks();
+    }
+    if (task != m_state.task || status != m_state.status || busy != m_state.busy ||
+        previousPhase != std::optional<std::string>(phase) || backend != m_state.backendChoice ||
+        links.plexClientConnected != m_state.plexClientConnected || links.plexLinked != m_state.plexLinked ||
+        links.meshLinked != m_state.meshLinked) {
+        update([&](AIChatState& state) {
+            state.task = task;
+            state.status = status;
+            state.busy = busy;
+            state.lastTaskPhase = phase;
+            state.backendChoice = backend;
+            state.plexClientConnected = links.plexClientConnected;
+            state.plexLinked = links.plexLinked;
+            state.meshLinked = links.meshLinked;
+        });
+    }
     if (phase == "chat_generate") {
         applyStreamChunk();
     }
@@ -220,6 +234,7 @@ void AIChatController::refreshAll() {
             state.projects = std::move(projects);
             state.threads = std::move(threads);
             state.chatCounts = std::move(counts);
+            ++state.listsRevision;
             state.projectChats = std::move(chats);
             state.ragStatus = std::move(ragStatus);
         });
@@ -485,6 +500,9 @@ void AIChatController::mountModel(AIInferenceBackend backend) {
 }
 
 void AIChatController::saveCurrentChat() {
+    if (m_state.readOnlyChatOpen()) {
+        return;
+    }
     if (m_state.libraryChatOpen()) {
         const KessalJson meta = emojiMeta();
         AIProjectStorage::saveChat(*m_state.chatId, *m_state.projectId, m_state.repoId, titleForRepo(m_state.repoId),
@@ -518,13 +536,13 @@ void AIChatController::syncTurnsFromEngine() {
         qWarning().noquote() << "Chat: the engine's history could not be read; the conversation stays as it is";
         return;
     }
-    KessalJson turns = KessalJson::array();
+    KessalJson engineTurns = KessalJson::array();
     for (const KessalJson& turn : *history) {
-        turns.push_back(turn);
+        engineTurns.push_back(turn);
     }
-    turns = chat_turns::historyWithCarryOver(m_state.turns, std::move(turns), m_state.streamReactions);
-    const std::optional<int> replyTurn =
-        turns.empty() ? std::nullopt : std::optional<int>(static_cast<int>(turns.size()) - 1);
+    chat_turns::MergedTurns merged = chat_turns::mergeHistory(m_state.turns, engineTurns, m_state.streamReactions);
+    KessalJson turns = std::move(merged.turns);
+    const std::optional<int> replyTurn = merged.lastHistoryTurn;
     turns = chat_turns::withReplyResult(turns, replyTurn, m_state.ragHits, m_state.metrics);
     if (isQwenRepo(m_state.repoId.value_or(QString()))) {
         for (KessalJson& turn : turns) {
@@ -542,6 +560,10 @@ void AIChatController::syncTurnsFromEngine() {
         }
     });
     resetStreamReactions();
+    if (m_state.readOnlyChatOpen()) {
+        scrollToEnd();
+        return;
+    }
     if (m_state.libraryChatOpen()) {
         const KessalJson meta = emojiMeta();
         AIProjectStorage::saveChat(*m_state.chatId, *m_state.projectId, m_state.repoId, titleForRepo(m_state.repoId),
@@ -609,7 +631,8 @@ void AIChatController::processStreamReactions(const QString& text) {
     }
     const QString display =
         assistantDisplayForTurn(KessalJson{{"assistant_raw", text.toStdString()}, {"assistant", ""}}, true);
-    for (const QString& sentence : m_state.streamSentences.drainNewSentences(display)) {
+    const QStringList sentences = m_state.streamSentences.drainNewSentences(display);
+    for (const QString& sentence : sentences) {
         const QString emoji = pickEmojiForSentence(sentence);
         m_state.streamReactions.push_back({{"sentence", sentence.toStdString()}, {"emoji_file", emoji.toStdString()}});
         m_state.popEmojiFile = emoji;
@@ -622,7 +645,7 @@ void AIChatController::processStreamReactions(const QString& text) {
             }
         }
     }
-    if (!m_state.streamReactions.empty()) {
+    if (!sentences.isEmpty()) {
         update([](AIChatState&) {});
     }
 }
@@ -715,6 +738,23 @@ bool AIChatController::plexClientConnected() const {
     return json_read::boolAt(m_engine.plexStatus(), "connected");
 }
 
+AIChatController::PollLinks AIChatController::readLinks() const {
+    PollLinks links;
+    try {
+        const PlexStatus plex = PlexStatus::fromJson(m_engine.plexStatus());
+        links.plexClientConnected = plex.connected;
+        links.plexLinked = plex.connected || plex.hosting;
+    } catch (const std::exception&) {
+        // An unreadable multiplex status shows as no link.
+    }
+    try {
+        links.meshLinked = ZarnikMeshStatus::fromJson(m_engine.zarnikMeshStatus()).connected;
+    } catch (const std::exception&) {
+        // Likewise for the mesh.
+    }
+    return links;
+}
+
 void AIChatController::drainMeshEvents() {
     if (!m_state.inChat()) {
         return;
@@ -724,7 +764,7 @@ void AIChatController::drainMeshEvents() {
     const KessalJson reply = m_engine.zarnikMeshDrainEvents(cursor);
     // The cursor moves first, so an event whose handling fails is not handled again by the next drain.
     const auto lastSeq = reply.find("last_seq");
-    if (lastSeq != reply.end() && lastSeq->is_number_integer()) {
+    if (lastSeq != reply.end() && lastSeq->is_number_integer() && json_read::toInt64(*lastSeq) != m_state.meshLastSeq) {
         update([seq = json_read::toInt64(*lastSeq)](AIChatState& state) { state.meshLastSeq = seq; });
     }
     const auto events = reply.find("events");

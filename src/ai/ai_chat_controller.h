@@ -96,7 +96,15 @@ signals:
     void changed();
 
 private:
+    struct PollLinks {
+        bool plexClientConnected = false;
+        bool plexLinked = false;
+        bool meshLinked = false;
+    };
+
     void boot();
+    // The multiplex and mesh status, each read once; one that cannot be read shows as no link.
+    PollLinks readLinks() const;
     void runPoll();
     void drainMeshEvents();
     void handleMeshRelay(const KessalJson& event);

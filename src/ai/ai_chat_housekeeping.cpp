@@ -124,6 +124,7 @@ QFuture<void> deleteProjectNow(AIChatController& chat, const QString& projectId)
             chat.update([](AIChatState& state) {
                 state.projectId.reset();
                 state.chatId.reset();
+                state.readOnlyReason.reset();
                 state.repoId.reset();
                 state.turns = KessalJson::array();
                 state.projectChats.clear();
@@ -177,6 +178,10 @@ QFuture<void> deleteZarnikThreadNow(AIChatController& chat, const QString& threa
 QFuture<void> clearHistoryNow(AIChatController& chat) {
     const AIChatState& state = chat.state();
     if (!state.libraryChatOpen() && !state.threadId) {
+        return done();
+    }
+    if (state.readOnlyReason) {
+        showError(chat, *state.readOnlyReason);
         return done();
     }
     const QString message =

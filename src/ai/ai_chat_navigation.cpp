@@ -17,6 +17,9 @@ namespace {
 
 using namespace chat_action;
 
+const QString kUnreadableChat =
+    QStringLiteral("This chat's file could not be read, so it is shown read-only and left as it is.");
+
 // What the new-chat or new-thread sheet closed with.
 struct NewChatChoice {
     QString repoId;
@@ -72,6 +75,7 @@ void openFolderNow(AIChatController& chat, const QString& projectId) {
     chat.update([&](AIChatState& state) {
         state.projectId = projectId;
         state.chatId.reset();
+        state.readOnlyReason.reset();
         state.threadId.reset();
         state.threadStyle.reset();
         state.repoId.reset();
@@ -92,7 +96,18 @@ void selectChatNow(AIChatController& chat, const AIProjectChatSummary& summary) 
         return;
     }
     chat.saveCurrentChat();
+    const bool unreadable = summary.unreadable || AIProjectStorage::chatUnreadable(summary.projectId, summary.id);
     KessalJson turns = AIProjectStorage::loadChat(summary.projectId, summary.id);
+    if (unreadable) {
+        // What can be shown of a damaged file: its turns that are records.
+        KessalJson records = KessalJson::array();
+        for (const KessalJson& turn : turns) {
+            if (turn.is_object()) {
+                records.push_back(turn);
+            }
+        }
+        turns = std::move(records);
+    }
     const KessalJson meta = AIProjectStorage::loadChatMeta(summary.projectId, summary.id);
     KessalEngine& engine = chat.engine();
     leaveThread(engine);
@@ -100,6 +115,7 @@ void selectChatNow(AIChatController& chat, const AIProjectChatSummary& summary) 
     chat.update([&](AIChatState& state) {
         state.projectId = summary.projectId;
         state.chatId = summary.id;
+        state.readOnlyReason = unreadable ? std::optional<QString>(kUnreadableChat) : std::nullopt;
         state.threadId.reset();
         state.threadStyle.reset();
         state.repoId = repoOf(summary.hasRepoId, summary.repoId);
@@ -131,6 +147,7 @@ void startNewChatNow(AIChatController& chat, const NewChatChoice& choice) {
     clearEngineHistory(engine);
     chat.update([&](AIChatState& state) {
         state.chatId = chatId;
+        state.readOnlyReason.reset();
         state.repoId = choice.repoId;
         state.backendChoice = choice.backend;
         state.turns = KessalJson::array();
@@ -166,6 +183,7 @@ void openZarnikThreadNow(AIChatController& chat, const AIZarnikThreadSummary& su
     chat.update([&](AIChatState& state) {
         state.projectId.reset();
         state.chatId.reset();
+        state.readOnlyReason.reset();
         state.threadId = summary.id;
         state.threadStyle = summary.threadStyle;
         state.repoId = repoOf(summary.hasRepoId, summary.repoId);
@@ -199,6 +217,7 @@ void startNewThreadNow(AIChatController& chat, const NewChatChoice& choice) {
     chat.update([&](AIChatState& state) {
         state.projectId.reset();
         state.chatId.reset();
+        state.readOnlyReason.reset();
         state.threadId = threadId;
         state.threadStyle = choice.threadStyle;
         state.repoId = choice.repoId;
@@ -228,6 +247,7 @@ void goHomeNow(AIChatController& chat) {
     chat.update([](AIChatState& state) {
         state.projectId.reset();
         state.chatId.reset();
+        state.readOnlyReason.reset();
         state.threadId.reset();
         state.threadStyle.reset();
         state.repoId.reset();
@@ -249,6 +269,7 @@ void backFromChatNow(AIChatController& chat) {
     const bool threadWasOpen = chat.state().inZarnikChat();
     chat.update([](AIChatState& state) {
         state.chatId.reset();
+        state.readOnlyReason.reset();
         state.threadId.reset();
         state.threadStyle.reset();
         state.repoId.reset();

@@ -23,11 +23,18 @@ struct AIChatState {
     std::vector<AIProjectSummary> projects;
     std::vector<AIProjectChatSummary> projectChats;
     std::vector<AIZarnikThreadSummary> threads;
-    std::map<QString, int> chatCounts;       // chat files per library id
+    std::map<QString, int> chatCounts;  // chat files per library id
+    // Counts the list refreshes: the views of the lists rebuild their rows only when it moved.
+    std::uint64_t listsRevision = 0;
     KessalJson turns = KessalJson::array();  // the open conversation
     KessalJson task = KessalJson::object();
     KessalJson status = KessalJson::object();
     KessalJson ragStatus = KessalJson::object();
+    // The LAN links as the last poll in a chat read them (false elsewhere): this device is a multiplex client,
+    // it is joined to or hosts a multiplex link, its mesh is connected.
+    bool plexClientConnected = false;
+    bool plexLinked = false;
+    bool meshLinked = false;
     std::optional<KessalJson> metrics;         // of the last finished local reply
     KessalJson ragHits = KessalJson::array();  // of the last finished local reply
     // The turn that the last reply's metrics and hits belong to; they are never written onto another turn.
@@ -41,6 +48,8 @@ struct AIChatState {
     EmojiPersonaRef emojiPersona;
     std::optional<QString> repoId;
     std::optional<QString> error;  // the last failed list refresh
+    // Why the open library chat is shown read-only: its file could not be read, so it is never written.
+    std::optional<QString> readOnlyReason;
     bool loading = true;
     AIInferenceBackend backendChoice = AIInferenceBackend::cpuTiled;
     bool busy = false;
@@ -70,6 +79,8 @@ struct AIChatState {
     // The thread lane.
     bool inZarnikChat() const { return threadId && repoId; }
     bool libraryChatOpen() const { return projectId && chatId; }
+    // A library chat whose file could not be read is open: it shows, takes no message and is never saved.
+    bool readOnlyChatOpen() const { return libraryChatOpen() && readOnlyReason.has_value(); }
     // A reply is being generated or awaited; its end writes into the open conversation.
     bool replyRunning() const { return streamTurnIndex.has_value() || (busy && lastTaskPhase == "chat_generate"); }
     // Forgets the last reply's metrics and hits together with the turn they belong to.

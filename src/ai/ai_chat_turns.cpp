@@ -63,22 +63,65 @@ KessalJson withReplyResult(const KessalJson& turns, std::optional<int> index, co
     return list;
 }
 
-KessalJson historyWithCarryOver(const KessalJson& pageTurns, KessalJson history, const KessalJson& streamReactions) {
-    if (history.empty() || pageTurns.size() != history.size() || !pageTurns.back().is_object() ||
-        !history.back().is_object()) {
-        return history;
+MergedTurns mergeHistory(const KessalJson& pageTurns, const KessalJson& history, const KessalJson& streamReactions) {
+    MergedTurns out{KessalJson::array(), std::nullopt};
+    const std::size_t held = history.is_array() ? history.size() : 0;
+    std::size_t next = 0;  // the first history turn not yet placed
+    const auto place = [&](std::size_t at, const KessalJson* pageTurn) {
+        KessalJson turn = history[at];
+        if (pageTurn != nullptr && turn.is_object()) {
+            for (const char* key : {"rag_hits", "reactions"}) {
+                if (holdsList(*pageTurn, key)) {
+                    turn[key] = pageTurn->at(key);
+                }
+            }
+            const auto metrics = pageTurn->find("metrics");
+            if (metrics != pageTurn->end() && metrics->is_object() && !turn.contains("metrics")) {
+                turn["metrics"] = *metrics;
+            }
+        }
+        if (at + 1 == held) {
+            out.lastHistoryTurn = static_cast<int>(out.turns.size());
+        }
+        out.turns.push_back(std::move(turn));
+    };
+    const auto userOf = [](const KessalJson& turn) {
+        return turn.is_object() ? json_read::stringAt(turn, "user") : std::string();
+    };
+    if (pageTurns.is_array()) {
+        for (const KessalJson& pageTurn : pageTurns) {
+            const bool relayed = pageTurn.is_object() && json_read::boolAt(pageTurn, "remote");
+            std::size_t match = held;
+            if (!relayed && pageTurn.is_object()) {
+                const std::string user = userOf(pageTurn);
+                for (std::size_t at = next; at < held; ++at) {
+                    if (history[at].is_object() && userOf(history[at]) == user) {
+                        match = at;
+                        break;
+                    }
+                }
+            }
+            if (match == held) {
+                out.turns.push_back(pageTurn);
+                continue;
+            }
+            for (; next < match; ++next) {
+                place(next, nullptr);
+            }
+            place(match, &pageTurn);
+            next = match + 1;
+        }
     }
-    const KessalJson& pageLast = pageTurns.back();
-    KessalJson& last = history.back();
-    if (holdsList(pageLast, "rag_hits")) {
-        last["rag_hits"] = pageLast.at("rag_hits");
+    for (; next < held; ++next) {
+        place(next, nullptr);
     }
-    if (holdsList(pageLast, "reactions")) {
-        last["reactions"] = pageLast.at("reactions");
-    } else if (streamReactions.is_array() && !streamReactions.empty()) {
-        last["reactions"] = streamReactions;
+    if (out.lastHistoryTurn && streamReactions.is_array() && !streamReactions.empty()) {
+        KessalJson& reply = out.turns[static_cast<std::size_t>(*out.lastHistoryTurn)];
+        if (reply.is_object() && !holdsList(reply, "reactions")) {
+            reply["reactions"] = streamReactions;
+        }
     }
-    return history;
+    return out;
 }
 
 }  // namespace chat_turns

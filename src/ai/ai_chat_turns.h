@@ -25,9 +25,18 @@ KessalJson withoutEmptyReply(const KessalJson& turns, std::optional<int> index);
 // has reply text; unchanged otherwise.
 KessalJson withReplyResult(const KessalJson& turns, std::optional<int> index, const KessalJson& ragHits,
                            const std::optional<KessalJson>& metrics);
-// The engine's history as the new conversation: when both lists have the same length (not zero), the history's
-// last turn keeps the page's last "rag_hits" and "reactions" lists (or, without reactions there, the running
-// reply's reactions when there are any).
-KessalJson historyWithCarryOver(const KessalJson& pageTurns, KessalJson history, const KessalJson& streamReactions);
+struct MergedTurns {
+    KessalJson turns;
+    // Where the history's last turn (the reply just ended) stands in the merged list; none for an empty history.
+    std::optional<int> lastHistoryTurn;
+};
+
+// The engine's history merged into the page's conversation. The history's turns are the record of what they hold:
+// each page turn the history holds (the next history turn with the same "user", relayed turns never) is replaced by
+// the history's, which keeps the page turn's "rag_hits" and "reactions" lists and its "metrics" when it has none.
+// Every page turn the history does not hold (relayed and multiplex turns, turns the engine trimmed) stays where it
+// was; history turns the page lacks join in the history's order. The reply's turn takes the running reply's
+// reactions when it has none.
+MergedTurns mergeHistory(const KessalJson& pageTurns, const KessalJson& history, const KessalJson& streamReactions);
 
 }  // namespace chat_turns

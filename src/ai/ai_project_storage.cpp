@@ -137,6 +137,13 @@ std::vector<AIProjectChatSummary> AIProjectStorage::listChats(const QString& pro
     return summaries;
 }
 
+bool AIProjectStorage::chatUnreadable(const QString& projectId, const QString& chatId) {
+    if (!isSafeChatId(projectId) || !isSafeChatId(chatId)) {
+        return false;
+    }
+    return summaryOf(projectId, chatId, chatFile(projectId, chatId)).unreadable;
+}
+
 std::vector<KessalJson> AIProjectStorage::loadIndexedRows(const QString& projectId) {
     if (!isSafeChatId(projectId)) {
         return {};

@@ -33,6 +33,8 @@ public:
     // chat marked unreadable; an id that is no safe name is left out.
     // Throws StorageError when the folder cannot be listed.
     static std::vector<AIProjectChatSummary> listChats(const QString& projectId);
+    // The chat's file exists but would list as unreadable (see listChats).
+    static bool chatUnreadable(const QString& projectId, const QString& chatId);
     // The objects of the engine's "rows.jsonl" in file order; throws StorageError for bytes that are not UTF-8.
     static std::vector<KessalJson> loadIndexedRows(const QString& projectId);
 };

@@ -63,7 +63,7 @@ MainArea mainAreaFor(const AIChatState& state, bool wide) {
     if (state.loading) {
         return MainArea::spinner;
     }
-    if (state.inChat()) {
+    if (state.inChat() || state.readOnlyChatOpen()) {
         return MainArea::chatArea;
     }
     if (wide) {

@@ -69,6 +69,9 @@ std::optional<QString> emptyHint(const AIChatState& state, bool plexClientConnec
     if (!state.turns.empty() || state.busy) {
         return std::nullopt;
     }
+    if (state.readOnlyChatOpen()) {
+        return state.readOnlyReason;
+    }
     if (modelLoaded(state) || plexClientConnected) {
         return QStringLiteral("Say something…");
     }
@@ -77,6 +80,10 @@ std::optional<QString> emptyHint(const AIChatState& state, bool plexClientConnec
 
 ConversationInput input(const AIChatState& state, bool plexClientConnected) {
     ConversationInput out;
+    if (state.readOnlyChatOpen()) {
+        out.hint = *state.readOnlyReason;
+        return out;
+    }
     out.canSend = !state.busy && (plexClientConnected || (state.repoId && modelLoaded(state)));
     if (out.canSend) {
         out.hint = QStringLiteral("Message… · Enter sends, Shift+Enter adds a line");

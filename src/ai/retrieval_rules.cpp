@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include "engine/kessal_json.h"
 
@@ -63,16 +64,16 @@ RagCardText ragCardText(const KessalJson& hit, int index, int maxChars, bool sho
     return {header, body};
 }
 
-std::vector<LibraryChunkGroup> groupIndexedRows(const std::vector<KessalJson>& rows) {
+std::vector<LibraryChunkGroup> groupIndexedRows(std::vector<KessalJson> rows) {
     std::vector<LibraryChunkGroup> groups;
     std::map<QString, std::size_t> groupOf;
-    for (const KessalJson& row : rows) {
+    for (KessalJson& row : rows) {
         const QString source = textOr(row, "source", "unknown");
         const auto [at, added] = groupOf.try_emplace(source, groups.size());
         if (added) {
             groups.push_back(LibraryChunkGroup{source, {}});
         }
-        groups[at->second].rows.push_back(row);
+        groups[at->second].rows.push_back(std::move(row));
     }
     return groups;
 }

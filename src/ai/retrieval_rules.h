@@ -35,7 +35,8 @@ struct LibraryChunkGroup {
 };
 
 // The rows grouped by "source" ("unknown" when absent or null), the groups in the order their sources first appear.
-std::vector<LibraryChunkGroup> groupIndexedRows(const std::vector<KessalJson>& rows);
+// The rows move into their groups; none is copied.
+std::vector<LibraryChunkGroup> groupIndexedRows(std::vector<KessalJson> rows);
 // The groups as the library sheet lists them: ascending by source, code unit by code unit.
 std::vector<LibraryChunkGroup> sortedBySource(std::vector<LibraryChunkGroup> groups);
 // The hit a library row's card shows: the group's source with the row's "text", "row_id" and "source_row".

@@ -203,9 +203,12 @@ TEST_F(ChatMeshTest, RelaysStopAfterThreeAnswersUntilTheUserSpeaks) {
     EXPECT_EQ(standin::callCount("KessalAIChatGenerate"), 3);
     EXPECT_EQ(engine().aiChatHistory().size(), 3u);
     EXPECT_EQ(chat().state().relayRounds, 3);
-    ASSERT_EQ(turns().size(), 4u);
-    EXPECT_TRUE(isRelayed(turns()[3]));
-    EXPECT_NE(turns()[3]["assistant"], "");
+    // Each sync kept the relayed turns: the three local replies stand between the peer's four.
+    ASSERT_EQ(turns().size(), 7u);
+    for (std::size_t at = 0; at < turns().size(); ++at) {
+        EXPECT_EQ(isRelayed(turns()[at]), at % 2 == 0) << at;
+        EXPECT_NE(turns()[at]["assistant"], "") << at;
+    }
 
     EXPECT_TRUE(chat().submitInput(QStringLiteral("Thanks, that is all.")));
     EXPECT_EQ(chat().state().relayRounds, 0);
@@ -237,4 +240,50 @@ TEST_F(ChatMeshTest, ARelayedTurnAfterAReplyGetsNoneOfItsHitsOrMetricsWhenTheLib
     EXPECT_TRUE(isRelayed(saved[1]));
     EXPECT_FALSE(saved[1].contains("rag_hits"));
     EXPECT_FALSE(saved[1].contains("metrics"));
+}
+
+TEST_F(ChatMeshTest, ALocalReplyAfterARelayedTurnKeepsItAndTheEarlierRepliesHitsInTheLibraryChatsFile) {
+    ASSERT_NO_FATAL_FAILURE(readyLibraryChat());
+    const QString document = folder().documents() + "/moon.txt";
+    TempSaveFolder::writeText(document, "The moon is a rocky world. The moon circles the earth every month.");
+    ASSERT_EQ(engine().ragIngestFile(projectId().toStdString(), document.toStdString()), 0);
+    ASSERT_TRUE(finishTask());
+    ASSERT_TRUE(sendAndSettle(QStringLiteral("Tell me about the moon.")));
+    ASSERT_EQ(turns().size(), 1u);
+    const KessalJson firstHits = turns()[0]["rag_hits"];
+    ASSERT_FALSE(firstHits.empty());
+
+    ASSERT_NO_FATAL_FAILURE(meshStatusIs(R"({"auto_relay": false})"));
+    ASSERT_NO_FATAL_FAILURE(drainOnce(chat(), std::string("[") + kPeerReply + "]"));
+    ASSERT_TRUE(sendAndSettle(QStringLiteral("And the sun?")));
+
+    for (const KessalJson& shown : {turns(), fileTurns(chatFile())}) {
+        ASSERT_EQ(shown.size(), 3u) << shown.dump();
+        EXPECT_EQ(shown[0]["user"], "Tell me about the moon.");
+        EXPECT_EQ(shown[0]["rag_hits"], firstHits) << "the earlier reply keeps its retrieval panel";
+        EXPECT_TRUE(isRelayed(shown[1]));
+        EXPECT_EQ(shown[1]["assistant"], "How are you today?");
+        EXPECT_EQ(shown[2]["user"], "And the sun?");
+        EXPECT_NE(shown[2]["assistant"], "");
+    }
+}
+
+TEST_F(ChatMeshTest, ALocalReplyAfterARelayedTurnKeepsItAndTheEarlierRepliesReactionsInTheThreadsFile) {
+    ASSERT_NO_FATAL_FAILURE(readyThread());
+    ASSERT_TRUE(sendAndSettle(QStringLiteral("Say two things.")));
+    ASSERT_EQ(turns().size(), 1u);
+    const KessalJson firstReactions = turns()[0]["reactions"];
+    ASSERT_FALSE(firstReactions.empty());
+
+    ASSERT_NO_FATAL_FAILURE(meshStatusIs(R"({"auto_relay": false})"));
+    ASSERT_NO_FATAL_FAILURE(drainOnce(chat(), std::string("[") + kPeerReply + "]"));
+    ASSERT_TRUE(sendAndSettle(QStringLiteral("One more.")));
+
+    for (const KessalJson& shown : {turns(), fileTurns(threadFile())}) {
+        ASSERT_EQ(shown.size(), 3u) << shown.dump();
+        EXPECT_EQ(shown[0]["reactions"], firstReactions) << "the earlier reply keeps its reactions";
+        EXPECT_TRUE(isRelayed(shown[1]));
+        EXPECT_EQ(shown[2]["user"], "One more.");
+        EXPECT_FALSE(shown[2]["reactions"].empty());
+    }
 }

@@ -6,6 +6,8 @@
 
 #include "ai/ai_chat_export.h"
 #include "ai/ai_chat_records.h"
+#include "ai/chat_page_rules.h"
+#include "ai/conversation_rules.h"
 #include "app/storage_error.h"
 #include "chat_actions_fixture.h"
 #include "support/call_log_reading.h"
@@ -545,6 +547,78 @@ TEST_F(ChatNavigationTest, OpeningAChatOrThreadWhoseIdIsNoFileNameIsRefused) {
             EXPECT_EQ(chat().state().projectId, library);
         }
     }
+}
+
+}  // namespace chat_navigation_test
+
+namespace chat_navigation_test {
+
+TEST_F(ChatNavigationTest, AChatFileThatCannotBeReadOpensReadOnlyAndIsNeverWrittenBack) {
+    bootWithModel();
+    const QString library = makeLibrary("Notes");
+    const QString path = AIProjectStorage::chatFile(library, "chat_bad");
+    const auto openDamaged = [&] {
+        for (const AIProjectChatSummary& summary : AIProjectStorage::listChats(library)) {
+            if (summary.id == "chat_bad") {
+                openChat(summary);
+                return;
+            }
+        }
+        ADD_FAILURE() << "chat_bad is not listed";
+    };
+    struct Case {
+        const char* bytes;
+        std::size_t shownTurns;
+    };
+    const Case cases[] = {
+        {R"({"id": "chat_bad", "repo_id": 5, "title": "T", "turns": [{"user": "keep", "assistant": "me"}]})", 1},
+        {R"({"id": "chat_bad", "repo_id": "m", "title": {"x": 1}, "turns": [{"user": "keep", "assistant": "me"}]})", 1},
+        {R"({"id": "chat_bad", "turns": [{"user": "keep", "assistant": "me"}, "text"]})", 1},
+        {R"({"id": "chat_bad", "turns": [{"user": "keep")", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        TempSaveFolder::writeText(path, c.bytes);
+        openDamaged();
+        const AIChatState& state = chat().state();
+        ASSERT_TRUE(state.readOnlyReason.has_value());
+        EXPECT_EQ(state.turns.size(), c.shownTurns);
+        EXPECT_EQ(chat_page::mainAreaFor(state, true), chat_page::MainArea::chatArea);
+        const ConversationInput input = conversation_rules::input(state, false);
+        EXPECT_FALSE(input.canSend);
+        EXPECT_EQ(input.hint, *state.readOnlyReason);
+
+        screen.notices.clear();
+        ASSERT_TRUE(settle(house().clearHistory()));
+        EXPECT_TRUE(screen.dialogs.empty()) << "nothing to confirm: the file is left alone";
+        EXPECT_EQ(screen.noticeTexts(), std::vector<QString>{*state.readOnlyReason});
+        chat().saveCurrentChat();
+        ASSERT_TRUE(settle(nav().goHome()));
+        EXPECT_FALSE(chat().state().readOnlyReason);
+        EXPECT_EQ(TempSaveFolder::readText(path), QByteArray(c.bytes));
+    }
+
+    openDamaged();
+    closeChat();
+    EXPECT_EQ(TempSaveFolder::readText(path), QByteArray(std::end(cases)[-1].bytes)) << "nor when the page closes";
+}
+
+TEST_F(ChatNavigationTest, AReadableChatOpenedAfterAnUnreadableOneIsSavedAgain) {
+    bootWithModel();
+    const QString library = makeLibrary("Notes");
+    TempSaveFolder::writeText(AIProjectStorage::chatFile(library, "chat_bad"), R"({"repo_id": 5, "turns": []})");
+    const AIProjectChatSummary good = makeChat(library, "chat_good", KessalJson::array({turn("hi", "hello")}));
+    for (const AIProjectChatSummary& summary : AIProjectStorage::listChats(library)) {
+        if (summary.id == "chat_bad") {
+            openChat(summary);
+        }
+    }
+    ASSERT_TRUE(chat().state().readOnlyReason);
+    ASSERT_TRUE(settle(nav().selectChat(good)));
+    EXPECT_FALSE(chat().state().readOnlyReason);
+    addTurn("more", "sure");
+    chat().saveCurrentChat();
+    EXPECT_EQ(readJson(AIProjectStorage::chatFile(library, "chat_good"))["turns"].size(), 2u);
 }
 
 }  // namespace chat_navigation_test

@@ -12,7 +12,6 @@
 #include "ai/ai_chat_navigation.h"
 #include "ai/chat_page_rules.h"
 #include "ai/plex_host_state.h"
-#include "ai/plex_status.h"
 #include "ai/retrieval_rules.h"
 #include "ai/ui/chat_chrome.h"
 #include "ai/ui/chat_folder_view.h"
@@ -25,7 +24,6 @@
 #include "ai/ui/library_chunks_sheet.h"
 #include "ai/ui/new_chat_sheet.h"
 #include "ai/ui/rag_chunks_sheet.h"
-#include "ai/zarnik_mesh_status.h"
 #include "engine/json_read.h"
 #include "engine/kessal_engine.h"
 #include "widgets/app_theme.h"
@@ -211,8 +209,13 @@ void AIChatPage::refresh() {
     const bool downloading = chat_page::embedderDownloading(state);
     m_sideBanner->setDownloading(downloading);
     m_mainBanner->setDownloading(downloading);
-    m_sideHome->setState(state);
-    m_mainHome->setState(state);
+    // The home tabs' rows change only with the lists, a reply starting or ending and the embedder.
+    const HomeRows rows{state.listsRevision, state.replyRunning(), chat_page::embedderReady(state)};
+    if (!m_homeRows || *m_homeRows != rows) {
+        m_homeRows = rows;
+        m_sideHome->setState(state);
+        m_mainHome->setState(state);
+    }
     m_plexHost->setModels(state.catalog);
     m_sideFolder->setState(state);
     m_fullFolder->setState(state);
@@ -222,7 +225,7 @@ void AIChatPage::refresh() {
             m_main->setCurrentWidget(m_spinner);
             break;
         case chat_page::MainArea::chatArea:
-            m_conversation->setState(state, m_chat->plexClientConnected());
+            m_conversation->setState(state, state.plexClientConnected);
             refreshChrome();
             m_main->setCurrentWidget(m_conversation);
             break;
@@ -241,6 +244,8 @@ void AIChatPage::refresh() {
 
 void AIChatPage::refreshChrome() {
     const AIChatState& state = m_chat->state();
+    const bool thread = state.inZarnikChat();
+    const KessalJson activeHits = retrieval_rules::activeRagHits(state.ragHits, state.turns);
     ChatChrome::Content content;
     content.inputs.repoId = state.repoId;
     content.inputs.status = &state.status;
@@ -249,36 +254,65 @@ void AIChatPage::refreshChrome() {
     content.inputs.lastMetrics = state.metrics                                                   ? &*state.metrics
                                  : lastMetrics != state.status.end() && lastMetrics->is_object() ? &*lastMetrics
                                                                                                  : nullptr;
-    content.inputs.ragHitCount = static_cast<int>(state.ragHits.size());
+    content.inputs.ragHitCount = static_cast<int>(activeHits.size());
     content.inputs.maxReplyTokens = static_cast<int>(state.settings.max_reply_tokens);
-    if (state.inZarnikChat() && state.status.contains("memory_count")) {
-        content.inputs.memoryCount = json_read::int64At(state.status, "memory_count");
+    if (thread) {
+        const auto memory = state.status.find("memory_count");
+        if (memory != state.status.end() && memory->is_number_integer()) {
+            content.inputs.memoryCount = json_read::int64At(state.status, "memory_count");
+        }
+    } else if (const std::optional<AIProjectSummary> library = chat_page::openLibrary(state)) {
+        content.inputs.memoryCount = library->chunkCount;
     }
-    content.inputs.zarnikLane = state.inZarnikChat();
+    content.inputs.zarnikLane = thread;
     content.compact = !chat_page::isWide(width());
-    content.title = m_chat->titleForRepo(state.repoId);
+    content.title = thread ? std::optional<QString>(m_chat->zarnikThreadTitle()) : m_chat->titleForRepo(state.repoId);
     content.backend = state.backendChoice;
     if (state.emojiPersona) {
         content.persona = *state.emojiPersona;
     }
-    auto* chrome = new ChatChrome(content);
-    connect(chrome, &ChatChrome::backendChosen, this,
+    // One band per conversation, shown new content in place.
+    const QString conversation = state.threadId ? QStringLiteral("thread:") + *state.threadId
+                                                : QStringLiteral("chat:") + state.projectId.value_or(QString()) +
+                                                      QLatin1Char('/') + state.chatId.value_or(QString());
+    if (m_chrome != nullptr && conversation == m_chromeConversation) {
+        m_chrome->setContent(content);
+        return;
+    }
+    m_chromeConversation = conversation;
+    m_chrome = new ChatChrome(content);
+    connect(m_chrome, &ChatChrome::backendChosen, this,
             [this](AIInferenceBackend backend) { m_housekeeping->onBackendChanged(backend); });
-    connect(chrome, &ChatChrome::personaTapped, this, [this] { m_housekeeping->pickEmojiPersonaInChat(); });
-    connect(chrome, &ChatChrome::chipTapped, this, [this](ChatChipAction action) {
-        if (action == ChatChipAction::replyLimit) {
+    connect(m_chrome, &ChatChrome::personaTapped, this, [this] { m_housekeeping->pickEmojiPersonaInChat(); });
+    connect(m_chrome, &ChatChrome::chipTapped, this, [this](ChatChipAction action) { openChip(action); });
+    m_conversation->setChrome(m_chrome);
+}
+
+void AIChatPage::openChip(ChatChipAction action) {
+    const AIChatState& state = m_chat->state();
+    const RetrievalLane lane = state.inZarnikChat() ? RetrievalLane::thread : RetrievalLane::library;
+    switch (action) {
+        case ChatChipAction::replyLimit:
             m_housekeeping->openReplyLimitSheet();
-        }
-    });
-    m_conversation->setChrome(chrome);
+            break;
+        case ChatChipAction::ragHits:
+            showRagHitsSheet(this, retrieval_rules::activeRagHits(state.ragHits, state.turns), lane,
+                             retrieval_rules::chromeHitsSubtitle(lane));
+            break;
+        case ChatChipAction::memory:
+            showLibraryChunksSheet(this, state.projectId, m_chat->projectNameFor(state.projectId).value_or(QString()));
+            break;
+        case ChatChipAction::none:
+            break;
+    }
 }
 
 void AIChatPage::refreshAppBar() {
     const AIChatState& state = m_chat->state();
     m_title->setText(chat_page::appBarTitle(state));
     const std::vector<chat_page::AppBarButton> buttons = chat_page::appBarButtons(state);
-    const bool plexLinked = state.inChat() && plexLinkActive();
-    const bool meshLinked = state.inChat() && meshLinkActive();
+    const bool plexLinked = state.inChat() && state.plexLinked;
+    const bool meshLinked = state.inChat() && state.meshLinked;
     QString key = QString(plexLinked ? "plex;" : "") + (meshLinked ? "mesh;" : "");
     for (const chat_page::AppBarButton& button : buttons) {
         key += button.tooltip + (button.enabled ? "1" : "0") + ";";
@@ -328,23 +362,6 @@ void AIChatPage::refreshAppBar() {
             }
         });
         m_actions->addWidget(action);
-    }
-}
-
-bool AIChatPage::plexLinkActive() const {
-    try {
-        const PlexStatus status = PlexStatus::fromJson(m_chat->engine().plexStatus());
-        return status.connected || status.hosting;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-bool AIChatPage::meshLinkActive() const {
-    try {
-        return ZarnikMeshStatus::fromJson(m_chat->engine().zarnikMeshStatus()).connected;
-    } catch (const std::exception&) {
-        return false;
     }
 }
 

@@ -1,12 +1,17 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include <QWidget>
+
+#include "ai/chat_chrome_rules.h"
 
 class AIChatController;
 class AIChatHousekeeping;
 class AIChatNavigation;
+class ChatChrome;
 class ChatFolderView;
 class ChatHomeView;
 class ConversationView;
@@ -43,9 +48,15 @@ private:
     void refresh();
     void refreshAppBar();
     void refreshChrome();
-    // The Doze Link action is tinted while this device is joined to a multiplex host or hosts one.
-    bool plexLinkActive() const;
-    bool meshLinkActive() const;
+    void openChip(ChatChipAction action);
+
+    struct HomeRows {
+        std::uint64_t listsRevision = 0;
+        bool replyRunning = false;
+        bool embedderReady = false;
+
+        bool operator==(const HomeRows&) const = default;
+    };
 
     std::unique_ptr<AIChatController> m_chat;
     std::unique_ptr<AIChatNavigation> m_navigation;
@@ -55,6 +66,8 @@ private:
     QLabel* m_title = nullptr;
     QHBoxLayout* m_actions = nullptr;
     QString m_actionsKey;
+    // What the home tabs last showed.
+    std::optional<HomeRows> m_homeRows;
     QWidget* m_navPanel = nullptr;
     QStackedWidget* m_navStack = nullptr;
     ChatHomeView* m_sideHome = nullptr;
@@ -62,6 +75,9 @@ private:
     QStackedWidget* m_main = nullptr;
     QLabel* m_spinner = nullptr;
     ConversationView* m_conversation = nullptr;
+    // The open conversation's header band, and which conversation it was built for.
+    ChatChrome* m_chrome = nullptr;
+    QString m_chromeConversation;
     QLabel* m_pickHint = nullptr;
     ChatFolderView* m_fullFolder = nullptr;
     ChatHomeView* m_mainHome = nullptr;

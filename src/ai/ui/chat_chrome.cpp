@@ -59,14 +59,17 @@ QPainterPath addReactionGlyph() {
 }  // namespace
 
 ChatChrome::ChatChrome(const Content& content, QWidget* parent)
-    : QWidget(parent), m_face(new QToolButton(this)), m_personaLine(new QLabel(this)) {
-    const ChatChromeFlags flags = chat_chrome_rules::flags(content.inputs);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 12, 16, 10);
-    column->setSpacing(0);
+    : QWidget(parent),
+      m_column(new QVBoxLayout(this)),
+      m_first(new QHBoxLayout),
+      m_face(new QToolButton(this)),
+      m_title(new QLabel(this)),
+      m_personaLine(new QLabel(this)),
+      m_statsGap(new QWidget(this)) {
+    m_column->setContentsMargins(16, 12, 16, 10);
+    m_column->setSpacing(0);
 
-    auto* first = new QHBoxLayout;
-    first->setSpacing(12);
+    m_first->setSpacing(12);
     m_face->setFixedSize(kFace, kFace);
     m_face->setCursor(Qt::PointingHandCursor);
     m_face->setToolTip(QStringLiteral("Pick a persona"));
@@ -74,35 +77,74 @@ ChatChrome::ChatChrome(const Content& content, QWidget* parent)
                                          "border-radius: %2px; }")
                               .arg(rgba(AppColors::kChatPurple, 0.35))
                               .arg(AppRadii::kChatPersonaBox));
-    const QPixmap personaImage =
-        content.persona ? roundedImage(content.persona->assetPath(), kFace - 2, AppRadii::kChatPersonaImage)
-                        : QPixmap();
-    if (!personaImage.isNull()) {
-        m_face->setIcon(QIcon(personaImage));
-        m_face->setIconSize(QSize(kFace - 2, kFace - 2));
-    } else if (!content.persona) {
-        m_face->setIcon(glyphIcon(addReactionGlyph(), QColor(255, 255, 255, 97)));
-        m_face->setIconSize(QSize(20, 20));
-    }
     connect(m_face, &QToolButton::clicked, this, &ChatChrome::personaTapped);
-    first->addWidget(m_face, 0, Qt::AlignTop);
+    m_first->addWidget(m_face, 0, Qt::AlignTop);
 
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    if (content.title) {
-        m_title = new QLabel(this);
-        m_title->setTextFormat(Qt::PlainText);
-        m_title->setFont(AppFonts::kChatTitle.applyTo(m_title->font()));
-        m_title->setStyleSheet(QStringLiteral("color: white;"));
-        m_title->setText(*content.title);
-        m_title->setMinimumWidth(0);
-        m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        titles->addWidget(m_title);
-    }
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setFont(AppFonts::kChatTitle.applyTo(m_title->font()));
+    m_title->setStyleSheet(QStringLiteral("color: white;"));
+    m_title->setMinimumWidth(0);
+    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    titles->addWidget(m_title);
     m_personaLine->setTextFormat(Qt::PlainText);
     m_personaLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    if (content.persona) {
-        m_personaLine->setText(content.persona->name);
+    titles->addWidget(m_personaLine);
+    titles->addStretch(1);
+    m_first->addLayout(titles, 1);
+    m_column->addLayout(m_first);
+
+    m_pickerGap = new QWidget(this);
+    m_pickerGap->setFixedHeight(8);
+    m_pickerGap->hide();
+    m_column->addWidget(m_pickerGap);
+    m_column->addWidget(m_statsGap);
+    m_column->addStretch(1);
+    setContent(content);
+}
+
+void ChatChrome::setContent(const Content& content) {
+    const ChatChromeFlags flags = chat_chrome_rules::flags(content.inputs);
+    setPersona(content.persona);
+    const QString title = content.title.value_or(QString());
+    if (m_title->text() != title) {
+        m_title->setText(title);
+    }
+    m_title->setVisible(content.title.has_value());
+
+    PickerForm form;
+    form.shown = flags.hasModel;
+    form.inFirstRow = flags.hasModel && flags.ready;
+    form.compact = form.inFirstRow || content.compact;
+    form.interactive = !flags.loading;
+    setPickerForm(form, content.backend);
+    m_statsGap->setFixedHeight(m_pickerInFirstRow ? 4 : 8);
+    setStats(chat_chrome_rules::chips(content.inputs), content.compact);
+}
+
+void ChatChrome::setPersona(const std::optional<EmojiPersona>& persona) {
+    const auto same = [](const std::optional<EmojiPersona>& a, const std::optional<EmojiPersona>& b) {
+        return a.has_value() == b.has_value() && (!a || (a->id == b->id && a->file == b->file && a->name == b->name));
+    };
+    if (m_personaSet && same(persona, m_persona)) {
+        return;
+    }
+    m_personaSet = true;
+    m_persona = persona;
+    const QPixmap personaImage =
+        persona ? roundedImage(persona->assetPath(), kFace - 2, AppRadii::kChatPersonaImage) : QPixmap();
+    if (!personaImage.isNull()) {
+        m_face->setIcon(QIcon(personaImage));
+        m_face->setIconSize(QSize(kFace - 2, kFace - 2));
+    } else if (!persona) {
+        m_face->setIcon(glyphIcon(addReactionGlyph(), QColor(255, 255, 255, 97)));
+        m_face->setIconSize(QSize(20, 20));
+    } else {
+        m_face->setIcon(QIcon());
+    }
+    if (persona) {
+        m_personaLine->setText(persona->name);
         m_personaLine->setFont(AppFonts::kChatPersonaName.applyTo(m_personaLine->font()));
         m_personaLine->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 54%);"));
     } else {
@@ -110,32 +152,55 @@ ChatChrome::ChatChrome(const Content& content, QWidget* parent)
         m_personaLine->setFont(AppFonts::kChatPersonaNone.applyTo(m_personaLine->font()));
         m_personaLine->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 38%);"));
     }
-    titles->addWidget(m_personaLine);
-    titles->addStretch(1);
-    first->addLayout(titles, 1);
-    column->addLayout(first);
+}
 
-    if (flags.hasModel) {
-        m_pickerInFirstRow = flags.ready;
-        InferenceBackendPickerOptions options;
-        options.compact = m_pickerInFirstRow || content.compact;
-        options.collapsed = m_pickerInFirstRow;
-        options.interactive = !flags.loading;
-        m_picker = new InferenceBackendSegmented(content.backend, options, this);
-        m_picker->setEnabled(!flags.loading);
-        connect(m_picker, &InferenceBackendSegmented::chosen, this, &ChatChrome::backendChosen);
-        if (m_pickerInFirstRow) {
-            first->addWidget(m_picker, 0, Qt::AlignVCenter);
-        } else {
-            column->addSpacing(8);
-            column->addWidget(m_picker);
+void ChatChrome::setPickerForm(const PickerForm& form, AIInferenceBackend backend) {
+    if (form == m_pickerForm && (m_picker != nullptr) == form.shown) {
+        if (m_picker != nullptr && m_picker->selected() != backend) {
+            m_picker->setSelected(backend);
         }
+        return;
     }
-    column->addSpacing(m_pickerInFirstRow ? 4 : 8);
+    m_pickerForm = form;
+    if (m_picker != nullptr) {
+        // The old picker may be reporting the tap that led here.
+        m_picker->hide();
+        m_picker->deleteLater();
+        m_picker = nullptr;
+    }
+    m_pickerInFirstRow = form.shown && form.inFirstRow;
+    m_pickerGap->setVisible(form.shown && !form.inFirstRow);
+    if (!form.shown) {
+        return;
+    }
+    InferenceBackendPickerOptions options;
+    options.compact = form.compact;
+    options.collapsed = form.inFirstRow;
+    options.interactive = form.interactive;
+    m_picker = new InferenceBackendSegmented(backend, options, this);
+    m_picker->setEnabled(form.interactive);
+    connect(m_picker, &InferenceBackendSegmented::chosen, this, &ChatChrome::backendChosen);
+    if (form.inFirstRow) {
+        m_first->addWidget(m_picker, 0, Qt::AlignVCenter);
+    } else {
+        m_column->insertWidget(m_column->indexOf(m_pickerGap) + 1, m_picker);
+    }
+    m_picker->show();
+}
 
-    m_stats = new ChatStatsRow(chat_chrome_rules::chips(content.inputs), content.compact);
+void ChatChrome::setStats(const std::vector<ChatStatChip>& chips, bool compact) {
+    if (m_stats != nullptr && compact == m_statsCompact) {
+        m_stats->setChips(chips);
+        return;
+    }
+    if (m_statsHolder != nullptr) {
+        m_statsHolder->hide();
+        m_statsHolder->deleteLater();
+    }
+    m_statsCompact = compact;
+    m_stats = new ChatStatsRow(chips, compact);
     connect(m_stats, &ChatStatsRow::tapped, this, &ChatChrome::chipTapped);
-    if (content.compact) {
+    if (compact) {
         auto* scroller = new QScrollArea(this);
         scroller->setFrameShape(QFrame::NoFrame);
         scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -143,12 +208,13 @@ ChatChrome::ChatChrome(const Content& content, QWidget* parent)
         scroller->setFixedHeight(m_stats->sizeHint().height());
         scroller->setStyleSheet(QStringLiteral("background: transparent;"));
         scroller->setWidget(m_stats);
-        column->addWidget(scroller);
+        m_statsHolder = scroller;
     } else {
         m_stats->setParent(this);
-        column->addWidget(m_stats);
+        m_statsHolder = m_stats;
     }
-    column->addStretch(1);
+    m_column->insertWidget(m_column->indexOf(m_statsGap) + 1, m_statsHolder);
+    m_statsHolder->show();
 }
 
 void ChatChrome::paintEvent(QPaintEvent*) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include <QWidget>
 
@@ -11,12 +12,15 @@
 
 class ChatStatsRow;
 class InferenceBackendSegmented;
+class QHBoxLayout;
 class QLabel;
 class QToolButton;
 class QVBoxLayout;
 
 // The conversation's header band: the persona face, the chat's title and persona line, the backend picker and
-// the statistics chips. It shows what it is given and reports taps; the page opens the sheets.
+// the statistics chips. It shows what it is given and reports taps; the page opens the sheets. It is built once per
+// conversation and shown new content in place: what did not change is left alone, so a press on the face, a
+// backend button or a chip survives the poll.
 class ChatChrome : public QWidget {
     Q_OBJECT
 
@@ -30,6 +34,8 @@ public:
     };
 
     explicit ChatChrome(const Content& content, QWidget* parent = nullptr);
+
+    void setContent(const Content& content);
 
     QToolButton* personaFace() const { return m_face; }
     QLabel* title() const { return m_title; }
@@ -49,10 +55,34 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // How the picker stands: it is built again only when this changes.
+    struct PickerForm {
+        bool shown = false;
+        bool inFirstRow = false;
+        bool compact = false;
+        bool interactive = true;
+
+        bool operator==(const PickerForm&) const = default;
+    };
+
+    void setPersona(const std::optional<EmojiPersona>& persona);
+    void setPickerForm(const PickerForm& form, AIInferenceBackend backend);
+    void setStats(const std::vector<ChatStatChip>& chips, bool compact);
+
+    QVBoxLayout* m_column;
+    QHBoxLayout* m_first;
     QToolButton* m_face;
-    QLabel* m_title = nullptr;
+    QLabel* m_title;
     QLabel* m_personaLine;
     InferenceBackendSegmented* m_picker = nullptr;
     bool m_pickerInFirstRow = false;
-    ChatStatsRow* m_stats;
+    PickerForm m_pickerForm;
+    QWidget* m_pickerGap = nullptr;
+    QWidget* m_statsGap;
+    // The chips' row, or the sideways scroller around it when compact.
+    QWidget* m_statsHolder = nullptr;
+    ChatStatsRow* m_stats = nullptr;
+    bool m_statsCompact = false;
+    bool m_personaSet = false;
+    std::optional<EmojiPersona> m_persona;
 };

@@ -28,11 +28,29 @@ QFont valueFont(const QFont& base) {
 }  // namespace
 
 ChatStatChipView::ChatStatChipView(const ChatStatChip& chip, QWidget* parent) : QAbstractButton(parent), m_chip(chip) {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    apply();
+}
+
+void ChatStatChipView::setChip(const ChatStatChip& chip) {
+    if (chip == m_chip) {
+        return;
+    }
+    const bool resized = chip.label != m_chip.label || chip.value != m_chip.value ||
+                         (chip.action == ChatChipAction::none) != (m_chip.action == ChatChipAction::none);
+    m_chip = chip;
+    apply();
+    if (resized) {
+        updateGeometry();
+    }
+    update();
+}
+
+void ChatStatChipView::apply() {
     setText(m_chip.label + QLatin1Char(' ') + m_chip.value);
     setFocusPolicy(tappable() ? Qt::TabFocus : Qt::NoFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents, !tappable());
     setCursor(tappable() ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 QSize ChatStatChipView::sizeHint() const {

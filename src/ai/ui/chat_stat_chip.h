@@ -13,6 +13,8 @@ public:
     explicit ChatStatChipView(const ChatStatChip& chip, QWidget* parent = nullptr);
 
     const ChatStatChip& chip() const { return m_chip; }
+    // Shows another chip in place; the view stays the one under the pointer.
+    void setChip(const ChatStatChip& chip);
     bool tappable() const { return m_chip.action != ChatChipAction::none; }
 
     QSize sizeHint() const override;
@@ -21,5 +23,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void apply();
+
     ChatStatChip m_chip;
 };

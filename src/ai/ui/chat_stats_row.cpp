@@ -15,16 +15,46 @@ constexpr int kLineGap = 6;
 
 ChatStatsRow::ChatStatsRow(const std::vector<ChatStatChip>& chips, bool compact, QWidget* parent)
     : QWidget(parent), m_compact(compact) {
-    for (const ChatStatChip& chip : chips) {
-        auto* view = new ChatStatChipView(chip, this);
-        if (view->tappable()) {
-            connect(view, &QAbstractButton::clicked, this, [this, action = chip.action] { emit tapped(action); });
-        }
-        m_chips.push_back(view);
-    }
+    setChips(chips);
     QSizePolicy policy(QSizePolicy::Preferred, m_compact ? QSizePolicy::Fixed : QSizePolicy::Preferred);
     policy.setHeightForWidth(!m_compact);
     setSizePolicy(policy);
+}
+
+void ChatStatsRow::setChips(const std::vector<ChatStatChip>& chips) {
+    bool same = chips.size() == m_chips.size();
+    for (std::size_t at = 0; same && at < chips.size(); ++at) {
+        same = m_chips[at]->chip() == chips[at];
+    }
+    if (same) {
+        return;
+    }
+    while (m_chips.size() > chips.size()) {
+        // The chip may be reporting the tap that led here.
+        m_chips.back()->hide();
+        m_chips.back()->deleteLater();
+        m_chips.pop_back();
+    }
+    for (std::size_t at = 0; at < chips.size(); ++at) {
+        if (at < m_chips.size()) {
+            m_chips[at]->setChip(chips[at]);
+            continue;
+        }
+        auto* view = new ChatStatChipView(chips[at], this);
+        // The chip a view shows may change; the tap reports the one it shows then.
+        connect(view, &QAbstractButton::clicked, this, [this, view] {
+            if (view->tappable()) {
+                emit tapped(view->chip().action);
+            }
+        });
+        view->show();
+        m_chips.push_back(view);
+    }
+    updateGeometry();
+    if (m_compact) {
+        resize(sizeHint());
+    }
+    arrange(width(), true);
 }
 
 int ChatStatsRow::arrange(int width, bool apply) const {

@@ -16,6 +16,8 @@ public:
     ChatStatsRow(const std::vector<ChatStatChip>& chips, bool compact, QWidget* parent = nullptr);
 
     const std::vector<ChatStatChipView*>& chips() const { return m_chips; }
+    // Shows the chips, keeping the views of those already shown in their places.
+    void setChips(const std::vector<ChatStatChip>& chips);
 
     bool hasHeightForWidth() const override { return !m_compact; }
     int heightForWidth(int width) const override;

@@ -4,19 +4,16 @@
 #include "engine/kessal_json.h"
 
 LibraryChunksModel::LibraryChunksModel(std::vector<retrieval_rules::LibraryChunkGroup> groups, QObject* parent)
-    : QAbstractListModel(parent), m_groups(retrieval_rules::sortedBySource(std::move(groups))) {
-    for (const retrieval_rules::LibraryChunkGroup& group : m_groups) {
-        std::vector<retrieval_rules::RagCardText>& cards = m_cards.emplace_back();
-        int index = 1;
-        for (const KessalJson& row : group.rows) {
-            cards.push_back(
-                retrieval_rules::ragCardText(retrieval_rules::libraryRowHit(group.source, row), index++, 0, false));
-        }
-    }
-}
+    : QAbstractListModel(parent), m_groups(retrieval_rules::sortedBySource(std::move(groups))) {}
 
 int LibraryChunksModel::openCards() const {
-    return m_expanded ? static_cast<int>(m_cards[*m_expanded].size()) : 0;
+    return m_expanded ? static_cast<int>(m_groups[*m_expanded].rows.size()) : 0;
+}
+
+retrieval_rules::RagCardText LibraryChunksModel::cardText(std::size_t group, std::size_t card) const {
+    const retrieval_rules::LibraryChunkGroup& rows = m_groups[group];
+    return retrieval_rules::ragCardText(retrieval_rules::libraryRowHit(rows.source, rows.rows[card]),
+                                        static_cast<int>(card) + 1, 0, false);
 }
 
 int LibraryChunksModel::rowCount(const QModelIndex& parent) const {
@@ -28,7 +25,7 @@ LibraryChunksModel::Place LibraryChunksModel::placeOf(int row) const {
     if (!m_expanded || at <= *m_expanded) {
         return {at, std::nullopt};
     }
-    const std::size_t cards = m_cards[*m_expanded].size();
+    const std::size_t cards = m_groups[*m_expanded].rows.size();
     if (at <= *m_expanded + cards) {
         return {*m_expanded, at - *m_expanded - 1};
     }
@@ -41,12 +38,11 @@ QVariant LibraryChunksModel::data(const QModelIndex& index, int role) const {
     }
     const Place place = placeOf(index.row());
     if (place.card) {
-        const retrieval_rules::RagCardText& card = m_cards[place.group][*place.card];
         switch (role) {
             case Qt::DisplayRole:
-                return card.header;
+                return cardText(place.group, *place.card).header;
             case rag_item::bodyRole:
-                return card.body;
+                return cardText(place.group, *place.card).body;
             case rag_item::kindRole:
                 return rag_item::card;
             default:
@@ -98,7 +94,7 @@ void LibraryChunksModel::toggle(int row) {
     }
     // With every source closed, the source's row is its group's place.
     const int sourceRow = static_cast<int>(place.group);
-    const int cards = static_cast<int>(m_cards[place.group].size());
+    const int cards = static_cast<int>(m_groups[place.group].rows.size());
     beginInsertRows({}, sourceRow + 1, sourceRow + cards);
     m_expanded = place.group;
     endInsertRows();

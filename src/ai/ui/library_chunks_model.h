@@ -32,8 +32,9 @@ private:
     };
     Place placeOf(int row) const;
     int openCards() const;
+    // A card's texts, made when the view asks for them.
+    retrieval_rules::RagCardText cardText(std::size_t group, std::size_t card) const;
 
     std::vector<retrieval_rules::LibraryChunkGroup> m_groups;
-    std::vector<std::vector<retrieval_rules::RagCardText>> m_cards;
     std::optional<std::size_t> m_expanded;
 };

@@ -1,5 +1,7 @@
 #include "ai/ui/library_chunks_sheet.h"
 
+#include <utility>
+
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -79,5 +81,6 @@ QFuture<QVariant> showLibraryChunksSheet(QWidget* context, const std::optional<Q
         return QtFuture::makeReadyFuture(QVariant());
     }
     const int total = static_cast<int>(rows.size());
-    return openSheet(context, new LibraryChunksSheet(libraryName, retrieval_rules::groupIndexedRows(rows), total));
+    return openSheet(context,
+                     new LibraryChunksSheet(libraryName, retrieval_rules::groupIndexedRows(std::move(rows)), total));
 }
