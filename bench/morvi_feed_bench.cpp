@@ -1,17 +1,26 @@
 // The layer-event feed under load: a recorded run of 1,000 layers, repeated, as datagrams through the receiver's
 // fold, with the panel's decisions on what it publishes: the status text of every state, and the held-layout fold
-// once per frame (see kLinesPerFrame).
+// once per frame (see kLinesPerFrame). Then a burst on the loopback socket: lines sent one a datagram as fast as
+// a sender thread can, and the share of them the receiver folded.
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFuture>
+#include <QHostAddress>
+#include <QUdpSocket>
 
 #include <benchmark/benchmark.h>
 
 #include "morvi/morvi_panel_status.h"
 #include "morvi/morvi_receiver.h"
+#include "morvi_bench_run.h"
 
 namespace {
 
@@ -21,30 +30,11 @@ constexpr int kLinesPerDatagram = 50;
 // 3,300 lines. The bench repaints every 1,000 lines, three times as often.
 constexpr int kLinesPerFrame = 1000;
 
-// A labelled sweep, then layers 0..999: cells of four stacked layers on a 10 x 5 x 5 grid, a Parallel layer with
-// a local and a remote branch every 100 layers, each layer linking to the next.
+// A labelled sweep, then layers 0..999 (see morviBenchLayerLines).
 std::vector<std::string> recordedRun() {
-    std::vector<std::string> lines{R"({"v":"morvi1","seq":0,"phase":"sweep","layer":"Sequential","label":"bench"})"};
-    for (int idx = 0; idx < kLayers; ++idx) {
-        const int cell = idx / 4;
-        const auto coords = [](int c, int l) {
-            return R"("z":)" + std::to_string(c / 25) + R"(,"y":)" + std::to_string(c / 5 % 5) + R"(,"x":)" +
-                   std::to_string(c % 5) + R"(,"l":)" + std::to_string(l);
-        };
-        std::string line = R"({"v":"morvi1","seq":)" + std::to_string(idx + 1) + R"(,"phase":"fwd","idx":)" +
-                           std::to_string(idx) + "," + coords(cell, idx % 4) + R"(,"dtype":1,"shape":[1,64],)" +
-                           R"("connections":64,"t0_ns":)" + std::to_string(idx * 1000) + R"(,"t1_ns":)" +
-                           std::to_string(idx * 1000 + 800);
-        if (idx % 100 == 50) {
-            line += R"(,"layer":"Parallel","combine":"add","branches":[{"type":"Dense","slot":0},)"
-                    R"({"type":"MultiHeadAttention","slot":1,"remote":true,"tz":1,"ty":0,"tx":1,"tl":0}])";
-        } else {
-            line += R"(,"layer":")" + std::string(idx % 3 == 0 ? "Dense" : idx % 3 == 1 ? "LSTM" : "SwiGLU") + "\"";
-        }
-        if (idx + 1 < kLayers) {
-            line += R"(,"links":[{)" + coords((idx + 1) / 4, (idx + 1) % 4) + "}]";
-        }
-        lines.push_back(line + "}");
+    std::vector<std::string> lines{morviBenchSweep()};
+    for (std::string& line : morviBenchLayerLines(kLayers)) {
+        lines.push_back(std::move(line));
     }
     return lines;
 }
@@ -112,10 +102,66 @@ void BM_ParseLines(benchmark::State& state) {
     state.counters["lines/s"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// Sends the lines, one a datagram and cycling, to 127.0.0.1:port as fast as it can.
+void sendBurst(std::uint16_t port, const std::vector<std::string>& lines, std::int64_t total) {
+    QUdpSocket socket;
+    const QHostAddress to(QHostAddress::LocalHost);
+    for (std::int64_t i = 0; i < total; ++i) {
+        const std::string& line = lines[static_cast<std::size_t>(i) % lines.size()];
+        socket.writeDatagram(line.data(), static_cast<qint64>(line.size()), to, port);
+    }
+}
+
+// A burst on the loopback socket: the share of its lines that were folded, and the datagrams the kernel said it
+// dropped. The receiver's states go to the status text, as the panel takes them.
+void BM_LoopbackBurst(benchmark::State& state) {
+    const std::int64_t total = state.range(0);
+    const std::vector<std::string> lines = morviBenchLayerLines(kLayers);
+    double received = 0;
+    double dropped = 0;
+    for (auto _ : state) {
+        MorviReceiver receiver(MorviListenConfig{MorviListenScope::loopback, 0});
+        std::size_t statusBytes = 0;
+        QObject::connect(&receiver, &MorviReceiver::stateChanged, &receiver,
+                         [&](const MorviState& published) { statusBytes += morviStatusText(published).size(); });
+        const QFuture<bool> bound = receiver.start();
+        while (!bound.isFinished()) {
+            QCoreApplication::processEvents();
+        }
+        if (!bound.result()) {
+            state.SkipWithError("the socket could not be bound");
+            return;
+        }
+        std::atomic<bool> sent{false};
+        std::thread sender([&] {
+            sendBurst(receiver.localPort(), lines, total);
+            sent = true;
+        });
+        // Until the sender is done and nothing more arrives for 300 ms.
+        QElapsedTimer quiet;
+        quiet.start();
+        std::int64_t seen = -1;
+        while (!sent || quiet.elapsed() < 300) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            if (receiver.state().eventCount() != seen) {
+                seen = receiver.state().eventCount();
+                quiet.restart();
+            }
+        }
+        sender.join();
+        benchmark::DoNotOptimize(statusBytes);
+        received += static_cast<double>(receiver.state().eventCount()) / static_cast<double>(total);
+        dropped += static_cast<double>(receiver.state().droppedDatagrams());
+    }
+    state.counters["received_%"] = benchmark::Counter(100 * received, benchmark::Counter::kAvgIterations);
+    state.counters["kernel_drops"] = benchmark::Counter(dropped, benchmark::Counter::kAvgIterations);
+}
+
 }  // namespace
 
 BENCHMARK(BM_ParseLines);
 BENCHMARK(BM_FeedLines)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoopbackBurst)->Arg(10'000)->Arg(100'000)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -46,6 +46,10 @@ QFuture<bool> MorviHub::acquire() {
                 connect(m_pulseTimer, &QTimer::timeout, m_receiver, &MorviReceiver::tickPulse);
                 m_pulseTimer->start();
                 m_started = true;
+                m_bindFailure = MorviBindFailure::none;
+            } else if (m_receiver != nullptr && m_receiver->bindFailure() != MorviBindFailure::none) {
+                m_bindFailure = m_receiver->bindFailure();
+                emit bindFailed(m_bindFailure, m_config.port);
             }
         }
         promise->addResult(generation == m_generation && m_started);
@@ -65,4 +69,5 @@ void MorviHub::shutdown() {
     }
     m_started = false;
     m_starting = false;
+    m_bindFailure = MorviBindFailure::none;
 }

@@ -30,6 +30,11 @@ public:
     void shutdown();
 
     bool isStarted() const { return m_started; }
+    // Why the last acquire() could not bind (none while started, and before any acquire()).
+    MorviBindFailure bindFailure() const { return m_bindFailure; }
+    // Where the next receiver listens (tests bind a free port with port 0).
+    void setListenConfig(MorviListenConfig config) { m_config = config; }
+    const MorviListenConfig& listenConfig() const { return m_config; }
     // The receiver, made on first use (not started).
     MorviReceiver& receiver();
     const MorviState& state() { return receiver().state(); }
@@ -37,12 +42,15 @@ public:
 signals:
     void stateChanged(const MorviState& state);
     void rawLine(const std::string& line);
+    // An acquire() could not bind the socket.
+    void bindFailed(MorviBindFailure failure, std::uint16_t port);
 
 private:
     MorviListenConfig m_config;
     QPointer<MorviReceiver> m_receiver;
     QTimer* m_pulseTimer = nullptr;
     bool m_started = false;
+    MorviBindFailure m_bindFailure = MorviBindFailure::none;
     bool m_starting = false;
     // The future of the acquire() under way, handed to a second call meanwhile.
     QFuture<bool> m_pendingStart;

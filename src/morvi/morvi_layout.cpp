@@ -55,6 +55,12 @@ std::size_t MorviLayout::CoordHash::operator()(const Coord& c) const {
     return seed;
 }
 
+bool MorviLayout::drawsAlike(const MorviEvent& a, const MorviEvent& b) {
+    return a.sameAs(b) || (a.idx() == b.idx() && a.z() == b.z() && a.y() == b.y() && a.x() == b.x() && a.l() == b.l() &&
+                           a.layer() == b.layer() && a.combine() == b.combine() && a.links() == b.links() &&
+                           a.branches() == b.branches());
+}
+
 std::optional<MorviLayout> MorviLayout::build(const MorviEventMap& latestByIdx) {
     if (latestByIdx.empty()) {
         return std::nullopt;

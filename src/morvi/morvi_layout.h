@@ -66,6 +66,9 @@ class MorviLayout {
 public:
     // The layout of a run's map, or nullopt for an empty map.
     static std::optional<MorviLayout> build(const MorviEventMap& latestByIdx);
+    // Whether a layout places and draws a layer alike with either event of it: the same type, cell, position,
+    // links, branches and combine (times, sequence numbers and shapes may differ).
+    static bool drawsAlike(const MorviEvent& a, const MorviEvent& b);
 
     // Every node in build order: each layer node followed directly by its branch nodes.
     const std::vector<MorviAnchor>& anchors() const { return m_anchors; }

@@ -9,6 +9,14 @@
 // address and takes datagrams from any sender.
 enum class MorviListenScope : std::uint8_t { loopback = 0, lan = 1 };
 
+// Why the socket could not be bound.
+enum class MorviBindFailure : std::uint8_t {
+    none = 0,
+    // Another socket holds the address and port.
+    portInUse = 1,
+    other = 2,
+};
+
 struct MorviListenConfig {
     static constexpr std::uint16_t kDefaultPort = 17481;
 

@@ -72,7 +72,9 @@ MorviPainter::MorviPainter(std::shared_ptr<const MorviLayout> layout, std::int64
 
 MorviPainter::MorviPainter(std::shared_ptr<const MorviLayout> layout, const MorviState& state)
     : MorviPainter(std::move(layout), state.playheadNs(), state.pulseByIdx(), state.lastIdx(), state.runId(),
-                   state.followLive()) {}
+                   state.followLive()) {
+    m_latest = state.latestByIdx();
+}
 
 std::optional<MorviFit> MorviPainter::fit(QSizeF canvas) const {
     const std::vector<MorviAnchor>& nodes = m_layout->anchors();
@@ -141,29 +143,50 @@ std::vector<MorviStroke> MorviPainter::strokes(const MorviFit& fit) const {
     return strokes;
 }
 
-std::vector<MorviSlab> MorviPainter::slabs(const MorviFit& fit) const {
+std::vector<MorviSlab> MorviPainter::slabs(const MorviFit& fit, std::optional<MorviSlabLook> every) const {
     std::vector<MorviSlab> slabs;
+    slabs.reserve(m_layout->anchors().size());
     for (const bool branches : {true, false}) {
         for (const MorviAnchor& node : m_layout->anchors()) {
             if (node.isBranch() == branches) {
-                slabs.push_back(slab(node, fit));
+                slabs.push_back(slab(node, fit, every.value_or(look(node))));
             }
         }
     }
     return slabs;
 }
 
+const MorviEvent& MorviPainter::timed(const MorviAnchor& node) const {
+    const MorviEvent* latest = m_latest ? m_latest->find(node.idx()) : nullptr;
+    return latest != nullptr ? *latest : node.event();
+}
+
+MorviSlabLook MorviPainter::look(const MorviAnchor& node) const {
+    const double pulse = m_pulseByIdx ? m_pulseByIdx->at(node.idx()) : 0.0;
+    if (m_followLive) {
+        return {pulse > 0.06, pulse};
+    }
+    const MorviEvent& event = timed(node);
+    return {(m_playheadNs >= event.t0Ns() && m_playheadNs <= event.t1Ns()) || node.idx() == m_lastIdx || pulse > 0.15,
+            std::max(pulse, eventPulseAt(m_playheadNs, event))};
+}
+
+QRectF MorviPainter::slabBox(const MorviAnchor& node, const MorviFit& fit) {
+    const QPointF centre = fit.point(node.x(), node.y());
+    const double width = (node.isBranch() ? kBranchWidth : kLayerWidth) * fit.scale;
+    const double height = (node.isBranch() ? kBranchHeight : kLayerHeight) * fit.scale;
+    return {centre.x() - width / 2, centre.y() - height / 2, width, height};
+}
+
 MorviSlab MorviPainter::slab(const MorviAnchor& node, const MorviFit& fit) const {
+    return slab(node, fit, look(node));
+}
+
+MorviSlab MorviPainter::slab(const MorviAnchor& node, const MorviFit& fit, MorviSlabLook look) const {
     const MorviEvent& event = node.event();
     const bool branch = node.isBranch();
-    const double pulse = m_pulseByIdx ? m_pulseByIdx->at(node.idx()) : 0.0;
-    double glow = pulse;
-    bool active = pulse > 0.06;
-    if (!m_followLive) {
-        glow = std::max(pulse, eventPulseAt(m_playheadNs, event));
-        active =
-            (m_playheadNs >= event.t0Ns() && m_playheadNs <= event.t1Ns()) || node.idx() == m_lastIdx || pulse > 0.15;
-    }
+    const bool active = look.active;
+    const double glow = look.glow;
 
     MorviSlab slab;
     slab.idx = node.idx();
@@ -174,10 +197,7 @@ MorviSlab MorviPainter::slab(const MorviAnchor& node, const MorviFit& fit) const
     } else {
         slab.colour = morviLayerTypeColor(node.branch()->remote() ? "Dense" : node.branch()->type());
     }
-    const QPointF centre = fit.point(node.x(), node.y());
-    const double width = (branch ? kBranchWidth : kLayerWidth) * fit.scale;
-    const double height = (branch ? kBranchHeight : kLayerHeight) * fit.scale;
-    slab.box = QRectF(centre.x() - width / 2, centre.y() - height / 2, width, height);
+    slab.box = slabBox(node, fit);
     slab.radius = (branch ? 5.0 : 6.0) * std::clamp(fit.scale, 0.5, 1.5);
     slab.fillOpacity = active ? 0.62 + 0.3 * glow : 0.32;
     slab.outlineOpacity = active ? 1.0 : 0.45;

@@ -41,6 +41,14 @@ struct MorviStroke {
     double width = 1;
 };
 
+// How lit a slab is: active or not, and its glow (0..1).
+struct MorviSlabLook {
+    bool active = false;
+    double glow = 0;
+
+    bool operator==(const MorviSlabLook&) const = default;
+};
+
 // One node's rounded slab and its label.
 struct MorviSlab {
     std::int64_t idx = 0;
@@ -74,16 +82,24 @@ public:
     MorviPainter(std::shared_ptr<const MorviLayout> layout, std::int64_t playheadNs,
                  std::shared_ptr<const MorviPulseMap> pulseByIdx, std::int64_t lastIdx, std::int64_t runId,
                  bool followLive);
-    // The painter of a layout at a state's playhead, glow, last layer, run and live flag.
+    // The painter of a layout at a state's playhead, glow, last layer, run and live flag. The layers' times come
+    // from the state's map (the layout may hold older events of the same layers).
     MorviPainter(std::shared_ptr<const MorviLayout> layout, const MorviState& state);
 
     const MorviLayout& layout() const { return *m_layout; }
+    const std::shared_ptr<const MorviLayout>& sharedLayout() const { return m_layout; }
 
     // The fit into a canvas of that size; none without nodes.
     std::optional<MorviFit> fit(QSizeF canvas) const;
     std::vector<MorviStroke> strokes(const MorviFit& fit) const;
-    std::vector<MorviSlab> slabs(const MorviFit& fit) const;
+    // The slabs in drawing order, each in its own look, or all in `every`.
+    std::vector<MorviSlab> slabs(const MorviFit& fit, std::optional<MorviSlabLook> every = std::nullopt) const;
     MorviSlab slab(const MorviAnchor& node, const MorviFit& fit) const;
+    MorviSlab slab(const MorviAnchor& node, const MorviFit& fit, MorviSlabLook look) const;
+    // The node's look at this painter's glow, playhead, last layer and live flag.
+    MorviSlabLook look(const MorviAnchor& node) const;
+    // The node's slab box (without its outline).
+    static QRectF slabBox(const MorviAnchor& node, const MorviFit& fit);
 
     // Whether this painter must repaint over `previous`: another playhead, last layer, run, live flag or glow map
     // object, or a layout of another shape (layoutSig).
@@ -96,7 +112,12 @@ public:
     static QPointF arcControl(QPointF from, QPointF to);
 
 private:
+    // The event whose times light a node.
+    const MorviEvent& timed(const MorviAnchor& node) const;
+
     std::shared_ptr<const MorviLayout> m_layout;
+    // The run's latest events, or null: the layout's own.
+    std::shared_ptr<const MorviEventMap> m_latest;
     std::int64_t m_playheadNs;
     std::shared_ptr<const MorviPulseMap> m_pulseByIdx;
     std::int64_t m_lastIdx;

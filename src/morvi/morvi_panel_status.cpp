@@ -46,6 +46,21 @@ std::string morviStatusText(const MorviState& state) {
     return text;
 }
 
+std::string morviBindFailureText(MorviBindFailure failure, std::uint16_t port) {
+    if (failure != MorviBindFailure::portInUse) {
+        return {};
+    }
+    return "Port " + std::to_string(port) + " is in use by another program";
+}
+
+std::string morviConsoleHeaderText(std::size_t lines, std::int64_t droppedDatagrams) {
+    std::string text = "console (" + std::to_string(lines) + ")";
+    if (droppedDatagrams > 0) {
+        text += " · " + std::to_string(droppedDatagrams) + " dropped";
+    }
+    return text;
+}
+
 std::string morviCanvasPlaceholder(const MorviState& state) {
     if (!state.runLabel().empty() && !state.topologyComplete()) {
         return state.runLabel() + "\nloading topology…";
@@ -56,12 +71,11 @@ std::string morviCanvasPlaceholder(const MorviState& state) {
 MorviLayoutHold morviFoldLayout(MorviLayoutHold hold, const MorviState& state) {
     if (state.runId() != hold.heldRun && !state.topologyComplete()) {
         hold.held.reset();
-        hold.builtFrom.reset();
     }
     if (!state.topologyComplete()) {
         return hold;
     }
-    if (hold.held && hold.heldRun == state.runId() && hold.builtFrom == state.latestByIdx()) {
+    if (hold.held && hold.heldRun == state.runId() && hold.builtRevision == state.layoutRevision()) {
         return hold;
     }
     auto built = MorviLayout::build(*state.latestByIdx());
@@ -70,6 +84,6 @@ MorviLayoutHold morviFoldLayout(MorviLayoutHold hold, const MorviState& state) {
     }
     hold.held = std::make_shared<const MorviLayout>(std::move(*built));
     hold.heldRun = state.runId();
-    hold.builtFrom = state.latestByIdx();
+    hold.builtRevision = state.layoutRevision();
     return hold;
 }

@@ -7,6 +7,16 @@
 #include <QPromise>
 #include <QUdpSocket>
 
+#include "morvi/morvi_layout.h"
+#include "morvi/morvi_socket_drops.h"
+
+namespace {
+
+// The largest UDP payload over IPv4.
+constexpr qsizetype kMaxDatagramBytes = 65536;
+
+}  // namespace
+
 MorviReceiver::MorviReceiver(MorviListenConfig config, QObject* parent) : QObject(parent), m_config(config) {}
 
 MorviReceiver::~MorviReceiver() = default;
@@ -29,12 +39,18 @@ QFuture<bool> MorviReceiver::start() {
             // A stop() or dispose() since start() overtook this bind: nothing is bound or published.
             if (generation == m_startGeneration && !m_disposed) {
                 auto* socket = new QUdpSocket(this);
-                // Address reuse on, port reuse off. The socket only receives, so no time-to-live is set.
-                if (socket->bind(m_config.bindAddress(), m_config.port, QAbstractSocket::ShareAddress)) {
+                // The port is ours alone: a second instance or another program cannot take the feed. The socket
+                // only receives, so no time-to-live is set.
+                if (socket->bind(m_config.bindAddress(), m_config.port, QAbstractSocket::DontShareAddress)) {
+                    socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kReceiveBufferBytes);
                     connect(socket, &QUdpSocket::readyRead, this, &MorviReceiver::readDatagrams);
                     m_socket = socket;
+                    m_bindFailure = MorviBindFailure::none;
+                    m_dropsSeen = morviSocketDrops(socket->socketDescriptor()).value_or(0);
                     bound = true;
                 } else {
+                    m_bindFailure = socket->error() == QAbstractSocket::AddressInUseError ? MorviBindFailure::portInUse
+                                                                                          : MorviBindFailure::other;
                     delete socket;
                 }
             }
@@ -75,20 +91,42 @@ std::uint16_t MorviReceiver::localPort() const {
     return isListening() ? m_socket->localPort() : 0;
 }
 
-// One datagram per read event: the notifier fires again while more are pending, so a flood of datagrams
-// still lets the event loop run in between.
+// Every pending datagram up to kMaxBytesPerRead: a burst is taken as fast as it comes, and the socket signals
+// again for what is left, so a flood still lets the event loop run in between.
 void MorviReceiver::readDatagrams() {
-    if (m_socket == nullptr || !m_socket->hasPendingDatagrams()) {
+    if (m_datagram.size() < kMaxDatagramBytes) {
+        m_datagram.resize(kMaxDatagramBytes);
+    }
+    qint64 taken = 0;
+    while (m_socket != nullptr && taken < kMaxBytesPerRead && m_socket->hasPendingDatagrams()) {
+        QHostAddress sender;
+        const qint64 read = m_socket->readDatagram(m_datagram.data(), m_datagram.size(), &sender);
+        if (read < 0) {
+            break;
+        }
+        taken += std::max<qint64>(read, 1);
+        if (m_config.acceptsSender(sender)) {
+            ingestDatagram(QByteArrayView(m_datagram.constData(), read));
+        }
+    }
+    countDrops();
+}
+
+void MorviReceiver::countDrops() {
+    if (m_socket == nullptr) {
         return;
     }
-    QByteArray bytes(std::max<qint64>(m_socket->pendingDatagramSize(), 0), Qt::Uninitialized);
-    QHostAddress sender;
-    const qint64 read = m_socket->readDatagram(bytes.data(), bytes.size(), &sender);
-    if (read < 0 || !m_config.acceptsSender(sender)) {
+    const std::optional<std::uint32_t> drops = morviSocketDrops(m_socket->socketDescriptor());
+    if (!drops) {
         return;
     }
-    bytes.truncate(read);
-    ingestDatagram(bytes);
+    // The kernel's counter wraps at 32 bits, and so does the difference.
+    const std::uint32_t added = *drops - m_dropsSeen;
+    if (added != 0) {
+        m_dropsSeen = *drops;
+        m_state.m_droppedDatagrams += added;
+        publishState();
+    }
 }
 
 void MorviReceiver::ingestDatagram(QByteArrayView bytes) {
@@ -133,6 +171,9 @@ void MorviReceiver::foldLayer(const MorviEvent& event) {
         return;
     }
 
+    if (!known || !MorviLayout::drawsAlike(before.at(*known), event)) {
+        next.m_layoutRevision = ++m_layoutRevision;
+    }
     auto map = std::make_shared<const MorviEventMap>(before.withEvent(event));
     m_fingerprint.update(*map, known.value_or(before.size()), known ? &before.at(*known) : nullptr);
 
@@ -180,8 +221,10 @@ void MorviReceiver::beginNewRun(const std::string& label) {
     next.m_followLive = m_state.m_followLive;
     next.m_eventCount = m_state.m_eventCount;
     next.m_lastSeq = m_state.m_lastSeq;
+    next.m_droppedDatagrams = m_state.m_droppedDatagrams;
     next.m_runLabel = label;
     next.m_runId = m_runCounter;
+    next.m_layoutRevision = ++m_layoutRevision;
     m_state = std::move(next);
 }
 

@@ -27,6 +27,12 @@ public:
     static constexpr std::size_t kMaxLogLines = 200;
     // Layers kept per run; a line of a new layer beyond it is counted and logged but not added.
     static constexpr std::size_t kMaxLayersPerRun = 4096;
+    // A read event takes every pending datagram up to this many bytes, then lets the event loop run; the socket
+    // signals again while more are pending.
+    static constexpr qint64 kMaxBytesPerRead = 256 * 1024;
+    // The receive buffer asked for, so that a burst waits in the kernel instead of being dropped (the system may
+    // grant less: Linux caps it at net.core.rmem_max).
+    static constexpr int kReceiveBufferBytes = 8 * 1024 * 1024;
 
     explicit MorviReceiver(MorviListenConfig config = MorviListenConfig::fromEnvironment(), QObject* parent = nullptr);
     ~MorviReceiver() override;
@@ -44,6 +50,8 @@ public:
     bool isDisposed() const { return m_disposed; }
     // The bound port while listening, else 0.
     std::uint16_t localPort() const;
+    // Why the last start() bound nothing (none after a bind, and before any start()).
+    MorviBindFailure bindFailure() const { return m_bindFailure; }
 
     // One datagram's bytes, read one character per byte (ISO 8859-1).
     void ingestDatagram(QByteArrayView bytes);
@@ -69,6 +77,7 @@ signals:
 
 private:
     void readDatagrams();
+    void countDrops();
     void foldLayer(const MorviEvent& event);
     void beginNewRun(const std::string& label);
     // A state, or the event whose raw line goes out.
@@ -81,10 +90,17 @@ private:
 
     MorviListenConfig m_config;
     QUdpSocket* m_socket = nullptr;
+    MorviBindFailure m_bindFailure = MorviBindFailure::none;
+    // The kernel's drop counter as last read.
+    std::uint32_t m_dropsSeen = 0;
+    // Reused for every datagram read.
+    QByteArray m_datagram;
     MorviState m_state;
     MorviRunFingerprint m_fingerprint;
     std::string m_branchSignature;
     std::int64_t m_runCounter = 0;
+    // The last layout revision handed out (MorviState::layoutRevision).
+    std::uint64_t m_layoutRevision = 0;
     // Bumped by stop() and dispose(): a start whose posted bind finds it changed binds nothing.
     std::uint64_t m_startGeneration = 0;
     bool m_disposed = false;

@@ -31,12 +31,18 @@ public:
     // Valid lines since the receiver was made, sweeps included.
     std::int64_t eventCount() const { return m_eventCount; }
     std::int64_t lastSeq() const { return m_lastSeq; }
+    // Datagrams the kernel dropped on the receiver's sockets (their receive buffer was full), where the platform
+    // tells it; 0 elsewhere.
+    std::int64_t droppedDatagrams() const { return m_droppedDatagrams; }
     // -1 while the run has no layer event.
     std::int64_t lastIdx() const { return m_lastIdx; }
     const std::string& runLabel() const { return m_runLabel; }
     std::int64_t runId() const { return m_runId; }
     bool topologyComplete() const { return m_topologyComplete; }
     const std::optional<MorviEvent>& lastEvent() const { return m_lastEvent; }
+    // Changes with every line that changes what a layout of latestByIdx places or draws (a new layer, or a layer
+    // that MorviLayout::drawsAlike no more), and with every new run; lines that bring only new times keep it.
+    std::uint64_t layoutRevision() const { return m_layoutRevision; }
     // The first layer of latestByIdx (in its order) of type "Parallel" with branches, if any.
     const std::optional<MorviEvent>& parallelLayer() const { return m_parallelLayer; }
 
@@ -52,10 +58,12 @@ private:
     bool m_followLive = true;
     std::int64_t m_eventCount = 0;
     std::int64_t m_lastSeq = 0;
+    std::int64_t m_droppedDatagrams = 0;
     std::int64_t m_lastIdx = -1;
     std::string m_runLabel;
     std::int64_t m_runId = 0;
     bool m_topologyComplete = false;
     std::optional<MorviEvent> m_lastEvent;
+    std::uint64_t m_layoutRevision = 0;
     std::optional<MorviEvent> m_parallelLayer;
 };

@@ -112,6 +112,56 @@ TEST(MorviPanelStatusTest, ARunsLayoutShowsOnceCompleteAndStaysUntilANewRunCompl
     EXPECT_EQ(hold.heldRun, 1);
 }
 
+TEST(MorviPanelStatusTest, OnlyALineThatChangesWhatTheLayoutDrawsBuildsItAgain) {
+    const struct {
+        const char* name;
+        std::string line;
+        bool rebuilt;
+    } cases[] = {
+        {"new times", morviLayerLine(1, "Dense", R"("seq":7,"t0_ns":50,"t1_ns":90)"), false},
+        {"another shape and count", morviLayerLine(1, "Dense", R"("shape":[2,3],"connections":9)"), false},
+        {"another type", morviLayerLine(1, "LSTM"), true},
+        {"another cell", morviLayerLine(1, "Dense", R"("x":1)"), true},
+        {"another position in the cell", morviLayerLine(1, "Dense", R"("l":4)"), true},
+        {"a link", morviLayerLine(1, "Dense", R"("links":[{"z":0,"y":0,"x":0,"l":0}])"), true},
+        {"branches", morviLayerLine(1, "Dense", kBranches), true},
+        {"a new layer", morviLayerLine(3, "Dense"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MorviReceiver receiver;
+        for (int idx = 0; idx < 3; ++idx) {
+            receiver.ingestLine(morviLayerLine(idx, "Dense"));
+        }
+        const MorviLayoutHold before = morviFoldLayout({}, receiver.state());
+        ASSERT_NE(before.shown(), nullptr);
+        receiver.ingestLine(c.line);
+        ASSERT_TRUE(receiver.state().topologyComplete());
+        const MorviLayoutHold after = morviFoldLayout(before, receiver.state());
+        EXPECT_EQ(after.shown() != before.shown(), c.rebuilt);
+    }
+}
+
+TEST(MorviPanelStatusTest, ATakenPortAndDroppedDatagramsAreSaid) {
+    EXPECT_EQ(morviBindFailureText(MorviBindFailure::portInUse, 17481), "Port 17481 is in use by another program");
+    EXPECT_EQ(morviBindFailureText(MorviBindFailure::other, 17481), "");
+    EXPECT_EQ(morviBindFailureText(MorviBindFailure::none, 17481), "");
+
+    const struct {
+        std::size_t lines;
+        std::int64_t dropped;
+        const char* header;
+    } cases[] = {
+        {0, 0, "console (0)"},
+        {200, 0, "console (200)"},
+        {200, 37, "console (200) · 37 dropped"},
+        {0, 1, "console (0) · 1 dropped"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(morviConsoleHeaderText(c.lines, c.dropped), c.header);
+    }
+}
+
 TEST(MorviScrubRangeTest, MapsAnyWindowOntoTheSliderAndBack) {
     const struct {
         std::int64_t min, max, ns;

@@ -148,6 +148,126 @@ TEST(MorviSocketTest, APortInUseFailsTheStartQuietly) {
     EXPECT_TRUE(published.empty());
 }
 
+TEST(MorviSocketTest, TheFeedPortIsBoundByOneSocketAloneAndATakenPortIsReported) {
+    const struct {
+        const char* holder;
+        QAbstractSocket::BindMode mode;
+    } cases[] = {
+        // An application that shares its port, as an older instance did.
+        {"sharing", QAbstractSocket::ShareAddress},
+        {"exclusive", QAbstractSocket::DontShareAddress},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.holder);
+        QUdpSocket holder;
+        ASSERT_TRUE(holder.bind(QHostAddress(QHostAddress::LocalHost), 0, c.mode));
+        MorviReceiver receiver(MorviListenConfig{MorviListenScope::loopback, holder.localPort()});
+        const QFuture<bool> bound = receiver.start();
+        ASSERT_TRUE(finished(bound));
+        EXPECT_FALSE(bound.result());
+        EXPECT_FALSE(receiver.isListening());
+        EXPECT_EQ(receiver.bindFailure(), MorviBindFailure::portInUse);
+    }
+
+    // Two receivers on one port: the second is refused, and the hub says which port is taken.
+    MorviReceiver first(freePort());
+    const QFuture<bool> firstBound = first.start();
+    ASSERT_TRUE(finished(firstBound));
+    ASSERT_TRUE(firstBound.result());
+    EXPECT_EQ(first.bindFailure(), MorviBindFailure::none);
+    MorviHub second(MorviListenConfig{MorviListenScope::loopback, first.localPort()});
+    std::vector<std::pair<MorviBindFailure, std::uint16_t>> failures;
+    QObject::connect(&second, &MorviHub::bindFailed, &second,
+                     [&](MorviBindFailure failure, std::uint16_t port) { failures.emplace_back(failure, port); });
+    const QFuture<bool> acquired = second.acquire();
+    ASSERT_TRUE(finished(acquired));
+    EXPECT_FALSE(acquired.result());
+    EXPECT_EQ(second.bindFailure(), MorviBindFailure::portInUse);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].first, MorviBindFailure::portInUse);
+    EXPECT_EQ(failures[0].second, first.localPort());
+
+    // Datagrams to the port reach the one that holds it.
+    MorviRecorder recorder(first);
+    send(QHostAddress(QHostAddress::LocalHost), QHostAddress(QHostAddress::LocalHost), first.localPort(),
+         morviLayerLine(4, "Dense"));
+    ASSERT_TRUE(recorder.waitForStates(1));
+    EXPECT_EQ(recorder.states.back().lastIdx(), 4);
+
+    // Once the holder goes, the port can be taken again.
+    first.stop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QFuture<bool> retried = second.acquire();
+    ASSERT_TRUE(finished(retried));
+    EXPECT_TRUE(retried.result());
+    EXPECT_EQ(second.bindFailure(), MorviBindFailure::none);
+    second.shutdown();
+}
+
+TEST(MorviSocketTest, EveryDatagramPendingAtAReadIsFoldedBeforeItsStatesGoOut) {
+    MorviReceiver receiver(freePort());
+    MorviRecorder recorder(receiver);
+    // What the receiver had folded when each state went out.
+    std::vector<std::int64_t> foldedAtEmission;
+    QObject::connect(&receiver, &MorviReceiver::stateChanged, &recorder.context,
+                     [&] { foldedAtEmission.push_back(receiver.state().eventCount()); });
+    const QFuture<bool> bound = receiver.start();
+    ASSERT_TRUE(finished(bound));
+    ASSERT_TRUE(bound.result());
+    ASSERT_TRUE(recorder.waitForStates(1));
+
+    // The burst is sent before the event loop runs again, so it is pending in full at the first read.
+    constexpr int kBurst = 50;
+    const QHostAddress loopback(QHostAddress::LocalHost);
+    QUdpSocket sender;
+    ASSERT_TRUE(sender.bind(loopback, 0));
+    for (int i = 0; i < kBurst; ++i) {
+        const std::string line = morviLayerLine(i, "Dense");
+        ASSERT_EQ(sender.writeDatagram(line.data(), static_cast<qint64>(line.size()), loopback, receiver.localPort()),
+                  static_cast<qint64>(line.size()));
+    }
+    ASSERT_TRUE(recorder.waitForStates(1 + kBurst));
+    EXPECT_EQ(recorder.states.back().eventCount(), kBurst);
+    EXPECT_EQ(recorder.states.back().latestByIdx()->size(), static_cast<std::size_t>(kBurst));
+    EXPECT_EQ(recorder.states.back().droppedDatagrams(), 0);
+    ASSERT_GE(foldedAtEmission.size(), 2u);
+    EXPECT_EQ(foldedAtEmission[1], kBurst);
+}
+
+TEST(MorviSocketTest, DatagramsTheKernelDropsAreCountedAndPublished) {
+#if !defined(Q_OS_LINUX)
+    GTEST_SKIP() << "only Linux tells a socket's drops";
+#endif
+    MorviReceiver receiver(freePort());
+    MorviRecorder recorder(receiver);
+    const QFuture<bool> bound = receiver.start();
+    ASSERT_TRUE(finished(bound));
+    ASSERT_TRUE(bound.result());
+    ASSERT_TRUE(recorder.waitForStates(1));
+
+    // Far more than a receive buffer holds, sent while the receiver cannot read.
+    constexpr int kFlood = 20000;
+    const QHostAddress loopback(QHostAddress::LocalHost);
+    QUdpSocket sender;
+    ASSERT_TRUE(sender.bind(loopback, 0));
+    const std::string line = morviLayerLine(1, "Dense");
+    for (int i = 0; i < kFlood; ++i) {
+        sender.writeDatagram(line.data(), static_cast<qint64>(line.size()), loopback, receiver.localPort());
+    }
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return recorder.states.back().droppedDatagrams() > 0 || recorder.states.back().eventCount() == kFlood; },
+        60000));
+    if (recorder.states.back().eventCount() == kFlood) {
+        GTEST_SKIP() << "the receive buffer held the whole flood";
+    }
+    const MorviState& counted = recorder.states.back();
+    EXPECT_GT(counted.eventCount(), 0);
+    EXPECT_LE(counted.eventCount() + counted.droppedDatagrams(), kFlood);
+    // A new run keeps the count.
+    receiver.ingestLine(R"({"v":"morvi1","phase":"sweep"})");
+    EXPECT_EQ(receiver.state().droppedDatagrams(), counted.droppedDatagrams());
+}
+
 TEST(MorviHubTest, TheGlowFadesOnTheHubTimerAndReopeningStartsAfresh) {
     MorviHub hub(freePort());
     const QFuture<bool> acquired = hub.acquire();

@@ -34,10 +34,39 @@ MorviCanvasView::MorviCanvasView(QWidget* parent) : QGraphicsView(parent) {
 
 void MorviCanvasView::setPainter(MorviPainter painter) {
     const bool repaint = !m_painter || painter.shouldRepaint(*m_painter);
+    const QRectF changed = repaint ? changedArea(painter) : QRectF();
     m_painter = std::move(painter);
-    if (repaint) {
-        viewport()->update();
+    if (changed.isEmpty()) {
+        return;
     }
+    if (changed == sceneRect()) {
+        viewport()->update();
+    } else {
+        viewport()->update(mapFromScene(changed).boundingRect().adjusted(-1, -1, 1, 1));
+    }
+}
+
+QRectF MorviCanvasView::changedArea(const MorviPainter& next) const {
+    const QRectF all = sceneRect();
+    if (!m_painter || next.sharedLayout() != m_painter->sharedLayout()) {
+        return all;
+    }
+    const std::optional<MorviFit> fit = next.fit(all.size());
+    if (!fit) {
+        return {};
+    }
+    // An active outline reaches a pixel beyond the box.
+    constexpr double kOutline = 2;
+    QRectF changed;
+    std::size_t count = 0;
+    const std::vector<MorviAnchor>& nodes = next.layout().anchors();
+    for (const MorviAnchor& node : nodes) {
+        if (next.look(node) != m_painter->look(node)) {
+            changed |= MorviPainter::slabBox(node, *fit).adjusted(-kOutline, -kOutline, kOutline, kOutline);
+            ++count;
+        }
+    }
+    return count == nodes.size() ? all : changed;
 }
 
 double MorviCanvasView::zoom() const {
@@ -55,9 +84,9 @@ QImage MorviCanvasView::render() const {
     return image;
 }
 
-void MorviCanvasView::drawBackground(QPainter* painter, const QRectF& /*rect*/) {
+void MorviCanvasView::drawBackground(QPainter* painter, const QRectF& rect) {
     if (m_painter) {
-        paintMorviLayout(*painter, *m_painter, sceneRect().size());
+        m_layers.paint(*painter, *m_painter, sceneRect().size(), zoom() * devicePixelRatioF(), rect);
     }
 }
 

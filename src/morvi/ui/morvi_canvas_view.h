@@ -5,10 +5,13 @@
 #include <QGraphicsView>
 
 #include "morvi/morvi_painter.h"
+#include "morvi/ui/morvi_canvas_layers.h"
 
 // The HUD's canvas: the painter's layout drawn over the whole view, in a view the user pans by dragging and zooms
 // with the wheel (0.8× to 2.5×, around the pointer; panning stays within the canvas). A new painter repaints only
-// when MorviPainter::shouldRepaint says so; several painters set within one event-loop pass cost one paint.
+// when MorviPainter::shouldRepaint says so, and then only the slabs whose look changed (all of them when the glow
+// moves, or the layout or its fit); several painters set within one event-loop pass cost one paint. Frames are
+// copied from the layout's pictures (MorviCanvasLayers), drawn again only for another layout, size or zoom.
 class MorviCanvasView : public QGraphicsView {
     Q_OBJECT
 
@@ -31,5 +34,9 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    // The canvas area (scene units) where `next` looks otherwise than the painter on show, or everything.
+    QRectF changedArea(const MorviPainter& next) const;
+
     std::optional<MorviPainter> m_painter;
+    MorviCanvasLayers m_layers;
 };

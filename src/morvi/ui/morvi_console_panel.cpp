@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "morvi/morvi_panel_status.h"
 #include "morvi/ui/morvi_console_model.h"
 #include "morvi/ui/morvi_glyphs.h"
 #include "widgets/app_theme.h"
@@ -72,7 +73,8 @@ MorviConsolePanel::MorviConsolePanel(QWidget* parent)
     showHeader();
 }
 
-void MorviConsolePanel::setLines(const std::vector<std::string>& lines) {
+void MorviConsolePanel::setLines(const std::vector<std::string>& lines, std::int64_t droppedDatagrams) {
+    m_dropped = droppedDatagrams;
     m_model->setLines(lines);
     showHeader();
 }
@@ -96,7 +98,8 @@ void MorviConsolePanel::paintEvent(QPaintEvent* event) {
 void MorviConsolePanel::showHeader() {
     m_header->setIcon(glyphIcon(m_open ? morvi_glyphs::chevronDown() : morvi_glyphs::chevronUp(),
                                 AppColors::withAlpha(AppColors::kWhite, kHeaderOpacity)));
-    m_header->setText(QStringLiteral("console (%1)").arg(m_model->rowCount()));
+    m_header->setText(
+        QString::fromStdString(morviConsoleHeaderText(static_cast<std::size_t>(m_model->rowCount()), m_dropped)));
 }
 
 void MorviConsolePanel::follow() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,8 @@ public:
 
     explicit MorviConsolePanel(QWidget* parent = nullptr);
 
-    void setLines(const std::vector<std::string>& lines);
+    // The lines, and the datagrams the kernel dropped (counted in the header).
+    void setLines(const std::vector<std::string>& lines, std::int64_t droppedDatagrams = 0);
     bool isOpen() const { return m_open; }
     void setOpen(bool open);
 
@@ -41,6 +43,7 @@ private:
     void follow();
 
     bool m_open = true;
+    std::int64_t m_dropped = 0;
     QToolButton* m_header;
     QPushButton* m_clear;
     QListView* m_list;

@@ -74,7 +74,8 @@ void drawSlab(QPainter& painter, const MorviSlab& slab) {
 
 }  // namespace
 
-void paintMorviLayout(QPainter& painter, const MorviPainter& layout, QSizeF canvas) {
+void paintMorviLayout(QPainter& painter, const MorviPainter& layout, QSizeF canvas,
+                      std::optional<MorviSlabLook> every) {
     const std::optional<MorviFit> fit = layout.fit(canvas);
     if (!fit) {
         return;
@@ -85,7 +86,7 @@ void paintMorviLayout(QPainter& painter, const MorviPainter& layout, QSizeF canv
     for (const MorviStroke& stroke : layout.strokes(*fit)) {
         drawStroke(painter, stroke);
     }
-    for (const MorviSlab& slab : layout.slabs(*fit)) {
+    for (const MorviSlab& slab : layout.slabs(*fit, every)) {
         drawSlab(painter, slab);
     }
     painter.restore();

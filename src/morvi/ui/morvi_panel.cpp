@@ -52,6 +52,7 @@ MorviPanel::MorviPanel(QWidget* parent)
     m_rebuildTimer.setInterval(kRebuildDelayMs);
     connect(&m_rebuildTimer, &QTimer::timeout, this, &MorviPanel::rebuild);
     connect(&MorviHub::instance(), &MorviHub::stateChanged, this, &MorviPanel::onState);
+    connect(&MorviHub::instance(), &MorviHub::bindFailed, this, &MorviPanel::onBindFailed);
 
     m_state = MorviHub::instance().state();
     rebuild();
@@ -116,9 +117,16 @@ void MorviPanel::onState(const MorviState& state) {
     }
 }
 
+void MorviPanel::onBindFailed(MorviBindFailure failure, std::uint16_t port) {
+    m_bindFailure = QString::fromStdString(morviBindFailureText(failure, port));
+    rebuild();
+}
+
 void MorviPanel::rebuild() {
     if (m_received) {
         m_status->setText(QString::fromStdString(morviStatusText(m_state)));
+    } else if (!m_bindFailure.isEmpty()) {
+        m_status->setText(m_bindFailure);
     }
     m_hold = morviFoldLayout(std::move(m_hold), m_state);
 
@@ -133,8 +141,10 @@ void MorviPanel::rebuild() {
         m_canvas->setPainter(MorviPainter(shown, m_state));
         m_canvasArea->setCurrentWidget(m_canvas);
     } else {
-        m_placeholder->setText(QString::fromStdString(morviCanvasPlaceholder(m_state)));
+        m_placeholder->setText(!m_received && !m_bindFailure.isEmpty()
+                                   ? m_bindFailure
+                                   : QString::fromStdString(morviCanvasPlaceholder(m_state)));
         m_canvasArea->setCurrentWidget(m_placeholder);
     }
-    m_console->setLines(m_state.logLines().toList());
+    m_console->setLines(m_state.logLines().toList(), m_state.droppedDatagrams());
 }

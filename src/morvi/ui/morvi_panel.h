@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <QTimer>
 #include <QWidget>
 
@@ -40,10 +42,13 @@ protected:
 private:
     QWidget* buildCanvasArea();
     void onState(const MorviState& state);
+    void onBindFailed(MorviBindFailure failure, std::uint16_t port);
     void rebuild();
 
     MorviState m_state;
     bool m_received = false;
+    // Said in the status line and the canvas until a state arrives: why the socket could not be bound.
+    QString m_bindFailure;
     MorviLayoutHold m_hold;
     QTimer m_rebuildTimer;
 

@@ -11,11 +11,13 @@
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
+#include <QUdpSocket>
 
 #include <gtest/gtest.h>
 
 #include "morvi/morvi_hub.h"
 #include "morvi/morvi_run_command.h"
+#include "morvi/ui/morvi_console_panel.h"
 #include "morvi/ui/morvi_page.h"
 #include "morvi/ui/morvi_panel.h"
 #include "morvi/ui/morvi_view_3d.h"
@@ -39,6 +41,8 @@ protected:
     void SetUp() override {
         standin::reset();
         MorviHub::instance().shutdown();
+        // A free port: a running application or a parallel test run holds the feed's own.
+        MorviHub::instance().setListenConfig(MorviListenConfig{MorviListenScope::loopback, 0});
         m_navigator = new AppNavigator;
         m_host.setChild(m_navigator);
         m_host.resize(1200, 720);
@@ -54,6 +58,7 @@ protected:
         runPostedWork();
         EXPECT_TRUE(QTest::qWaitFor([] { return standin::stats()["running_handles"].empty(); }, kPageWaitMs));
         MorviHub::instance().shutdown();
+        MorviHub::instance().setListenConfig(MorviListenConfig::fromEnvironment());
     }
 
     MorviPage& openPage() {
@@ -96,6 +101,44 @@ TEST_F(MorviPageTest, ShownItStartsTheHubAndClosedItShutsItDownSoTheNextOpeningS
         runPostedWork();
         EXPECT_FALSE(MorviHub::instance().isStarted());
     }
+}
+
+TEST_F(MorviPageTest, APortHeldByAnotherProgramIsSaidInsteadOfAnEmptyFeed) {
+    // Held as an older instance held it, sharing the port.
+    QUdpSocket holder;
+    ASSERT_TRUE(holder.bind(QHostAddress(QHostAddress::LocalHost), 0, QAbstractSocket::ShareAddress));
+    MorviHub::instance().setListenConfig(MorviListenConfig{MorviListenScope::loopback, holder.localPort()});
+    MorviPage& page = openPage();
+    const QString said = QStringLiteral("Port %1 is in use by another program").arg(holder.localPort());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.panel().status() == said; }, kPageWaitMs))
+        << page.panel().status().toStdString();
+    EXPECT_EQ(page.panel().placeholder(), said);
+    EXPECT_FALSE(MorviHub::instance().isStarted());
+}
+
+TEST_F(MorviPageTest, ABurstBeyondTheReceiveBufferShowsTheDroppedCountInTheConsole) {
+#if !defined(Q_OS_LINUX)
+    GTEST_SKIP() << "only Linux tells a socket's drops";
+#endif
+    MorviPage& page = openPage();
+    ASSERT_TRUE(QTest::qWaitFor([] { return MorviHub::instance().isStarted(); }, kPageWaitMs));
+    const std::uint16_t port = MorviHub::instance().receiver().localPort();
+    const QHostAddress loopback(QHostAddress::LocalHost);
+    QUdpSocket sender;
+    ASSERT_TRUE(sender.bind(loopback, 0));
+    constexpr int kFlood = 20000;
+    const QByteArray line(R"({"v":"morvi1","idx":0,"layer":"Dense"})");
+    for (int i = 0; i < kFlood; ++i) {
+        sender.writeDatagram(line, loopback, port);
+    }
+    QToolButton* header = page.panel().console().header();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return header->text().contains(" dropped") || MorviHub::instance().state().eventCount() == kFlood; },
+        60000));
+    if (MorviHub::instance().state().eventCount() == kFlood) {
+        GTEST_SKIP() << "the receive buffer held the whole flood";
+    }
+    EXPECT_TRUE(header->text().startsWith("console (200) · ")) << header->text().toStdString();
 }
 
 TEST_F(MorviPageTest, ItShowsTheTitleTheHelpAndBothHalvesSideBySide) {

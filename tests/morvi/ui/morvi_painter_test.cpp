@@ -15,6 +15,7 @@
 #include "morvi/morvi_layout.h"
 #include "morvi/morvi_painter.h"
 #include "morvi/morvi_pulse_map.h"
+#include "morvi/morvi_receiver.h"
 #include "morvi/ui/morvi_layout_painting.h"
 
 namespace {
@@ -232,6 +233,26 @@ TEST(MorviPainter, RepaintsForAnotherPlayheadLastLayerRunLiveFlagGlowMapOrLayout
         EXPECT_EQ(painterOf(c.layout, c.look).shouldRepaint(before), c.repaint) << c.name;
     }
     EXPECT_EQ(painterOf(layoutOf(kParallelRun)).layoutSig(), "0:Parallel|b0:Dense|b0:MultiHeadAttentionR|1:LSTM");
+}
+
+TEST(MorviPainter, AHeldLayoutIsLitByTheTimesOfTheStatesLatestEvents) {
+    MorviReceiver receiver;
+    receiver.ingestLine(R"({"v":"morvi1","idx":0,"layer":"Dense","t0_ns":100,"t1_ns":200})");
+    receiver.ingestLine(R"({"v":"morvi1","idx":1,"l":1,"layer":"Dense","t0_ns":200,"t1_ns":250})");
+    const auto held = std::make_shared<const MorviLayout>(*MorviLayout::build(*receiver.state().latestByIdx()));
+    // The next pass brings new times only; the held layout keeps the first ones.
+    receiver.ingestLine(R"({"v":"morvi1","idx":0,"layer":"Dense","t0_ns":300,"t1_ns":400})");
+    receiver.ingestLine(R"({"v":"morvi1","idx":1,"l":1,"layer":"Dense","t0_ns":400,"t1_ns":450})");
+    while (!receiver.state().pulseByIdx()->empty()) {
+        receiver.tickPulse();
+    }
+    receiver.setPlayhead(350, false);
+    const MorviPainter painter(held, receiver.state());
+    const MorviAnchor& first = *held->layerNode(0);
+    EXPECT_TRUE(painter.look(first).active);
+    EXPECT_NEAR(painter.look(first).glow, 0.35 + 0.65 * 0.5, 1e-9);
+    receiver.setPlayhead(150, false);
+    EXPECT_FALSE(MorviPainter(held, receiver.state()).look(first).active);
 }
 
 TEST(MorviLayoutPainting, TheSlabIsFilledInItsColourOverTheStrokesAndNothingIsDrawnOutsideIt) {

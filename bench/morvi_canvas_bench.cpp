@@ -1,0 +1,148 @@
+// The feed's HUD during a live run: a MorviPanel as the feed page shows it at 1920×1080 (960 × 1000), fed a
+// 50-line datagram every 16 ms with the glow fading every 50 ms, for 1,000 and 4,096 layers. It prints the paints a
+// second, the mean and longest paint of the window, the longest event the UI thread handled (its longest stall),
+// and the share of a core the process takes once the run has ended and the glow has faded.
+// Run with QT_QPA_PLATFORM=offscreen, pinned to one core for figures.
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QEventLoop>
+#include <QTimer>
+
+#include "morvi/morvi_hub.h"
+#include "morvi/ui/morvi_panel.h"
+#include "morvi_bench_run.h"
+
+namespace {
+
+constexpr int kLinesPerDatagram = 50;
+constexpr int kDatagramIntervalMs = 16;
+constexpr int kRunMs = 5000;
+constexpr int kFadeMs = 1500;
+constexpr int kIdleMs = 3000;
+
+double processCpuSeconds() {
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
+
+// Times every event the application handles at the outermost level, and the window's paints.
+class TimedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (m_depth > 0) {
+            return QApplication::notify(receiver, event);
+        }
+        ++m_depth;
+        QElapsedTimer timer;
+        timer.start();
+        const bool handled = QApplication::notify(receiver, event);
+        const double ms = static_cast<double>(timer.nsecsElapsed()) * 1e-6;
+        --m_depth;
+        longestEventMs = std::max(longestEventMs, ms);
+        if (event->type() == QEvent::UpdateRequest) {
+            ++paints;
+            paintMs += ms;
+            longestPaintMs = std::max(longestPaintMs, ms);
+        }
+        return handled;
+    }
+
+    void reset() {
+        longestEventMs = 0;
+        paints = 0;
+        paintMs = 0;
+        longestPaintMs = 0;
+    }
+
+    double longestEventMs = 0;
+    int paints = 0;
+    double paintMs = 0;
+    double longestPaintMs = 0;
+
+private:
+    int m_depth = 0;
+};
+
+// Runs the event loop for that long, sleeping while nothing happens.
+void wait(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void runLive(TimedApplication& app, int layers) {
+    MorviHub::instance().shutdown();
+    MorviReceiver& receiver = MorviHub::instance().receiver();
+    MorviPanel panel;
+    panel.resize(960, 1000);
+    panel.show();
+    wait(200);
+
+    // The whole run once, so that the layout shows; then passes of it as a live run sends them.
+    std::string first = morviBenchSweep() + "\n";
+    for (const std::string& line : morviBenchLayerLines(layers)) {
+        first += line + "\n";
+    }
+    receiver.ingestText(first);
+    wait(300);
+
+    std::int64_t pass = 1;
+    std::vector<std::string> lines = morviBenchLayerLines(layers, pass);
+    std::size_t next = 0;
+    QTimer feed;
+    feed.setInterval(kDatagramIntervalMs);
+    QObject::connect(&feed, &QTimer::timeout, [&] {
+        std::string datagram;
+        for (int i = 0; i < kLinesPerDatagram; ++i) {
+            if (next == lines.size()) {
+                lines = morviBenchLayerLines(layers, ++pass);
+                next = 0;
+            }
+            datagram += lines[next++] + "\n";
+        }
+        receiver.ingestText(datagram);
+    });
+    QTimer glow;
+    glow.setInterval(MorviHub::kPulseIntervalMs);
+    QObject::connect(&glow, &QTimer::timeout, &receiver, &MorviReceiver::tickPulse);
+    glow.start();
+
+    app.reset();
+    feed.start();
+    wait(kRunMs);
+    feed.stop();
+    const double seconds = kRunMs / 1000.0;
+    std::printf("%5d layers: %5.1f paints/s, paint mean %6.2f ms, longest %7.2f ms, longest UI event %7.2f ms", layers,
+                app.paints / seconds, app.paints > 0 ? app.paintMs / app.paints : 0.0, app.longestPaintMs,
+                app.longestEventMs);
+
+    wait(kFadeMs);
+    const double cpuBefore = processCpuSeconds();
+    wait(kIdleMs);
+    const double idle = (processCpuSeconds() - cpuBefore) / (kIdleMs / 1000.0);
+    std::printf(", idle after the run %4.1f %% of a core (%d lines)\n", idle * 100,
+                static_cast<int>(receiver.state().eventCount()));
+    std::fflush(stdout);
+    glow.stop();
+    MorviHub::instance().shutdown();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    TimedApplication app(argc, argv);
+    for (const int layers : {1000, 4096}) {
+        runLive(app, layers);
+    }
+    return 0;
+}

@@ -1,0 +1,163 @@
+// The HUD canvas as shown: frames copied from its cached pictures match the direct painting in every look, and a
+// step that relights a few slabs repaints only their area.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QImage>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "morvi/morvi_layout.h"
+#include "morvi/morvi_painter.h"
+#include "morvi/morvi_pulse_map.h"
+#include "morvi/ui/morvi_canvas_view.h"
+#include "morvi/ui/morvi_layout_painting.h"
+#include "widgets/app_theme.h"
+
+namespace {
+
+constexpr int kWaitMs = 15000;
+
+std::string canvasLayerLine(int idx, int x, int l, int t0, const std::string& more = {}) {
+    return R"({"v":"morvi1","idx":)" + std::to_string(idx) + R"(,"x":)" + std::to_string(x) + R"(,"l":)" +
+           std::to_string(l) + R"(,"layer":")" + (idx % 2 == 0 ? "Dense" : "LSTM") + R"(","t0_ns":)" +
+           std::to_string(t0) + R"(,"t1_ns":)" + std::to_string(t0 + 50) + more + "}";
+}
+
+// Three layers stacked in one cell and one two cells aside that links to the first: no slab covers another.
+const std::vector<std::string> kRun = {
+    canvasLayerLine(0, 0, 0, 0),
+    canvasLayerLine(1, 0, 1, 100),
+    canvasLayerLine(2, 0, 2, 200),
+    canvasLayerLine(3, 2, 0, 300, R"(,"links":[{"x":0,"l":0}])"),
+};
+
+MorviEventMap runMapOf(const std::vector<std::string>& lines) {
+    std::vector<MorviEvent> events;
+    for (const std::string& line : lines) {
+        events.push_back(*MorviEvent::parseLine(line));
+    }
+    return MorviEventMap::fromEvents(events);
+}
+
+std::shared_ptr<const MorviLayout> runLayoutOf(const std::vector<std::string>& lines) {
+    return std::make_shared<const MorviLayout>(*MorviLayout::build(runMapOf(lines)));
+}
+
+MorviPainter framePainterOf(const std::shared_ptr<const MorviLayout>& layout, std::int64_t playheadNs, double glow,
+                            bool live) {
+    const auto pulses = glow > 0 ? std::make_shared<const MorviPulseMap>(runMapOf(kRun), glow)
+                                 : std::make_shared<const MorviPulseMap>();
+    return MorviPainter(layout, playheadNs, pulses, -1, 0, live);
+}
+
+// The painter's frame drawn directly, as the canvas shows it: over the canvas colour.
+QImage paintedDirectly(const MorviPainter& painter, QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor::fromRgba(AppColors::kMorviCanvas));
+    QPainter canvas(&image);
+    paintMorviLayout(canvas, painter, QSizeF(size));
+    return image;
+}
+
+// The largest difference of a colour channel between two images of one size.
+int largestDifference(const QImage& a, const QImage& b) {
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max(
+                {largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    }
+    return largest;
+}
+
+class MorviCanvasViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_view.resize(500, 300);
+        m_view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_view));
+    }
+
+    QImage shown() { return m_view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+    MorviCanvasView m_view;
+};
+
+TEST_F(MorviCanvasViewTest, FramesFromTheCachedPicturesMatchTheDirectPaintingInEveryLook) {
+    const auto layout = runLayoutOf(kRun);
+    const auto grown = runLayoutOf({kRun[0], kRun[1], kRun[2], kRun[3], canvasLayerLine(4, 4, 0, 400)});
+    const struct {
+        const char* name;
+        std::shared_ptr<const MorviLayout> layout;
+        std::int64_t playheadNs;
+        double glow;
+        bool live;
+        QSize size;
+    } cases[] = {
+        {"live, no glow", layout, 0, 0, true, {500, 300}},
+        {"live, full glow", layout, 0, 1.0, true, {500, 300}},
+        {"live, fading", layout, 0, 0.5, true, {500, 300}},
+        {"live, below the active glow", layout, 0, 0.05, true, {500, 300}},
+        {"scrub, one layer under the playhead", layout, 120, 0, false, {500, 300}},
+        {"scrub, every layer lit by a fresh packet", layout, 320, 0.6, false, {500, 300}},
+        {"another size", layout, 0, 0.7, true, {440, 380}},
+        {"another layout", grown, 220, 0, false, {440, 380}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_view.resize(c.size);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_view.viewport()->size() == c.size; }, kWaitMs));
+        const MorviPainter painter = framePainterOf(c.layout, c.playheadNs, c.glow, c.live);
+        m_view.setPainter(painter);
+        EXPECT_LE(largestDifference(shown(), paintedDirectly(painter, c.size)), 3);
+    }
+}
+
+TEST_F(MorviCanvasViewTest, AScrubStepRepaintsOnlyTheSlabsWhoseLookChanged) {
+    struct PaintRegions : QObject {
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Paint) {
+                painted = painted.united(static_cast<QPaintEvent*>(event)->region());
+            }
+            return QObject::eventFilter(watched, event);
+        }
+        QRegion painted;
+    } regions;
+    const auto layout = runLayoutOf(kRun);
+    m_view.setPainter(framePainterOf(layout, 120, 0, false));
+    m_view.viewport()->installEventFilter(&regions);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !regions.painted.isEmpty(); }, kWaitMs));
+
+    // The playhead moves from layer 1's window into layer 2's: those two slabs change, the others keep their look.
+    regions.painted = QRegion();
+    const MorviPainter next = framePainterOf(layout, 220, 0, false);
+    m_view.setPainter(next);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !regions.painted.isEmpty(); }, kWaitMs));
+    const MorviFit fit = *next.fit(QSizeF(m_view.viewport()->size()));
+    const auto centre = [&](std::int64_t idx) {
+        return m_view.mapFromScene(MorviPainter::slabBox(*layout->layerNode(idx), fit).center());
+    };
+    EXPECT_TRUE(regions.painted.contains(centre(1)));
+    EXPECT_TRUE(regions.painted.contains(centre(2)));
+    EXPECT_FALSE(regions.painted.contains(centre(0)));
+    EXPECT_FALSE(regions.painted.contains(centre(3)));
+    EXPECT_LE(largestDifference(shown(), paintedDirectly(next, m_view.viewport()->size())), 3);
+
+    // Live glow lights every slab alike: the whole canvas.
+    regions.painted = QRegion();
+    m_view.setPainter(framePainterOf(layout, 220, 1.0, true));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !regions.painted.isEmpty(); }, kWaitMs));
+    EXPECT_EQ(regions.painted.boundingRect(), m_view.viewport()->rect());
+}
+
+}  // namespace
