@@ -104,6 +104,14 @@ struct Palette {
     QColor operator()(double t) const { return tone(hue, chroma, t); }
 };
 
+// The error palette: a red hue whatever the seed.
+constexpr Palette kErrorPalette{25.0 * std::numbers::pi / 180.0, 84.0};
+
+// A filled button that deletes or replaces something: a strong red tone under white text.
+QColor destructiveFill() {
+    return kErrorPalette(40);
+}
+
 }  // namespace
 
 AppColorScheme AppColorScheme::darkFromSeed(QRgb seed) {
@@ -114,7 +122,7 @@ AppColorScheme AppColorScheme::darkFromSeed(QRgb seed) {
     const Palette secondary{hue, 16.0};
     const Palette neutral{hue, 4.0};
     const Palette neutralVariant{hue, 8.0};
-    const Palette error{25.0 * std::numbers::pi / 180.0, 84.0};
+    const Palette error = kErrorPalette;
 
     AppColorScheme s;
     s.primary = primary(80);
@@ -177,7 +185,8 @@ QString AppTheme::styleSheet(const AppColorScheme& s) {
     const auto rgba = [](QColor c, double opacity) {
         return QString("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(qRound(opacity * 255));
     };
-    // Buttons take their kind from the "buttonRole" property: filled, tonal, outlined or text.
+    // Buttons take their kind from the "buttonRole" property: filled, tonal, outlined or text; "destructive" makes
+    // a filled one red and the others' text red. Each kind has its own disabled look.
     return QString(R"(
 QToolTip { color: %1; background: %2; border: 1px solid %3; border-radius: 6px; padding: 4px 8px; }
 QPushButton { color: %4; background: %5; border: none; border-radius: 20px; padding: 9px 22px;
@@ -185,6 +194,7 @@ QPushButton { color: %4; background: %5; border: none; border-radius: 20px; padd
 QPushButton:hover { background: %6; }
 QPushButton:disabled { color: %7; background: %8; }
 QPushButton[buttonRole="tonal"] { color: %9; background: %10; }
+QPushButton[buttonRole="tonal"]:disabled { color: %7; background: %8; }
 QPushButton[buttonRole="outlined"] { color: %4; background: transparent; border: 1px solid %11; }
 QPushButton[buttonRole="outlined"]:hover { background: %12; }
 QPushButton[buttonRole="outlined"]:disabled { color: %7; border-color: %8; background: transparent; }
@@ -195,6 +205,10 @@ QPushButton[buttonRole="filled"] { color: %13; background: %4; }
 QPushButton[buttonRole="filled"]:hover { background: %14; }
 QPushButton[buttonRole="filled"]:disabled { color: %7; background: %8; }
 QPushButton[destructive="true"] { color: %15; }
+QPushButton[destructive="true"]:disabled { color: %7; }
+QPushButton[buttonRole="filled"][destructive="true"] { color: %18; background: %19; }
+QPushButton[buttonRole="filled"][destructive="true"]:hover { background: %20; }
+QPushButton[buttonRole="filled"][destructive="true"]:disabled { color: %7; background: %8; }
 QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }
 QScrollBar::handle:vertical { background: %16; border-radius: 4px; min-height: 32px; }
 QScrollBar:horizontal { background: transparent; height: 10px; margin: 2px; }
@@ -216,7 +230,8 @@ QTabBar::tab:hover { background: %12; }
              rgba(s.primary, 0.10), rgba(s.primary, 0.16), rgba(s.onSurface, 0.38), rgba(s.onSurface, 0.12),
              s.onSecondaryContainer.name())
         .arg(s.secondaryContainer.name(), s.outline.name(), rgba(s.primary, 0.08), s.onPrimary.name(),
-             s.primary.lighter(110).name(), s.error.name(), rgba(s.onSurface, 0.25), s.onSurfaceVariant.name());
+             s.primary.lighter(110).name(), s.error.name(), rgba(s.onSurface, 0.25), s.onSurfaceVariant.name())
+        .arg(QColor(Qt::white).name(), destructiveFill().name(), destructiveFill().lighter(115).name());
 }
 
 void AppTheme::apply(QApplication& app) {

@@ -8,13 +8,17 @@
 #include <QPainter>
 #include <QPainterPathStroker>
 
+#include "widgets/app_theme.h"
+
 namespace {
 
 constexpr double kGlyphGrid = 24.0;
-// A disabled control's glyph keeps this share of its ink's opacity.
+// A disabled control's glyph takes the disabled text's look: the surface's text colour at this opacity, whatever its
+// ink (a dark ink made for a filled button would vanish on the disabled fill).
 constexpr double kDisabledOpacity = 0.38;
 
-// Paints the path in its ink, scaled into the requested rectangle; faded for a disabled control.
+// Paints the path in its ink, scaled into the requested rectangle; in the disabled text's colour for a disabled
+// control.
 class GlyphIconEngine final : public QIconEngine {
 public:
     GlyphIconEngine(QPainterPath glyph, QColor ink) : m_glyph(std::move(glyph)), m_ink(ink) {}
@@ -25,10 +29,9 @@ public:
         const double side = std::min(rect.width(), rect.height());
         painter->translate(rect.x() + (rect.width() - side) / 2, rect.y() + (rect.height() - side) / 2);
         painter->scale(side / kGlyphGrid, side / kGlyphGrid);
-        QColor ink = m_ink;
-        if (mode == QIcon::Disabled) {
-            ink.setAlphaF(static_cast<float>(ink.alphaF() * kDisabledOpacity));
-        }
+        const QColor ink = mode == QIcon::Disabled
+                               ? AppColors::withAlpha(AppTheme::scheme().onSurface.rgb(), kDisabledOpacity)
+                               : m_ink;
         painter->fillPath(m_glyph, ink);
         painter->restore();
     }
