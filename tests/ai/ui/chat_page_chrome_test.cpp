@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QTest>
+#include <QToolButton>
 #include <QWindow>
 
 #include <gtest/gtest.h>
