@@ -1,8 +1,10 @@
-// The telemetry report's PDF for 1, 10 and 50 devices × 100 runs: from the export payload to the file's bytes
+// The telemetry report's PDF for 1, 10, 50 and 200 devices × 100 runs: from the export payload to the file's bytes
 // (block tree, layout, pagination, the PDF writer). The fonts are loaded once before the runs, as in the
-// application after its first export. Goal: 10 devices × 100 runs in under 1 s, and a cost linear in the number of
-// runs (the "runs/s" counter stays flat from 1 to 50 devices).
+// application after its first export. Goals: 10 devices × 100 runs in under 1 s, a cost linear in the number of
+// runs (the "runs/s" counter stays flat from 1 to 200 devices), and a peak resident size ("peak_MB": the whole
+// process, payload included, from the start of each case) of at most 150 MB at 200 devices.
 
+#include <fstream>
 #include <string>
 
 #include <QGuiApplication>
@@ -69,7 +71,27 @@ KessalJson fleetPayload(int deviceCount) {
             {"generated_at", "2026-12-15T20:45:02.417Z"}};
 }
 
+// Starts a new peak of the resident size (Linux: "5" to clear_refs resets VmHWM to the current size).
+void resetPeakResident() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The peak resident size in MB since the last reset, 0 where the platform does not tell.
+double peakResidentMb() {
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word) {
+        if (word == "VmHWM:") {
+            double kb = 0;
+            status >> kb;
+            return kb / 1024.0;
+        }
+    }
+    return 0;
+}
+
 void BM_ReportPdf(benchmark::State& state) {
+    resetPeakResident();
     const int deviceCount = static_cast<int>(state.range(0));
     const KessalJson payload = fleetPayload(deviceCount);
     const ReportTheme& theme = benchPdfTheme();
@@ -83,8 +105,9 @@ void BM_ReportPdf(benchmark::State& state) {
     state.counters["runs"] = runs;
     state.counters["kB"] = static_cast<double>(bytes) / 1024.0;
     state.counters["runs/s"] = benchmark::Counter(runs, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["peak_MB"] = peakResidentMb();
 }
-BENCHMARK(BM_ReportPdf)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReportPdf)->Arg(1)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -284,28 +284,33 @@ Block buildHeatmap(const std::vector<std::string>& columns, const std::string& u
     std::vector<Block> parts{telemetrySectionTitle(qs(title))};
     if (scientific) {
         const std::string maxText = exponentialText(scale.max, 2);
-        parts.push_back(
+        parts.push_back(pdf_kit::keepWithNext(
             note(scale.allZero ? "All cells 0 \u2014 bit-identical CPU/GPU on every device (scale max " + maxText + ")"
-                               : "Color scale max: " + maxText));
+                               : "Color scale max: " + maxText)));
     }
 
-    const pdf_kit::TextOptions centred{.align = HAlign::Center};
+    // Light cells: the corner (6 pt), the headings and values (5 pt, centred) and the row labels (5 pt).
+    constexpr std::uint8_t kCorner = 0;
+    constexpr std::uint8_t kCentred = 1;
+    constexpr std::uint8_t kLabel = 2;
     pdf_kit::TableSpec spec;
+    spec.cellStyles = {{sized(6), HAlign::Left}, {sized(5), HAlign::Center}, {sized(5), HAlign::Left}};
+    spec.rows.reserve(matrix.size() + 1);
     pdf_kit::TableRow head;
     head.fill = QColor(0xEE, 0xEE, 0xEE);
-    head.cells.emplace_back(pdf_kit::text(QString(), sized(6)));
+    head.cells.emplace_back(QString(), kCorner);
     for (const std::string& heading : columns) {
-        head.cells.emplace_back(pdf_kit::text(qs(heading), sized(5), centred));
+        head.cells.emplace_back(qs(heading), kCentred);
     }
     spec.rows.push_back(std::move(head));
     for (std::size_t r = 0; r < matrix.size(); ++r) {
         pdf_kit::TableRow row;
-        row.cells.emplace_back(pdf_kit::text(r < rowLabels.size() ? qs(rowLabels[r]) : QString(), sized(5)));
+        row.cells.reserve(columns.size() + 1);
+        row.cells.emplace_back(r < rowLabels.size() ? qs(rowLabels[r]) : QString(), kLabel);
         for (std::size_t c = 0; c < columns.size(); ++c) {
             const double value = c < matrix[r].size() ? matrix[r][c] : 0.0;
             const std::string text = unit == "drift" ? fmtDrift(value) : fmtMs3(value);
-            row.cells.emplace_back(pdf_kit::text(qs(text), sized(5), centred),
-                                   reportHeatCellColor(value, scale, scientific));
+            row.cells.emplace_back(qs(text), kCentred, reportHeatCellColor(value, scale, scientific));
         }
         spec.rows.push_back(std::move(row));
     }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <memory>
 
 #include <QPromise>
@@ -76,25 +77,41 @@ double modelFileBytes(const TelemetryJson& project, const TelemetryJson& devices
     return largest;
 }
 
-// The blocks of the page flow, in order.
+// What the report's sections read, shared by the parts of the flow that are built only when the flow reaches them.
+struct ReportState {
+    ReportTheme theme;
+    // Holds the payload's devices.
+    TelemetryAnalytics analytics;
+    CrossDeviceAggregate cross;
+
+    const TelemetryJson& devices() const { return analytics.devices(); }
+};
+
+// The blocks of the page flow, in order: small ones as they are, the long charts and tables as builders run when
+// the document is laid out, so no more than one of them is held at a time.
 class ReportFlow {
 public:
-    explicit ReportFlow(const ReportTheme& theme) : m_theme(theme) {}
+    using Builder = std::function<std::vector<Block>(const ReportState&)>;
 
-    void add(Block block) { m_blocks.push_back(std::move(block)); }
+    ReportFlow(pdf_kit::PdfDocument& document, std::shared_ptr<const ReportState> state)
+        : m_document(document), m_state(std::move(state)) {}
+
+    const ReportState& state() const { return *m_state; }
+    void add(Block block) { m_document.add(std::move(block)); }
+    void later(Builder build) {
+        m_document.addSource([state = m_state, build = std::move(build)] { return build(*state); });
+    }
     void gap(double height) { add(pdf_kit::gap(height)); }
     void section(const QString& title) { add(telemetrySectionTitle(title)); }
     void text(const QString& text, const TextStyle& style) { add(pdf_kit::text(text, style)); }
     void bullet(const std::string& text) {
-        add(pdf_kit::bullet(pdf_kit::text(qs(text), m_theme.bullet)));
+        add(pdf_kit::bullet(pdf_kit::text(qs(text), m_state->theme.bullet)));
         gap(5.67);
     }
 
-    std::vector<Block> take() { return std::move(m_blocks); }
-
 private:
-    const ReportTheme& m_theme;
-    std::vector<Block> m_blocks;
+    pdf_kit::PdfDocument& m_document;
+    std::shared_ptr<const ReportState> m_state;
 };
 
 Block titleBlock(const QString& businessName, const QString& generatedAt, std::size_t deviceCount,
@@ -118,8 +135,10 @@ Block titleBlock(const QString& businessName, const QString& generatedAt, std::s
     return pdf_kit::column(std::move(parts));
 }
 
-void addSummary(ReportFlow& flow, const TelemetryJson& project, const TelemetryJson& summary,
-                const TelemetryJson& devices, const TelemetryAnalytics& analytics, const CrossDeviceAggregate& cross) {
+void addSummary(ReportFlow& flow, const TelemetryJson& project, const TelemetryJson& summary) {
+    const TelemetryJson& devices = flow.state().devices();
+    const TelemetryAnalytics& analytics = flow.state().analytics;
+    const CrossDeviceAggregate& cross = flow.state().cross;
     flow.gap(12);
     flow.section(QStringLiteral("Summary"));
     flow.bullet("Devices: " + textOr(summary, "device_count", std::to_string(devices.size())));
@@ -143,51 +162,74 @@ void addSummary(ReportFlow& flow, const TelemetryJson& project, const TelemetryJ
     }
 }
 
-void addPerformanceComparisons(ReportFlow& flow, const ReportTheme& theme, const TelemetryJson& devices,
-                               const TelemetryAnalytics& analytics) {
+void addPerformanceComparisons(ReportFlow& flow) {
     using A = TelemetryAnalytics;
     const auto sampleChart = [&](const A::DeviceSampleValue& metric, const char* title, const char* unit, double height,
                                  PerDeviceSampleChartOptions options = {}) {
-        flow.add(buildPerDeviceSampleChart(analytics, metric, title, unit, height, options));
+        flow.later([=](const ReportState& state) {
+            return std::vector<Block>{buildPerDeviceSampleChart(state.analytics, metric, title, unit, height, options)};
+        });
     };
     sampleChart(&A::cpuMs, "Average CPU Inference Time per Sample (ms)", "ms", 155);
     sampleChart(&A::gpuMs, "Average GPU Inference Time per Sample (ms)", "ms", 155);
     sampleChart(&A::agreeScore, "CPU<->GPU Agreement per Sample (1.000 = agree)", "score", 140, {.fixedMax = 1.0});
     sampleChart(&A::driftMae, "CPU<->GPU Drift (MAE) per Sample", "drift", 150, {.scientific = true});
     sampleChart(&A::driftMaxAbs, "CPU<->GPU Drift (Max abs) per Sample", "drift", 150, {.scientific = true});
-    const std::vector<std::string> labels = analytics.deviceLabels();
-    flow.add(buildGroupedBarChart(labels, 1.0, analytics.deviceOnXSeries(&A::agreeScore), "agree", 140));
+    flow.later([](const ReportState& state) {
+        const A& analytics = state.analytics;
+        return std::vector<Block>{buildGroupedBarChart(analytics.deviceLabels(), 1.0,
+                                                       analytics.deviceOnXSeries(&A::agreeScore), "agree", 140)};
+    });
     flow.text(QStringLiteral("CPU-GPU Agreement per Sample per Device (1 = agree)"),
               TextStyle{}.withSize(8).withColor(reportNoteGrey()));
-    std::vector<double> initMs;
-    for (const TelemetryJson& device : devices) {
-        initMs.push_back(telemetryNumberAt(device, "webgpu_init_ms").value_or(0.0));
-    }
-    flow.add(buildDeviceScalarChart(labels, initMs));
+    flow.later([](const ReportState& state) {
+        std::vector<double> initMs;
+        for (const TelemetryJson& device : state.devices()) {
+            initMs.push_back(telemetryNumberAt(device, "webgpu_init_ms").value_or(0.0));
+        }
+        return std::vector<Block>{buildDeviceScalarChart(state.analytics.deviceLabels(), initMs)};
+    });
     sampleChart(&A::speedup, "GPU/CPU Speedup (\u00d7) per Sample", "\u00d7", 150);
     sampleChart(&A::throughput, "GPU Throughput (samples/sec) per Sample", "samples/sec", 150);
-    flow.add(buildP90ScatterPlot(analytics.latencyScatterPoints()));
-    std::vector<std::string> safeNames;
-    for (const std::string& name : analytics.sampleNames()) {
-        safeNames.push_back(safe(name).toStdString());
-    }
-    flow.add(buildHeatmap(safeNames, "ms", analytics.heatmapCpuMs(), labels, "CPU Elapsed Time Heatmap per Sample"));
-    flow.add(buildHeatmap(safeNames, "drift", analytics.heatmapDriftMaxAbs(), labels,
-                          "Max Abs Drift Heatmap per Sample", true));
+    flow.later([](const ReportState& state) {
+        return std::vector<Block>{buildP90ScatterPlot(state.analytics.latencyScatterPoints())};
+    });
+    const auto heatmap = [&](bool drift) {
+        flow.later([drift](const ReportState& state) {
+            const A& analytics = state.analytics;
+            std::vector<std::string> safeNames;
+            for (const std::string& name : analytics.sampleNames()) {
+                safeNames.push_back(safe(name).toStdString());
+            }
+            return std::vector<Block>{
+                drift ? buildHeatmap(safeNames, "drift", analytics.heatmapDriftMaxAbs(), analytics.deviceLabels(),
+                                     "Max Abs Drift Heatmap per Sample", true)
+                      : buildHeatmap(safeNames, "ms", analytics.heatmapCpuMs(), analytics.deviceLabels(),
+                                     "CPU Elapsed Time Heatmap per Sample")};
+        });
+    };
+    heatmap(false);
+    heatmap(true);
     flow.section(QStringLiteral("Summary Performance Table"));
-    flow.add(buildSummaryPerfTable(theme.cell, theme.header, analytics.summaryRows()));
+    flow.later([](const ReportState& state) {
+        return std::vector<Block>{
+            buildSummaryPerfTable(state.theme.cell, state.theme.header, state.analytics.summaryRows())};
+    });
 }
 
 std::string mismatchText(const std::vector<std::string>& labels) {
     return labels.empty() ? "\u2014" : joined(labels, ", ");
 }
 
-void addCrossDevice(ReportFlow& flow, const ReportTheme& theme, const CrossDeviceAggregate& cross) {
+void addCrossDevice(ReportFlow& flow) {
+    const ReportTheme& theme = flow.state().theme;
+    const CrossDeviceAggregate& cross = flow.state().cross;
     flow.gap(16);
     flow.section(QStringLiteral("Cross-device outputs"));
-    flow.text(QStringLiteral("Compares output hashes per sample: every CPU path should match every other CPU; every "
-                             "GPU path should match every other GPU."),
-              TextStyle{}.withSize(9));
+    flow.add(pdf_kit::keepWithNext(
+        pdf_kit::text(QStringLiteral("Compares output hashes per sample: every CPU path should match every other CPU; "
+                                     "every GPU path should match every other GPU."),
+                      TextStyle{}.withSize(9))));
     flow.gap(8);
     if (!cross.crossDeviceReady) {
         flow.text(QStringLiteral("Run the benchmark on at least two devices to enable cross-device checks."),
@@ -198,16 +240,19 @@ void addCrossDevice(ReportFlow& flow, const ReportTheme& theme, const CrossDevic
         flow.text(QStringLiteral("No sample outputs to compare yet."), theme.text);
         return;
     }
-    std::vector<QStringList> rows;
-    for (const CrossDeviceSampleSummary& sample : cross.crossDeviceSamples) {
-        const std::string name =
-            sample.sampleName && !sample.sampleName->empty() ? *sample.sampleName : sample.sampleId;
-        rows.push_back({safe(name), QString::number(sample.cpuDeviceCount), sample.cpuMatch ? "Y" : "N",
-                        safe(mismatchText(sample.cpuMismatchDevices)), QString::number(sample.gpuDeviceCount),
-                        sample.gpuMatch ? "Y" : "N", safe(mismatchText(sample.gpuMismatchDevices))});
-    }
-    flow.add(reportTextTable({"Sample", "CPU devs", "CPU", "CPU mismatches", "GPU devs", "GPU", "GPU mismatches"}, rows,
-                             theme.cell, theme.header));
+    flow.later([](const ReportState& state) {
+        std::vector<QStringList> rows;
+        for (const CrossDeviceSampleSummary& sample : state.cross.crossDeviceSamples) {
+            const std::string name =
+                sample.sampleName && !sample.sampleName->empty() ? *sample.sampleName : sample.sampleId;
+            rows.push_back({safe(name), QString::number(sample.cpuDeviceCount), sample.cpuMatch ? "Y" : "N",
+                            safe(mismatchText(sample.cpuMismatchDevices)), QString::number(sample.gpuDeviceCount),
+                            sample.gpuMatch ? "Y" : "N", safe(mismatchText(sample.gpuMismatchDevices))});
+        }
+        return std::vector<Block>{
+            reportTextTable({"Sample", "CPU devs", "CPU", "CPU mismatches", "GPU devs", "GPU", "GPU mismatches"},
+                            std::move(rows), state.theme.cell, state.theme.header)};
+    });
 }
 
 std::string deviceHeading(const TelemetryDeviceRecord& device) {
@@ -237,29 +282,37 @@ Block runsTable(const TelemetryDeviceRecord& device, const ReportTheme& theme) {
                         qs(fmtDriftShort(mae ? mae : maxDrift)), qs(fmtDriftShort(maxDrift)),
                         run.agreement() ? "Y" : "N"});
     }
-    return reportTextTable({"Sample", "CPU ms", "GPU ms", "MAE", "Max abs", "CPU<->GPU"}, rows, theme.cell,
+    return reportTextTable({"Sample", "CPU ms", "GPU ms", "MAE", "Max abs", "CPU<->GPU"}, std::move(rows), theme.cell,
                            theme.header);
 }
 
-void addDevices(ReportFlow& flow, const ReportTheme& theme, const TelemetryJson& devices) {
+void addDevices(ReportFlow& flow) {
+    const ReportTheme& theme = flow.state().theme;
     flow.gap(16);
     flow.section(QStringLiteral("Per-device runs"));
-    if (devices.empty()) {
+    const std::size_t count = flow.state().devices().size();
+    if (count == 0) {
         flow.text(QStringLiteral("No device results yet - run a benchmark or export a draft with project metadata "
                                  "only."),
                   theme.text);
     }
-    for (const TelemetryJson& json : devices) {
-        const TelemetryDeviceRecord device(json);
-        flow.gap(10);
-        flow.text(safe(deviceHeading(device)), TextStyle{}.withSize(10).withBold());
-        flow.text(safe(deviceSpecLine(device)), TextStyle{}.withSize(8));
-        flow.text(safe("State: " + device.state().value_or("n/a")), theme.text);
-        if (device.runsJson().empty()) {
-            flow.text(QStringLiteral("No sample runs recorded yet."), theme.text);
-        } else {
-            flow.add(runsTable(device, theme));
-        }
+    for (std::size_t i = 0; i < count; ++i) {
+        flow.later([i](const ReportState& state) {
+            const TelemetryDeviceRecord device(state.devices()[i]);
+            // The device's heading lines stay with the start of its runs.
+            std::vector<Block> blocks{
+                pdf_kit::gap(10),
+                pdf_kit::keepWithNext(pdf_kit::text(safe(deviceHeading(device)), TextStyle{}.withSize(10).withBold())),
+                pdf_kit::keepWithNext(pdf_kit::text(safe(deviceSpecLine(device)), TextStyle{}.withSize(8))),
+                pdf_kit::keepWithNext(
+                    pdf_kit::text(safe("State: " + device.state().value_or("n/a")), state.theme.text))};
+            if (device.runsJson().empty()) {
+                blocks.push_back(pdf_kit::text(QStringLiteral("No sample runs recorded yet."), state.theme.text));
+            } else {
+                blocks.push_back(runsTable(device, state.theme));
+            }
+            return blocks;
+        });
     }
 }
 
@@ -279,26 +332,29 @@ pdf_kit::PdfDocument buildBenchReportDocument(const KessalJson& payload, const R
     const TelemetryJson& project = objectAt(payload, "project");
     const TelemetryJson& summary = objectAt(payload, "summary");
     const TelemetryJson& devices = telemetryListAt(payload, "devices");
-    const TelemetryAnalytics analytics = TelemetryAnalytics::fromAggregate(payload);
+    auto state = std::make_shared<const ReportState>(
+        ReportState{theme, TelemetryAnalytics::fromAggregate(payload), crossDeviceResult(summary, devices)});
     const QString businessName = safe(textOr(project, "business_name", ""));
     const QString generated =
         telemetryMember(payload, "generated_at") ? safe(textOr(payload, "generated_at", "")) : pdfSafeText(generatedAt);
-    const CrossDeviceAggregate cross = crossDeviceResult(summary, devices);
     const TelemetryJson* modelArch = TelemetryAnalytics::modelArchFrom(payload);
     const double fileBytes = modelFileBytes(project, devices);
     const TelemetryJson perfCpu = perfCompare(summary, devices, "perf_cpu", "cpu_avg", "avg_cpu_ms");
     const TelemetryJson perfGpu = perfCompare(summary, devices, "perf_gpu", "gpu_avg", "avg_gpu_ms");
     const TelemetryJson perfInit = perfCompare(summary, devices, "perf_webgpu_init", "webgpu_init", "webgpu_init_ms");
 
-    ReportFlow flow(theme);
+    pdf_kit::PdfDocument document(theme.fonts);
+    ReportFlow flow(document, state);
     flow.add(titleBlock(businessName, generated, devices.size(), textOr(summary, "sample_count", "0")));
     flow.gap(14);
     flow.section(QStringLiteral("Model Architecture"));
     flow.add(buildModelArchSection(modelArch, theme.cell, fileBytes));
     flow.gap(12);
     flow.section(QStringLiteral("Machine Specifications"));
-    flow.add(buildMachineSpecsTable(theme.cell, devices, theme.header));
-    addSummary(flow, project, summary, devices, analytics, cross);
+    flow.later([](const ReportState& s) {
+        return std::vector<Block>{buildMachineSpecsTable(s.theme.cell, s.devices(), s.theme.header)};
+    });
+    addSummary(flow, project, summary);
     if (devices.size() >= 2) {
         flow.gap(10);
         flow.section(QStringLiteral("Fleet Performance (fastest vs slowest)"));
@@ -307,21 +363,18 @@ pdf_kit::PdfDocument buildBenchReportDocument(const KessalJson& payload, const R
     if (!devices.empty()) {
         flow.gap(14);
         flow.section(QStringLiteral("Micro-drift (per output element)"));
-        flow.add(buildMicroDriftTable(theme.cell, theme.header, analytics.microDriftRows()));
+        flow.later([](const ReportState& s) {
+            return std::vector<Block>{buildMicroDriftTable(s.theme.cell, s.theme.header, s.analytics.microDriftRows())};
+        });
         flow.gap(14);
         flow.section(QStringLiteral("Performance Comparisons"));
-        addPerformanceComparisons(flow, theme, devices, analytics);
+        addPerformanceComparisons(flow);
     }
-    addCrossDevice(flow, theme, cross);
-    addDevices(flow, theme, devices);
+    addCrossDevice(flow);
+    addDevices(flow);
     flow.gap(20);
     flow.add(pdf_kit::text(QStringLiteral("ZoziZadivo ISO Telemetry \u2014 inference benchmark report"),
                            TextStyle{}.withSize(9).withColor(reportNoteGrey()), {.align = pdf_kit::HAlign::Right}));
-
-    pdf_kit::PdfDocument document(theme.fonts);
-    for (Block& block : flow.take()) {
-        document.add(std::move(block));
-    }
     return document;
 }
 

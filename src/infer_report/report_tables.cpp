@@ -69,7 +69,8 @@ std::optional<QStringList> compareRow(const QString& label, const TelemetryJson*
 }  // namespace
 
 Block telemetrySectionTitle(const QString& text) {
-    return pdf_kit::padded(pdf_kit::text(text, TextStyle{}.withBold()), pdf_kit::Insets{0, 14, 0, 6});
+    return pdf_kit::keepWithNext(
+        pdf_kit::padded(pdf_kit::text(text, TextStyle{}.withBold()), pdf_kit::Insets{0, 14, 0, 6}));
 }
 
 std::string reportGpuLabel(const TelemetryJson& device) {
@@ -84,18 +85,23 @@ std::string reportGpuLabel(const TelemetryJson& device) {
     return *name;
 }
 
-Block reportTextTable(const QStringList& headers, const std::vector<QStringList>& rows, const TextStyle& cellStyle,
+Block reportTextTable(const QStringList& headers, std::vector<QStringList> rows, const TextStyle& cellStyle,
                       const TextStyle& headerStyle) {
+    constexpr std::uint8_t kHeader = 0;
+    constexpr std::uint8_t kCell = 1;
     pdf_kit::TableSpec spec;
+    spec.cellStyles = {{headerStyle, pdf_kit::HAlign::Center}, {cellStyle, pdf_kit::HAlign::Left}};
+    spec.rows.reserve(rows.size() + 1);
     pdf_kit::TableRow head;
     for (const QString& header : headers) {
-        head.cells.emplace_back(pdf_kit::text(header, headerStyle, {.align = pdf_kit::HAlign::Center}));
+        head.cells.emplace_back(header, kHeader);
     }
     spec.rows.push_back(std::move(head));
-    for (const QStringList& cells : rows) {
+    for (QStringList& cells : rows) {
         pdf_kit::TableRow row;
-        for (const QString& cell : cells) {
-            row.cells.emplace_back(pdf_kit::text(cell, cellStyle));
+        row.cells.reserve(static_cast<std::size_t>(cells.size()));
+        for (QString& cell : cells) {
+            row.cells.emplace_back(std::move(cell), kCell);
         }
         spec.rows.push_back(std::move(row));
     }
@@ -155,7 +161,7 @@ Block buildMachineSpecsTable(const TextStyle& cellStyle, const TelemetryJson& de
                         qs(fmtRamGB(record.ramBytes())), qs(shortTs(record.startedOrCompletedAt().value_or("")))});
     }
     return reportTextTable({"Machine", "Arch", "OS", "OS Version", "CPU", "GPU", "Backend", "RAM (GB)", "Started"},
-                           rows, cellStyle, headerStyle);
+                           std::move(rows), cellStyle, headerStyle);
 }
 
 Block buildPerfCompareSection(const TextStyle& cellStyle, const TelemetryJson* cpu, const TelemetryJson* gpu,
@@ -171,7 +177,7 @@ Block buildPerfCompareSection(const TextStyle& cellStyle, const TelemetryJson* c
     }
     return reportTextTable(
         {"Metric", "Fastest", "Fast GPU", "Slowest", "Slow GPU", QStringLiteral("Slowdown \u00d7"), "Spread (ms)"},
-        rows, cellStyle, headerStyle);
+        std::move(rows), cellStyle, headerStyle);
 }
 
 Block buildMicroDriftTable(const TextStyle& cellStyle, const TextStyle& headerStyle, const TelemetryJson& rows) {
@@ -189,9 +195,9 @@ Block buildMicroDriftTable(const TextStyle& cellStyle, const TextStyle& headerSt
         qs("Every output element compared (float32). MAE = mean |cpu-gpu|; Max abs = worst element. "
            "Epsilon = " +
            exponentialText(kFloat32Epsilon, 3) + ".");
-    return pdf_kit::column({pdf_kit::text(note, reportNoteStyle()), pdf_kit::gap(6),
-                            reportTextTable({"Machine", "Sample", "N", "MAE", "Max abs", "> eps", "1st diff"}, cells,
-                                            cellStyle, headerStyle)});
+    return pdf_kit::column({pdf_kit::keepWithNext(pdf_kit::text(note, reportNoteStyle())), pdf_kit::gap(6),
+                            reportTextTable({"Machine", "Sample", "N", "MAE", "Max abs", "> eps", "1st diff"},
+                                            std::move(cells), cellStyle, headerStyle)});
 }
 
 Block buildSummaryPerfTable(const TextStyle& cellStyle, const TextStyle& headerStyle, const TelemetryJson& rows) {
@@ -208,5 +214,5 @@ Block buildSummaryPerfTable(const TextStyle& cellStyle, const TextStyle& headerS
     }
     return reportTextTable({"Machine", "Sample", "Size", "CPU agree", "GPU agree", "MAE", "Max abs", "Init (ms)",
                             QStringLiteral("Speedup \u00d7")},
-                           cells, cellStyle, headerStyle);
+                           std::move(cells), cellStyle, headerStyle);
 }

@@ -22,7 +22,7 @@ std::string reportGpuLabel(const TelemetryJson& device);
 
 // A table across the content width, columns sized by their content, black 1 pt lines, 5 pt cell padding; the
 // header row (centred texts) is repeated on every page the table runs onto; the cells are left-aligned at the top.
-pdf_kit::Block reportTextTable(const QStringList& headers, const std::vector<QStringList>& rows,
+pdf_kit::Block reportTextTable(const QStringList& headers, std::vector<QStringList> rows,
                                const pdf_kit::TextStyle& cellStyle, const pdf_kit::TextStyle& headerStyle);
 
 // The model architecture record as lines of text (kind, grid, input shape, sizes, the transformer and the layer

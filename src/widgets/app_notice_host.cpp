@@ -18,7 +18,7 @@ void AppNoticeHost::setChild(QWidget* child) {
         m_child->setGeometry(rect());
         m_child->show();
     }
-    m_banner->raise();
+    m_banner->raiseInHost();
 }
 
 AppNoticeController* AppNoticeHost::maybeControllerOf(const QWidget* widget) {
@@ -36,7 +36,7 @@ void AppNoticeHost::resizeEvent(QResizeEvent* event) {
         m_child->setGeometry(rect());
     }
     m_banner->placeIn(size());
-    m_banner->raise();
+    m_banner->raiseInHost();
 }
 
 void showAppNotice(const QWidget* context, const QString& message, const AppNoticeOptions& options) {

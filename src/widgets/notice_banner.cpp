@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QToolButton>
 #include <QVariantAnimation>
 
@@ -42,13 +43,18 @@ NoticeBanner::NoticeBanner(AppNoticeController& controller, QWidget* parent)
       m_controller(controller),
       m_card(new QWidget(this)),
       m_message(new QLabel(m_card)),
-      m_action(new QPushButton(m_card)),
-      m_close(new QToolButton(m_card)),
+      m_buttonRoom(new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed)),
+      m_buttons(new QWidget(parent)),
+      m_action(new QPushButton(m_buttons)),
+      m_close(new QToolButton(m_buttons)),
       m_opacity(new QGraphicsOpacityEffect(this)),
+      m_buttonsOpacity(new QGraphicsOpacityEffect(m_buttons)),
       m_slide(new QVariantAnimation(this)),
       m_fade(new QVariantAnimation(this)) {
     setObjectName("noticeBanner");
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     m_card->setObjectName("noticeCard");
+    m_buttons->setObjectName("noticeButtons");
     m_card->setAttribute(Qt::WA_TranslucentBackground);
 
     m_message->setObjectName("noticeMessage");
@@ -89,11 +95,17 @@ NoticeBanner::NoticeBanner(AppNoticeController& controller, QWidget* parent)
     row->setContentsMargins(14, 10, 8, 10);
     row->setSpacing(4);
     row->addWidget(m_message, 1);
-    row->addWidget(m_action, 0, Qt::AlignVCenter);
-    row->addWidget(m_close, 0, Qt::AlignVCenter);
+    row->addItem(m_buttonRoom);
+    auto* buttonRow = new QHBoxLayout(m_buttons);
+    buttonRow->setContentsMargins(0, 0, 0, 0);
+    buttonRow->setSpacing(4);
+    buttonRow->addWidget(m_action, 0, Qt::AlignVCenter);
+    buttonRow->addWidget(m_close, 0, Qt::AlignVCenter);
 
     m_opacity->setOpacity(1.0);
     setGraphicsEffect(m_opacity);
+    m_buttonsOpacity->setOpacity(1.0);
+    m_buttons->setGraphicsEffect(m_buttonsOpacity);
 
     m_slide->setDuration(kSlideMs);
     m_slide->setEasingCurve(QEasingCurve::OutCubic);
@@ -106,11 +118,19 @@ NoticeBanner::NoticeBanner(AppNoticeController& controller, QWidget* parent)
     m_fade->setDuration(kFadeMs);
     m_fade->setStartValue(0.0);
     m_fade->setEndValue(1.0);
-    connect(m_fade, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& v) { m_opacity->setOpacity(v.toDouble()); });
+    connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        m_opacity->setOpacity(v.toDouble());
+        m_buttonsOpacity->setOpacity(v.toDouble());
+    });
 
     connect(&m_controller, &AppNoticeController::changed, this, [this] { refresh(); });
     hide();
+    m_buttons->hide();
+}
+
+void NoticeBanner::raiseInHost() {
+    raise();
+    m_buttons->raise();
 }
 
 void NoticeBanner::refresh() {
@@ -120,17 +140,25 @@ void NoticeBanner::refresh() {
         m_slide->stop();
         m_fade->stop();
         hide();
+        m_buttons->hide();
         return;
     }
     m_message->setText(notice->message);
     m_action->setText(notice->actionLabel);
     m_action->setVisible(notice->hasAction());
+    // A box layout puts no spacing beside a spacer: the room holds it.
+    const QSize buttons = m_buttons->layout()->sizeHint();
+    const int spacing = m_card->layout()->spacing();
+    m_buttonRoom->changeSize(spacing + buttons.width(), buttons.height(), QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_card->layout()->invalidate();
     m_error = notice->error;
     if (!isVisible()) {
         m_slideProgress = 0.0;
         m_opacity->setOpacity(0.0);
+        m_buttonsOpacity->setOpacity(0.0);
         show();
-        raise();
+        m_buttons->show();
+        raiseInHost();
         m_slide->start();
         m_fade->start();
     }
@@ -150,6 +178,10 @@ void NoticeBanner::placeIn(const QSize& hostSize) {
     const int y = rest - static_cast<int>((1.0 - m_slideProgress) * 0.35 * cardHeight);
     setGeometry(x, y, cardWidth + 2 * kShadowMargin, cardHeight + 2 * kShadowMargin + kShadowOffsetY);
     m_card->setGeometry(kShadowMargin, kShadowMargin, cardWidth, cardHeight);
+    // The buttons where the card's row keeps their room.
+    m_card->layout()->setGeometry(m_card->rect());
+    const QRect room = m_buttonRoom->geometry().adjusted(m_card->layout()->spacing(), 0, 0, 0);
+    m_buttons->setGeometry(QRect(pos() + m_card->pos() + room.topLeft(), room.size()));
 }
 
 QRect NoticeBanner::cardRect() const {

@@ -6,11 +6,13 @@ class AppNoticeController;
 class QGraphicsOpacityEffect;
 class QLabel;
 class QPushButton;
+class QSpacerItem;
 class QToolButton;
 class QVariantAnimation;
 
-// The card of the current notice, slid and faded in at the top of the notice host. Hidden while there is no
-// notice, so clicks reach what lies below.
+// The card of the current notice, slid and faded in at the top of the notice host. Only its action and close
+// buttons take the pointer: they sit in a widget of their own over the card, and the card lets every other press
+// through to what lies below (a tab under the notice stays usable). Hidden while there is no notice.
 class NoticeBanner : public QWidget {
     Q_OBJECT
 
@@ -19,6 +21,8 @@ public:
 
     // Lays the banner out across the host's width.
     void placeIn(const QSize& hostSize);
+    // Raises the card and its buttons above the host's other children.
+    void raiseInHost();
 
     static constexpr int kTopOffset = 58;
     static constexpr int kSideMargin = 12;
@@ -36,9 +40,14 @@ private:
     AppNoticeController& m_controller;
     QWidget* m_card;
     QLabel* m_message;
+    // The room the buttons take in the card's row.
+    QSpacerItem* m_buttonRoom;
+    // A child of the host, kept over the card.
+    QWidget* m_buttons;
     QPushButton* m_action;
     QToolButton* m_close;
     QGraphicsOpacityEffect* m_opacity;
+    QGraphicsOpacityEffect* m_buttonsOpacity;
     QVariantAnimation* m_slide;
     QVariantAnimation* m_fade;
     QSize m_hostSize;

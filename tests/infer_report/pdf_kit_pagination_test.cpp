@@ -104,6 +104,64 @@ TEST(PdfKitPages, AHeaderDoesNotStayAloneAtThePageBottom) {
     EXPECT_EQ(rows[1].page, 1);
 }
 
+// A section heading with its note, a gap and a table whose header keeps its first data row: what must not stay
+// alone at a page's bottom.
+std::vector<Block> headedTable(double filler, bool keep) {
+    const auto kept = [keep](Block block) { return keep ? keepWithNext(std::move(block)) : block; };
+    TableSpec spec;
+    spec.headerRows = 1;
+    spec.border = Line{};
+    spec.rows = {TableRow{{text("Machine")}}, TableRow{{text("row one")}}, TableRow{{text("row two")}}};
+    return {tagged("filler", box(BoxStyle{.width = 10, .height = filler})),
+            tagged("heading", kept(padded(text("Micro-drift", TextStyle{}.withBold()), Insets{0, 14, 0, 6}))),
+            kept(tagged("note", text("Every output element compared.", TextStyle{}.withSize(7)))), gap(6), table(spec)};
+}
+
+TEST(PdfKitPages, AKeptHeadingGoesToThePageOfTheStartOfWhatFollows) {
+    const Recording measured = recordBlocks(headedTable(10, true));
+    const std::vector<RecordedItem> rows = measured.ofKind(RecordedKind::TableRow);
+    ASSERT_EQ(rows.size(), 3u);
+    // Room for the heading, its note, the gap and the table header, not for the first data row.
+    const double uptoHeader = rows[0].rect.bottom() - measured.tagged("heading").at(0).rect.top();
+    const double filler = PageSetup{}.contentHeight() - uptoHeader - rows[1].rect.height() / 2;
+
+    const Recording plain = recordBlocks(headedTable(filler, false));
+    EXPECT_EQ(plain.tagged("heading").at(0).page, 0) << "without the keep the heading stays alone";
+    EXPECT_EQ(plain.tagged("note").at(0).page, 0);
+    EXPECT_EQ(plain.ofKind(RecordedKind::TableRow).at(0).page, 1);
+
+    const Recording kept = recordBlocks(headedTable(filler, true));
+    ASSERT_EQ(kept.pageCount, 2);
+    const RecordedItem heading = kept.tagged("heading").at(0);
+    EXPECT_EQ(heading.page, 1);
+    EXPECT_NEAR(heading.rect.top(), 36, kPageNear);
+    EXPECT_EQ(kept.tagged("note").at(0).page, 1);
+    const std::vector<RecordedItem> keptRows = kept.ofKind(RecordedKind::TableRow);
+    ASSERT_EQ(keptRows.size(), 3u) << "the header is not repeated";
+    for (const RecordedItem& row : keptRows) {
+        EXPECT_EQ(row.page, 1);
+    }
+    // The gaps between them are kept as they were.
+    EXPECT_NEAR(keptRows[0].rect.top() - heading.rect.top(), uptoHeader - rows[0].rect.height(), kPageNear);
+    expectWithinPages(kept, RecordedKind::TableRow);
+}
+
+TEST(PdfKitPages, AKeptGroupThatFitsOrCannotFitIsPlacedAsItComes) {
+    const Block heading = keepWithNext(tagged("heading", text("Heading", TextStyle{}.withBold())));
+    // It fits with what follows: nothing moves.
+    const Recording fits = recordBlocks({heading, tagged("next", text("what follows"))});
+    EXPECT_EQ(fits.pageCount, 1);
+    EXPECT_NEAR(fits.tagged("heading").at(0).rect.top(), 36, kPageNear);
+    // What follows is taller than a page: the heading stays where it is and the block starts its own page.
+    const Recording tall =
+        recordBlocks({text("before"), heading, tagged("huge", box(BoxStyle{.width = 10, .height = 900}))});
+    EXPECT_EQ(tall.tagged("heading").at(0).page, 0);
+    EXPECT_EQ(tall.tagged("huge").at(0).page, 1);
+    // A kept block at the end of the flow is placed all the same.
+    const Recording last = recordBlocks({text("before"), heading});
+    EXPECT_EQ(last.runTexts(), (QStringList{"before", "Heading"}));
+}
+
 TEST(PdfKitPages, TextAndColumnsBreakBetweenLinesAndChildren) {
     QStringList lines;
     for (int i = 1; i <= 70; ++i) {

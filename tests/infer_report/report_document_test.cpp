@@ -1,5 +1,9 @@
 #include "infer_report/report_document.h"
 
+#include <algorithm>
+#include <string>
+#include <utility>
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -345,6 +349,62 @@ TEST(ReportDocument, FleetComparisonFallsBackToTheDevicesTimings) {
 }
 
 // Every report built through the future is a PDF that other readers accept, with its headings and both fonts.
+// A finished session of `deviceCount` devices that each ran `sampleCount` samples.
+TelemetryJson fleetPayload(int deviceCount, int sampleCount) {
+    TelemetryJson devices = TelemetryJson::array();
+    for (int d = 0; d < deviceCount; ++d) {
+        TelemetryJson runs = TelemetryJson::array();
+        for (int s = 0; s < sampleCount; ++s) {
+            const double cpu = 5.0 + s * 3.7 + d;
+            runs.push_back({{"sample_id", "s" + std::to_string(s)},
+                            {"sample_name", "Sample " + std::to_string(s)},
+                            {"cpu_ms", cpu},
+                            {"gpu_ms", cpu / 3},
+                            {"gpu_available", true},
+                            {"agreement", true},
+                            {"max_drift_cpu_gpu", (s + d) % 3 * 1.19e-7},
+                            {"drift_elements", 64},
+                            {"output_len", 64},
+                            {"output_sha256_cpu", "c" + std::to_string(s)},
+                            {"output_sha256_gpu", "g" + std::to_string(s)}});
+        }
+        devices.push_back({{"device_id", "dev-" + std::to_string(d)},
+                           {"device_name", "Device " + std::to_string(d)},
+                           {"os", d % 2 == 0 ? "linux" : "windows"},
+                           {"arch", "x86_64"},
+                           {"cpu_model", "Bench CPU"},
+                           {"gpu_name", "Bench GPU"},
+                           {"webgpu_init_ms", 30.0 + d},
+                           {"state", "complete"},
+                           {"runs", runs}});
+    }
+    return {{"project", {{"business_name", "Bench Labs"}, {"entity_file", "bench.entity"}}}, {"devices", devices}};
+}
+
+// A heading or the note or device line under one: what must not end a page.
+bool isHeading(const RecordedItem& run) {
+    static const QStringList notes{"Every output element compared", "Color scale max", "All cells 0",
+                                   "Compares output hashes",        "CPU: ",           "State: "};
+    const bool titleStyle = run.style.bold && (run.style.size == 12 || run.style.size == 10);
+    return titleStyle ||
+           std::any_of(notes.begin(), notes.end(), [&run](const QString& note) { return run.text.startsWith(note); });
+}
+
+TEST(ReportDocument, NoHeadingIsLeftAloneAtAPageBottom) {
+    // Shapes whose reports would otherwise end a page with "Performance Comparisons", the summary table's title,
+    // the cross-device description or a device's spec or state line.
+    for (const auto& [devices, samples] : {std::pair{1, 2}, {2, 2}, {4, 3}, {6, 2}, {6, 4}}) {
+        const pdf_kit::Recording recording = recordReport(fleetPayload(devices, samples));
+        const std::vector<RecordedItem> runs = recording.ofKind(RecordedKind::TextRun);
+        for (std::size_t i = 0; i + 1 < runs.size(); ++i) {
+            if (runs[i + 1].page != runs[i].page) {
+                EXPECT_FALSE(isHeading(runs[i])) << devices << " x " << samples << ": page " << runs[i].page
+                                                 << " ends with " << runs[i].text.toStdString();
+            }
+        }
+    }
+}
+
 TEST(ReportDocument, PdfFilesPassTheToolsChecks) {
     const struct {
         const char* name;

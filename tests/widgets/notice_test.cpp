@@ -135,11 +135,29 @@ TEST_F(NoticeHostTest, ANoticeFromInsideADialogIsDrawnAboveIt) {
 
     QWidget* card = bannerCard();
     ASSERT_TRUE(card->isVisible());
-    const QPoint centre = card->mapTo(&host, card->rect().center());
-    QWidget* hit = host.childAt(centre);
-    ASSERT_NE(hit, nullptr);
-    EXPECT_TRUE(hit == card || card->isAncestorOf(hit));
+    // The close button on the card is what the pointer finds there, not the dialog below.
+    auto* close = host.findChild<QToolButton*>("noticeClose");
+    EXPECT_EQ(host.childAt(close->mapTo(&host, close->rect().center())), close);
     EXPECT_EQ(host.findChild<QLabel*>("noticeMessage")->text(), "Saved");
+}
+
+TEST_F(NoticeHostTest, OnlyTheNoticesButtonsTakeThePointer) {
+    showAppNotice(home, "Saved to a file with a rather long name", {.actionLabel = "Show file", .onAction = [] {}});
+    ASSERT_TRUE(waitForAnimations(host));
+    const auto centreOf = [this](const QWidget* widget) { return widget->mapTo(&host, widget->rect().center()); };
+    auto* message = host.findChild<QLabel*>("noticeMessage");
+    auto* action = host.findChild<QPushButton*>("noticeAction");
+    auto* close = host.findChild<QToolButton*>("noticeClose");
+    const QWidget* banner = host.findChild<QWidget*>("noticeBanner");
+    EXPECT_EQ(host.childAt(centreOf(message)), home) << "a press on the text reaches the page";
+    EXPECT_EQ(host.childAt(banner->geometry().topLeft() + QPoint(2, 2)), home) << "and one on the shadow";
+    EXPECT_EQ(host.childAt(centreOf(action)), action);
+    EXPECT_EQ(host.childAt(centreOf(close)), close);
+    // The buttons sit inside the card, beside the text.
+    const QRect card(bannerCard()->mapTo(&host, QPoint(0, 0)), bannerCard()->size());
+    EXPECT_TRUE(card.contains(QRect(action->mapTo(&host, QPoint(0, 0)), action->size())));
+    EXPECT_TRUE(card.contains(QRect(close->mapTo(&host, QPoint(0, 0)), close->size())));
+    EXPECT_LT(message->mapTo(&host, QPoint(message->width(), 0)).x(), action->mapTo(&host, QPoint(0, 0)).x());
 }
 
 TEST_F(NoticeHostTest, WithoutANoticeClicksInTheBannerAreaReachThePage) {

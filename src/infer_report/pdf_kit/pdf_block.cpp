@@ -91,4 +91,10 @@ Block tagged(const QString& tag, Block block) {
     return Block(std::make_shared<const Node>(std::move(copy)));
 }
 
+Block keepWithNext(Block block) {
+    Node copy = block.node();
+    copy.keepWithNext = true;
+    return Block(std::make_shared<const Node>(std::move(copy)));
+}
+
 }  // namespace pdf_kit

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -77,10 +78,23 @@ struct ColumnWidth {
     static ColumnWidth flex(double share = 1) { return {Kind::Flex, share}; }
 };
 
+// The look of a table's text cells, shared by the cells that name it.
+struct CellStyle {
+    TextStyle text;
+    HAlign align = HAlign::Left;
+};
+
+// A cell holds any block, or (the light form for long tables) a text in one of its table's cell styles; a cell's
+// content is laid out only when its row is placed.
 struct TableCell {
     TableCell(Block content) : content(std::move(content)) {}  // NOLINT(google-explicit-constructor)
     TableCell(Block content, QColor fill) : content(std::move(content)), fill(fill) {}
-    Block content;
+    TableCell(QString text, std::uint8_t style, std::optional<QColor> fill = std::nullopt)
+        : text(std::move(text)), style(style), fill(fill) {}
+    std::optional<Block> content;
+    QString text;
+    // An index into the table's cellStyles.
+    std::uint8_t style = 0;
     std::optional<QColor> fill;
 };
 
@@ -98,6 +112,8 @@ struct TableSpec {
     // Every outer and inner grid line; none without it.
     std::optional<Line> border;
     Insets cellPadding = Insets::all(5);
+    // The styles the text cells name.
+    std::vector<CellStyle> cellStyles;
     // The table spans the whole width it is given; content-sized columns share the room left over in proportion
     // to their content.
     bool fullWidth = false;
@@ -148,5 +164,9 @@ Block table(TableSpec spec);
 Block bullet(Block content, const BulletStyle& style = {});
 // The same block carrying a name that the recording reports, so tests can find it.
 Block tagged(const QString& tag, Block block);
+// The same block kept with the start of what follows it in the page flow (a heading with its text or table):
+// when that start would land on the next page, the block goes there too. Kept blocks that follow each other (a
+// title and its note) and the gaps between them move together; a group taller than a page is placed as it comes.
+Block keepWithNext(Block block);
 
 }  // namespace pdf_kit

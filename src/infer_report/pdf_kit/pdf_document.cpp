@@ -31,7 +31,21 @@ void setUp(QPdfWriter& writer, const PageSetup& setup) {
 PdfDocument::PdfDocument(PdfFonts fonts, PageSetup setup) : m_fonts(std::move(fonts)), m_setup(setup) {}
 
 void PdfDocument::add(Block block) {
-    m_flow.push_back(std::move(block));
+    m_sources.push_back([block = std::move(block)] { return std::vector<Block>{block}; });
+}
+
+void PdfDocument::addSource(BlockSource source) {
+    m_sources.push_back(std::move(source));
+}
+
+void PdfDocument::render(TextMeasure& measure, PdfSurface& surface) const {
+    PdfFlow flow(m_setup, measure, surface);
+    for (const BlockSource& source : m_sources) {
+        for (const Block& block : source()) {
+            flow.add(block);
+        }
+    }
+    flow.finish();
 }
 
 QByteArray PdfDocument::toPdf() const {
@@ -44,9 +58,8 @@ QByteArray PdfDocument::toPdf() const {
         QPdfWriter writer(&buffer);
         setUp(writer, m_setup);
         TextMeasure measure(m_fonts, &writer);
-        const PdfFlow flow(m_flow, m_setup, measure);
         PdfPainterSurface surface(writer, m_fonts, m_setup.margin);
-        flow.paint(surface);
+        render(measure, surface);
         if (!surface.finish()) {
             throw PdfKitError("the PDF writer failed");
         }
@@ -61,9 +74,8 @@ Recording PdfDocument::record() const {
     QPdfWriter writer(&unused);
     setUp(writer, m_setup);
     TextMeasure measure(m_fonts, &writer);
-    const PdfFlow flow(m_flow, m_setup, measure);
     PdfRecordingSurface surface;
-    flow.paint(surface);
+    render(measure, surface);
     return surface.take();
 }
 

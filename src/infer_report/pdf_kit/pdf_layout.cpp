@@ -373,6 +373,27 @@ struct WidthRange {
 
 WidthRange widthRange(const Node& node, TextMeasure& measure);
 
+WidthRange textWidthRange(const QString& text, const TextStyle& style, TextMeasure& measure) {
+    WidthRange range;
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        range.max = std::max(range.max, measure.width(style, paragraph));
+        for (const QString& word : paragraph.split(QLatin1Char(' '))) {
+            range.min = std::max(range.min, measure.width(style, word));
+        }
+    }
+    return range;
+}
+
+const CellStyle& cellStyle(const TableSpec& spec, const TableCell& cell) {
+    static const CellStyle plain{};
+    return cell.style < spec.cellStyles.size() ? spec.cellStyles[cell.style] : plain;
+}
+
+WidthRange cellWidthRange(const TableSpec& spec, const TableCell& cell, TextMeasure& measure) {
+    return cell.content ? widthRange(cell.content->node(), measure)
+                        : textWidthRange(cell.text, cellStyle(spec, cell).text, measure);
+}
+
 WidthRange sumRanges(const std::vector<Block>& children, double spacing, TextMeasure& measure) {
     WidthRange sum;
     for (const Block& child : children) {
@@ -398,14 +419,7 @@ std::vector<WidthRange> columnRanges(const TableSpec& spec, TextMeasure& measure
 
 WidthRange widthRange(const Node& node, TextMeasure& measure) {
     if (const auto* text = std::get_if<TextNode>(&node.data)) {
-        WidthRange range;
-        for (const QString& paragraph : text->text.split(QLatin1Char('\n'))) {
-            range.max = std::max(range.max, measure.width(text->style, paragraph));
-            for (const QString& word : paragraph.split(QLatin1Char(' '))) {
-                range.min = std::max(range.min, measure.width(text->style, word));
-            }
-        }
-        return range;
+        return textWidthRange(text->text, text->style, measure);
     }
     if (const auto* spacer = std::get_if<SpacerNode>(&node.data)) {
         return {spacer->width, spacer->width};
@@ -487,7 +501,7 @@ std::vector<WidthRange> columnRanges(const TableSpec& spec, TextMeasure& measure
     for (const TableRow& row : spec.rows) {
         for (std::size_t c = 0; c < row.cells.size(); ++c) {
             if (kinds[c].kind == ColumnWidth::Kind::Content) {
-                const WidthRange r = widthRange(row.cells[c].content.node(), measure);
+                const WidthRange r = cellWidthRange(spec, row.cells[c], measure);
                 ranges[c].min = std::max(ranges[c].min, r.min + spec.cellPadding.horizontal());
                 ranges[c].max = std::max(ranges[c].max, r.max + spec.cellPadding.horizontal());
             }
@@ -552,43 +566,13 @@ std::vector<double> columnWidths(const TableSpec& spec, double room, TextMeasure
 }
 
 std::unique_ptr<Laid> layOutTable(const Node& node, const TableNode& table, const Room& room, TextMeasure& measure) {
-    const TableSpec& spec = table.spec;
-    const std::vector<double> widths = columnWidths(spec, room.width, measure);
-    const double width = std::accumulate(widths.begin(), widths.end(), 0.0);
-    auto result = makeLaid(node, QSizeF(width, 0));
+    const std::vector<double> widths = columnWidths(table.spec, room.width, measure);
+    auto result = makeLaid(node, QSizeF(std::accumulate(widths.begin(), widths.end(), 0.0), 0));
     double y = 0;
-    for (std::size_t r = 0; r < spec.rows.size(); ++r) {
-        const TableRow& source = spec.rows[r];
-        auto rowLaid = std::make_unique<Laid>();
-        rowLaid->role = Laid::Role::TableRow;
-        rowLaid->node = &node;
-        rowLaid->row = static_cast<int>(r);
-        rowLaid->header = static_cast<int>(r) < spec.headerRows;
-        rowLaid->fill = source.fill;
-        std::vector<std::unique_ptr<Laid>> contents;
-        double height = 0;
-        for (std::size_t c = 0; c < source.cells.size(); ++c) {
-            contents.push_back(layOut(source.cells[c].content.node(),
-                                      Room{std::max(0.0, widths[c] - spec.cellPadding.horizontal())}, measure));
-            height = std::max(height, contents.back()->size.height());
-        }
-        height += spec.cellPadding.vertical();
-        double x = 0;
-        for (std::size_t c = 0; c < widths.size(); ++c) {
-            auto cell = std::make_unique<Laid>();
-            cell->role = Laid::Role::TableCell;
-            cell->node = &node;
-            cell->size = QSizeF(widths[c], height);
-            if (c < contents.size()) {
-                cell->fill = source.cells[c].fill;
-                cell->children.push_back(
-                    {QPointF(spec.cellPadding.left, spec.cellPadding.top), std::move(contents[c])});
-            }
-            rowLaid->children.push_back({QPointF(x, 0), std::move(cell)});
-            x += widths[c];
-        }
-        rowLaid->size = QSizeF(width, height);
-        result->children.push_back({QPointF(0, y), std::move(rowLaid)});
+    for (std::size_t r = 0; r < table.spec.rows.size(); ++r) {
+        std::unique_ptr<Laid> row = layOutTableRow(node, r, widths, measure);
+        const double height = row->size.height();
+        result->children.push_back({QPointF(0, y), std::move(row)});
         y += height;
     }
     result->size.setHeight(y);
@@ -604,6 +588,53 @@ const QFontMetricsF& TextMeasure::metrics(const TextStyle& style) {
         found = m_metrics.emplace(key, QFontMetricsF(m_fonts.font(style), m_device)).first;
     }
     return found->second;
+}
+
+std::vector<double> tableColumnWidths(const TableSpec& spec, double room, TextMeasure& measure) {
+    return columnWidths(spec, room, measure);
+}
+
+std::unique_ptr<Laid> layOutTableRow(const Node& tableNode, std::size_t r, const std::vector<double>& widths,
+                                     TextMeasure& measure) {
+    const TableSpec& spec = std::get<TableNode>(tableNode.data).spec;
+    const TableRow& source = spec.rows[r];
+    auto row = std::make_unique<Laid>();
+    row->role = Laid::Role::TableRow;
+    row->node = &tableNode;
+    row->row = static_cast<int>(r);
+    row->header = static_cast<int>(r) < spec.headerRows;
+    row->fill = source.fill;
+    std::vector<std::unique_ptr<Laid>> contents;
+    double height = 0;
+    for (std::size_t c = 0; c < source.cells.size(); ++c) {
+        const TableCell& cell = source.cells[c];
+        const Room room{std::max(0.0, widths[c] - spec.cellPadding.horizontal())};
+        if (cell.content) {
+            contents.push_back(layOut(cell.content->node(), room, measure));
+        } else {
+            const CellStyle& style = cellStyle(spec, cell);
+            auto own = std::make_shared<const Node>(Node{TextNode{cell.text, style.text, {.align = style.align}}, {}});
+            contents.push_back(layOut(*own, room, measure));
+            contents.back()->own = std::move(own);
+        }
+        height = std::max(height, contents.back()->size.height());
+    }
+    height += spec.cellPadding.vertical();
+    double x = 0;
+    for (std::size_t c = 0; c < widths.size(); ++c) {
+        auto cell = std::make_unique<Laid>();
+        cell->role = Laid::Role::TableCell;
+        cell->node = &tableNode;
+        cell->size = QSizeF(widths[c], height);
+        if (c < contents.size()) {
+            cell->fill = source.cells[c].fill;
+            cell->children.push_back({QPointF(spec.cellPadding.left, spec.cellPadding.top), std::move(contents[c])});
+        }
+        row->children.push_back({QPointF(x, 0), std::move(cell)});
+        x += widths[c];
+    }
+    row->size = QSizeF(x, height);
+    return row;
 }
 
 std::unique_ptr<Laid> layOut(const Node& node, const Room& room, TextMeasure& measure) {

@@ -54,6 +54,8 @@ struct Laid {
     int row = -1;
     bool header = false;
     std::optional<QColor> fill;
+    // The node of a light table cell's text, made when its row is laid out (node points to it).
+    std::shared_ptr<const Node> own;
 };
 
 // Text metrics of the fonts on a device (the PDF writer's, at 72 dpi), kept per style.
@@ -71,5 +73,11 @@ private:
 };
 
 std::unique_ptr<Laid> layOut(const Node& node, const Room& room, TextMeasure& measure);
+
+// A table's column widths in the room's width (every cell is measured, none laid out).
+std::vector<double> tableColumnWidths(const TableSpec& spec, double room, TextMeasure& measure);
+// Row r of a table node laid out in those widths (role TableRow, its cells role TableCell).
+std::unique_ptr<Laid> layOutTableRow(const Node& tableNode, std::size_t r, const std::vector<double>& widths,
+                                     TextMeasure& measure);
 
 }  // namespace pdf_kit

@@ -69,6 +69,8 @@ using NodeData = std::variant<TextNode, SpacerNode, RowNode, ColumnNode, Expande
 struct Node {
     NodeData data;
     QString tag;
+    // Placed on the page of the start of what follows it in the flow.
+    bool keepWithNext = false;
 };
 
 }  // namespace pdf_kit

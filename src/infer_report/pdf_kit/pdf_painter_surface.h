@@ -17,7 +17,8 @@ public:
     bool finish();
 
     void beginPage() override;
-    void block(const BlockMark&) override {}
+    std::size_t block(const BlockMark&) override { return 0; }
+    void resizeBlock(std::size_t, const QSizeF&) override {}
     void textRun(const QString& text, const TextStyle& style, QPointF baseline, const QRectF& rect, int depth) override;
     void fillRect(const QRectF& rect, const QColor& color) override;
     void line(QPointF from, QPointF to, const Line& line) override;

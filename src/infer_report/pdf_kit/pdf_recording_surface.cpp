@@ -26,7 +26,7 @@ RecordedItem PdfRecordingSurface::item(RecordedKind kind, const QRectF& rect, in
     return item;
 }
 
-void PdfRecordingSurface::block(const BlockMark& mark) {
+std::size_t PdfRecordingSurface::block(const BlockMark& mark) {
     RecordedItem recorded = item(mark.kind, mark.rect, mark.depth);
     recorded.tag = mark.node->tag;
     recorded.row = mark.row;
@@ -45,6 +45,11 @@ void PdfRecordingSurface::block(const BlockMark& mark) {
         recorded.fill = ruleNode->color;
     }
     m_recording.items.push_back(std::move(recorded));
+    return m_recording.items.size() - 1;
+}
+
+void PdfRecordingSurface::resizeBlock(std::size_t handle, const QSizeF& size) {
+    m_recording.items.at(handle).rect.setSize(size);
 }
 
 void PdfRecordingSurface::textRun(const QString& text, const TextStyle& style, QPointF, const QRectF& rect, int depth) {

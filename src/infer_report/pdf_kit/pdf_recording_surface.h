@@ -15,7 +15,8 @@ public:
     Recording take();
 
     void beginPage() override;
-    void block(const BlockMark& mark) override;
+    std::size_t block(const BlockMark& mark) override;
+    void resizeBlock(std::size_t handle, const QSizeF& size) override;
     void textRun(const QString& text, const TextStyle& style, QPointF baseline, const QRectF& rect, int depth) override;
     void fillRect(const QRectF&, const QColor&) override {}
     void line(QPointF, QPointF, const Line&) override {}

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstddef>
+
 #include <QColor>
 #include <QPointF>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 
 #include "infer_report/pdf_kit/pdf_node.h"
@@ -27,7 +30,10 @@ public:
 
     // Called before each page is painted, the first one included.
     virtual void beginPage() = 0;
-    virtual void block(const BlockMark& mark) = 0;
+    // Returns a handle for resizeBlock.
+    virtual std::size_t block(const BlockMark& mark) = 0;
+    // The whole size of a block of the page flow that was marked before all of it was laid out.
+    virtual void resizeBlock(std::size_t handle, const QSizeF& size) = 0;
     virtual void textRun(const QString& text, const TextStyle& style, QPointF baseline, const QRectF& rect,
                          int depth) = 0;
     virtual void fillRect(const QRectF& rect, const QColor& color) = 0;
