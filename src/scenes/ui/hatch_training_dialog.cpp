@@ -6,11 +6,13 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -37,6 +39,7 @@ constexpr int kOutline = 2;
 constexpr double kIconGrowth = 0.22;
 constexpr double kOutlineOpacity = 0.85;
 constexpr double kBarAmberShare = 0.6;
+constexpr double kLinePx = 12.5;
 constexpr double kLineHeight = 1.35;
 constexpr double kStatusOpacity = 0.85;
 
@@ -70,7 +73,7 @@ HatchTrainingDialog::HatchTrainingDialog(QStringList lines, AudioStore& audio, s
           plainLabel(QString(), AppFonts::kHatchStatus, AppColors::withAlpha(AppColors::kWhite, kStatusOpacity), this)),
       m_progress(new QProgressBar(this)),
       m_ting(new QLabel(QStringLiteral("ssssssssss · TING"), this)),
-      m_list(new QListWidget(this)),
+      m_transcript(new QTextEdit(this)),
       m_button(new QPushButton(this)),
       m_pulse(new QVariantAnimation(this)),
       m_scroll(new QVariantAnimation(this)) {
@@ -106,17 +109,24 @@ HatchTrainingDialog::HatchTrainingDialog(QStringList lines, AudioStore& audio, s
     m_ting->setFont(AppFonts::kHatchTing.applyTo(m_ting->font()));
     contentColumn->addWidget(m_ting);
 
+    // Monospace lines that wrap at the edge, anywhere inside a word when they must, so no figure is cut; the user
+    // can select and copy the transcript.
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPixelSize(AppFonts::kHatchLine.pixelSize);
-    m_list->setFont(mono);
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    m_list->setFocusPolicy(Qt::NoFocus);
-    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_list->setSpacing(0);
-    m_list->setStyleSheet(QStringLiteral("QListWidget { background: transparent; border: none; color: %1; }")
-                              .arg(AppColors::css(QColor::fromRgb(AppColors::kWhite))));
-    contentColumn->addWidget(m_list, 1);
+    mono.setPointSizeF(kLinePx * 72.0 / logicalDpiY());
+    m_transcript->setFont(mono);
+    m_transcript->document()->setDefaultFont(mono);
+    m_transcript->document()->setDocumentMargin(0);
+    m_transcript->setReadOnly(true);
+    m_transcript->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_transcript->setFocusPolicy(Qt::ClickFocus);
+    m_transcript->setLineWrapMode(QTextEdit::WidgetWidth);
+    m_transcript->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_transcript->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_transcript->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_transcript->setStyleSheet(
+        QStringLiteral("QTextEdit { background: transparent; border: none; padding: 0; color: %1; }")
+            .arg(AppColors::css(QColor::fromRgb(AppColors::kWhite))));
+    contentColumn->addWidget(m_transcript, 1);
     column->addWidget(content, 1);
 
     auto* buttonRow = new QHBoxLayout;
@@ -141,7 +151,7 @@ HatchTrainingDialog::HatchTrainingDialog(QStringList lines, AudioStore& audio, s
     m_scroll->setDuration(kScrollMs);
     m_scroll->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_scroll, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& value) { m_list->verticalScrollBar()->setValue(value.toInt()); });
+            [this](const QVariant& value) { m_transcript->verticalScrollBar()->setValue(value.toInt()); });
 
     rebuild();
 }
@@ -166,15 +176,11 @@ void HatchTrainingDialog::showEvent(QShowEvent* event) {
 
 void HatchTrainingDialog::tick() {
     switch (m_reveal.tick()) {
-        case HatchRevealStep::lineShown: {
-            auto* item = new QListWidgetItem(m_lines.at(m_reveal.shown() - 1));
-            const int lineHeight = static_cast<int>(std::lround(m_list->fontMetrics().height() * kLineHeight));
-            item->setSizeHint(QSize(0, lineHeight + kLineGap));
-            m_list->addItem(item);
+        case HatchRevealStep::lineShown:
+            appendLine(m_lines.at(m_reveal.shown() - 1));
             rebuild();
             scrollToEnd();
             break;
-        }
         case HatchRevealStep::completed:
             m_timer->stop();
             complete();
@@ -185,6 +191,21 @@ void HatchTrainingDialog::tick() {
     }
 }
 
+void HatchTrainingDialog::appendLine(const QString& line) {
+    QTextBlockFormat format;
+    format.setLineHeight(kLineHeight * 100, QTextBlockFormat::ProportionalHeight);
+    format.setBottomMargin(kLineGap);
+    // A cursor of its own: the user's selection stays while lines arrive.
+    QTextCursor cursor(m_transcript->document());
+    cursor.movePosition(QTextCursor::End);
+    if (m_reveal.shown() > 1) {
+        cursor.insertBlock(format);
+    } else {
+        cursor.setBlockFormat(format);
+    }
+    cursor.insertText(line);
+}
+
 void HatchTrainingDialog::complete() {
     m_audio.playConnectionCreatedSfx();
     m_pulse->start();
@@ -192,7 +213,7 @@ void HatchTrainingDialog::complete() {
 }
 
 void HatchTrainingDialog::scrollToEnd() {
-    QScrollBar* bar = m_list->verticalScrollBar();
+    QScrollBar* bar = m_transcript->verticalScrollBar();
     m_scroll->stop();
     m_scroll->setStartValue(bar->value());
     m_scroll->setEndValue(bar->maximum() + kScrollOvershoot);

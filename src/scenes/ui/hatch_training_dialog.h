@@ -12,9 +12,9 @@
 
 class AudioStore;
 class QLabel;
-class QListWidget;
 class QProgressBar;
 class QPushButton;
+class QTextEdit;
 class QVariantAnimation;
 
 // The hatch training of a new buddy as a modal dialog: one transcript line every 56 ms under a status line and a
@@ -40,10 +40,10 @@ protected:
 
 private:
     void tick();
+    void appendLine(const QString& line);
     void complete();
     void rebuild();
     void scrollToEnd();
-    void paintPulse(double pulse);
 
     QStringList m_lines;
     int m_audience;
@@ -58,7 +58,7 @@ private:
     QLabel* m_status;
     QProgressBar* m_progress;
     QLabel* m_ting;
-    QListWidget* m_list;
+    QTextEdit* m_transcript;
     QPushButton* m_button;
     QVariantAnimation* m_pulse;
     QVariantAnimation* m_scroll;

@@ -19,6 +19,12 @@ constexpr int kAfterGrid = 12;
 constexpr int kAfterSection = 16;
 constexpr double kSubtitleOpacity = 0.55;
 
+// The height the column needs at the width: a layout without height-for-width items answers -1, and then its
+// minimum holds.
+int contentHeight(const QLayout& column, int width) {
+    return column.hasHeightForWidth() ? column.totalHeightForWidth(width) : column.totalMinimumSize().height();
+}
+
 }  // namespace
 
 SceneGalleryBody::SceneGalleryBody(TapHandler onTap, QWidget* parent)
@@ -45,7 +51,7 @@ QWidget* SceneGalleryBody::sectionHeader(const SceneGallerySection& section, boo
 void SceneGalleryBody::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // The tiles' heights follow the width; the scroll area learns the content's height from the minimum.
-    const int height = m_column->totalHeightForWidth(width());
+    const int height = contentHeight(*m_column, width());
     if (height != minimumHeight()) {
         setMinimumHeight(height);
     }
@@ -85,5 +91,5 @@ void SceneGalleryBody::showSections(const std::vector<SceneGallerySection>& sect
         m_column->addSpacing(kAfterSection);
     }
     m_column->addStretch(1);
-    setMinimumHeight(m_column->totalHeightForWidth(width()));
+    setMinimumHeight(contentHeight(*m_column, width()));
 }

@@ -3,10 +3,15 @@
 
 #include "scenes/ui/hatch_training_dialog.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
-#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -27,7 +32,11 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.host));
     }
     QPushButton* button() const { return dialog->findChild<QPushButton*>(); }
-    int linesShown() const { return dialog->findChild<QListWidget*>()->count(); }
+    QTextEdit* transcript() const { return dialog->findChild<QTextEdit*>(); }
+    int linesShown() const {
+        const QTextDocument* document = transcript()->document();
+        return document->isEmpty() ? 0 : document->blockCount();
+    }
     bool showsText(const QString& text) const {
         for (const QLabel* label : dialog->findChildren<QLabel*>()) {
             if (label->text() == text && label->isVisibleTo(dialog)) {
@@ -66,7 +75,7 @@ TEST_F(HatchTrainingDialogTest, RevealsALineEvery56MsThenSealsTheLinkOneTickAfte
 
     clock->advanceTo(56);
     EXPECT_EQ(linesShown(), 1);
-    EXPECT_EQ(dialog->findChild<QListWidget*>()->item(0)->text(), lines[0]);
+    EXPECT_EQ(transcript()->document()->firstBlock().text(), lines[0]);
     clock->advanceTo(20 * 56);
     EXPECT_EQ(linesShown(), 20);
     EXPECT_DOUBLE_EQ(progress(), 0.5);
@@ -124,6 +133,43 @@ TEST_F(HatchTrainingDialogTest, OnlyOkClosesItAndClosingBeforeTheSealPlaysNoSoun
     clock->advanceTo(5000);
     window.settle();
     EXPECT_EQ(connectionPlays(), 0);
+}
+
+// In a narrow window every line is there in full: long ones wrap inside the transcript instead of being cut, nothing
+// needs a sideways scroll, and the whole transcript can be selected and copied from the keyboard.
+TEST_F(HatchTrainingDialogTest, ShowsEveryLineInFullAtANarrowWidthAndLetsTheTranscriptBeCopied) {
+    window.host.resize(440, 800);
+    open("1");
+    clock->advanceTo(2296);
+    window.settle();
+    const QStringList lines = buildDiverudoRezaD3TrainingLogLines("1");
+    QTextEdit* text = transcript();
+    ASSERT_NE(text, nullptr);
+    ASSERT_LT(dialog->width(), 440);
+    EXPECT_EQ(text->toPlainText(), lines.join('\n'));
+
+    const QTextDocument* document = text->document();
+    EXPECT_LE(document->size().width(), text->viewport()->width());
+    EXPECT_EQ(text->horizontalScrollBar()->maximum(), 0);
+    int wrapped = 0;
+    for (QTextBlock block = document->firstBlock(); block.isValid(); block = block.next()) {
+        const QRectF box = document->documentLayout()->blockBoundingRect(block);
+        EXPECT_LE(box.right(), text->viewport()->width()) << block.text().toStdString();
+        wrapped += block.layout()->lineCount() > 1 ? 1 : 0;
+    }
+    // The net line (91 characters) and both hold-out figure lines are among the wrapped ones.
+    for (const int row : {1, 5, 37}) {
+        EXPECT_GT(document->findBlockByNumber(row).layout()->lineCount(), 1) << lines[row].toStdString();
+    }
+    EXPECT_GE(wrapped, 3);
+
+    QGuiApplication::clipboard()->clear();
+    const QPoint inside = text->viewport()->rect().center();
+    QTest::mousePress(text->viewport(), Qt::LeftButton, {}, inside);
+    QTest::mouseRelease(text->viewport(), Qt::LeftButton, {}, inside);
+    QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), lines.join('\n'));
 }
 
 }  // namespace hatch_training_dialog_test
