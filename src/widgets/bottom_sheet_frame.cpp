@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -152,6 +153,27 @@ void BottomSheetFrame::mouseReleaseEvent(QMouseEvent* event) {
     } else {
         move(x(), m_restY);
     }
+}
+
+bool BottomSheetFrame::focusNextPrevChild(bool next) {
+    // The focus stays inside the sheet, so its keys (Escape) keep reaching it: Tab cycles through the sheet's
+    // controls, and a focused control that hides or turns disabled hands the focus to the next one here, or to
+    // the sheet itself, never to the page below.
+    QWidget* const from = QApplication::focusWidget();
+    if (from == nullptr || (from != this && !isAncestorOf(from))) {
+        return QWidget::focusNextPrevChild(next);
+    }
+    for (QWidget* candidate = next ? from->nextInFocusChain() : from->previousInFocusChain();
+         candidate != nullptr && candidate != from;
+         candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain()) {
+        if (isAncestorOf(candidate) && candidate->isVisible() && candidate->isEnabled() &&
+            (candidate->focusPolicy() & Qt::TabFocus) != 0) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 void BottomSheetFrame::keyPressEvent(QKeyEvent* event) {

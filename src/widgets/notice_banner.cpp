@@ -14,6 +14,7 @@
 
 #include "app/app_notice_controller.h"
 #include "widgets/app_theme.h"
+#include "widgets/wrap_anywhere_label.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ NoticeBanner::NoticeBanner(AppNoticeController& controller, QWidget* parent)
     : QWidget(parent),
       m_controller(controller),
       m_card(new QWidget(this)),
-      m_message(new QLabel(m_card)),
+      m_message(new WrapAnywhereLabel(m_card)),
       m_buttonRoom(new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed)),
       m_buttons(new QWidget(parent)),
       m_action(new QPushButton(m_buttons)),
@@ -59,7 +60,6 @@ NoticeBanner::NoticeBanner(AppNoticeController& controller, QWidget* parent)
 
     m_message->setObjectName("noticeMessage");
     m_message->setTextFormat(Qt::PlainText);
-    m_message->setWordWrap(true);
     m_message->setStyleSheet(
         QString("color: %1; %2 background: transparent;")
             .arg(AppColors::css(QColor::fromRgb(AppColors::kWhite)), AppFonts::kNoticeMessage.css()));

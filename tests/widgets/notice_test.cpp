@@ -186,6 +186,25 @@ TEST_F(NoticeHostTest, TheCardShowsItsActionOnlyWithALabelAndAnActionAndTheClose
     EXPECT_FALSE(host.controller().current());
 }
 
+TEST_F(NoticeHostTest, ALongMessageWrapsInsideANarrowCardEvenWithinAPath) {
+    host.resize(360, 600);
+    const QString path = "/home/user/Documents/ZoziZadivo/models/chatlogs/" + QString(200, 'a') + "_chat_1_x.json";
+    for (const QString& message : {"Cannot write \"" + path + "\" (no space left)", "Exported chat log:\n" + path}) {
+        SCOPED_TRACE(message.toStdString());
+        showAppNotice(home, message, {.error = true});
+        ASSERT_TRUE(waitForAnimations(host));
+        auto* text = host.findChild<QLabel*>("noticeMessage");
+        const QWidget* card = bannerCard();
+        EXPECT_EQ(text->text(), message);
+        EXPECT_LE(card->mapTo(&host, QPoint(card->width(), 0)).x(), host.width());
+        // Asks for no more width than it got, and gets the height its lines take.
+        EXPECT_LE(text->minimumSizeHint().width(), text->width());
+        EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+        EXPECT_GT(text->heightForWidth(text->width()), 3 * text->fontMetrics().height());
+        EXPECT_LE(text->geometry().right(), card->width());
+    }
+}
+
 TEST(ShowAppNotice, WithoutAHostDoesNothing) {
     QLabel loose("loose");
     showAppNotice(&loose, "nobody sees this");
