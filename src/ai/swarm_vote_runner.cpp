@@ -18,6 +18,11 @@ constexpr int kAnswerProfile = 1;
 constexpr int kVoteWordTokens = 8;
 constexpr int kVoteWordProfile = 2;
 
+// A refused call fails with the engine's last error; when the engine gives none, the text says which call it was.
+QString refusal(const std::string& lastError, const char* call) {
+    return lastError.empty() ? QString::fromUtf8(call) : QString::fromStdString(lastError);
+}
+
 template <typename T>
 void failPromise(QPromise<T>& promise, const QString& message) {
     promise.setException(std::make_exception_ptr(SwarmVoteError(message.toStdString())));
@@ -83,7 +88,7 @@ QFuture<void> SwarmVoteRunner::ensureModelLoaded(const QString& repoId, AIInfere
         m_engine.chatSetZarnikThread(std::string());
         m_engine.chatClearHistory();
         if (m_engine.chatLoadModel(repoId.toStdString(), backend) < 0) {
-            fail(QString::fromStdString(m_engine.lastError()));
+            fail(refusal(m_engine.lastError(), "The engine refused to load the model"));
         } else {
             waitIdle(
                 [this, promise, over, fail] {
@@ -123,7 +128,7 @@ void SwarmVoteRunner::waitIdle(std::function<void()> done, Fail fail, int readsL
 void SwarmVoteRunner::generateStreaming(const QString& prompt, std::function<void(const QString&)> partial,
                                         std::function<void(const QString&)> done, Fail fail) {
     if (m_engine.chatGenerate(prompt.toStdString(), kAnswerTokens, kAnswerProfile) < 0) {
-        fail(QString::fromStdString(m_engine.lastError()));
+        fail(refusal(m_engine.lastError(), "The engine refused to generate an answer"));
         return;
     }
     auto wait = std::make_shared<StreamWait>();
@@ -165,7 +170,7 @@ void SwarmVoteRunner::streamStep(const std::shared_ptr<StreamWait>& wait) {
 
 void SwarmVoteRunner::generateOnce(const QString& prompt, std::function<void(const QString&)> done, Fail fail) {
     if (m_engine.chatGenerate(prompt.toStdString(), kVoteWordTokens, kVoteWordProfile) < 0) {
-        fail(QString::fromStdString(m_engine.lastError()));
+        fail(refusal(m_engine.lastError(), "The engine refused to generate a vote word"));
         return;
     }
     waitIdle([this, done = std::move(done)] { done(readLatestText()); }, std::move(fail),

@@ -157,6 +157,7 @@ TEST_F(SwarmVoteRunnerTest, LoadFailures) {
     };
     const std::vector<Case> cases = {
         {"refused at once", -1, 2, true, "bad repo id", "", "bad repo id"},
+        {"refused without an engine error", -1, 2, true, "", "", "The engine refused to load the model"},
         {"not loaded, engine error", 0, 2, false, "out of memory", "", "out of memory"},
         {"not loaded, no engine error", 0, 2, false, "", "", "Model failed to load"},
         {"task error at idle", 0, 2, true, "", "Simulated chat_load failure", "Simulated chat_load failure"},
@@ -201,6 +202,16 @@ TEST_F(SwarmVoteRunnerTest, AFailureMidVoteStopsWithTheDoneEntriesKept) {
     EXPECT_FALSE(states[1].done);
     EXPECT_EQ(states[2].name, QString()) << "the third voter was never asked";
     EXPECT_NE(world.engine.calls.back(), "system ''") << "no closing clear after a failure";
+}
+
+// A refused call without an engine error still says what failed.
+TEST_F(SwarmVoteRunnerTest, ARefusedGenerateWithoutAnEngineErrorNamesTheCall) {
+    const FakeSwarmReply refused{"", false, false, "", -1, ""};
+    world.engine.replies = {refused};
+    EXPECT_EQ(vote(voters(1), QStringLiteral("Go?")), QStringLiteral("The engine refused to generate an answer"));
+    world = FakeSwarmWorld();
+    world.engine.replies = {{"Count me in."}, refused};
+    EXPECT_EQ(vote(voters(1), QStringLiteral("Go?")), QStringLiteral("The engine refused to generate a vote word"));
 }
 
 TEST_F(SwarmVoteRunnerTest, ATaskErrorAfterTheAnswerFailsTheVote) {
