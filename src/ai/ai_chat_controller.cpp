@@ -10,6 +10,7 @@
 #include <QDebug>
 #include <QFutureWatcher>
 #include <QPromise>
+#include <QScopedValueRollback>
 
 #include "ai/ai_chat_generate_wait.h"
 #include "ai/ai_chat_lookups.h"
@@ -250,6 +251,10 @@ void AIChatController::update(const std::function<void(AIChatState&)>& change) {
         return;
     }
     change(m_state);
+    if (m_holdingChanges) {
+        m_changedWhileHeld = true;
+        return;
+    }
     emit changed();
 }
 
@@ -771,15 +776,23 @@ void AIChatController::drainMeshEvents() {
     if (events == reply.end() || !events->is_array()) {
         return;
     }
-    for (const KessalJson& event : *events) {
-        if (!event.is_object()) {
-            continue;
+    // A drain of many relays redraws the conversation once, not once a relay.
+    {
+        const QScopedValueRollback hold(m_holdingChanges, true);
+        for (const KessalJson& event : *events) {
+            if (!event.is_object()) {
+                continue;
+            }
+            if (const std::optional<QString> notice = chat_mesh::notice(event)) {
+                snack(*notice);
+            } else if (json_read::stringAt(event, "type") == "relay") {
+                handleMeshRelay(event);
+            }
         }
-        if (const std::optional<QString> notice = chat_mesh::notice(event)) {
-            snack(*notice);
-        } else if (json_read::stringAt(event, "type") == "relay") {
-            handleMeshRelay(event);
-        }
+    }
+    if (m_changedWhileHeld) {
+        m_changedWhileHeld = false;
+        emit changed();
     }
 }
 

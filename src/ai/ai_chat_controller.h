@@ -46,7 +46,8 @@ public:
     void refreshAll();
 
     // ---- State changes ----
-    // Changes the state and tells the views (only while mounted).
+    // Changes the state and tells the views (only while mounted); while a mesh drain's events are handled the views
+    // are told once, after the drain.
     void update(const std::function<void(AIChatState&)>& change);
     // A notice while mounted (4 s by default).
     void snack(const QString& text, std::chrono::milliseconds duration = std::chrono::seconds(4), bool isError = false);
@@ -140,6 +141,8 @@ private:
     QTimer m_pollTimer;
     EdgeFailureLog m_failures;
     bool m_mounted = true;
+    bool m_holdingChanges = false;
+    bool m_changedWhileHeld = false;
     std::deque<std::function<QFuture<void>()>> m_actions;
     bool m_actionRunning = false;
 };

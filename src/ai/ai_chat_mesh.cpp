@@ -4,6 +4,7 @@
 #include "ai/ai_chat_turns.h"
 #include "ai/json_field.h"
 #include "app/safe_file_name.h"
+#include "app/shown_text.h"
 #include "engine/json_read.h"
 #include "engine/kessal_json.h"
 
@@ -13,9 +14,10 @@ namespace {
 
 using json_field::textAt;
 
-std::optional<QString> nonEmptyTextAt(const KessalJson& event, const char* key) {
+// A name the peer gives, cut to a name's length; none when it is absent or empty.
+std::optional<QString> nameAt(const KessalJson& event, const char* key) {
     std::optional<QString> text = textAt(event, key);
-    return text && !text->isEmpty() ? text : std::nullopt;
+    return text && !text->isEmpty() ? std::optional(shown_text::name(*text)) : std::nullopt;
 }
 
 KessalJson textOrNull(const std::optional<QString>& text) {
@@ -38,12 +40,12 @@ KessalJson profile(const AIChatState& state) {
 std::optional<QString> notice(const KessalJson& event) {
     const std::string type = json_read::stringAt(event, "type");
     if (type == "join") {
-        const QString who = nonEmptyTextAt(event, "emoji_name")
-                                .value_or(nonEmptyTextAt(event, "device").value_or(QStringLiteral("Someone")));
+        const QString who =
+            nameAt(event, "emoji_name").value_or(nameAt(event, "device").value_or(QStringLiteral("Someone")));
         return who + QStringLiteral(" joined Zarnik Link");
     }
     if (type == "leave") {
-        return nonEmptyTextAt(event, "device").value_or(QStringLiteral("Peer")) + QStringLiteral(" left Zarnik Link");
+        return nameAt(event, "device").value_or(QStringLiteral("Peer")) + QStringLiteral(" left Zarnik Link");
     }
     return std::nullopt;
 }
@@ -51,9 +53,10 @@ std::optional<QString> notice(const KessalJson& event) {
 MeshRelay relayOf(const KessalJson& event) {
     MeshRelay relay;
     relay.role = textAt(event, "role").value_or(QString());
-    relay.text = textAt(event, "text").value_or(QString()).trimmed();
-    relay.device = nonEmptyTextAt(event, "device").value_or(QStringLiteral("peer"));
-    relay.personaName = textAt(event, "emoji_name");
+    relay.text = shown_text::relayText(textAt(event, "text").value_or(QString()).trimmed());
+    relay.device = nameAt(event, "device").value_or(QStringLiteral("peer"));
+    const std::optional<QString> personaName = textAt(event, "emoji_name");
+    relay.personaName = personaName ? std::optional(shown_text::name(*personaName)) : std::nullopt;
     const std::optional<QString> file = textAt(event, "emoji_file");
     if (file && isSafeFileName(*file)) {
         relay.personaFile = file;

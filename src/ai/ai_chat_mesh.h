@@ -8,8 +8,8 @@
 
 struct AIChatState;
 
-// A text relayed by a mesh peer, as a "relay" event gives it. Names are kept as text; the emoji file only when
-// it is one plain file name.
+// A text relayed by a mesh peer, as a "relay" event gives it. Names are kept as text, cut to a name's length, and
+// the text is cut to a relay's length (shown_text.h); the emoji file is kept only when it is one plain file name.
 struct MeshRelay {
     QString role;
     QString text;    // trimmed
@@ -26,7 +26,7 @@ inline constexpr int kMaxRelayRounds = 3;
 
 // {"emoji_name", "emoji_file", "lane", "thread_style" (only when a style is set)}.
 KessalJson profile(const AIChatState& state);
-// The notice of a "join" or "leave" event; none for any other event.
+// The notice of a "join" or "leave" event, its names cut to a name's length; none for any other event.
 std::optional<QString> notice(const KessalJson& event);
 MeshRelay relayOf(const KessalJson& event);
 // The list with the relayed text: a peer's reply completes the peer's prompt when that is the last turn and has

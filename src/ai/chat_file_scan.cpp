@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/kessal_json.h"
+#include "engine/kessal_json_limits.h"
 
 // Checked here rather than through the JSON library's SAX parser, which copies every string it reads into two
 // buffers: with it, the chat listing of bench/chat_storage_bench.cpp (1,000 chats) takes about four times as
@@ -179,6 +180,10 @@ private:
         switch (*m_p) {
             case '{':
             case '[': {
+                // As deep as the JSON library parses, so that a listed file is one that opens.
+                if (m_stack.size() >= kessal_json::kMaxDepth) {
+                    return false;
+                }
                 const bool object = *m_p == '{';
                 ++m_p;
                 scanned.kind = object ? Kind::Object : Kind::Array;

@@ -1,5 +1,7 @@
 #include "ai/chat_json_file.h"
 
+#include <utility>
+
 #include "app/storage_error.h"
 #include "app/zozizadivo_storage.h"
 #include "engine/kessal_json.h"
@@ -13,7 +15,7 @@ KessalJson readObject(const QString& path) {
     }
     const std::optional<QByteArray> bytes = files.readFile(path);
     KessalJson parsed = bytes ? kessal_json::parseOrDiscarded(*bytes) : KessalJson(KessalJson::value_t::discarded);
-    return !parsed.is_discarded() && parsed.is_object() ? parsed : KessalJson::object();
+    return !parsed.is_discarded() && parsed.is_object() ? std::move(parsed) : KessalJson::object();
 }
 
 void write(const QString& path, const KessalJson& value, int indent) {

@@ -3,6 +3,7 @@
 #include "ai/ai_chat_state.h"
 #include "ai/json_field.h"
 #include "ai/qwen_thinking.h"
+#include "app/shown_text.h"
 #include "engine/kessal_json.h"
 
 namespace conversation_rules {
@@ -34,9 +35,11 @@ bool replyGenerating(const AIChatState& state) {
 ConversationTurnView turnView(const AIChatState& state, int index) {
     const KessalJson& turn = state.turns.at(static_cast<std::size_t>(index));
     ConversationTurnView out;
-    out.userText = textOr(turn, "user");
+    out.userText = shown_text::replyHead(textOr(turn, "user"));
     out.streaming = index + 1 == static_cast<int>(state.turns.size()) && replyGenerating(state);
-    out.replyText = assistantDisplayForTurn(turn, state.repoId.value_or(QString()), out.streaming);
+    out.wholeReply = assistantDisplayForTurn(turn, state.repoId.value_or(QString()), out.streaming);
+    out.replyText = shown_text::replyHead(out.wholeReply);
+    out.replyCut = shown_text::isReplyCut(out.wholeReply);
     out.generating = out.streaming && out.replyText.isEmpty();
     out.showReply = !out.generating && (out.streaming || !out.replyText.isEmpty());
     out.hasHits = isListAt(turn, "rag_hits");
@@ -48,7 +51,7 @@ ConversationTurnView turnView(const AIChatState& state, int index) {
         if (label.isEmpty()) {
             label = textOr(turn, "remote_device");
         }
-        out.remoteLabel = label.isEmpty() ? QStringLiteral("peer") : label;
+        out.remoteLabel = label.isEmpty() ? QStringLiteral("peer") : shown_text::name(label);
         out.remoteEmojiFile = textOr(turn, "remote_emoji_file");
     }
     return out;
@@ -57,10 +60,10 @@ ConversationTurnView turnView(const AIChatState& state, int index) {
 QString generatingLabel(const AIChatState& state) {
     const QString detail = textOr(state.task, "detail");
     if (!detail.isEmpty() && detail != QStringLiteral("starting…") && detail != QLatin1String("done")) {
-        return detail;
+        return shown_text::label(detail);
     }
     if (!state.lastStreamDetail.empty()) {
-        return QString::fromStdString(state.lastStreamDetail);
+        return shown_text::label(QString::fromStdString(state.lastStreamDetail));
     }
     return state.inZarnikChat() ? QStringLiteral("dero2 pipeline…") : QStringLiteral("Streaming reply…");
 }

@@ -10,8 +10,13 @@ struct AIChatState;
 
 // What one turn of the open conversation shows, top to bottom.
 struct ConversationTurnView {
+    // The user's text and the reply as the bubbles show them: the head of a text too long to lay out quickly,
+    // with a cut mark.
     QString userText;
     QString replyText;
+    // The reply whole, and whether its bubble shows only the head.
+    QString wholeReply;
+    bool replyCut = false;
     bool streaming = false;
     // The reply has no visible text yet: the generating row stands in for its bubble.
     bool generating = false;

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include "app/shown_text.h"
+
 namespace zarnik_link {
 
 QString introText(const ZarnikMeshStatus& status) {
@@ -17,7 +19,7 @@ std::optional<QString> localIpsText(const ZarnikMeshStatus& status) {
     if (status.localIps.isEmpty()) {
         return std::nullopt;
     }
-    return status.localIps.join(QStringLiteral(", "));
+    return shown_text::label(status.localIps.join(QStringLiteral(", ")));
 }
 
 std::optional<QString> channelText(const ZarnikMeshStatus& status) {
@@ -48,11 +50,11 @@ std::optional<double> scanFraction(const ZarnikMeshStatus& status) {
 }
 
 QString scanPeerTitle(const ZarnikScanPeer& peer) {
-    return peer.device.value_or(QStringLiteral("zarnik"));
+    return shown_text::name(peer.device.value_or(QStringLiteral("zarnik")));
 }
 
 QString scanPeerAddress(const ZarnikScanPeer& peer, const ZarnikMeshStatus& status) {
-    return peer.ip.value_or(QString()) + u':' + QString::number(peer.port.value_or(status.port));
+    return shown_text::label(peer.ip.value_or(QString()) + u':' + QString::number(peer.port.value_or(status.port)));
 }
 
 QString linkedPeersTitle(const ZarnikMeshStatus& status) {
@@ -60,19 +62,20 @@ QString linkedPeersTitle(const ZarnikMeshStatus& status) {
 }
 
 QString linkedPeerTitle(const ZarnikLinkedPeer& peer) {
-    return peer.emojiName.value_or(peer.device.value_or(QStringLiteral("peer")));
+    return shown_text::name(peer.emojiName.value_or(peer.device.value_or(QStringLiteral("peer"))));
 }
 
 QString linkedPeerDetail(const ZarnikLinkedPeer& peer, const ZarnikMeshStatus& status) {
     QStringList parts;
     if (peer.device) {
-        parts.push_back(*peer.device);
+        parts.push_back(shown_text::name(*peer.device));
     }
     if (peer.remoteHost) {
-        parts.push_back(*peer.remoteHost + u':' + peer.remotePort.value_or(QString::number(status.port)));
+        parts.push_back(shown_text::name(*peer.remoteHost) + u':' +
+                        shown_text::name(peer.remotePort.value_or(QString::number(status.port))));
     }
     if (peer.lane) {
-        parts.push_back(*peer.lane);
+        parts.push_back(shown_text::name(*peer.lane));
     }
     return parts.join(QStringLiteral(" · "));
 }
@@ -84,6 +87,14 @@ std::optional<JoinTarget> joinTarget(const std::optional<QString>& host, std::op
         return std::nullopt;
     }
     return JoinTarget{chosen, port.value_or(kJoinPort)};
+}
+
+QString deviceNameText(const ZarnikMeshStatus& status) {
+    return shown_text::name(status.device);
+}
+
+QString scanDetailText(const ZarnikMeshStatus& status) {
+    return shown_text::label(status.scanDetail);
 }
 
 QString missingAddressError() {

@@ -6,7 +6,8 @@
 
 #include "ai/zarnik_mesh_status.h"
 
-// What the Zarnik Link sheet shows of a mesh status, and where its joins go.
+// What the Zarnik Link sheet shows of a mesh status, and where its joins go. Every name the engine or a peer gives
+// is cut to a name's length, every line made of them to a label's (shown_text.h).
 namespace zarnik_link {
 
 inline constexpr int kJoinPort = 17483;
@@ -29,6 +30,10 @@ std::optional<double> scanFraction(const ZarnikMeshStatus& status);
 // A found channel: titled by its device or "zarnik", with its address and its port or the record's.
 QString scanPeerTitle(const ZarnikScanPeer& peer);
 QString scanPeerAddress(const ZarnikScanPeer& peer, const ZarnikMeshStatus& status);
+
+// This device's name, and the scan's status line.
+QString deviceNameText(const ZarnikMeshStatus& status);
+QString scanDetailText(const ZarnikMeshStatus& status);
 
 // "Linked peers (<n>)".
 QString linkedPeersTitle(const ZarnikMeshStatus& status);

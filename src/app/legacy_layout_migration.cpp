@@ -153,12 +153,13 @@ LegacyLayoutMigration::CopyOutcome LegacyLayoutMigration::copyTree(const QString
     if (!m_files.makePath(target)) {
         return CopyOutcome::Failed;
     }
-    const std::optional<QStringList> entries = m_files.list(source);
+    const std::optional<SaveFolderFiles::Listing> entries = m_files.listing(source);
     if (!entries) {
         return CopyOutcome::Failed;
     }
-    CopyOutcome outcome = CopyOutcome::Complete;
-    for (const QString& listed : *entries) {
+    // An entry whose name cannot be converted cannot be copied; the original keeps it.
+    CopyOutcome outcome = entries->unnamed > 0 ? CopyOutcome::Incomplete : CopyOutcome::Complete;
+    for (const QString& listed : entries->names) {
         const QString name = entryName(listed);
         if (name.isEmpty()) {
             continue;

@@ -7,7 +7,9 @@
 #include <QStringList>
 
 // The file operations the save folder and its stores use, over the local disk. Every operation reports failure
-// by its result and never throws. Tests derive from it to make chosen operations fail.
+// by its result and never throws. A path that is not valid UTF-16 fails every operation; an entry whose name the
+// disk holds in bytes that are not valid UTF-8 is left out of a listing. Tests derive from it to make chosen
+// operations fail.
 class SaveFolderFiles {
 public:
     // What sits at a path, without following a symbolic link.
@@ -39,6 +41,14 @@ public:
     virtual bool copyFile(const QString& from, const QString& to);
     // Makes a link at the target that points where the link at the source points, relative targets kept.
     virtual bool copyLink(const QString& from, const QString& to);
-    // Names of the folder's direct entries (hidden ones and dangling links too), or none when it cannot be listed.
-    virtual std::optional<QStringList> list(const QString& folder) const;
+    // A folder's direct entries (hidden ones and dangling links too): the names, and how many entries were left
+    // out because their names cannot be converted (logged once per folder and run).
+    struct Listing {
+        QStringList names;
+        int unnamed = 0;
+    };
+    // The folder's entries, or none when it cannot be listed.
+    virtual std::optional<Listing> listing(const QString& folder) const;
+    // The names of listing(), for callers that only use the entries they can name.
+    std::optional<QStringList> list(const QString& folder) const;
 };

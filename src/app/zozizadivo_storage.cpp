@@ -46,36 +46,69 @@ void ensureWritableDir(SaveFolderFiles& files, const QString& folder) {
 }
 
 // QSaveFile writes "<name>.XXXXXX" beside the file, the six X replaced by letters A-Z and a-z, and renames it over
-// the file at commit; a run killed in between leaves that temporary behind.
-bool isStoreTemporary(const QString& entry) {
+// the file at commit (where the file system has no unnamed temporary files); a run killed in between leaves that
+// temporary behind. The name of the file it was for, or none when the entry is not such a temporary.
+std::optional<QStringView> temporaryFor(const QString& entry) {
     constexpr qsizetype suffixLength = 6;
-    for (const char* name : kStoreFileNames) {
-        const QString prefix = QString::fromLatin1(name) + '.';
-        if (entry.size() != prefix.size() + suffixLength || !entry.startsWith(prefix)) {
-            continue;
-        }
-        const QStringView suffix = QStringView(entry).last(suffixLength);
-        return std::all_of(suffix.begin(), suffix.end(),
-                           [](QChar c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+    if (entry.size() < suffixLength + 2 || entry[entry.size() - suffixLength - 1] != '.') {
+        return std::nullopt;
     }
-    return false;
+    const QStringView suffix = QStringView(entry).last(suffixLength);
+    if (!std::all_of(suffix.begin(), suffix.end(),
+                     [](QChar c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); })) {
+        return std::nullopt;
+    }
+    return QStringView(entry).first(entry.size() - suffixLength - 1);
 }
 
-// Removes the stale temporaries of the stores' files in the root; nothing else is touched.
-void removeStaleTemporaries(SaveFolderFiles& files, const QString& root) {
-    const std::optional<QStringList> entries = files.list(root);
+// A temporary of one of the stores' files in the root.
+bool isStoreTemporary(const QString& entry) {
+    const std::optional<QStringView> file = temporaryFor(entry);
+    return file && std::any_of(std::begin(kStoreFileNames), std::end(kStoreFileNames),
+                               [&](const char* name) { return *file == QLatin1String(name); });
+}
+
+// A temporary of a file the chat hub or the characters write in their folders: a JSON file or a Markdown log.
+bool isRecordTemporary(const QString& entry) {
+    const std::optional<QStringView> file = temporaryFor(entry);
+    return file && (file->endsWith(QLatin1String(".json")) || file->endsWith(QLatin1String(".md")));
+}
+
+// Removes the stale temporaries in the folder that the rule names; nothing else is touched.
+void removeStaleTemporaries(SaveFolderFiles& files, const QString& folder, bool (*isTemporary)(const QString&)) {
+    const std::optional<QStringList> entries = files.list(folder);
     if (!entries) {
         return;
     }
     for (const QString& entry : *entries) {
-        const QString path = root + "/" + entry;
-        if (!isStoreTemporary(entry) || files.kind(path) != SaveFolderFiles::Kind::File) {
+        const QString path = folder + "/" + entry;
+        if (!isTemporary(entry) || files.kind(path) != SaveFolderFiles::Kind::File) {
             continue;
         }
         if (files.removeFile(path)) {
             qInfo().noquote() << "ZozizadivoStorage: removed the stale temporary" << path;
         } else {
             qWarning().noquote() << "ZozizadivoStorage: cannot remove the stale temporary" << path;
+        }
+    }
+}
+
+// The folders the chat hub and the characters write their files in: the characters, each thread's folder, each
+// library's chats and the chat logs.
+void removeStaleRecordTemporaries(SaveFolderFiles& files, const QString& root) {
+    QStringList folders = {root + "/characters", root + "/models/chatlogs"};
+    const auto addEach = [&](const QString& parent, const QString& below) {
+        for (const QString& name : files.list(parent).value_or(QStringList())) {
+            if (isSafeFileName(name) && files.kind(parent + "/" + name) == SaveFolderFiles::Kind::Dir) {
+                folders.push_back(parent + "/" + name + below);
+            }
+        }
+    };
+    addEach(root + "/models/zarnik_threads", QString());
+    addEach(root + "/models/rag/projects", QStringLiteral("/chats"));
+    for (const QString& folder : folders) {
+        if (files.kind(folder) == SaveFolderFiles::Kind::Dir) {
+            removeStaleTemporaries(files, folder, isRecordTemporary);
         }
     }
 }
@@ -95,7 +128,8 @@ QString ensureRoot() {
         root = documents + "/" + "zozizadivo";
     }
     ensureWritableDir(*storage.files, root);
-    removeStaleTemporaries(*storage.files, root);
+    removeStaleTemporaries(*storage.files, root, isStoreTemporary);
+    removeStaleRecordTemporaries(*storage.files, root);
     if (!LegacyLayoutMigration(*storage.files, root, documents).run()) {
         qWarning() << "ZozizadivoStorage: the legacy layout migration stopped; it goes on at the next start";
     }

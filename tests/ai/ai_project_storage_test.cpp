@@ -127,6 +127,16 @@ TEST(ProjectChatList, NamesQuirksAndMalformedFilesNewestFirst) {
         << "the listed file's time, not the file its id names";
 }
 
+TEST(ProjectChatList, EntriesNamedInBytesThatAreNotUtf8AreLeftOut) {
+    TempSaveFolder folder;
+    AIProjectStorage::saveChat("chat_1", "lib_1", std::nullopt, std::nullopt, KessalJson::array(), nullptr);
+    const std::string odd = TempSaveFolder::makeEntryNamedInBytes(chatsPath(folder, ""), "caf\xe9.json");
+    const std::vector<AIProjectChatSummary> chats = AIProjectStorage::listChats("lib_1");
+    ASSERT_EQ(chats.size(), 1u);
+    EXPECT_EQ(chats[0].id, "chat_1");
+    EXPECT_TRUE(TempSaveFolder::existsInBytes(odd));
+}
+
 TEST(ProjectIndexRows, StreamsObjectLinesAcrossEveryLineBreak) {
     struct Case {
         const char* name;
@@ -184,6 +194,10 @@ TEST(ProjectChatIds, HostileIdsAreRefusedAndTouchNothing) {
         EXPECT_TRUE(AIProjectStorage::listChats(id).empty());
         EXPECT_TRUE(AIProjectStorage::loadIndexedRows(id).empty());
     }
+    const QString lone = QString("lib_") + QChar(0xD800);
+    EXPECT_THROW(AIProjectStorage::chatsDir(lone), StorageError);
+    EXPECT_THROW(AIProjectStorage::chatFile("lib_1", lone), StorageError);
+    EXPECT_TRUE(AIProjectStorage::listChats(lone).empty());
     EXPECT_EQ(tree(top), before);
 }
 

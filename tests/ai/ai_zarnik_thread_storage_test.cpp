@@ -197,6 +197,17 @@ TEST(ZarnikThreadLoad, MissingDamagedAndOddFilesReadEmpty) {
     }
 }
 
+// Nested deeper than a parse accepts: the file reads as a damaged one and its thread is not listed.
+TEST(ZarnikThreadLoad, DeeplyNestedFileReadsEmptyAndIsNotListed) {
+    TempSaveFolder folder;
+    const QByteArray deep = R"({"title":"Deep","turns":[{"user":"Q","assistant":)" + QByteArray(10'000, '[') +
+                            QByteArray(10'000, ']') + "}]}";
+    writeFile(threadPath(folder, "thread_1"), deep);
+    EXPECT_EQ(AIZarnikThreadStorage::loadThread("thread_1"), KessalJson::array());
+    EXPECT_EQ(AIZarnikThreadStorage::loadMeta("thread_1"), KessalJson::object());
+    EXPECT_TRUE(AIZarnikThreadStorage::listThreads().empty());
+}
+
 TEST(ZarnikThreadList, ListsWellFormedFilesNewestFirstUnderTheirFolderNames) {
     TempSaveFolder folder;
     struct Entry {
@@ -279,6 +290,18 @@ TEST(ZarnikThreadList, AReadOfAThreadWithoutFolderLeavesAFolderThatIsNotListed) 
     EXPECT_TRUE(AIZarnikThreadStorage::listThreads().empty());
 }
 
+TEST(ZarnikThreadList, EntriesNamedInBytesThatAreNotUtf8AreLeftOut) {
+    TempSaveFolder folder;
+    AIZarnikThreadStorage::saveThread("thread_1", "spark", std::nullopt, "T", KessalJson::array(), nullptr);
+    const QString root = folder.path("models/zarnik_threads");
+    const std::string odd = TempSaveFolder::makeEntryNamedInBytes(root, "thread_caf\xe9", true);
+    TempSaveFolder::makeEntryNamedInBytes(root, "caf\xe9.json");
+    const std::vector<AIZarnikThreadSummary> threads = AIZarnikThreadStorage::listThreads();
+    ASSERT_EQ(threads.size(), 1u);
+    EXPECT_EQ(threads[0].id, "thread_1");
+    EXPECT_TRUE(TempSaveFolder::existsInBytes(odd + "/inside.txt"));
+}
+
 TEST(ZarnikThreadList, RootThatCannotBeListedReachesTheCaller) {
     TempSaveFolder folder;
     writeFile(folder.path("models/zarnik_threads"), "a file where the folder belongs");
@@ -315,6 +338,10 @@ TEST(ZarnikThreadIds, HostileIdsAreRefusedAndTouchNothing) {
         EXPECT_EQ(AIZarnikThreadStorage::loadThread(id), KessalJson::array());
         EXPECT_EQ(AIZarnikThreadStorage::loadMeta(id), KessalJson::object());
     }
+    const QString lone = QString("thread_") + QChar(0xDC00);
+    EXPECT_THROW(AIZarnikThreadStorage::threadDir(lone), StorageError);
+    EXPECT_THROW(AIZarnikThreadStorage::deleteThread(lone), StorageError);
+    EXPECT_EQ(AIZarnikThreadStorage::loadMeta(lone), KessalJson::object());
     EXPECT_EQ(tree(top), before);
 }
 

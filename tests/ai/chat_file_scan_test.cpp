@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/kessal_json.h"
+#include "engine/kessal_json_limits.h"
 
 namespace chat_file_scan_test {
 
@@ -18,7 +19,9 @@ bool libraryReadsAnObject(const QByteArray& bytes) {
 }
 
 TEST(ChatFileScan, AcceptsExactlyTheObjectsTheJsonLibraryReads) {
-    const QByteArray deep = "{\"a\":" + QByteArray(100000, '[') + QByteArray(100000, ']') + "}";
+    const auto nested = [](std::size_t levels) {
+        return "{\"a\":" + QByteArray(qsizetype(levels), '[') + QByteArray(qsizetype(levels), ']') + "}";
+    };
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -73,7 +76,9 @@ TEST(ChatFileScan, AcceptsExactlyTheObjectsTheJsonLibraryReads) {
         {"overlong UTF-8", "{\"a\":\"\xC0\xAF\"}", false},
         {"encoded surrogate", "{\"a\":\"\xED\xA0\x80\"}", false},
         {"UTF-8 outside a string", "{\"a\":1}\xC3\xA9", false},
-        {"deep nesting", deep, true},
+        {"nesting as deep as a parse accepts", nested(kessal_json::kMaxDepth - 1), true},
+        {"nesting one level deeper", nested(kessal_json::kMaxDepth), false},
+        {"very deep nesting", nested(100000), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

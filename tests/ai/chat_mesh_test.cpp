@@ -3,9 +3,11 @@
 #include <vector>
 
 #include <QFile>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
+#include "app/shown_text.h"
 #include "chat_reply_fixture.h"
 #include "support/call_log_reading.h"
 
@@ -121,6 +123,59 @@ TEST_F(ChatMeshTest, WithoutAnOpenChatNothingIsDrainedAndTheCursorWaits) {
     EXPECT_EQ(standin::lastArgs("KessalZarnikMeshDrainEventsJSON"), std::vector<std::string>{"0"});
     EXPECT_EQ(screen.noticeTexts(), std::vector<QString>{QStringLiteral("sim-desk joined Zarnik Link")});
     EXPECT_EQ(chat().state().meshLastSeq, 9);
+}
+
+// A peer on the LAN can relay megabytes; the text joins the turns cut, with a mark, and its names cut too.
+TEST_F(ChatMeshTest, AHugeRelayJoinsTheTurnsCutAndHugeNamesAreCut) {
+    ASSERT_NO_FATAL_FAILURE(boot());
+    ASSERT_NO_FATAL_FAILURE(openThread(kSmallModel));
+    const std::string huge(3 * 1024 * 1024, 'h');
+    const KessalJson events = {
+        {{"type", "join"}, {"emoji_name", huge}},
+        {{"type", "relay"}, {"device", huge}, {"emoji_name", huge}, {"role", "user"}, {"text", huge}}};
+    ASSERT_NO_FATAL_FAILURE(drainOnce(chat(), events.dump()));
+
+    const std::string name = std::string(shown_text::kMaxNameChars, 'h') + "…";
+    EXPECT_EQ(screen.noticeTexts(), std::vector<QString>{QString::fromStdString(name) + " joined Zarnik Link"});
+    ASSERT_EQ(turns().size(), 1U);
+    EXPECT_EQ(turns()[0]["user"], std::string(shown_text::kMaxRelayChars, 'h') + "… (cut)");
+    EXPECT_EQ(turns()[0]["remote_device"], name);
+    EXPECT_EQ(turns()[0]["remote_emoji_name"], name);
+}
+
+// Each change of a drain's relays would redraw the conversation; the views hear of them once, after the drain.
+TEST_F(ChatMeshTest, ADrainOfManyRelaysTellsTheViewsOnce) {
+    ASSERT_NO_FATAL_FAILURE(boot());
+    ASSERT_NO_FATAL_FAILURE(openThread(kSmallModel));
+    const auto changesOfADrain = [this](const std::string& events) {
+        QSignalSpy changes(&chat(), &AIChatController::changed);
+        drainOnce(chat(), events);
+        return changes.count();
+    };
+    const int one = changesOfADrain(R"([{"type": "relay", "role": "user", "text": "One"}])");
+    const int many = changesOfADrain(R"([{"type": "relay", "role": "user", "text": "Two"},
+        {"type": "relay", "role": "user", "text": "Three"}, {"type": "relay", "role": "user", "text": "Four"}])");
+    EXPECT_EQ(many, one);
+    ASSERT_EQ(turns().size(), 4U);
+    EXPECT_EQ(turns()[3]["user"], "Four");
+}
+
+// A reply nested deeper than a parse accepts is unreadable like any text that is not JSON: that poll fails, the
+// chat stays as it was and the next drain is read.
+TEST_F(ChatMeshTest, ADrainReplyNestedTooDeepIsUnreadableAndTheNextDrainIsRead) {
+    ASSERT_NO_FATAL_FAILURE(boot());
+    ASSERT_NO_FATAL_FAILURE(openThread(kSmallModel));
+    const std::string deep = R"({"events":[{"type":"relay","role":"user","text":"Deep","x":)" +
+                             std::string(100'000, '[') + std::string(100'000, ']') + R"(}],"last_seq":9})";
+    ASSERT_EQ(standin::control(KessalJson{{"reply", {{"KessalZarnikMeshDrainEventsJSON", deep}}}}.dump()), 0);
+    chat().pollTick();
+    ASSERT_EQ(standin::control(R"({"reply": {"KessalZarnikMeshDrainEventsJSON": null}})"), 0);
+    EXPECT_EQ(turns(), KessalJson::array());
+    EXPECT_EQ(chat().state().meshLastSeq, 0);
+
+    ASSERT_NO_FATAL_FAILURE(drainOnce(chat(), R"([{"type": "join", "device": "sim-desk"}])"));
+    EXPECT_EQ(screen.noticeTexts(), std::vector<QString>{QStringLiteral("sim-desk joined Zarnik Link")});
+    EXPECT_EQ(chat().state().meshLastSeq, 7);
 }
 
 struct AutoRelayCase {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ai/ai_chat_state.h"
+#include "app/shown_text.h"
 #include "engine/kessal_json.h"
 
 namespace conversation_rules_test {
@@ -78,6 +79,27 @@ TEST(ConversationRules, RemoteTurnsAreLabelledByPersonaThenDeviceThenPeer) {
             EXPECT_EQ(view.remoteEmojiFile, QString::fromUtf8(c.face));
         }
     }
+}
+
+// A bubble lays out a text of megabytes for seconds; it shows the head, and the whole stays in the turn.
+TEST(ConversationRules, AReplyOrPromptTooLongToLayOutShowsItsHead) {
+    const std::string huge = std::string(10 * 1024 * 1024, 'r');
+    AIChatState state = libraryChat("[]");
+    state.turns.push_back({{"user", huge}, {"assistant", huge}, {"remote", true}, {"remote_device", huge}});
+    state.turns.push_back({{"user", "q"}, {"assistant", std::string(shown_text::kMaxBubbleChars, 'a')}});
+    const QString head = QString(shown_text::kMaxBubbleChars, 'r') + QString::fromUtf8("\n… (cut)");
+
+    const ConversationTurnView cut = conversation_rules::turnView(state, 0);
+    EXPECT_EQ(cut.replyText, head);
+    EXPECT_EQ(cut.userText, head);
+    EXPECT_TRUE(cut.replyCut);
+    EXPECT_EQ(cut.wholeReply.size(), qsizetype(huge.size()));
+    EXPECT_EQ(cut.remoteLabel, QString(shown_text::kMaxNameChars, 'r') + QString::fromUtf8("…"));
+    EXPECT_EQ(state.turns[0]["assistant"].get<std::string>().size(), huge.size());
+
+    const ConversationTurnView whole = conversation_rules::turnView(state, 1);
+    EXPECT_FALSE(whole.replyCut);
+    EXPECT_EQ(whole.replyText, whole.wholeReply);
 }
 
 TEST(ConversationRules, HitsAndReactionsOnlyWhenLists) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ai/zarnik_mesh_status.h"
+#include "app/shown_text.h"
 #include "engine/kessal_json.h"
 
 namespace zarnik_link_rules_test {
@@ -29,7 +30,7 @@ Shown shownOf(const ZarnikMeshStatus& status) {
             status.autoRelay,
             zarnik_link::showsNoPairingNotice(status),
             zarnik_link::localIpsText(status),
-            status.device};
+            zarnik_link::deviceNameText(status)};
 }
 
 QString intro(int port) {
@@ -205,6 +206,29 @@ TEST(ZarnikLinkRules, ALinkedPeerShowsTheNameAndTheDetailsItHas) {
     }
     EXPECT_EQ(zarnik_link::linkedPeersTitle(statusOf(R"({"peer_count": 3})")), "Linked peers (3)");
     EXPECT_TRUE(statusOf(R"({"peers": {"a": 1}, "scan_peers": "x"})").peers.empty());
+}
+
+// A peer on the LAN names itself as it likes; a name of megabytes must not stall the sheet's layout.
+TEST(ZarnikLinkRules, HugeNamesFromTheEngineOrAPeerAreCutWhereShown) {
+    const std::string huge(10 * 1024 * 1024, 'n');
+    const QString name = QString(shown_text::kMaxNameChars, 'n') + QString::fromUtf8("…");
+    const ZarnikMeshStatus status = ZarnikMeshStatus::fromJson(KessalJson{
+        {"device", huge},
+        {"local_ips", {huge, "192.0.2.1"}},
+        {"scanning", true},
+        {"scan_detail", huge},
+        {"scan_peers", {{{"device", huge}, {"ip", huge}}}},
+        {"peers", {{{"emoji_name", huge}, {"device", huge}, {"remote_host", huge}, {"lane", huge}}}},
+    });
+    EXPECT_EQ(zarnik_link::deviceNameText(status), name);
+    EXPECT_EQ(zarnik_link::localIpsText(status)->size(), shown_text::kMaxLabelChars + 1);
+    EXPECT_EQ(zarnik_link::scanDetailText(status).size(), shown_text::kMaxLabelChars + 1);
+    ASSERT_EQ(status.scanPeers.size(), 1U);
+    EXPECT_EQ(zarnik_link::scanPeerTitle(status.scanPeers.front()), name);
+    EXPECT_EQ(zarnik_link::scanPeerAddress(status.scanPeers.front(), status).size(), shown_text::kMaxLabelChars + 1);
+    ASSERT_EQ(status.peers.size(), 1U);
+    EXPECT_EQ(zarnik_link::linkedPeerTitle(status.peers.front()), name);
+    EXPECT_EQ(zarnik_link::linkedPeerDetail(status.peers.front(), status), name + " · " + name + ":17483 · " + name);
 }
 
 }  // namespace zarnik_link_rules_test

@@ -67,6 +67,20 @@ TEST(DevToolsStore, DamagedFileKeepsTheSwitchAndIsKeptAsideBeforeTheNextSave) {
     EXPECT_EQ(QDir(folder.root()).entryList({"dev_tools.json.corrupt-*"}, QDir::Files).size(), 1);
 }
 
+// Nested deeper than a parse accepts: malformed, not a crash at every start.
+TEST(DevToolsStore, DeeplyNestedFileIsKeptAsideBeforeTheNextSave) {
+    TempSaveFolder folder;
+    const QByteArray deep =
+        R"({"x":)" + QByteArray(200'000, '[') + QByteArray(200'000, ']') + R"(,"show_fps_overlay":true})";
+    TempSaveFolder::writeText(folder.path("dev_tools.json"), deep);
+    DevToolsStore store;
+    store.load();
+    EXPECT_FALSE(store.showFpsOverlay());
+    store.save();
+    EXPECT_EQ(folder.keptAside("dev_tools.json"), QByteArrayList{deep});
+    EXPECT_EQ(TempSaveFolder::readText(folder.path("dev_tools.json")), R"({"show_fps_overlay":false})");
+}
+
 TEST(DevToolsStore, ASwitchOfAnotherKindIsKeptAsideBeforeTheNextSave) {
     struct Case {
         QByteArray content;

@@ -15,6 +15,12 @@ TEST(SafeFileName, AnythingThatLeavesTheFolderOrBreaksOnWindowsIsRefused) {
                              "tab\tname", "dot.", "space ", "/abs"}) {
         EXPECT_FALSE(isSafeFileName(name)) << name;
     }
+    const QChar high(0xD83D);
+    const QChar low(0xDE00);
+    EXPECT_FALSE(isSafeFileName(QString("caf") + high));
+    EXPECT_FALSE(isSafeFileName(QString(low) + "x"));
+    EXPECT_FALSE(isSafeFileName(QString(low) + high));
+    EXPECT_TRUE(isSafeFileName(QString("smile") + high + low));
     EXPECT_FALSE(isSafeFileName(QString(256, 'x')));
     EXPECT_TRUE(isSafeFileName(QString(255, 'x')));
 }

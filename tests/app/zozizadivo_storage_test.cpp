@@ -99,6 +99,54 @@ TEST_F(ZozizadivoStorageTest, NamesThatAreNotOneSafeNameAreRefused) {
     }
 }
 
+TEST_F(ZozizadivoStorageTest, NamesWithALoneSurrogateAreRefusedAndFailEveryFileOperation) {
+    const QString lone = QString("caf") + QChar(0xD800);
+    EXPECT_THROW(ZozizadivoStorage::file(lone), StorageError);
+    EXPECT_THROW(ZozizadivoStorage::subdir(lone), StorageError);
+
+    ZozizadivoStorage::root();
+    const QString path = folder.path(lone);
+    const QString good = folder.path("good.json");
+    TempSaveFolder::writeText(good, "good");
+    SaveFolderFiles disk;
+    EXPECT_EQ(disk.kind(path), SaveFolderFiles::Kind::None);
+    EXPECT_FALSE(disk.isDir(path));
+    EXPECT_FALSE(disk.isFile(path));
+    EXPECT_FALSE(disk.makePath(path));
+    EXPECT_FALSE(disk.readFile(path));
+    EXPECT_FALSE(disk.writeFile(path, "x"));
+    EXPECT_FALSE(disk.removeFile(path));
+    EXPECT_FALSE(disk.removeTree(path));
+    EXPECT_FALSE(disk.removeEmptyDir(path));
+    EXPECT_FALSE(disk.rename(good, path));
+    EXPECT_FALSE(disk.copyFile(good, path));
+    EXPECT_FALSE(disk.copyLink(good, path));
+    EXPECT_FALSE(disk.list(path));
+    EXPECT_EQ(TempSaveFolder::readText(good), "good");
+}
+
+// Archives, old disks and sync tools leave names in bytes that are not UTF-8.
+TEST_F(ZozizadivoStorageTest, EntriesNamedInBytesThatAreNotUtf8AreLeftOutOfListingsAndAlone) {
+    ASSERT_TRUE(QDir().mkpath(folder.root()));
+    const std::string file = TempSaveFolder::makeEntryNamedInBytes(folder.root(), "caf\xe9.txt");
+    const std::string temporary = TempSaveFolder::makeEntryNamedInBytes(folder.root(),
+                                                                        "dev_tools.json.Ab\xe9"
+                                                                        "dEf");
+    const std::string dir = TempSaveFolder::makeEntryNamedInBytes(folder.root(), "\xff\xfe", true);
+    TempSaveFolder::writeText(folder.path("dev_tools.json.AbCdEf"), "stale");
+
+    EXPECT_EQ(ZozizadivoStorage::root(), folder.root());
+
+    EXPECT_TRUE(TempSaveFolder::existsInBytes(file));
+    EXPECT_TRUE(TempSaveFolder::existsInBytes(temporary));
+    EXPECT_TRUE(TempSaveFolder::existsInBytes(dir + "/inside.txt"));
+    EXPECT_FALSE(exists(folder.path("dev_tools.json.AbCdEf")));
+    const std::optional<SaveFolderFiles::Listing> listed = ZozizadivoStorage::files().listing(folder.root());
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed->unnamed, 3);
+    EXPECT_FALSE(listed->names.join(' ').contains(QChar::ReplacementCharacter));
+}
+
 TEST_F(ZozizadivoStorageTest, SubfoldersAreMadeAgainWhenMissing) {
     ZozizadivoStorage::root();
     QDir(folder.path("data")).removeRecursively();
@@ -154,6 +202,48 @@ TEST_F(ZozizadivoStorageTest, OpeningRemovesOnlyTheStaleTemporariesOfTheStores) 
     after.removeOne("scenes");
     EXPECT_EQ(after.join(" ").toStdString(), expected.join(" ").toStdString());
     EXPECT_EQ(TempSaveFolder::readText(folder.path("data/echo_codex.json.AbCdEf")), "mine");
+}
+
+TEST_F(ZozizadivoStorageTest, OpeningRemovesTheStaleTemporariesOfTheRecordsInTheirFolders) {
+    const QStringList written = {
+        "characters/buddy_1.json",
+        "models/zarnik_threads/thread_1/thread.json",
+        "models/rag/projects/lib_1/chats/chat_1.json",
+        "models/chatlogs/lib_chat_20261215_101500.json",
+        "models/chatlogs/lib_chat_20261215_101500.md",
+    };
+    QStringList stale;
+    for (const QString& file : written) {
+        TempSaveFolder::writeText(folder.path(file), "whole");
+        QTemporaryFile temporary(folder.path(file));
+        temporary.setAutoRemove(false);
+        ASSERT_TRUE(temporary.open());
+        temporary.write("part");
+        stale << temporary.fileName();
+    }
+    const QStringList kept = {
+        "characters/notes.txt.AbCdEf",
+        "characters/buddy_1.json.corrupt-20261215-101500",
+        "models/zarnik_threads/thread_1/engine/rows.json.AbCdEf",
+        "models/rag/projects/lib_1/rows.json.AbCdEf",
+        "models/other/chat.json.AbCdEf",
+        "data/echo_codex.json.AbCdEf",
+    };
+    for (const QString& file : kept) {
+        TempSaveFolder::writeText(folder.path(file), "mine");
+    }
+
+    ZozizadivoStorage::root();
+
+    for (const QString& path : stale) {
+        EXPECT_FALSE(exists(path)) << path.toStdString();
+    }
+    for (const QString& file : written) {
+        EXPECT_EQ(TempSaveFolder::readText(folder.path(file)), "whole") << file.toStdString();
+    }
+    for (const QString& file : kept) {
+        EXPECT_EQ(TempSaveFolder::readText(folder.path(file)), "mine") << file.toStdString();
+    }
 }
 
 TEST_F(ZozizadivoStorageTest, AStaleTemporaryThatCannotBeRemovedDoesNotStopTheOpening) {
@@ -290,6 +380,17 @@ TEST_F(ZozizadivoStorageTest, CopiedFolderHoldingAnEntryThatCannotBeCopiedKeepsI
     EXPECT_EQ(TempSaveFolder::readText(folder.path("data/world/state.json")), "state");
     EXPECT_EQ(TempSaveFolder::readText(legacy + "/state.json"), "state");
     EXPECT_TRUE(exists(legacy + "/pipe"));
+}
+
+TEST_F(ZozizadivoStorageTest, CopiedFolderHoldingANameThatIsNotUtf8KeepsItsOriginal) {
+    files->fails = [](const QString& operation, const QString&) { return operation == "rename"; };
+    const QString legacy = doc("kessal/data/world");
+    TempSaveFolder::writeText(legacy + "/state.json", "state");
+    const std::string odd = TempSaveFolder::makeEntryNamedInBytes(legacy, "caf\xe9.json");
+    ZozizadivoStorage::root();
+    EXPECT_EQ(TempSaveFolder::readText(folder.path("data/world/state.json")), "state");
+    EXPECT_EQ(TempSaveFolder::readText(legacy + "/state.json"), "state");
+    EXPECT_TRUE(TempSaveFolder::existsInBytes(odd));
 }
 
 TEST_F(ZozizadivoStorageTest, LinkAtTheTopOfALegacyFolderThatCannotBeRenamedStays) {

@@ -12,6 +12,8 @@
 
 #include "engine/kessal_engine.h"
 #include "engine/kessal_error.h"
+#include "engine/kessal_json.h"
+#include "engine/kessal_json_limits.h"
 #include "fake_library.h"
 
 namespace {
@@ -89,6 +91,34 @@ TEST(KessalReplyTest, PollReplyGivesItsOwnFallback) {
     EXPECT_EQ(kessal_reply::pollReply(std::nullopt, fallback), fallback);
     EXPECT_EQ(kessal_reply::pollReply("[1]", fallback), fallback);
     EXPECT_EQ(kessal_reply::pollReply(R"({"ok":true})", fallback), KessalJson({{"ok", true}}));
+}
+
+// `levels` arrays, one inside the other, as a member between two others.
+std::string nestedMember(std::size_t levels) {
+    return R"({"x":)" + std::string(levels, '[') + std::string(levels, ']') + R"(,"y":1})";
+}
+
+// A deeper document would exhaust the stack when the parsed value is copied (an ordered object's members are
+// copied when it grows), so it is malformed.
+TEST(KessalReplyTest, JsonNestedDeeperThanTheLimitIsMalformedInEveryForm) {
+    const std::size_t limit = kessal_json::kMaxDepth;
+    const std::string deepest = nestedMember(limit - 1);
+    EXPECT_EQ(kessal_json::parse(deepest).at("y"), 1);
+    EXPECT_EQ(kessal_json::parseOrDiscarded(deepest).at("y"), 1);
+    EXPECT_EQ(kessal_reply::drainReply(deepest, 7).at("y"), 1);
+    const std::string deepArray = std::string(limit, '[') + std::string(limit, ']');
+    EXPECT_TRUE(kessal_json::parse(deepArray).is_array());
+
+    for (const std::size_t levels : {limit, std::size_t{200'000}}) {
+        SCOPED_TRACE(levels);
+        const std::string deep = nestedMember(levels);
+        EXPECT_THROW(kessal_json::parse(deep), KessalJson::parse_error);
+        EXPECT_TRUE(kessal_json::parseOrDiscarded(deep).is_discarded());
+        EXPECT_TRUE(kessal_json::parseOrDiscarded(QByteArray::fromStdString(deep)).is_discarded());
+        EXPECT_THROW(kessal_reply::objectReply(deep), KessalDecodeError);
+        EXPECT_THROW(kessal_reply::drainReply(deep, 7), KessalDecodeError);
+        EXPECT_EQ(kessal_reply::pollReply(deep), KessalJson::object());
+    }
 }
 
 TEST(KessalReplyTest, ArrayRowsRaiseForANonObjectOnlyWhenItIsRead) {

@@ -85,7 +85,7 @@ struct SaveFolder {
     // damaged copy with the input's bytes sits beside it; after any other save there is none.
     void checkKeptAside(const char* name, const QByteArray& bytes, bool (*readInPart)(const Json& object)) const {
         settle();
-        const Json parsed = Json::parse(bytes.cbegin(), bytes.cend(), nullptr, false);
+        const Json parsed = kessal_json::parseOrDiscarded(bytes);
         const QStringList aside = QDir(root()).entryList({QString(name) + ".corrupt-*"}, QDir::Files);
         if (parsed.is_object() && !readInPart(parsed)) {
             ZZ_FUZZ_CHECK(aside.isEmpty());

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include <QByteArrayList>
 #include <QDir>
@@ -49,6 +52,25 @@ public:
         QFile in(path);
         return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
     }
+    // Makes an entry in the folder whose name on the disk is the given bytes, which need not be UTF-8 (an archive's
+    // or an old disk's Latin-1 "caf\xe9"): a file with the text, or, with `folder` true, a folder holding a file.
+    // Returns the entry's path as bytes, for checks past Qt, which cannot name it.
+    static std::string makeEntryNamedInBytes(const QString& folder, const std::string& name, bool asFolder = false) {
+        QDir().mkpath(folder);
+        const std::string path = QFile::encodeName(folder).toStdString() + "/" + name;
+        if (asFolder) {
+            std::filesystem::create_directory(path);
+            std::ofstream(path + "/inside.txt") << "inside";
+        } else {
+            std::ofstream(path) << "bytes";
+        }
+        return path;
+    }
+    static bool existsInBytes(const std::string& path) {
+        std::error_code error;
+        return std::filesystem::exists(std::filesystem::path(path), error);
+    }
+
     // The contents of the copies of the store file `name` kept aside as damaged, in name order.
     QByteArrayList keptAside(const QString& name) const {
         settleWrites();

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// How much of a text from outside (a peer, the engine) is shown, so that no text takes long to lay out. Every cut
+// keeps whole surrogate pairs.
+namespace shown_text {
+
+// A text a peer relays into a chat, in UTF-16 units before the cut mark.
+inline constexpr qsizetype kMaxRelayChars = 32 * 1024;
+// A name a peer or the engine gives: a device, a persona, a model.
+inline constexpr qsizetype kMaxNameChars = 64;
+// A label or status line made of such names and values.
+inline constexpr qsizetype kMaxLabelChars = 256;
+// The head of a reply that a bubble lays out; the whole opens on request.
+inline constexpr qsizetype kMaxBubbleChars = 4 * 1024;
+
+// The first `limit` units of the text, one fewer where the last would split a surrogate pair.
+QStringView head(QStringView text, qsizetype limit);
+// The text, or its head of kMaxRelayChars followed by "… (cut)".
+QString relayText(const QString& text);
+// The text, or its head of kMaxNameChars followed by "…".
+QString name(const QString& text);
+// The text, or its head of kMaxLabelChars followed by "…".
+QString label(const QString& text);
+// A bubble shows the reply's head only when the reply is longer than kMaxBubbleChars.
+bool isReplyCut(QStringView reply);
+// The reply, or its head of kMaxBubbleChars followed by a line "… (cut)".
+QString replyHead(const QString& reply);
+
+}  // namespace shown_text
