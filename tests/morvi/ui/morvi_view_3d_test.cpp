@@ -172,7 +172,7 @@ TEST_F(MorviView3DTest, BeforeTheFirstFrameTheViewShowsItsBackdrop) {
     ASSERT_EQ(standin::control(R"({"frame": "zero"})"), 0);
     MorviView3D& view = openView();
     waitFor(view, MorviView3DPhase::ready);
-    ASSERT_TRUE(QTest::qWaitFor([] { return standin::callCount("KessalReadFrame") > 0; }, kViewWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([] { return standin::callCount("KessalTick") > 0; }, kViewWaitMs));
     EXPECT_FALSE(view.viewport().hasFrame());
     const QImage shown = view.viewport().grab().toImage();
     EXPECT_EQ(shown.pixel(4, shown.height() / 2), qRgb(0x03, 0x04, 0x08));

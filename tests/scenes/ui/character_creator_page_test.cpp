@@ -161,7 +161,7 @@ TEST_F(CharacterCreatorPageTest, BeforeTheFirstPictureTheViewShowsTheCreatorsBac
     CharacterCreatorPage& page = openPage();
     waitReady(page);
     emit page.view().ticker().frame(std::chrono::milliseconds(16));
-    EXPECT_GT(standin::callCount("KessalReadFrame"), 0);
+    EXPECT_GT(standin::callCount("KessalTick"), 0);
     EXPECT_FALSE(page.view().hasFrame());
     const QImage shown = page.view().grab().toImage();
     EXPECT_EQ(shown.pixel(4, shown.height() / 2), qRgb(0x1A, 0x15, 0x30));
