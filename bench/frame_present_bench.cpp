@@ -1,6 +1,8 @@
 // Per-frame cost on the application side: read the frame back, turn it into an image, draw it into the window's
 // backing store as the raster frame surface does; each next to a plain memcpy of the same bytes in the same run.
-// With --benchmark_repetitions the ratios are taken from the medians.
+// The figures are real time: the raster engine hands large draws to its thread pool, whose workers share the core
+// with the main thread when the bench is pinned to one (taskset -c N), so the main thread's CPU time alone says too
+// little. With --benchmark_repetitions the ratios are taken from the medians.
 
 #include <cstdint>
 #include <cstring>
@@ -19,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/kessal_engine.h"
+#include "engine/ui/raster_frame_surface.h"
 
 namespace {
 
@@ -76,28 +79,6 @@ private:
     QBackingStore m_store;
 };
 
-// The raster frame surface's draw at the frame's own size: the image replaces what was there.
-void drawFrame(QPainter& painter, const QRect& area, const QImage& image) {
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(area, image);
-}
-
-// RGBA bytes to RGB32 pixels (0xffRRGGBB) of an opaque frame, little-endian. The fixed-length inner loop is what
-// GCC vectorises at -O2.
-void swapRedBlue(const std::uint32_t* __restrict source, std::uint32_t* __restrict target, std::ptrdiff_t pixels) {
-    constexpr std::ptrdiff_t kBlock = 16;
-    const auto swap = [](std::uint32_t p) { return (p & 0xff00ff00U) | ((p & 0xffU) << 16) | ((p >> 16) & 0xffU); };
-    std::ptrdiff_t i = 0;
-    for (; i + kBlock <= pixels; i += kBlock) {
-        for (std::ptrdiff_t j = 0; j < kBlock; ++j) {
-            target[i + j] = swap(source[i + j]);
-        }
-    }
-    for (; i < pixels; ++i) {
-        target[i] = swap(source[i]);
-    }
-}
-
 void BM_Memcpy(benchmark::State& state) {
     const auto bytes = static_cast<std::size_t>(state.range(0)) * static_cast<std::size_t>(state.range(1)) * 4;
     std::vector<unsigned char> source(bytes, 0x5A);
@@ -119,7 +100,7 @@ void BM_ReadUpload(benchmark::State& state) {
     }
 }
 
-// The application's path: Qt converts the RGBA frame while it draws it.
+// The application's path: the raster surface's draw of a frame of the window's size into the backing store.
 void BM_Present(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
@@ -128,39 +109,24 @@ void BM_Present(benchmark::State& state) {
     for (auto _ : state) {
         std::optional<KessalFrame> frame = engine->readFrame();
         const QImage image = uploadFrame(*frame);
-        store.paint([&](QPainter& painter, const QRect& area) { drawFrame(painter, area, image); });
+        store.paint([&](QPainter& painter, const QRect& area) {
+            RasterFrameSurface::paintFrame(painter, area, image, FrameFit::stretch);
+        });
     }
 }
 
-// For comparison: one vectorised pass into a reused RGB32 image, which the raster engine then blits.
-void BM_PresentSwapBlit(benchmark::State& state) {
-    const int width = static_cast<int>(state.range(0));
-    const int height = static_cast<int>(state.range(1));
-    auto engine = runningEngine(width, height);
-    BackingStore store(width, height);
-    QImage converted(width, height, QImage::Format_RGB32);
-    for (auto _ : state) {
-        std::optional<KessalFrame> frame = engine->readFrame();
-        const QImage image = uploadFrame(*frame);
-        swapRedBlue(reinterpret_cast<const std::uint32_t*>(image.constBits()),
-                    reinterpret_cast<std::uint32_t*>(converted.bits()), std::ptrdiff_t{width} * height);
-        store.paint([&](QPainter& painter, const QRect& area) { drawFrame(painter, area, converted); });
-    }
-}
-
-const char* const kSteps[] = {"read+upload", "present", "present swap+blit"};
+const char* const kSteps[] = {"read+upload", "present"};
 
 void registerAll() {
     for (const Resolution& r : kResolutions) {
         benchmark::RegisterBenchmark("memcpy", BM_Memcpy)->Args({r.width, r.height});
         benchmark::RegisterBenchmark(kSteps[0], BM_ReadUpload)->Args({r.width, r.height});
         benchmark::RegisterBenchmark(kSteps[1], BM_Present)->Args({r.width, r.height});
-        benchmark::RegisterBenchmark(kSteps[2], BM_PresentSwapBlit)->Args({r.width, r.height});
     }
 }
 
-// Prints each step's time as a multiple of the memcpy of the same frame size: the medians when the runs were
-// repeated, else the single runs.
+// Prints each step's real time as a multiple of the memcpy's real time of the same frame size, the figure, and the
+// main thread's CPU time likewise for comparison: the medians when the runs were repeated, else the single runs.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -169,37 +135,50 @@ public:
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (median || run.run_type == Run::RT_Iteration) {
                 auto& times = median ? m_medians : m_singles;
-                times[run.run_name.args][run.run_name.function_name] = run.GetAdjustedRealTime();
+                times[run.run_name.args][run.run_name.function_name] = {run.GetAdjustedRealTime(),
+                                                                        run.GetAdjustedCPUTime()};
             }
         }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
         const auto& table = m_medians.empty() ? m_singles : m_medians;
-        std::printf("\n%-10s", "frame");
+        printTable("real time / memcpy", table, &Times::real);
+        printTable("main thread's CPU time / memcpy", table, &Times::cpu);
+        std::printf("goals (real time): read+upload <= 1.50, present <= 3.00\n");
+    }
+
+private:
+    struct Times {
+        double real = 0;
+        double cpu = 0;
+    };
+    // frame size → step → times
+    using Table = std::map<std::string, std::map<std::string, Times>>;
+
+    static void printTable(const char* title, const Table& table, double Times::*time) {
+        std::printf("\n%s\n%-10s", title, "frame");
         for (const char* step : kSteps) {
-            std::printf(" %24s", (std::string(step) + "/memcpy").c_str());
+            std::printf(" %24s", step);
         }
         std::printf("\n");
         for (const auto& [size, times] : table) {
             std::printf("%-10s", size.c_str());
             for (const char* step : kSteps) {
                 const auto found = times.find(step);
-                if (found != times.end() && times.count("memcpy") != 0) {
-                    std::printf(" %24.2f", found->second / times.at("memcpy"));
+                const auto memcpy = times.find("memcpy");
+                if (found != times.end() && memcpy != times.end()) {
+                    std::printf(" %24.2f", found->second.*time / (memcpy->second.*time));
                 } else {
                     std::printf(" %24s", "-");
                 }
             }
             std::printf("\n");
         }
-        std::printf("goals: read+upload <= 1.50, present <= 3.00\n");
     }
 
-private:
-    // frame size → step → time
-    std::map<std::string, std::map<std::string, double>> m_medians;
-    std::map<std::string, std::map<std::string, double>> m_singles;
+    Table m_medians;
+    Table m_singles;
 };
 
 }  // namespace

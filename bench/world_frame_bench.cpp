@@ -24,6 +24,7 @@
 #include "app/audio_store.h"
 #include "app/scene_audio_director.h"
 #include "app/zozizadivo_storage.h"
+#include "engine/gl_paint_path.h"
 #include "engine/kessal_engine.h"
 #include "engine/ui/frame_surface.h"
 #include "engine/ui/gl_frame_surface.h"
@@ -245,13 +246,13 @@ private:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    std::printf("OpenGL renderer: %s\n", qPrintable(FrameSurface::openGlRenderer()));
+    std::printf("OpenGL renderer: %s\n", qPrintable(openGlRenderer()));
     benchmark::RegisterBenchmark("memcpy", BM_Memcpy);
     benchmark::RegisterBenchmark("syncs+polls", BM_SyncsAndPolls);
     benchmark::RegisterBenchmark("read+image", BM_ReadAndImage);
     benchmark::RegisterBenchmark("present raster", BM_Present<CountedRaster>);
     benchmark::RegisterBenchmark("world frame raster", BM_WorldFrame<CountedRaster>);
-    if (!FrameSurface::openGlRenderer().isEmpty()) {
+    if (!openGlRenderer().isEmpty()) {
         benchmark::RegisterBenchmark("gl upload+draw", BM_GlUploadAndDraw);
         benchmark::RegisterBenchmark("present gl", BM_Present<CountedGl>);
         benchmark::RegisterBenchmark("world frame gl", BM_WorldFrame<CountedGl>);

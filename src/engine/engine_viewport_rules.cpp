@@ -1,5 +1,6 @@
 #include "engine/engine_viewport_rules.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/engine_render_size.h"
@@ -36,4 +37,14 @@ std::optional<QSize> renderResizeDue(bool ready, QSize sent, QSizeF logical, dou
         return std::nullopt;
     }
     return wanted;
+}
+
+QRectF coverSourceRect(QSizeF image, QSizeF view) {
+    if (image.isEmpty() || view.isEmpty()) {
+        return {};
+    }
+    // The image is scaled by the larger of the two ratios; the view then shows this much of it.
+    const double scale = std::max(view.width() / image.width(), view.height() / image.height());
+    const QSizeF shown(std::min(image.width(), view.width() / scale), std::min(image.height(), view.height() / scale));
+    return {QPointF((image.width() - shown.width()) / 2, (image.height() - shown.height()) / 2), shown};
 }

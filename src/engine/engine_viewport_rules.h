@@ -4,6 +4,7 @@
 #include <optional>
 
 #include <QPointF>
+#include <QRectF>
 #include <QSize>
 #include <QSizeF>
 
@@ -31,3 +32,8 @@ std::optional<QSize> layoutRenderSize(QSizeF logical, double devicePixelRatio);
 // The size to send with resize after a layout: the layout's render size when the view is ready and it differs from
 // the size last sent; none otherwise.
 std::optional<QSize> renderResizeDue(bool ready, QSize sent, QSizeF logical, double devicePixelRatio);
+
+// The part of an image that, drawn over a whole view, covers it with the image's aspect ratio kept: the whole image
+// where the aspects agree, else its middle cut to the view's aspect (the overflow cut off evenly on both sides).
+// Empty while either size is empty.
+QRectF coverSourceRect(QSizeF image, QSizeF view);

@@ -644,10 +644,11 @@ inline constexpr AppTextStyle kSceneRunnerLoading{12};
 inline constexpr AppTextStyle kScenePadLabel{13, QFont::Bold};
 }  // namespace AppFonts
 
-// The character creator: its page, the cyan of its selections on their dark teal, the panel
+// The character creator: its page, its 3D view's backdrop, the cyan of its selections on their dark teal, the panel
 // box, the eight colours every swatch offers; the hatch training dialog's card and its cyan and amber.
 namespace AppColors {
 inline constexpr QRgb kCreatorPage = 0xFF050507;
+inline constexpr QRgb kCreatorViewBackdrop = 0xFF1A1530;
 inline constexpr QRgb kCreatorCyan = 0xFF18FFFF;
 inline constexpr QRgb kCreatorChipFill = 0xFF0B3B40;
 inline constexpr QRgb kCreatorPanel = 0xF00C0F18;

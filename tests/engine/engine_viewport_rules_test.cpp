@@ -90,4 +90,29 @@ TEST(EngineViewportRules, TheRenderSizeFollowsTheLayoutOnlyWhenReadyAndChanged) 
     }
 }
 
+TEST(EngineViewportRules, AFrameCoversTheViewWithItsAspectKeptAndTheOverflowCutEvenly) {
+    const struct {
+        const char* name;
+        QSizeF image;
+        QSizeF view;
+        QRectF source;
+    } cases[] = {
+        {"the same size", QSizeF(320, 180), QSizeF(320, 180), QRectF(0, 0, 320, 180)},
+        {"the same aspect, scaled", QSizeF(1920, 1080), QSizeF(640, 360), QRectF(0, 0, 1920, 1080)},
+        {"booted at the window, shown in its left half", QSizeF(1280, 800), QSizeF(640, 800), QRectF(320, 0, 640, 800)},
+        {"a wide frame in a square view", QSizeF(200, 100), QSizeF(50, 50), QRectF(50, 0, 100, 100)},
+        {"a square frame in a wide view", QSizeF(400, 400), QSizeF(800, 400), QRectF(0, 100, 400, 200)},
+        {"a small frame in a larger, taller view", QSizeF(64, 64), QSizeF(440, 800), QRectF(14.4, 0, 35.2, 64)},
+        {"no view yet", QSizeF(320, 180), QSizeF(0, 0), QRectF()},
+        {"no frame", QSizeF(0, 0), QSizeF(320, 180), QRectF()},
+    };
+    for (const auto& c : cases) {
+        const QRectF source = coverSourceRect(c.image, c.view);
+        EXPECT_NEAR(source.x(), c.source.x(), 1e-9) << c.name;
+        EXPECT_NEAR(source.y(), c.source.y(), 1e-9) << c.name;
+        EXPECT_NEAR(source.width(), c.source.width(), 1e-9) << c.name;
+        EXPECT_NEAR(source.height(), c.source.height(), 1e-9) << c.name;
+    }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QPalette>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
@@ -9,34 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/gl_paint_path.h"
 #include "engine/ui/frame_surface.h"
 #include "engine/ui/raster_frame_surface.h"
 
 namespace {
 
-TEST(FrameSurfaceTest, SoftwareRenderersAreToldFromHardwareOnes) {
-    const struct {
-        const char* renderer;
-        bool software;
-    } cases[] = {
-        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
-        {"softpipe", true},
-        {"Software Rasterizer", true},
-        {"Google SwiftShader", true},
-        {"GDI Generic", true},
-        {"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
-        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
-        {"AMD Radeon RX 6600 XT", false},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(FrameSurface::isSoftwareRenderer(c.renderer), c.software) << c.renderer;
-    }
-}
-
 // Without OpenGL (the offscreen platform) frames are painted by the raster engine; presenting and clearing hold and
 // release the one image on screen.
 TEST(FrameSurfaceTest, WithoutOpenGlTheRasterSurfaceHoldsOnlyTheImageOnScreen) {
-    ASSERT_TRUE(FrameSurface::openGlRenderer().isEmpty());
+    ASSERT_TRUE(openGlRenderer().isEmpty());
     QWidget parent;
     FrameSurface* surface = FrameSurface::create(&parent);
     EXPECT_FALSE(surface->usesOpenGl());
@@ -97,6 +80,74 @@ TEST(FrameSurfaceTest, TheRasterSurfaceShowsTheFrameColoursOnScreen) {
 
         surface.clear();
         EXPECT_EQ(onScreen(surface).pixel(0, 0), qRgb(0, 0, 0)) << "scale " << scale;
+    }
+}
+
+// Covering keeps the frame's aspect ratio and cuts the overflow off evenly on both sides: of three square bands side
+// by side, a square surface shows only the middle one. Without a frame the surface shows its backdrop.
+TEST(FrameSurfaceTest, TheRasterSurfaceCoversItsAreaAndShowsItsBackdropWithoutAFrame) {
+    const QRgb bands[] = {qRgb(200, 30, 10), qRgb(10, 190, 40), qRgb(20, 40, 230)};
+    constexpr int kBand = 8;
+    QImage frame(kBand * 3, kBand, QImage::Format_RGBA8888);
+    for (int x = 0; x < frame.width(); ++x) {
+        for (int y = 0; y < kBand; ++y) {
+            frame.setPixel(x, y, bands[x / kBand]);
+        }
+    }
+    RasterFrameSurface surface;
+    surface.setFit(FrameFit::cover);
+    surface.setBackdrop(0xFF1A1530);
+    surface.resize(2 * kBand, 2 * kBand);
+    surface.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&surface));
+    EXPECT_EQ(onScreen(surface).pixel(kBand, kBand), qRgb(0x1A, 0x15, 0x30));
+
+    surface.present(frame);
+    const QImage shown = onScreen(surface);
+    // Away from the band's edges, where the smooth scaling blends in its neighbours.
+    for (const QPoint at : {QPoint(3, 3), QPoint(12, 3), QPoint(3, 12), QPoint(12, 12)}) {
+        const QRgb pixel = shown.pixel(at);
+        EXPECT_NEAR(qRed(pixel), qRed(bands[1]), 2) << at.x() << "," << at.y();
+        EXPECT_NEAR(qGreen(pixel), qGreen(bands[1]), 2) << at.x() << "," << at.y();
+        EXPECT_NEAR(qBlue(pixel), qBlue(bands[1]), 2) << at.x() << "," << at.y();
+    }
+}
+
+// Inside a window the frame lands on the surface's own place and no further, and a widget over the surface stays
+// on top of it when only the surface paints again.
+TEST(FrameSurfaceTest, InsideAWindowTheFrameLandsInItsPlaceUnderTheWidgetsOverIt) {
+    const auto filled = [](QWidget& widget, QColor colour) {
+        QPalette palette = widget.palette();
+        palette.setColor(QPalette::Window, colour);
+        widget.setPalette(palette);
+        widget.setAutoFillBackground(true);
+    };
+    QWidget window;
+    filled(window, QColor(20, 40, 230));
+    window.resize(40, 30);
+    RasterFrameSurface surface(&window);
+    surface.setGeometry(10, 5, 20, 20);
+    QWidget over(&window);
+    filled(over, QColor(250, 220, 0));
+    over.setGeometry(12, 7, 4, 4);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    QImage frame(20, 20, QImage::Format_RGBA8888);
+    frame.fill(QColor(200, 30, 10));
+    surface.present(frame);
+    surface.repaint();
+    const QImage shown = QGuiApplication::primaryScreen()->grabWindow(window.winId()).toImage();
+    const struct {
+        QPoint at;
+        QRgb colour;
+    } cases[] = {
+        {QPoint(10, 5), qRgb(200, 30, 10)},  {QPoint(29, 24), qRgb(200, 30, 10)}, {QPoint(20, 20), qRgb(200, 30, 10)},
+        {QPoint(9, 5), qRgb(20, 40, 230)},   {QPoint(30, 24), qRgb(20, 40, 230)}, {QPoint(10, 4), qRgb(20, 40, 230)},
+        {QPoint(10, 25), qRgb(20, 40, 230)}, {QPoint(13, 8), qRgb(250, 220, 0)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(shown.pixel(c.at), c.colour) << c.at.x() << "," << c.at.y();
     }
 }
 

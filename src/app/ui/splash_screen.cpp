@@ -11,6 +11,7 @@
 #include "app/sound_player.h"
 #include "app/ui/splash_content.h"
 #include "app/ui/splash_shader_view.h"
+#include "engine/gl_paint_path.h"
 #include "widgets/app_navigator.h"
 #include "widgets/app_theme.h"
 
@@ -81,8 +82,13 @@ SplashScreen::~SplashScreen() {
 }
 
 void SplashScreen::loadShader() {
+    // A GL widget makes the window compose through GL for the rest of the run: on a software renderer the splash
+    // keeps its still black page instead.
+    if (platformPaintPath() != PaintPath::openGl) {
+        return;
+    }
     const std::optional<QByteArray> source = packaged_assets::read(QString::fromLatin1(kShaderAsset));
-    if (!source || !SplashShaderView::openGlAvailable()) {
+    if (!source) {
         return;
     }
     m_background = new SplashShaderView(*source, this);

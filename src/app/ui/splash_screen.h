@@ -16,7 +16,8 @@ class SplashShaderView;
 // The first screen of every run: the shader background and the title card fade in, hold and fade out over
 // 4300 ms while the splash sound plays on a player of its own; then the splash replaces its route, without a
 // transition, by the page the factory makes. The background music is held off while it shows and comes back
-// (when enabled) as it goes away. Without OpenGL or the shader the background stays black.
+// (when enabled) as it goes away. The shader runs only where the platform paints through OpenGL
+// (platformPaintPath: a hardware renderer); elsewhere, or without the shader, the background stays black.
 class SplashScreen : public QWidget {
     Q_OBJECT
 

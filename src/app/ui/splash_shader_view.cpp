@@ -1,6 +1,5 @@
 #include "app/ui/splash_shader_view.h"
 
-#include <QOpenGLContext>
 #include <QOpenGLShaderProgram>
 
 namespace {
@@ -24,11 +23,6 @@ constexpr int kPositionAttribute = 0;
 constexpr GLfloat kQuad[] = {-1, -1, 1, -1, -1, 1, 1, 1};
 
 }  // namespace
-
-bool SplashShaderView::openGlAvailable() {
-    QOpenGLContext probe;
-    return probe.create();
-}
 
 SplashShaderView::SplashShaderView(QByteArray fragmentSource, QWidget* parent)
     : QOpenGLWidget(parent), m_fragmentSource(std::move(fragmentSource)) {

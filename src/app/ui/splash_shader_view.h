@@ -15,9 +15,6 @@ class SplashShaderView : public QOpenGLWidget, protected QOpenGLFunctions {
     Q_OBJECT
 
 public:
-    // Whether the platform can make an OpenGL context at all; without one the splash keeps its black page.
-    static bool openGlAvailable();
-
     explicit SplashShaderView(QByteArray fragmentSource, QWidget* parent = nullptr);
     ~SplashShaderView() override;
 

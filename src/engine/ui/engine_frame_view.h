@@ -9,9 +9,9 @@ class QImage;
 class QNativeGestureEvent;
 class QTouchEvent;
 
-// An engine's picture stretched over the whole area (black while there is none) with the pointer, wheel and pinch
-// input over it, handed to the page's pointer rules. Input is taken in every state of the page; the rules decide
-// what reaches the engine.
+// An engine's picture on a frame surface (stretched over the whole area, black while there is none, unless the
+// surface is set otherwise) with the pointer, wheel and pinch input over it, handed to the page's pointer rules.
+// Input is taken in every state of the page; the rules decide what reaches the engine.
 class EngineFrameView : public QWidget {
     Q_OBJECT
 

@@ -11,6 +11,7 @@
 #include "engine/kessal_engine.h"
 #include "engine/kessal_frame.h"
 #include "engine/ui/engine_frame_view.h"
+#include "engine/ui/frame_surface.h"
 #include "widgets/app_theme.h"
 
 namespace {
@@ -36,6 +37,7 @@ EngineViewport::EngineViewport(QWidget* parent)
     m_status->setStyleSheet(
         QStringLiteral("color: %1;").arg(AppColors::css(AppColors::withAlpha(AppColors::kWhite, kStatusOpacity))));
     m_status->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_view->surface().setFit(FrameFit::cover);
     connect(&m_ticker, &FrameTicker::frame, this, &EngineViewport::onTick);
     m_ticker.start();
 }
@@ -64,6 +66,10 @@ void EngineViewport::setReady(bool ready) {
         m_view->clearFrame();
         m_status->show();
     }
+}
+
+void EngineViewport::setBackdrop(QRgb colour) {
+    m_view->surface().setBackdrop(colour);
 }
 
 void EngineViewport::setStatus(const QString& text) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include <QRgb>
 #include <QSize>
 #include <QWidget>
 
@@ -24,7 +25,8 @@ class QLabel;
 //   resize when it differs from the one last sent;
 // - the first pointer down drags (pointer down, move and up in logical pixels) and a pinch at scale s sends
 //   scroll((s − 1) × 30); nothing reaches the engine until it is ready; the options below change these defaults;
-// - while there is no frame, the status text is shown centred on black.
+// - each frame is scaled to cover the viewport, its aspect ratio kept and the overflow cut off evenly; while there
+//   is no frame, the status text is shown centred on the backdrop colour (black unless the page sets its own).
 // The page stays responsible for the engine's boot, release and destruction.
 class EngineViewport : public QWidget, private EnginePointerInput {
     Q_OBJECT
@@ -42,6 +44,9 @@ public:
     // differs from the boot's; leaving ready drops the frame on screen and the previous tick.
     void setReady(bool ready);
     bool isReady() const { return m_ready; }
+
+    // The colour shown while there is no frame.
+    void setBackdrop(QRgb colour);
 
     void setStatus(const QString& text);
     QString status() const;

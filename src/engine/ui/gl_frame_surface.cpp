@@ -2,6 +2,9 @@
 
 #include <QDebug>
 #include <QOpenGLContext>
+#include <QVector4D>
+
+#include "engine/engine_viewport_rules.h"
 
 namespace {
 
@@ -9,10 +12,12 @@ constexpr GLuint kPositionAttribute = 0;
 
 constexpr const char* kVertexShader = R"(
 attribute highp vec2 position;
+// The part of the frame shown: its left, top, width and height as fractions of the frame.
+uniform highp vec4 source;
 varying highp vec2 texCoord;
 void main() {
     // The first row of the texture is the frame's top row.
-    texCoord = vec2(position.x * 0.5 + 0.5, 0.5 - position.y * 0.5);
+    texCoord = source.xy + source.zw * vec2(position.x * 0.5 + 0.5, 0.5 - position.y * 0.5);
     gl_Position = vec4(position, 0.0, 1.0);
 }
 )";
@@ -113,7 +118,8 @@ void GlFrameSurface::upload() {
 }
 
 void GlFrameSurface::paintGL() {
-    glClearColor(0.0F, 0.0F, 0.0F, 1.0F);
+    const QColor backdropColour = QColor::fromRgba(backdrop());
+    glClearColor(backdropColour.redF(), backdropColour.greenF(), backdropColour.blueF(), 1.0F);
     glClear(GL_COLOR_BUFFER_BIT);
     if (m_texture == 0 || m_program == nullptr || !m_program->isLinked()) {
         return;
@@ -129,6 +135,10 @@ void GlFrameSurface::paintGL() {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m_texture);
     m_program->setUniformValue("frame", 0);
+    const QSizeF frame(m_textureWidth, m_textureHeight);
+    const QRectF shown = fit() == FrameFit::cover ? coverSourceRect(frame, QSizeF(size())) : QRectF(QPointF(), frame);
+    m_program->setUniformValue("source", QVector4D(shown.x() / frame.width(), shown.y() / frame.height(),
+                                                   shown.width() / frame.width(), shown.height() / frame.height()));
     const QOpenGLVertexArrayObject::Binder binder(&m_vertexArray);
     if (!m_vertexArray.isCreated()) {
         m_quad.bind();

@@ -10,7 +10,7 @@
 #include "engine/ui/frame_surface.h"
 
 // Uploads each frame's RGBA bytes as they are into one GL texture (no swizzle, no conversion on the CPU) and draws
-// it over the whole widget with linear filtering. The image is released once its bytes are on the GPU.
+// it over the widget as the fit says, with linear filtering. The image is released once its bytes are on the GPU.
 class GlFrameSurface : public QOpenGLWidget, public FrameSurface, protected QOpenGLFunctions {
     Q_OBJECT
 

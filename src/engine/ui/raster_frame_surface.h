@@ -5,7 +5,10 @@
 
 #include "engine/ui/frame_surface.h"
 
-// The fallback surface where no OpenGL context can be made: paints the image with QPainter over black.
+class QPainter;
+
+// The surface where the platform does not paint through OpenGL (no context, or a software renderer): paints the
+// image with QPainter.
 class RasterFrameSurface : public QWidget, public FrameSurface {
     Q_OBJECT
 
@@ -17,6 +20,9 @@ public:
     void clear() override;
     bool hasFrame() const override { return !m_image.isNull(); }
     bool usesOpenGl() const override { return false; }
+
+    // Draws the frame over the area as the fit says, replacing what was there.
+    static void paintFrame(QPainter& painter, const QRect& area, const QImage& image, FrameFit fit);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -49,6 +49,7 @@ MorviView3D::MorviView3D(QWidget* parent) : QWidget(parent) {
     m_viewport->setPinchScrollFactor(kPinchScrollFactor);
     m_viewport->setPointerInDevicePixels(true);
     m_viewport->setWheelScrolls(true);
+    m_viewport->setBackdrop(AppColors::kMorviViewBackdrop);
     m_viewport->installEventFilter(this);
 
     m_cornerStatus = plainLabel({}, AppFonts::kMorviViewStatusCorner,

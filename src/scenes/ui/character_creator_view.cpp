@@ -13,6 +13,7 @@
 #include "engine/ui/kessal_engine_scope.h"
 #include "engine/ui/own_engine_boot.h"
 #include "engine/when_finished.h"
+#include "widgets/app_theme.h"
 #include "widgets/widget_mounted.h"
 
 namespace {
@@ -26,6 +27,7 @@ double channel(std::uint32_t argb, int shift) {
 }  // namespace
 
 CharacterCreatorView::CharacterCreatorView(QWidget* parent) : EngineViewport(parent) {
+    setBackdrop(AppColors::kCreatorViewBackdrop);
     setStatus(QStringLiteral("starting…"));
 }
 

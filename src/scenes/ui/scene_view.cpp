@@ -13,6 +13,7 @@
 #include "engine/ui/kessal_engine_scope.h"
 #include "engine/ui/own_engine_boot.h"
 #include "engine/when_finished.h"
+#include "widgets/app_theme.h"
 #include "widgets/widget_mounted.h"
 
 SceneView::SceneView(std::int32_t sceneIndex, QString scenesDir, QWidget* parent)
@@ -20,6 +21,8 @@ SceneView::SceneView(std::int32_t sceneIndex, QString scenesDir, QWidget* parent
       m_sceneIndex(sceneIndex),
       m_scenesDir(std::move(scenesDir)),
       m_viewport(new EngineViewport(this)) {
+    // The runner page's near-black, so the view and the page around it are one dark ground.
+    m_viewport->setBackdrop(AppColors::kSceneRunnerPage);
     m_viewport->setStatus(QString::fromUtf8("starting…"));
 }
 

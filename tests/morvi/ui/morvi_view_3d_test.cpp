@@ -167,6 +167,18 @@ TEST_F(MorviView3DTest, BootsAtTheWindowsSizeThenFollowsItsOwnAndForwardsOnlyThe
     EXPECT_EQ(standin::callCount("KessalShutdown"), 1);
 }
 
+// Until the engine's first frame the view is its near-black backdrop, not black.
+TEST_F(MorviView3DTest, BeforeTheFirstFrameTheViewShowsItsBackdrop) {
+    ASSERT_EQ(standin::control(R"({"frame": "zero"})"), 0);
+    MorviView3D& view = openView();
+    waitFor(view, MorviView3DPhase::ready);
+    ASSERT_TRUE(QTest::qWaitFor([] { return standin::callCount("KessalTick") > 0; }, kViewWaitMs));
+    EXPECT_FALSE(view.viewport().hasFrame());
+    const QImage shown = view.viewport().grab().toImage();
+    EXPECT_EQ(shown.pixel(4, shown.height() / 2), qRgb(0x03, 0x04, 0x08));
+    close(view);
+}
+
 TEST_F(MorviView3DTest, AFailedBootShowsItsErrorAndNoZoomPadAndNothingReachesTheEngine) {
     const struct {
         const char* name;

@@ -3,6 +3,8 @@
 
 #include "scenes/ui/character_creator_page.h"
 
+#include <chrono>
+
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -151,6 +153,18 @@ TEST_F(CharacterCreatorPageTest, UntilTheViewIsReadyOnlyBackTheTabsAndTheMuteBut
     CreatorTestWindow::settle();
     EXPECT_EQ(window->navigator->depth(), 1);
     EXPECT_FALSE(creatorTrack()->playing) << "closing stops the creator music";
+}
+
+// Until the engine's first picture the view is the creator's violet backdrop, not black.
+TEST_F(CharacterCreatorPageTest, BeforeTheFirstPictureTheViewShowsTheCreatorsBackdrop) {
+    ASSERT_EQ(standin::control(R"({"frame": "zero"})"), 0);
+    CharacterCreatorPage& page = openPage();
+    waitReady(page);
+    emit page.view().ticker().frame(std::chrono::milliseconds(16));
+    EXPECT_GT(standin::callCount("KessalTick"), 0);
+    EXPECT_FALSE(page.view().hasFrame());
+    const QImage shown = page.view().grab().toImage();
+    EXPECT_EQ(shown.pixel(4, shown.height() / 2), qRgb(0x1A, 0x15, 0x30));
 }
 
 TEST_F(CharacterCreatorPageTest, ColourEyeStyleAndSizeSendTheWholeLookButNameAndVoiceSendNothing) {

@@ -28,6 +28,7 @@
 #include "support/screen_fit.h"
 #include "support/widget_shot.h"
 #include "widgets/app_dialog.h"
+#include "widgets/app_theme.h"
 
 namespace {
 
@@ -157,7 +158,7 @@ TEST_F(SceneRunnerPageTest, ItBootsAnEngineOfItsOwnIntoTheSceneAndThenShowsThePa
     EXPECT_EQ(standin::callCount("KessalShutdown"), 1);
 }
 
-TEST_F(SceneRunnerPageTest, ReadyWithoutAFrameTheMiddleSaysTheSceneIsLoading) {
+TEST_F(SceneRunnerPageTest, ReadyWithoutAFrameTheMiddleSaysTheSceneIsLoadingOverTheDarkBackdrop) {
     ASSERT_EQ(standin::control(R"({"frame": "zero"})"), 0);
     SceneRunnerPage& page = openRunner();
     waitReady(page);
@@ -165,6 +166,9 @@ TEST_F(SceneRunnerPageTest, ReadyWithoutAFrameTheMiddleSaysTheSceneIsLoading) {
     EXPECT_GT(standin::callCount("KessalTick"), 0);
     EXPECT_FALSE(page.view().viewport().hasFrame());
     EXPECT_EQ(page.view().viewport().status(), QString::fromUtf8("loading scene…"));
+    // The page's near-black, not the surface's black.
+    const QImage shown = page.view().viewport().grab().toImage();
+    EXPECT_EQ(shown.pixel(4, shown.height() / 2), AppColors::kSceneRunnerPage);
     closeRunner(page);
 }
 
