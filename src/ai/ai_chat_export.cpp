@@ -14,6 +14,19 @@
 
 namespace {
 
+// File systems hold names of at most 255 bytes. Each slug keeps its first 80 characters, so the longest base
+// name (two slugs, two "_", the 15-character stamp) with ".json" and a save file's temporary suffix stays well
+// inside. Slugs are ASCII, so every cut falls between two characters.
+constexpr qsizetype kMaxSlugChars = 80;
+
+QString cappedSlug(const QString& text) {
+    QString out = AIChatExport::slug(text).left(kMaxSlugChars);
+    if (out.endsWith('_')) {
+        out.chop(1);
+    }
+    return out;
+}
+
 KessalJson textOrNull(const std::optional<QString>& text) {
     return text ? KessalJson(text->toStdString()) : KessalJson();
 }
@@ -123,7 +136,8 @@ AIChatExportResult AIChatExport::exportChat(const QString& chatId, const std::op
                                             const KessalJson* lastMetrics, const QDateTime& now) {
     const QString folder = chatlogsDirectory();
     const QDateTime utc = now.toTimeZone(QTimeZone::utc());
-    const QString base = folder + "/" + slug(projectName) + "_" + slug(chatId) + "_" + utc.toString("yyyyMMdd_HHmmss");
+    const QString base =
+        folder + "/" + cappedSlug(projectName) + "_" + cappedSlug(chatId) + "_" + utc.toString("yyyyMMdd_HHmmss");
 
     KessalJson payload = KessalJson::object();
     payload["exported_at"] = isoUtcStamp(utc.toMSecsSinceEpoch() * 1000).toStdString();

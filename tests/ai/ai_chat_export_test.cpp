@@ -80,6 +80,33 @@ TEST(ChatExport, ASecondExportInTheSameSecondReplacesTheFirst) {
     EXPECT_TRUE(readFile(second.markdownPath).endsWith("_No messages._\n"));
 }
 
+TEST(ChatExport, LongNamesAreCutSoTheFileNameFitsAndKeepsItsStamp) {
+    TempSaveFolder folder;
+    struct Case {
+        QString projectName;
+        QString chatId;
+        QString start;  // what the file name begins with
+    };
+    const QString letters = QString("Library ").repeated(40);  // 320 characters
+    const Case cases[] = {
+        {letters, "chat_1700000000000", QString("library_").repeated(10).chopped(1) + "_chat_1700000000000_"},
+        {QString(300, QChar(0x00E9)) + "x", "c", "x_c_"},
+        {QString(255, 'a'), QString(255, 'b'), QString(80, 'a') + "_" + QString(80, 'b') + "_"},
+        {QString::fromUtf8("Ünïcödé ").repeated(40), "c", QString("n_c_d_").repeated(13) + "n_c_"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.projectName.left(20).toStdString());
+        const AIChatExportResult result = AIChatExport::exportChat(c.chatId, std::nullopt, "lib_1", c.projectName,
+                                                                   std::nullopt, goldenTurns(), nullptr, kMoment);
+        const QString name = QFileInfo(result.markdownPath).fileName();
+        EXPECT_TRUE(name.startsWith(c.start)) << name.toStdString();
+        EXPECT_TRUE(name.endsWith("_20250301_123456.md")) << name.toStdString();
+        EXPECT_LE(name.toUtf8().size(), 255 - 7);
+        EXPECT_TRUE(QFileInfo::exists(result.markdownPath));
+        EXPECT_TRUE(QFileInfo::exists(result.markdownPath.chopped(3) + ".json"));
+    }
+}
+
 TEST(ChatExportLog, SectionsTrimTheirTextsAndLeaveOutEmptyParts) {
     struct Case {
         const char* name;
