@@ -93,16 +93,27 @@ InferReportReportsTab::InferReportReportsTab(InferReportController& controller, 
 
 void InferReportReportsTab::refresh(bool shown) {
     const bool exporting = m_controller.exporting();
+    if (exporting) {
+        holdExportFocus();
+    }
     m_export->setText(exporting ? QStringLiteral("Building PDF…") : QStringLiteral("Export PDF"));
     m_export->setEnabled(!exporting);
     m_saveAs->setEnabled(!exporting);
     m_spinner->setVisible(exporting);
+    if (!exporting && m_focusAfterExport != nullptr) {
+        if (hasFocus()) {
+            m_focusAfterExport->setFocus(Qt::OtherFocusReason);
+        }
+        m_focusAfterExport = nullptr;
+    }
     if (!shown) {
         return;
     }
+    KessalJson reply;
     KessalJson aggregate;
     try {
-        aggregate = comparable(m_controller.engine().inferReportAggregate());
+        reply = m_controller.engine().inferReportAggregate();
+        aggregate = comparable(reply);
     } catch (const std::exception&) {
         // A reply that cannot be read keeps what the tab shows.
         aggregate = m_shownAggregate;
@@ -117,7 +128,18 @@ void InferReportReportsTab::refresh(bool shown) {
     }
     if (aggregate != m_shownAggregate) {
         m_shownAggregate = aggregate;
-        m_raw->setPlainText(QString::fromStdString(aggregate.is_null() ? std::string() : aggregate.dump(2)));
+        m_raw->setPlainText(QString::fromStdString(reply.is_null() ? std::string() : reply.dump(2)));
+    }
+}
+
+// A disabled button hands its focus on to the next control, which the scroll area then scrolls into view: the tab
+// holds the focus while the export runs, so the view stays where the user is, and gives it back afterwards.
+void InferReportReportsTab::holdExportFocus() {
+    for (QPushButton* button : {m_export, m_saveAs}) {
+        if (button->hasFocus()) {
+            m_focusAfterExport = button;
+            setFocus(Qt::OtherFocusReason);
+        }
     }
 }
 

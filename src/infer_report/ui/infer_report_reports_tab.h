@@ -13,9 +13,9 @@ class QToolButton;
 class QVBoxLayout;
 
 // The Reports tab: Export PDF and Save as…, the cross-device card, one card per device of the status and the
-// engine's aggregate as raw JSON in a section that starts closed. The cards and the raw JSON are rebuilt only
-// while the tab is shown and only when the devices or the aggregate (apart from its "generated_at") changed;
-// a hidden tab asks the engine for nothing.
+// engine's aggregate reply as it came, as raw JSON in a section that starts closed. The cards and the raw JSON are
+// rebuilt only while the tab is shown and only when the devices or the aggregate (apart from its "generated_at")
+// changed; a hidden tab asks the engine for nothing.
 class InferReportReportsTab : public QWidget {
     Q_OBJECT
 
@@ -34,6 +34,7 @@ public:
 
 private:
     void rebuildCards(const KessalJson& devices);
+    void holdExportFocus();
 
     InferReportController& m_controller;
     QPushButton* m_export = nullptr;
@@ -43,7 +44,10 @@ private:
     QVBoxLayout* m_cardColumn = nullptr;
     QToolButton* m_rawToggle = nullptr;
     QPlainTextEdit* m_raw = nullptr;
-    // What the cards and the raw JSON show; null before the first showing.
+    // The export button that had the focus when the running export began.
+    QPushButton* m_focusAfterExport = nullptr;
+    // What the cards show, and the aggregate the raw JSON shows without its "generated_at"; null before the first
+    // showing.
     KessalJson m_shownDevices;
     KessalJson m_shownAggregate;
 };

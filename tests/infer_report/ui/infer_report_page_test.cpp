@@ -1,3 +1,4 @@
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -29,16 +32,29 @@
 #include "infer_report/ui/telemetry_row_list.h"
 #include "support/call_log_reading.h"
 #include "support/standin_control.h"
+#include "support/wait_for_animations.h"
 #include "support/widget_shot.h"
 #include "telemetry_page_fixture.h"
+#include "widgets/app_notice_host.h"
 #include "widgets/app_switch.h"
 
 using telemetry_fixture::advance;
 using telemetry_fixture::control;
 using telemetry_fixture::FakeExport;
 using telemetry_fixture::forceStatus;
+using namespace std::chrono_literals;
 
 namespace {
+
+// A press and a release through the window at a point of the widget, with the event loop turning between them.
+void pressAndRelease(QWidget* widget, QPoint at) {
+    QWidget* window = widget->window();
+    const QPoint inWindow = widget->mapTo(window, at);
+    QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, inWindow);
+    QCoreApplication::processEvents();
+    QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, inWindow);
+    QCoreApplication::processEvents();
+}
 
 void drop(QWidget* zone, const QStringList& paths) {
     QMimeData data;
@@ -286,6 +302,87 @@ TEST_F(InferReportPageTest, TheReportsTabAsksTheEngineOnlyWhileShownAndRebuildsO
     EXPECT_NE(reportsTab().rawJson()->toPlainText(), raw);
     reportsTab().rawToggle()->click();
     EXPECT_TRUE(reportsTab().rawJson()->isVisibleTo(&page()));
+}
+
+TEST_F(InferReportPageTest, TheRawJsonIsTheAggregateAsItCameAndANewTimeAloneChangesNothing) {
+    fleetRun();
+    KessalJson reply = engine().inferReportAggregate();
+    ASSERT_TRUE(reply.contains("summary"));
+    const auto forceAggregate = [](const KessalJson& aggregate) {
+        control({{"reply", {{"KessalInferReportAggregateJSON", aggregate.dump()}}}});
+    };
+    reply["generated_at"] = "2026-12-16T07:00:00.000Z";
+    forceAggregate(reply);
+    page().tabs()->setCurrentIndex(2);
+    EXPECT_EQ(reportsTab().rawJson()->toPlainText().toStdString(), reply.dump(2));
+
+    KessalJson later = reply;
+    later["generated_at"] = "2026-12-16T07:00:00.600Z";
+    forceAggregate(later);
+    page().controller().pollTick();
+    EXPECT_EQ(reportsTab().rawJson()->toPlainText().toStdString(), reply.dump(2)) << "a new time alone is no change";
+
+    later["summary"]["sample_count"] = 99;
+    forceAggregate(later);
+    page().controller().pollTick();
+    EXPECT_EQ(reportsTab().rawJson()->toPlainText().toStdString(), later.dump(2));
+}
+
+// Presses one export button through the window on a Reports tab taller than its view: the view stays at its top
+// while the export runs and after it, and the button has its focus back.
+void expectAnExportKeepsTheView(InferReportPage& page, FakeExport& exporter, bool saveAs) {
+    page.resize(1200, 360);
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    page.tabs()->setCurrentIndex(2);
+    settle();
+    InferReportReportsTab& tab = *page.reportsTab();
+    auto* area = qobject_cast<QScrollArea*>(tab.parentWidget()->parentWidget());
+    ASSERT_NE(area, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([area] { return area->verticalScrollBar()->maximum() > 0; }, 10'000))
+        << "the tab is taller than its view";
+    QPushButton* button = saveAs ? tab.saveAsButton() : tab.exportButton();
+    pressAndRelease(button, button->rect().center());
+    ASSERT_FALSE(button->isEnabled()) << "the export runs";
+    EXPECT_EQ(area->verticalScrollBar()->value(), 0) << "while the export runs";
+    page.controller().pollTick();
+    EXPECT_EQ(area->verticalScrollBar()->value(), 0) << "while it polls";
+    exporter.finishBuild();
+    ASSERT_TRUE(QTest::qWaitFor([button] { return button->isEnabled(); }, 10'000));
+    EXPECT_EQ(area->verticalScrollBar()->value(), 0) << "after it";
+    EXPECT_TRUE(button->hasFocus()) << "the button has its focus back";
+}
+
+TEST_F(InferReportPageTest, ExportPdfKeepsTheReportsTabWhereTheUserIs) {
+    screen.exporter.build = FakeExport::Answer::later;
+    fleetRun();
+    expectAnExportKeepsTheView(page(), screen.exporter, false);
+}
+
+TEST_F(InferReportPageTest, SaveAsKeepsTheReportsTabWhereTheUserIs) {
+    screen.exporter.build = FakeExport::Answer::later;
+    fleetRun();
+    expectAnExportKeepsTheView(page(), screen.exporter, true);
+}
+
+TEST_F(InferReportPageTest, ANoticeOverTheTabBarLetsATabBePressed) {
+    AppNoticeHost host(new InferReportPage(engine(), screen.services()));
+    host.resize(1200, 720);
+    host.show();
+    auto* shown = qobject_cast<InferReportPage*>(host.child());
+    ASSERT_TRUE(QTest::qWaitFor([shown] { return !shown->controller().booting(); }, 10'000));
+    showAppNotice(shown, QStringLiteral("Saved to /downloads/telemetry_1700000000123.pdf"),
+                  {.actionLabel = QStringLiteral("Show file"), .duration = 10s, .onAction = [] {}});
+    ASSERT_TRUE(waitForAnimations(host));
+
+    QTabBar* tabs = shown->tabs();
+    const QPoint session = tabs->tabRect(1).center();
+    const QWidget* card = host.findChild<QWidget*>("noticeCard");
+    ASSERT_TRUE(QRect(card->mapTo(&host, QPoint(0, 0)), card->size()).contains(tabs->mapTo(&host, session)))
+        << "the notice lies over the tab";
+    pressAndRelease(tabs, session);
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    EXPECT_TRUE(host.controller().current()) << "the notice stays for its time";
 }
 
 TEST_F(InferReportPageTest, TheCrossDeviceCardNeedsTwoDevicesWithResults) {
