@@ -1,7 +1,10 @@
 #include "ai/ui/conversation_turn_row.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "ai/ui/chat_bubble.h"
@@ -37,6 +40,7 @@ void ConversationTurnRow::setInput(const Input& input) {
     const ConversationTurnView& view = *input.view;
     ConversationTurnView shape = view;
     shape.replyText = m_view.replyText;
+    shape.wholeReply = m_view.wholeReply;
     shape.streaming = m_view.streaming;
     const bool textOnly = m_replyBubble != nullptr && view.showReply && shape == m_view && *input.hits == m_hits &&
                           *input.reactions == m_reactions;
@@ -80,12 +84,27 @@ void ConversationTurnRow::setInput(const Input& input) {
     } else if (view.showReply) {
         m_replyBubble = new ChatBubble(reply, this);
         add(m_replyBubble);
+        if (view.replyCut) {
+            addCopyWholeReply();
+        }
     }
     if (view.hasReactions) {
         m_reactionRow = new SentenceReactionRow(*input.reactions, this);
         add(m_reactionRow);
     }
     updateGeometry();
+}
+
+// The bubble shows the head of a reply too long to lay out quickly; the whole goes to the clipboard.
+void ConversationTurnRow::addCopyWholeReply() {
+    auto* copy = new QToolButton(this);
+    copy->setObjectName("copyWholeReply");
+    copy->setText(QStringLiteral("Copy the whole reply"));
+    copy->setAutoRaise(true);
+    copy->setStyleSheet(
+        QStringLiteral("color: %1;").arg(QColor::fromRgba(AppColors::kChatAmberAccent).name(QColor::HexArgb)));
+    connect(copy, &QToolButton::clicked, this, [this] { QGuiApplication::clipboard()->setText(m_view.wholeReply); });
+    add(copy);
 }
 
 void ConversationTurnRow::add(QWidget* part) {

@@ -11,7 +11,8 @@ class RagChunksPanel;
 class QVBoxLayout;
 
 // One turn of the conversation: the user's bubble, the retrieval panel, the reply bubble (or the generating row
-// while the reply has no text yet), the reactions and a gap.
+// while the reply has no text yet) with a button that copies the whole reply when the bubble shows only its head,
+// the reactions and a gap.
 class ConversationTurnRow : public QWidget {
     Q_OBJECT
 
@@ -47,6 +48,7 @@ signals:
 private:
     void clear();
     void add(QWidget* part);
+    void addCopyWholeReply();
 
     int m_index = 0;
     ConversationTurnView m_view;

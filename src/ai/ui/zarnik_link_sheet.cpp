@@ -234,7 +234,7 @@ void ZarnikLinkSheet::refresh() {
     m_error->setVisible(m_state->error().has_value());
     m_error->setText(m_state->error().value_or(QString()));
 
-    m_name->setValue(status.device);
+    m_name->setValue(zarnik_link::deviceNameText(status));
     const std::optional<QString> ips = zarnik_link::localIpsText(status);
     m_ips->setVisible(ips.has_value());
     m_ips->setValue(ips.value_or(QString()));
@@ -254,7 +254,7 @@ void ZarnikLinkSheet::refresh() {
     m_scanProgress->setRange(0, fraction ? 1000 : 0);
     m_scanProgress->setValue(fraction ? static_cast<int>(*fraction * 1000) : 0);
     m_scanDetail->setVisible(!status.scanDetail.isEmpty());
-    m_scanDetail->setText(status.scanDetail);
+    m_scanDetail->setText(zarnik_link::scanDetailText(status));
 
     m_found->peers()->setRows(foundRows(status));
     m_found->setVisible(!status.scanPeers.empty());

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
@@ -21,6 +22,7 @@
 #include "ai/ui/conversation_turns_model.h"
 #include "ai/ui/emoji_pop_in.h"
 #include "ai/ui/rag_chunks_panel.h"
+#include "app/shown_text.h"
 #include "engine/kessal_json.h"
 #include "support/screen_fit.h"
 #include "support/widget_shot.h"
@@ -276,6 +278,37 @@ TEST_F(ConversationViewTest, RetrievalPanelsAskThePageToToggleAndOpen) {
     EXPECT_GT(rebuilt.height(), 0);
     EXPECT_GT(view.list()->rowWidget(2)->geometry().top(), rebuilt.bottom());
     saveWidgetShot(view, "conversation_view_panel");
+}
+
+// A reply of megabytes would take the UI thread for minutes to lay out: the bubble shows its head, and the button
+// under it puts the whole reply on the clipboard. The head stays as it is while the reply streams on.
+TEST_F(ConversationViewTest, AHugeReplyShowsItsHeadAndCopiesWhole) {
+    state.turns.push_back({{"user", "Tell me everything."}, {"assistant", ""}});
+    const std::string reply(3 * 1024 * 1024, 'w');
+    streamInto(reply.substr(0, reply.size() / 2));
+    ConversationTurnRow* row = lastRow();
+    ASSERT_NE(row, nullptr);
+    const ChatBubble* bubble = row->replyBubble();
+    ASSERT_NE(bubble, nullptr);
+    streamInto(reply);
+    ASSERT_EQ(lastRow(), row);
+    EXPECT_EQ(row->replyBubble(), bubble);
+    state.task = {{"phase", "idle"}};
+    show();
+    row = lastRow();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->replyBubble()->body()->text(),
+              QString(shown_text::kMaxBubbleChars, 'w') + QString::fromUtf8("\n… (cut)"));
+
+    auto* copy = row->findChild<QToolButton*>("copyWholeReply");
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(copy->isVisible());
+    QApplication::clipboard()->clear();
+    QTest::mousePress(copy, Qt::LeftButton, {}, copy->rect().center());
+    QApplication::processEvents();
+    QTest::mouseRelease(copy, Qt::LeftButton, {}, copy->rect().center());
+    EXPECT_EQ(QApplication::clipboard()->text().size(), qsizetype(reply.size()));
+    EXPECT_EQ(state.turns.back()["assistant"].get<std::string>().size(), reply.size());
 }
 
 }  // namespace conversation_view_test
