@@ -12,6 +12,7 @@
 #include "ai/ui/inference_backend_segmented.h"
 #include "app/packaged_assets.h"
 #include "widgets/app_theme.h"
+#include "widgets/elided_label.h"
 #include "widgets/glyph_icon.h"
 
 namespace {
@@ -59,7 +60,7 @@ QPainterPath addReactionGlyph() {
 }  // namespace
 
 ChatChrome::ChatChrome(const Content& content, QWidget* parent)
-    : QWidget(parent), m_face(new QToolButton(this)), m_personaLine(new QLabel(this)) {
+    : QWidget(parent), m_face(new QToolButton(this)), m_personaLine(new ElidedLabel(this)) {
     const ChatChromeFlags flags = chat_chrome_rules::flags(content.inputs);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 12, 16, 10);
@@ -90,7 +91,7 @@ ChatChrome::ChatChrome(const Content& content, QWidget* parent)
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
     if (content.title) {
-        m_title = new QLabel(this);
+        m_title = new ElidedLabel(this);
         m_title->setTextFormat(Qt::PlainText);
         m_title->setFont(AppFonts::kChatTitle.applyTo(m_title->font()));
         m_title->setStyleSheet(QStringLiteral("color: white;"));
