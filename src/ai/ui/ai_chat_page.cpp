@@ -27,6 +27,7 @@
 #include "engine/json_read.h"
 #include "engine/kessal_engine.h"
 #include "widgets/app_theme.h"
+#include "widgets/elided_label.h"
 #include "widgets/glyph_icon.h"
 #include "widgets/menu_icons.h"
 
@@ -158,7 +159,7 @@ QWidget* AIChatPage::buildAppBar() {
     QToolButton* back = barButton(glyphIcon(menu_icons::backArrow()), QStringLiteral("Back"), bar);
     connect(back, &QToolButton::clicked, this, [this] { m_navigation->handleBack(); });
     layout->addWidget(back);
-    m_title = new QLabel(bar);
+    m_title = new ElidedLabel(bar);
     m_title->setTextFormat(Qt::PlainText);
     m_title->setStyleSheet(AppFonts::kChatSheetTitle.css());
     m_title->setMinimumWidth(40);

@@ -12,6 +12,7 @@
 #include "ai/ui/inference_backend_segmented.h"
 #include "app/packaged_assets.h"
 #include "widgets/app_theme.h"
+#include "widgets/elided_label.h"
 #include "widgets/glyph_icon.h"
 
 namespace {
@@ -63,8 +64,8 @@ ChatChrome::ChatChrome(const Content& content, QWidget* parent)
       m_column(new QVBoxLayout(this)),
       m_first(new QHBoxLayout),
       m_face(new QToolButton(this)),
-      m_title(new QLabel(this)),
-      m_personaLine(new QLabel(this)),
+      m_title(new ElidedLabel(this)),
+      m_personaLine(new ElidedLabel(this)),
       m_statsGap(new QWidget(this)) {
     m_column->setContentsMargins(16, 12, 16, 10);
     m_column->setSpacing(0);

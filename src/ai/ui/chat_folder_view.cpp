@@ -18,13 +18,15 @@
 #include "widgets/common_glyphs.h"
 #include "widgets/glyph_icon.h"
 #include "widgets/menu_icons.h"
+#include "widgets/wrap_anywhere_label.h"
 
 namespace {
 
 constexpr int kMargin = 16;
 
-QLabel* plainLabel(const AppTextStyle& style, QRgb ink) {
-    auto* label = new QLabel;
+template <typename Label = QLabel>
+Label* plainLabel(const AppTextStyle& style, QRgb ink) {
+    auto* label = new Label;
     label->setTextFormat(Qt::PlainText);
     label->setFont(style.applyTo(label->font()));
     label->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::css(QColor::fromRgba(ink))));
@@ -67,9 +69,9 @@ ChatFolderView::ChatFolderView(ChatFolderActions actions, bool sideForm, QWidget
     items->setContentsMargins(kMargin, sideForm ? 4 : kMargin, kMargin, kMargin);
     items->setSpacing(12);
     if (!sideForm) {
-        m_name = plainLabel(AppFonts::kChatFolderName, AppColors::kWhite);
-        m_name->setWordWrap(true);
-        m_counts = plainLabel(AppFonts::kChatSmall, AppColors::kChatMuted);
+        // A long name without spaces breaks inside its words rather than widen the column.
+        m_name = plainLabel<WrapAnywhereLabel>(AppFonts::kChatFolderName, AppColors::kWhite);
+        m_counts = plainLabel<WrapAnywhereLabel>(AppFonts::kChatSmall, AppColors::kChatMuted);
         auto* title = new QVBoxLayout;
         title->setSpacing(4);
         title->addWidget(m_name);

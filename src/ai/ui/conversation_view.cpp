@@ -1,9 +1,12 @@
 #include "ai/ui/conversation_view.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -22,6 +25,8 @@ namespace {
 constexpr int kPopInRight = 20;
 constexpr int kPopInBottom = 12;
 constexpr int kSendButton = 44;
+// The header band's largest share of the view's height (at large scale factors the band would fill it).
+constexpr double kChromeMaxShare = 1.0 / 3.0;
 
 // A paper plane pointing right.
 QPainterPath sendGlyph() {
@@ -49,6 +54,7 @@ ConversationView::ConversationView(Submit submit, QWidget* parent)
       m_submit(std::move(submit)),
       m_column(new QVBoxLayout(this)),
       m_error(new QLabel(this)),
+      m_chromeBox(new QScrollArea(this)),
       m_model(new ConversationTurnsModel(this)),
       m_listArea(new QWidget(this)),
       m_listStack(new QStackedLayout(m_listArea)),
@@ -69,6 +75,15 @@ ConversationView::ConversationView(Submit submit, QWidget* parent)
     m_error->setStyleSheet(QStringLiteral("color: %1; padding: 8px 16px 0 16px;").arg(rgba(AppColors::kChatRed, 1)));
     m_error->hide();
     m_column->addWidget(m_error);
+
+    m_chromeBox->setFrameShape(QFrame::NoFrame);
+    m_chromeBox->setWidgetResizable(true);
+    m_chromeBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_chromeBox->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_chromeBox->viewport()->setAutoFillBackground(false);
+    m_chromeBox->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    m_chromeBox->hide();
+    m_column->addWidget(m_chromeBox);
 
     m_hint->setAlignment(Qt::AlignCenter);
     m_hint->setTextFormat(Qt::PlainText);
@@ -141,13 +156,29 @@ void ConversationView::setState(const AIChatState& state, bool plexClientConnect
 
 void ConversationView::setChrome(QWidget* chrome) {
     if (m_chrome != nullptr) {
-        m_column->removeWidget(m_chrome);
+        m_chromeBox->takeWidget();
         m_chrome->deleteLater();
     }
     m_chrome = chrome;
     if (m_chrome != nullptr) {
-        m_column->insertWidget(1, m_chrome);
+        m_chromeBox->setWidget(m_chrome);
+        m_chrome->installEventFilter(this);
     }
+    m_chromeBox->setVisible(m_chrome != nullptr);
+    fitChrome();
+}
+
+void ConversationView::fitChrome() {
+    if (m_chrome == nullptr) {
+        return;
+    }
+    const int width = m_chromeBox->width();
+    const int wanted =
+        std::max(m_chrome->hasHeightForWidth() ? m_chrome->heightForWidth(width) : m_chrome->sizeHint().height(),
+                 m_chrome->minimumHeight());
+    const int cap = static_cast<int>(height() * kChromeMaxShare);
+    m_chromeBox->setFixedHeight(std::max(0, std::min(wanted, cap)));
+    m_chromeBox->setVerticalScrollBarPolicy(wanted > cap ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
 
 void ConversationView::syncPopIn(const AIChatState& state) {
@@ -189,12 +220,17 @@ void ConversationView::submit() {
 
 void ConversationView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    fitChrome();
     placePopIn();
 }
 
 bool ConversationView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_listArea && event->type() == QEvent::Resize) {
         placePopIn();
+    }
+    // The band's content changed its size.
+    if (watched == m_chrome && event->type() == QEvent::LayoutRequest) {
+        fitChrome();
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -10,6 +10,7 @@ class ConversationList;
 class ConversationTurnsModel;
 class EmojiPopIn;
 class QLabel;
+class QScrollArea;
 class QStackedLayout;
 class QToolButton;
 class QVBoxLayout;
@@ -28,7 +29,8 @@ public:
 
     // plexClientConnected: the page is a connected client of a LAN multiplex host.
     void setState(const AIChatState& state, bool plexClientConnected);
-    // The header band; the view takes it over and drops the one it had.
+    // The header band; the view takes it over and drops the one it had. It takes at most a third of the view's
+    // height and scrolls beyond.
     void setChrome(QWidget* chrome);
 
     ConversationTurnsModel* model() const { return m_model; }
@@ -55,11 +57,14 @@ private:
     void submit();
     void syncPopIn(const AIChatState& state);
     void placePopIn();
+    void fitChrome();
 
     Submit m_submit;
     QVBoxLayout* m_column;
     QLabel* m_error;
     QWidget* m_chrome = nullptr;
+    // Holds the header band; it scrolls the band when the band would take too much of the view's height.
+    QScrollArea* m_chromeBox;
     ConversationTurnsModel* m_model;
     QWidget* m_listArea;
     QStackedLayout* m_listStack;

@@ -10,6 +10,7 @@
 #include "ai/ui/pipeline_look.h"
 #include "widgets/app_dialog.h"
 #include "widgets/app_theme.h"
+#include "widgets/plain_text_field.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ QFuture<bool> showPipelineConfirm(const QWidget* context, const QString& title, 
 }
 
 QFuture<std::optional<QString>> showPipelineTestPrompt(const QWidget* context, const QString& title) {
-    auto* field = new QPlainTextEdit(QString::fromUtf8(model_pipeline::kTestPromptPreset));
+    auto* field = new PlainTextField(QString::fromUtf8(model_pipeline::kTestPromptPreset));
     field->setObjectName("testPrompt");
     field->setPlaceholderText(QStringLiteral("Message to the model"));
     field->setTabChangesFocus(true);

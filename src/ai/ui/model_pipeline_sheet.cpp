@@ -25,6 +25,7 @@
 #include "widgets/app_theme.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/glyph_icon.h"
+#include "widgets/plain_text_field.h"
 #include "widgets/widget_mounted.h"
 
 namespace {
@@ -33,6 +34,8 @@ using model_pipeline::Control;
 using model_pipeline::Step;
 
 constexpr int kCloseSide = 22;
+// The result box grows with the result up to this many lines, then scrolls.
+constexpr int kResultLines = 14;
 
 QWidget* column(std::initializer_list<QWidget*> parts, int spacing = 8) {
     auto* holder = new QWidget;
@@ -200,18 +203,21 @@ QWidget* ModelPipelineSheet::testBody() {
     }
     m_testButtons->addStretch(1);
 
-    m_result = new QLabel;
+    // Read-only and selectable; a long word (a path, a reply without spaces) breaks where the line ends.
+    m_result = new PlainTextField;
     m_result->setObjectName("resultBox");
-    m_result->setTextFormat(Qt::PlainText);
-    m_result->setWordWrap(true);
+    m_result->setReadOnly(true);
     m_result->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_result->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_result->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_result->setFont(AppFonts::kPipelineResult.applyTo(QFontDatabase::systemFont(QFontDatabase::FixedFont)));
-    m_result->setStyleSheet(QString("QLabel { color: %1; background: %2; border: 1px solid %3; border-radius: %4px;"
-                                    " padding: 10px; }")
+    m_result->setStyleSheet(QString("QPlainTextEdit { color: %1; background: %2; border: 1px solid %3;"
+                                    " border-radius: %4px; }")
                                 .arg(AppColors::css(AppColors::withAlpha(AppColors::kWhite, 0.85)),
                                      AppColors::css(QColor::fromRgba(AppColors::kChatPage)),
                                      AppColors::css(QColor::fromRgba(AppColors::kChatHairline)))
                                 .arg(AppRadii::kPipelineResult));
+    m_result->setLineRange(1, kResultLines);
     return column({buttons, m_result}, 10);
 }
 
@@ -283,8 +289,8 @@ void ModelPipelineSheet::refresh() {
     const std::optional<QString>& result = m_state->result();
     m_result->setVisible(result.has_value());
     // Setting the same text again would drop the user's selection.
-    if (result && m_result->text() != model_pipeline::prettyJson(*result)) {
-        m_result->setText(model_pipeline::prettyJson(*result));
+    if (result && m_result->toPlainText() != model_pipeline::prettyJson(*result)) {
+        m_result->setPlainText(model_pipeline::prettyJson(*result));
     }
 }
 

@@ -16,6 +16,7 @@ class ModelPipelineSheetState;
 class PipelineOverviewCard;
 class PipelineProgressBanner;
 class PipelineStepCard;
+class PlainTextField;
 class QBoxLayout;
 class QLabel;
 class QPushButton;
@@ -54,7 +55,7 @@ private:
     QLabel* m_downloaded = nullptr;
     QLabel* m_entityStatus = nullptr;
     QBoxLayout* m_testButtons = nullptr;
-    QLabel* m_result = nullptr;
+    PlainTextField* m_result = nullptr;
 };
 
 // Opens the pipeline sheet of one model of the engine's catalog above `context`: its steps (download, convert

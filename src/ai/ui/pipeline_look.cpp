@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "widgets/app_theme.h"
+#include "widgets/wrap_anywhere_label.h"
 
 namespace pipeline_look {
 
@@ -24,9 +25,9 @@ QColor toneColor(model_pipeline::Tone tone) {
 }
 
 QLabel* label(const QString& text, const AppTextStyle& style, const QColor& color, bool wrap) {
-    auto* shown = new QLabel(text);
+    // Wrapped text also breaks inside a word wider than the sheet (a repo id, a path, a reply).
+    QLabel* shown = wrap ? new WrapAnywhereLabel(text) : new QLabel(text);
     shown->setTextFormat(Qt::PlainText);
-    shown->setWordWrap(wrap);
     recolor(shown, style, color);
     return shown;
 }

@@ -14,6 +14,7 @@
 #include "ai/ui/inference_backend_segmented.h"
 #include "engine/kessal_json.h"
 #include "support/widget_shot.h"
+#include "widgets/elided_label.h"
 
 namespace chat_chrome_test {
 
@@ -116,6 +117,24 @@ TEST_F(ChatChromeTest, TheFacePicksAPersona) {
     ChatChrome named(withPersona);
     EXPECT_EQ(named.personaLine()->text(), QStringLiteral("Sunny"));
     EXPECT_EQ(named.title(), nullptr);
+}
+
+TEST_F(ChatChromeTest, ALongTitleAndPersonaLineAreCutWithAnEllipsisInA360WideWindow) {
+    ChatChrome::Content long_ = content("{}", true);
+    long_.title = QStringLiteral("Qwen2.5 Coder Instruct with a very long context window ").repeated(3);
+    ChatChrome chrome(long_);
+    chrome.resize(360, 200);
+    chrome.show();
+    QApplication::processEvents();
+    for (QLabel* line : {chrome.title(), chrome.personaLine()}) {
+        auto* cut = qobject_cast<ElidedLabel*>(line);
+        ASSERT_NE(cut, nullptr);
+        EXPECT_TRUE(cut->shownText().endsWith(QStringLiteral("…"))) << cut->shownText().toStdString();
+        EXPECT_LE(cut->fontMetrics().horizontalAdvance(cut->shownText()), cut->contentsRect().width());
+        EXPECT_LE(cut->mapTo(&chrome, QPoint(cut->width(), 0)).x(), 360);
+    }
+    EXPECT_EQ(chrome.title()->text(), *long_.title);
+    saveWidgetShot(chrome, "chat_chrome_360_long_title");
 }
 
 }  // namespace chat_chrome_test

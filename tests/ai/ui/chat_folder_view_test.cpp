@@ -126,6 +126,31 @@ TEST_F(ChatFolderViewTest, TheFullFormNamesTheLibraryAndItsButtonsCallTheirActio
     saveWidgetShot(*view, "chat_folder_full_960");
 }
 
+TEST_F(ChatFolderViewTest, ALongLibraryNameKeepsEveryButtonInsideA360WideWindow) {
+    const QString names[] = {QString(220, QLatin1Char('n')), QStringLiteral("Quarterly ").repeated(30)};
+    for (const QString& name : names) {
+        state.projects[1].name = name;
+        for (const bool sideForm : {false, true}) {
+            SCOPED_TRACE(sideForm ? "side form" : "full form");
+            const auto view = shownView(sideForm, {360, 800});
+            ASSERT_NE(button(*view, "View chunks"), nullptr);
+            for (const QPushButton* shown : view->findChildren<QPushButton*>()) {
+                if (shown->isVisible()) {
+                    EXPECT_LE(shown->mapTo(view.get(), QPoint(shown->width(), 0)).x(), 360)
+                        << (shown->text() + shown->toolTip()).toStdString();
+                }
+            }
+            for (const QLabel* label : view->findChildren<QLabel*>()) {
+                if (label->isVisible()) {
+                    EXPECT_LE(label->mapTo(view.get(), QPoint(label->width(), 0)).x(), 360)
+                        << label->text().left(20).toStdString();
+                }
+            }
+            saveWidgetShot(*view, sideForm ? "chat_folder_side_360_long_name" : "chat_folder_full_360_long_name");
+        }
+    }
+}
+
 TEST_F(ChatFolderViewTest, TheEmbedderTheChunksAndAnIngestDecideWhatReacts) {
     struct Case {
         const char* name;

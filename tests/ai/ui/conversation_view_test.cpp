@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QImage>
 #include <QLabel>
+#include <QMimeData>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -179,6 +180,42 @@ TEST_F(ConversationViewTest, TheFieldGrowsUpToFourLines) {
     EXPECT_GT(heights[2], heights[0]) << "four lines are taller than two";
     EXPECT_EQ(heights[4], heights[2]) << "beyond four lines the field scrolls";
     EXPECT_TRUE(sent.isEmpty());
+}
+
+TEST_F(ConversationViewTest, CtrlVWithAnEmptyClipboardLeavesTheMessageAndAPastedTextGrowsTheFieldAtOnce) {
+    show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    view.field()->setFocus();
+    const int oneLine = view.field()->height();
+    QApplication::clipboard()->setMimeData(new QMimeData);
+    QTest::keyClick(view.windowHandle(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(view.field()->toPlainText(), "");
+    QApplication::clipboard()->setText(QStringLiteral("one\ntwo\nthree"));
+    QTest::keyClick(view.windowHandle(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(view.field()->toPlainText(), "one\ntwo\nthree");
+    EXPECT_EQ(view.field()->height(), oneLine + 2 * view.field()->fontMetrics().lineSpacing());
+    QApplication::clipboard()->clear();
+}
+
+TEST_F(ConversationViewTest, TheHeaderBandTakesAtMostAThirdOfTheViewAndScrollsBeyond) {
+    addTurns(3);
+    show();
+    auto* band = new QLabel(QStringLiteral("band"));
+    band->setMinimumHeight(220);
+    view.setChrome(band);
+    // 700 high as at 1280 × 800; 344 high as the same window at 200 %.
+    for (const int height : {700, 344}) {
+        SCOPED_TRACE(height);
+        view.resize(800, height);
+        QApplication::processEvents();
+        const QWidget* box = band->parentWidget()->parentWidget();
+        // The view may not shrink below what its rows need.
+        const int shown = view.height();
+        EXPECT_EQ(box->height(), std::min(220, shown / 3));
+        EXPECT_GE(view.list()->height(), shown - shown / 3 - view.field()->height() - 40);
+        EXPECT_TRUE(band->isVisible());
+    }
 }
 
 TEST_F(ConversationViewTest, WhileAReplyRunsNothingIsSent) {

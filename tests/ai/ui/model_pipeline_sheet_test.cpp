@@ -3,7 +3,10 @@
 #include <memory>
 #include <string>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -24,6 +27,7 @@
 #include "support/temp_save_folder.h"
 #include "support/widget_shot.h"
 #include "widgets/app_dialog.h"
+#include "widgets/plain_text_field.h"
 
 namespace model_pipeline_sheet_test {
 
@@ -148,13 +152,21 @@ TEST_F(ModelPipelineSheetTest, DownloadConvertAndATestChatRunThroughTheSheetsBut
     auto* prompt = top<QPlainTextEdit>();
     ASSERT_NE(prompt, nullptr);
     EXPECT_EQ(prompt->toPlainText(), "Hello! Reply in one short sentence.");
+    // Ctrl+V with an empty clipboard leaves the prompt.
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    prompt->setFocus();
+    QApplication::clipboard()->setMimeData(new QMimeData);
+    QTest::keyClick(host.windowHandle(), Qt::Key_V, Qt::ControlModifier);
+    QApplication::clipboard()->clear();
+    EXPECT_EQ(prompt->toPlainText(), "Hello! Reply in one short sentence.");
     EXPECT_EQ(prompt->placeholderText(), "Message to the model");
     answerDialog("RUN");
-    auto* result = find<QLabel>("resultBox");
+    auto* result = find<PlainTextField>("resultBox");
     // Every job that ends with a result fills the box, the download's and the convert's too.
-    ASSERT_TRUE(waitFor([&] { return result->isVisible() && result->text().startsWith("Response:\n"); }));
+    ASSERT_TRUE(waitFor([&] { return result->isVisible() && result->toPlainText().startsWith("Response:\n"); }));
     EXPECT_TRUE(stepDone("Test .entity"));
-    EXPECT_TRUE(result->text().contains("use_gpu: false"));
+    EXPECT_TRUE(result->toPlainText().contains("use_gpu: false"));
     EXPECT_EQ(overview()->statusText(), "Standalone — safetensors optional");
     EXPECT_TRUE(button("deleteSource")->isEnabled());
 
@@ -273,7 +285,8 @@ TEST_F(ModelPipelineSheetTest, LooksRightWideAndNarrow) {
     install(kSmall);
     ASSERT_EQ(standin::control(R"({"clock": "manual"})"), 0);
     for (const auto& [width, height, name] :
-         {std::tuple{1280, 800, "model_pipeline_sheet_wide"}, std::tuple{440, 800, "model_pipeline_sheet_narrow"}}) {
+         {std::tuple{1280, 800, "model_pipeline_sheet_wide"}, std::tuple{440, 800, "model_pipeline_sheet_narrow"},
+          std::tuple{360, 800, "model_pipeline_sheet_360"}}) {
         SCOPED_TRACE(name);
         host.resize(width, height);
         open(kSmall);
@@ -290,7 +303,7 @@ TEST_F(ModelPipelineSheetTest, LooksRightWideAndNarrow) {
         EXPECT_EQ(widgetsPastRightEdge(host), QStringList());
         saveWidgetShot(host, name);
         ASSERT_EQ(standin::control(R"({"advance_ms": 5000})"), 0);
-        ASSERT_TRUE(waitFor([&] { return find<QLabel>("resultBox")->isVisible(); }));
+        ASSERT_TRUE(waitFor([&] { return find<PlainTextField>("resultBox")->isVisible(); }));
         settle();
         saveWidgetShot(host, QString(name) + "_result");
         QScrollBar* scroll = find<QScrollArea>("pipelineList")->verticalScrollBar();
@@ -300,6 +313,24 @@ TEST_F(ModelPipelineSheetTest, LooksRightWideAndNarrow) {
         QTest::mouseClick(button("close"), Qt::LeftButton);
         settle();
     }
+}
+
+TEST_F(ModelPipelineSheetTest, ATestReplyWithALongWordWrapsInsideA360WideSheet) {
+    const AppLookForScreens look;
+    install(kSmall);
+    host.resize(360, 800);
+    open(kSmall);
+    QTest::mouseClick(button("testChatCpu"), Qt::LeftButton);
+    settle();
+    // The reply quotes the prompt's first words.
+    top<QPlainTextEdit>()->setPlainText(QString(120, QLatin1Char('w')) + QString(200, QLatin1Char('v')));
+    answerDialog("RUN");
+    auto* result = find<PlainTextField>("resultBox");
+    ASSERT_TRUE(waitFor([&] { return result->isVisible() && result->toPlainText().contains("wwwwvvvv"); }));
+    settle();
+    EXPECT_EQ(widgetsPastRightEdge(host), QStringList());
+    EXPECT_LE(result->width(), 360);
+    saveWidgetShot(host, "model_pipeline_sheet_360_long_reply");
 }
 
 }  // namespace model_pipeline_sheet_test

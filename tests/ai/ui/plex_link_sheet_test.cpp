@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,31 @@ TEST_F(PlexLinkSheetTest, ATypedAddressJoinsTheHostAndDisconnectBringsTheFormBac
     EXPECT_EQ(card(sheet), nullptr);
     EXPECT_NE(button(sheet, "Join"), nullptr);
     EXPECT_FALSE(KessalEngine::instance().plexStatus().value("connected", true));
+}
+
+TEST_F(PlexLinkSheetTest, EscapeRightAfterDisconnectClosesTheSheet) {
+    // A field of the page under the sheet, as the chat page has.
+    auto* below = new QLineEdit(home);
+    below->show();
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    QWindow* window = host.windowHandle();
+    PlexLinkSheet& sheet = open();
+    join(sheet, QStringLiteral("192.0.2.42"));
+    QPushButton* leave = button(sheet, "Disconnect");
+    ASSERT_NE(leave, nullptr);
+    const QPoint at = leave->mapTo(&host, leave->rect().center());
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    settle();
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+    settle();
+    ASSERT_NE(button(sheet, "Join"), nullptr) << "disconnected";
+    EXPECT_FALSE(below->hasFocus());
+
+    QTest::keyClick(window, Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(closed.isFinished());
+    EXPECT_EQ(navigator->depth(), 1);
 }
 
 TEST_F(PlexLinkSheetTest, AJoinWithoutAnAddressOrAHostSaysWhyOnTheErrorLine) {

@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 
@@ -168,6 +171,24 @@ TEST_F(SwarmAskPanelTest, AnEmptyStoreGetsMyCrewAndWithoutAModelTheFooterLeadsTo
     settle();
     EXPECT_FALSE(panel->settingsOpen());
     EXPECT_EQ(inSettings<SwarmInferenceBar>(), nullptr);
+}
+
+TEST_F(SwarmAskPanelTest, CtrlVWithAnEmptyClipboardLeavesTheQuestionAndTextIsPasted) {
+    openPanel();
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    typeQuestion(QStringLiteral("Jelly "));
+    question()->setFocus();
+    question()->moveCursor(QTextCursor::End);
+    QApplication::clipboard()->setMimeData(new QMimeData);
+    QTest::keyClick(host.windowHandle(), Qt::Key_V, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(question()->toPlainText(), "Jelly ");
+    QApplication::clipboard()->setText(QStringLiteral("tonight?"));
+    QTest::keyClick(host.windowHandle(), Qt::Key_V, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(question()->toPlainText(), "Jelly tonight?");
+    QApplication::clipboard()->clear();
 }
 
 TEST_F(SwarmAskPanelTest, TheAskRefusesInItsOrderAndKeepsTheQuestion) {
