@@ -38,7 +38,8 @@ public:
     void setContent(const Content& content);
 
     QToolButton* personaFace() const { return m_face; }
-    QLabel* title() const { return m_title; }
+    // The title line; null while the chat has no title.
+    QLabel* title() const { return m_title->isHidden() ? nullptr : m_title; }
     QLabel* personaLine() const { return m_personaLine; }
     // The backend picker, null while the chat has no model.
     InferenceBackendSegmented* backendPicker() const { return m_picker; }

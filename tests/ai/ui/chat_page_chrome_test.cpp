@@ -177,11 +177,11 @@ TEST_F(ChatPageChromeTest, WithThePollRunningTheFaceABackendButtonAndTheReplyChi
         ASSERT_NE(band, nullptr);
         ASSERT_NO_FATAL_FAILURE(clickThroughPoll(*chat, c.target(*band)));
         EXPECT_TRUE(waitFor(c.landed));
-        EXPECT_EQ(chrome(*chat), band) << "the band is the one built for the chat";
         while (navigator->depth() > depth) {
             navigator->pop();
             settle();
         }
+        EXPECT_EQ(chrome(*chat), band) << "the band is the one built for the chat";
     }
 }
 
