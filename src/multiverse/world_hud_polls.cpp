@@ -173,16 +173,17 @@ bool applyPatchClaimPoll(WorldState& state, const PatchClaimPoll& poll) {
     return true;
 }
 
-bool pollPatchClaim(WorldState& state, KessalEngine& engine) {
+PatchClaimPollResult pollPatchClaim(WorldState& state, KessalEngine& engine) {
     switch (patchClaimPollStep(state, WorldEngineFacts::read(engine))) {
         case PatchClaimPollStep::reset:
-            return resetPatchClaimPoll(state);
+            return {.rebuild = resetPatchClaimPoll(state)};
         case PatchClaimPollStep::clear:
-            return clearPatchClaimPoll(state);
+            return {.rebuild = clearPatchClaimPoll(state)};
         case PatchClaimPollStep::read:
             break;
     }
-    return applyPatchClaimPoll(state, PatchClaimPoll::fromJson(engine.patchClaimPoll()));
+    const PatchClaimPoll poll = PatchClaimPoll::fromJson(engine.patchClaimPoll());
+    return {.rebuild = applyPatchClaimPoll(state, poll), .buildIdle = !poll.buildingInProgress};
 }
 
 // ---- Echo party ----
@@ -293,7 +294,11 @@ HudPollResult pollHudIfDue(WorldState& state, KessalEngine& engine, const WorldS
     EdgeFailureLog& failures = state.hudPollFailures;
     guarded(failures, "planet resources", [&] { result.rebuild |= pollPlanetResources(state, engine, services); });
     guarded(failures, "tower transit", [&] { result.rebuild |= pollTowerTransit(state, engine); });
-    guarded(failures, "patch claim", [&] { result.rebuild |= pollPatchClaim(state, engine); });
+    guarded(failures, "patch claim", [&] {
+        const PatchClaimPollResult patch = pollPatchClaim(state, engine);
+        result.rebuild |= patch.rebuild;
+        result.buildIdle = patch.buildIdle;
+    });
     guarded(failures, "echo", [&] { result.rebuild |= pollEcho(state, engine); });
     guarded(failures, "surface guide", [&] {
         const GuidePollResult guide = pollSurfaceGuide(state, engine);

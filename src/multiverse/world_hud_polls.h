@@ -61,7 +61,11 @@ bool clearPatchClaimPoll(WorldState& state);
 // On a patch or in its scene: a changed shown state is kept and brings back the claim and build prompts it
 // allows; off both: a patch or scene that was shown is left.
 bool applyPatchClaimPoll(WorldState& state, const PatchClaimPoll& poll);
-bool pollPatchClaim(WorldState& state, KessalEngine& engine);
+struct PatchClaimPollResult {
+    bool rebuild = false;
+    bool buildIdle = false;  // the engine was asked and no build is under way
+};
+PatchClaimPollResult pollPatchClaim(WorldState& state, KessalEngine& engine);
 
 // ---- Echo party: active with a handle while the surface session runs, in a patch scene or on an active surface
 
@@ -94,6 +98,7 @@ GuidePollResult pollSurfaceGuide(WorldState& state, KessalEngine& engine);
 
 struct HudPollResult {
     bool rebuild = false;
+    bool buildIdle = false;  // the patch claim poll read the engine, and no build is under way
     std::optional<SurfaceGuidePoll> guideAfterFrame;
 };
 // Nothing before the gate's turn; then the five polls in order. A poll that throws is skipped (and logged once

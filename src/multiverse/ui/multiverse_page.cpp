@@ -25,7 +25,22 @@
 #include "multiverse/planet_resource_store.h"
 #include "multiverse/ui/construct_keyboard_layer.h"
 #include "multiverse/ui/construct_move_keys.h"
+#include "multiverse/ui/construct_planet_panel.h"
+#include "multiverse/ui/multiverse_apps_panel.h"
 #include "multiverse/ui/multiverse_loading_column.h"
+#include "multiverse/ui/multiverse_planet_dock.h"
+#include "multiverse/ui/multiverse_poll_panel.h"
+#include "multiverse/ui/multiverse_top_chrome.h"
+#include "multiverse/ui/orbit_auto_spin_button.h"
+#include "multiverse/ui/patch_build_panel.h"
+#include "multiverse/ui/patch_enter_button.h"
+#include "multiverse/ui/patch_scene_chrome.h"
+#include "multiverse/ui/planet_claim_panel.h"
+#include "multiverse/ui/planet_resource_collect_bar.h"
+#include "multiverse/ui/player_surface_hud.h"
+#include "multiverse/ui/surface_guide_arrows.h"
+#include "multiverse/ui/top_chrome_shade.h"
+#include "multiverse/ui/transit_tower_panel.h"
 #include "multiverse/ui/world_overlays.h"
 #include "multiverse/ui/world_surface_actions.h"
 #include "multiverse/ui/world_surface_layers.h"
@@ -235,6 +250,7 @@ void MultiversePage::rebuild() {
     const WorldEngineFacts facts = engineFacts();
     m_surfaceLayers->apply(m_state, facts);
     m_overlays->apply(m_state, facts);
+    stackLayers();
     m_keyLayer->setConfig({.engine = m_engine,
                            .constructActive = m_state.constructRunning && !m_state.inPatchScene,
                            .constructSurfaceActive = m_state.constructSurfaceActive(facts)});
@@ -244,6 +260,34 @@ void MultiversePage::rebuild() {
     emit stateChanged();
     if (m_stack->isVisible()) {
         layoutPass(m_stack->size());
+    }
+}
+
+void MultiversePage::stackLayers() {
+    QWidget* const bottomFirst[] = {
+        m_viewport,
+        m_loadingColumn,
+        m_overlays->dock(),
+        m_overlays->constructPanel(),
+        m_surfaceLayers->guide(),
+        m_surfaceLayers->hud(),
+        m_surfaceLayers->autoSpin(),
+        m_overlays->collectBar(),
+        m_overlays->topShade(),
+        m_overlays->topChrome(),
+        m_surfaceLayers->towerPanel(),
+        m_surfaceLayers->claimPanel(),
+        m_surfaceLayers->buildPanel(),
+        m_surfaceLayers->enterButton(),
+        m_surfaceLayers->sceneChrome(),
+        m_overlays->browsePanel(),
+        m_overlays->pollPanel(),
+        m_overlays->swarmPanel(),
+    };
+    for (QWidget* layer : bottomFirst) {
+        if (layer != nullptr) {
+            layer->raise();
+        }
     }
 }
 

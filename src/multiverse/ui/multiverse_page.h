@@ -39,8 +39,10 @@ struct KessalFrame;
 // a page covers it and resumes when that page is popped. The rules themselves live in the world state's syncs and
 // polls; the page runs them and rebuilds its layers from the state.
 //
-// Layers, bottom first: the viewport on black, the loading column while the world is not ready, then the chrome
-// (WorldOverlays: top bar, collect bar, dock, Browse and poll panels). The whole stack sits in a KessalEngineScope
+// Layers: the viewport on black, the loading column while the world is not ready, the chrome (WorldOverlays: top
+// bar, collect bar, dock, construct host panel, Browse and poll panels, swarm overlays) and the surface layers
+// (WorldSurfaceLayers: HUD, prompts, patch scene bars), stacked in one painting order (stackLayers); where a
+// layer draws nothing, presses reach the layer below it. The whole stack sits in a KessalEngineScope
 // carrying the world's engine and a keyboard scope that forwards keys while the world is ready. The hub pages the
 // Browse panel and the dock open are given by the executable. Closing the page releases the engine's GPU and
 // destroys the engine in the background.
@@ -82,6 +84,10 @@ private:
     void buildLayers();
     // Applies the state to the layers, then runs a layout pass.
     void rebuild();
+    // Bottom first, each layer over the one before: the viewport, the loading column, the dock, the construct host
+    // panel, the guide arrows, the surface HUD, the auto-spin pill, the collect bar, the top bar, the prompts, the
+    // patch enter button, the patch scene's bars, and the full-screen panels and swarm overlay.
+    void stackLayers();
     void placeLoadingColumn();
     // The boot trigger, then the viewport size; on every resize of the stack and every rebuild.
     void layoutPass(QSizeF size);

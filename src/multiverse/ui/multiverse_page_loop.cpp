@@ -9,6 +9,7 @@
 #include "engine/kessal_frame.h"
 #include "engine/ui/engine_frame_view.h"
 #include "multiverse/ui/multiverse_page.h"
+#include "multiverse/ui/world_surface_actions.h"
 #include "multiverse/world_hud_polls.h"
 #include "multiverse/world_mode_sync.h"
 
@@ -55,6 +56,9 @@ void MultiversePage::runFrame(std::chrono::microseconds elapsed, bool& changed) 
     pollSceneAudio();
     const HudPollResult polls = pollHudIfDue(m_state, engine, m_services, hudPollClockMicros());
     changed |= polls.rebuild;
+    if (polls.buildIdle && m_surfaceActions->hasPendingBuild()) {
+        m_ticker.afterFrame([this] { m_surfaceActions->landPendingBuild(); });
+    }
     if (polls.guideAfterFrame) {
         m_ticker.afterFrame([this, guide = *polls.guideAfterFrame] {
             m_state.guidePoll = guide;

@@ -1,8 +1,8 @@
 #include "multiverse/ui/multiverse_top_chrome.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
-#include <QLinearGradient>
-#include <QPainter>
+#include <QRegion>
 #include <QVBoxLayout>
 
 #include "app/audio_store.h"
@@ -21,7 +21,6 @@ namespace {
 
 constexpr int kChromeSideMargin = 12;
 constexpr int kChromeGap = 8;
-constexpr int kChromeChipsGap = 6;
 
 }  // namespace
 
@@ -61,11 +60,16 @@ MultiverseTopChrome::MultiverseTopChrome(MultiverseTopChromeActions actions, Aud
     column->addWidget(bar);
 
     auto* hudRow = new QHBoxLayout(m_hudSlot);
-    hudRow->setContentsMargins(kChromeSideMargin, kChromeChipsGap, kChromeSideMargin, 0);
+    hudRow->setContentsMargins(kChromeSideMargin, 0, kChromeSideMargin, 0);
     hudRow->addWidget(m_hud);
     hudRow->addStretch(1);
     column->addWidget(m_hudSlot);
 
+    for (QWidget* control :
+         {static_cast<QWidget*>(m_fps), static_cast<QWidget*>(m_toggle), static_cast<QWidget*>(m_audio),
+          static_cast<QWidget*>(m_tune), static_cast<QWidget*>(m_hud)}) {
+        control->installEventFilter(this);
+    }
     connect(&m_audioStore, &JsonStore::changed, this, &MultiverseTopChrome::syncAudioIcon);
     syncAudioIcon();
     applyState();
@@ -102,6 +106,9 @@ void MultiverseTopChrome::applyState() {
                      .showHint = m_state.showHint});
     m_toggleSlot->setVisible(parts.toggle);
     m_hudSlot->setVisible(parts.chips);
+    // Under the spin row when it shows, as the other overlays under the bar.
+    const int hudTop = topChromeOverlayTop(0, m_state.spinRow) - topChromeReserveHeight(0);
+    m_hudSlot->layout()->setContentsMargins(kChromeSideMargin, hudTop, kChromeSideMargin, 0);
     // The world sets the width; the height follows the chips.
     resize(width(), sizeHint().height());
 }
@@ -113,12 +120,34 @@ void MultiverseTopChrome::syncAudioIcon() {
     m_audio->update();
 }
 
-void MultiverseTopChrome::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    QLinearGradient shade(0, 0, 0, kBarHeight);
-    shade.setColorAt(0, AppColors::withAlpha(AppColors::kBlack, 0.55));
-    shade.setColorAt(0.65, AppColors::withAlpha(AppColors::kBlack, 0.28));
-    shade.setColorAt(1, AppColors::withAlpha(AppColors::kBlack, 0));
-    painter.fillRect(QRect(0, 0, width(), kBarHeight), shade);
-    painter.fillRect(QRect(0, kBarHeight - 1, width(), 1), AppColors::withAlpha(AppColors::kWhite, 0.06));
+void MultiverseTopChrome::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    maskToControls();
+}
+
+bool MultiverseTopChrome::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+            maskToControls();
+            break;
+        default:
+            break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MultiverseTopChrome::maskToControls() {
+    QRegion controls;
+    for (const QWidget* control :
+         {static_cast<QWidget*>(m_fps), static_cast<QWidget*>(m_toggle), static_cast<QWidget*>(m_audio),
+          static_cast<QWidget*>(m_tune), static_cast<QWidget*>(m_hud)}) {
+        if (control->isVisibleTo(this)) {
+            controls += QRect(control->mapTo(this, QPoint(0, 0)), control->size());
+        }
+    }
+    // An empty mask would take none away: a point off the bar stands in for nothing.
+    setMask(controls.isEmpty() ? QRegion(-1, -1, 1, 1) : controls);
 }

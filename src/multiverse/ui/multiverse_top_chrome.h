@@ -21,6 +21,7 @@ struct MultiverseTopChromeState {
     bool collecting = false;
     int collectBiomeId = -1;
     bool showHint = false;
+    bool spinRow = false;  // the auto-spin pill shows under the bar: the counters unfold below it
 };
 
 struct MultiverseTopChromeActions {
@@ -31,7 +32,8 @@ struct MultiverseTopChromeActions {
 // The bar across the top of the world: the frame-rate overlay (while the developer switch is on), the button that
 // unfolds the resource counters, and at the right end the audio and planet settings buttons. The unfolded state is
 // its own and outlives hiding the resources: they come back as the user left them. The speaker follows the audio
-// settings at once.
+// settings at once. Only its controls and the counters take pointer input: presses on the rest of the bar reach
+// what lies below it. Its shade is a layer of its own (TopChromeShade), which the world lays under it.
 class MultiverseTopChrome : public QWidget {
     Q_OBJECT
 
@@ -56,12 +58,15 @@ public:
     FpsOverlay* fpsOverlay() const { return m_fps; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void toggleResources();
     void applyState();
     void syncAudioIcon();
+    // Pointer input only on the visible controls.
+    void maskToControls();
 
     AudioStore& m_audioStore;
     MultiverseTopChromeState m_state;

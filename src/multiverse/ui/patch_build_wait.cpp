@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include <QDebug>
 #include <QTimer>
 #include <QWidget>
 
@@ -16,25 +17,45 @@
 #include "widgets/app_notice_host.h"
 #include "widgets/widget_mounted.h"
 
-void PatchBuildWait::start(PatchBuildLanding landing, PatchBuildDelay delay) {
+void landPatchBuild(const PatchBuildLanding& landing) {
+    landing.audio.stopBuildingRisingSfx();
+    landing.audio.playHitPlanetBoomSfx();
+    if (!widgetMounted(landing.view)) {
+        return;
+    }
+    landing.claims.recordBuild(landing.cellIx, landing.cellIy, landing.cellIz, landing.patchIndex, landing.sceneIndex);
+    try {
+        syncPatchClaimToEngine(*landing.engine, landing.claims);
+    } catch (const std::exception& error) {
+        qWarning().noquote() << "World: the claims were not sent after a build:" << error.what();
+    }
+    showAppNotice(landing.view,
+                  landing.sceneTitle + PatchBuildWait::tr(" landed on patch #") + QString::number(landing.patchIndex));
+}
+
+void PatchBuildWait::start(PatchBuildLanding landing, PatchBuildDelay delay, PatchBuildStillRunning stillRunning) {
     if (!delay) {
         delay = [](std::chrono::milliseconds pause, QObject* context, std::function<void()> work) {
             QTimer::singleShot(pause, context, std::move(work));
         };
     }
-    (new PatchBuildWait(std::move(landing), std::move(delay)))->pauseThenPoll();
+    (new PatchBuildWait(std::move(landing), std::move(delay), std::move(stillRunning)))->pauseThenPoll();
 }
 
-PatchBuildWait::PatchBuildWait(PatchBuildLanding landing, PatchBuildDelay delay)
-    : m_landing(std::move(landing)), m_delay(std::move(delay)) {}
+PatchBuildWait::PatchBuildWait(PatchBuildLanding landing, PatchBuildDelay delay, PatchBuildStillRunning stillRunning)
+    : m_landing(std::move(landing)), m_delay(std::move(delay)), m_stillRunning(std::move(stillRunning)) {}
 
 bool PatchBuildWait::viewMounted() const {
     return widgetMounted(m_landing.view);
 }
 
 void PatchBuildWait::pauseThenPoll() {
-    if (!viewMounted() || m_landing.engine->handle() == 0 || m_rounds >= kMaxRounds) {
+    if (!viewMounted() || m_landing.engine->handle() == 0) {
         land();
+        return;
+    }
+    if (m_rounds >= kMaxRounds) {
+        stopWaiting();
         return;
     }
     ++m_rounds;
@@ -63,18 +84,17 @@ void PatchBuildWait::poll() {
 }
 
 void PatchBuildWait::land() {
+    landPatchBuild(m_landing);
+    deleteLater();
+}
+
+void PatchBuildWait::stopWaiting() {
     m_landing.audio.stopBuildingRisingSfx();
-    m_landing.audio.playHitPlanetBoomSfx();
     if (viewMounted()) {
-        m_landing.claims.recordBuild(m_landing.cellIx, m_landing.cellIy, m_landing.cellIz, m_landing.patchIndex,
-                                     m_landing.sceneIndex);
-        try {
-            syncPatchClaimToEngine(*m_landing.engine, m_landing.claims);
-        } catch (const std::exception& error) {
-            m_pollFailures.failed("World: claims not sent after a build", error);
-        }
-        showAppNotice(m_landing.view,
-                      m_landing.sceneTitle + tr(" landed on patch #") + QString::number(m_landing.patchIndex));
+        showAppNotice(m_landing.view, QString::fromUtf8("Still building — check back soon"));
+    }
+    if (m_stillRunning) {
+        m_stillRunning(m_landing);
     }
     deleteLater();
 }

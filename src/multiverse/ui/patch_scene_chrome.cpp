@@ -128,6 +128,15 @@ void PatchSceneChrome::resizeEvent(QResizeEvent* event) {
     placeLayers();
 }
 
+bool PatchSceneChrome::event(QEvent* event) {
+    // The HUD asks for another size after a change of its state; shown, it has taken its place.
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show) {
+        placeLayers();
+    }
+    return handled;
+}
+
 bool PatchSceneChrome::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_hud && event->type() == QEvent::LayoutRequest) {
         placeLayers();
@@ -141,7 +150,8 @@ void PatchSceneChrome::placeLayers() {
     if (m_hud != nullptr) {
         const int hudHeight = std::min(m_hud->sizeHint().height(), height());
         m_hud->setGeometry(0, height() - hudHeight, width(), hudHeight);
-        input += m_hud->geometry();
+        // Only where the HUD takes input itself (its controls, when it is masked).
+        input += m_hud->mask().isEmpty() ? QRegion(m_hud->geometry()) : m_hud->mask().translated(m_hud->pos());
     }
     setMask(input);
 }

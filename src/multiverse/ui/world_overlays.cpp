@@ -16,6 +16,7 @@
 #include "multiverse/ui/multiverse_poll_panel.h"
 #include "multiverse/ui/multiverse_top_chrome.h"
 #include "multiverse/ui/planet_resource_collect_bar.h"
+#include "multiverse/ui/top_chrome_shade.h"
 #include "multiverse/world_layers.h"
 #include "multiverse/world_top_chrome_rules.h"
 
@@ -44,7 +45,8 @@ WorldOverlays::WorldOverlays(QWidget* stack, WorldOverlayActions actions, std::s
           new MultiverseTopChrome({.onAudio = m_actions.onAudio, .onTune = m_actions.onTune}, audio, devTools, stack)),
       m_dock(new MultiversePlanetDock(
           {.onSheetChanged = m_actions.onDockSheet, .onChat = m_actions.onChat, .onPlay = m_actions.onPlay}, stack)),
-      m_collectBar(new PlanetResourceCollectBar(stack)) {}
+      m_collectBar(new PlanetResourceCollectBar(stack)),
+      m_topShade(new TopChromeShade(stack)) {}
 
 MultiverseAppsPanel* WorldOverlays::browsePanel() const {
     return m_browse;
@@ -60,6 +62,7 @@ ConstructPlanetPanel* WorldOverlays::constructPanel() const {
 
 void WorldOverlays::apply(const WorldState& state, const WorldEngineFacts& engine) {
     const WorldChromeLayers layers = worldChromeLayersFor(state);
+    m_spinRow = worldShowsSpinRow(state);
 
     const auto counts = m_resources.counts();
     m_topChrome->setState({.showResources = worldShowsResources(state),
@@ -67,8 +70,10 @@ void WorldOverlays::apply(const WorldState& state, const WorldEngineFacts& engin
                            .currentBiome = state.cellBiome,
                            .collecting = state.collecting,
                            .collectBiomeId = state.collectBiome,
-                           .showHint = worldShowsResourceHint(state, engine)});
+                           .showHint = worldShowsResourceHint(state, engine),
+                           .spinRow = m_spinRow});
     m_topChrome->setVisible(layers.topChrome);
+    m_topShade->setVisible(layers.topChrome);
 
     const WorldDockModel dock = worldDockModelFor(state, engine);
     m_dock->setState({.enabled = dock.enabled,
@@ -81,26 +86,10 @@ void WorldOverlays::apply(const WorldState& state, const WorldEngineFacts& engin
     m_collectBar->setState(state.collectBiome, state.collectProgress);
     m_collectBar->setVisible(layers.collectBar);
 
-    m_spinRow = worldShowsSpinRow(state);
     showConstructPanel(layers.constructPanel);
     showBrowsePanel(layers.browsePanel);
     showPollPanel(layers.pollPanel);
     showSwarmPanel(layers.swarmPanel);
-    // Later layers lie above earlier ones.
-    if (m_construct) {
-        m_construct->raise();
-    }
-    m_collectBar->raise();
-    m_topChrome->raise();
-    if (m_browse) {
-        m_browse->raise();
-    }
-    if (m_poll) {
-        m_poll->raise();
-    }
-    if (m_swarm) {
-        m_swarm->raise();
-    }
     place(m_stack->size());
 }
 
@@ -184,6 +173,13 @@ void WorldOverlays::place(QSize size) {
         m_construct->setGeometry(construct_panel::placement(size, top, bottom));
     }
     m_topChrome->setGeometry(0, 0, size.width(), m_topChrome->sizeHint().height());
+    m_topShade->setGeometry(0, 0, size.width(), MultiverseTopChrome::reserveHeight(kWorldInset));
+    // The dock's form follows the window's width, also between two states.
+    if (PlanetDockMetrics::forWidth(size.width()).isMobile != m_dock->metrics().isMobile) {
+        MultiversePlanetDockState dock = m_dock->state();
+        dock.windowWidth = size.width();
+        m_dock->setState(dock);
+    }
     m_dock->setGeometry(m_dock->geometryIn(size, kWorldInset));
     m_collectBar->setGeometry(m_collectBar->geometryIn(size));
     for (QWidget* panel :

@@ -21,6 +21,7 @@ class MultiverseTopChrome;
 class PlanetResourceCollectBar;
 class PlanetResourceStore;
 class QWidget;
+class TopChromeShade;
 
 // What the world's chrome asks the world to do.
 struct WorldOverlayActions {
@@ -41,8 +42,9 @@ struct WorldOverlayActions {
 
 // The world's chrome over its viewport: the top bar with the resource counters, the collect bar, the dock, the
 // construct host panel, the Browse and poll panels, and the swarm overlay (ask, past votes or the live vote) over them.
-// It shows what the state says (worldChromeLayersFor) and places each layer in the stack; the world does what the
-// layers ask through the actions. Panels that close are deleted later, never inside the tap that closes them.
+// It shows what the state says (worldChromeLayersFor) and places each layer in the stack; the world stacks them in
+// its painting order and does what the layers ask through the actions. Panels that close are deleted later, never
+// inside the tap that closes them.
 class WorldOverlays : public QObject {
     Q_OBJECT
 
@@ -56,6 +58,7 @@ public:
     void place(QSize size);
 
     MultiverseTopChrome* topChrome() const { return m_topChrome; }
+    TopChromeShade* topShade() const { return m_topShade; }
     MultiversePlanetDock* dock() const { return m_dock; }
     PlanetResourceCollectBar* collectBar() const { return m_collectBar; }
     MultiverseAppsPanel* browsePanel() const;
@@ -76,6 +79,7 @@ private:
     MultiverseTopChrome* m_topChrome;
     MultiversePlanetDock* m_dock;
     PlanetResourceCollectBar* m_collectBar;
+    TopChromeShade* m_topShade;
     QPointer<MultiverseAppsPanel> m_browse;
     QPointer<MultiversePollPanel> m_poll;
     QPointer<ConstructPlanetPanel> m_construct;

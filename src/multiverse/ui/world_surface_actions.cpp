@@ -122,9 +122,26 @@ void WorldSurfaceActions::buildScene(const SceneCatalogEntry& scene) {
                                .patchIndex = patch,
                                .sceneIndex = *scene.index,
                                .sceneTitle = scene.title},
-                              m_context.buildDelay);
+                              m_context.buildDelay, [this, guard = QPointer<QObject>(this)](PatchBuildLanding landing) {
+                                  if (guard) {
+                                      m_pendingBuild.emplace(std::move(landing));
+                                  }
+                              });
     } catch (const std::exception& error) {
         noticeFailure(error, tr("Build failed"));
+    }
+}
+
+void WorldSurfaceActions::landPendingBuild() {
+    if (!m_pendingBuild) {
+        return;
+    }
+    const PatchBuildLanding landing = std::move(*m_pendingBuild);
+    m_pendingBuild.reset();
+    const std::shared_ptr<KessalEngine> engine = m_context.engine();
+    // Another engine (the world booted again) knows nothing of it.
+    if (engine == landing.engine && engine->handle() != 0) {
+        landPatchBuild(landing);
     }
 }
 

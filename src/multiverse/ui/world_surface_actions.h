@@ -57,6 +57,10 @@ public:
     void patchScenePlay();
     void patchScenePause();
     void patchSceneRestart();
+    // The engine reports that no build is under way: a build the wait stopped waiting for has landed, on the
+    // engine it was built by.
+    void landPendingBuild();
+    bool hasPendingBuild() const { return m_pendingBuild.has_value(); }
 
 private:
     void buildScene(const SceneCatalogEntry& scene);
@@ -73,5 +77,6 @@ private:
 
     WorldSurfaceActionsContext m_context;
     QPointer<QWidget> m_view;
+    std::optional<PatchBuildLanding> m_pendingBuild;
     EdgeFailureLog m_failures;
 };

@@ -39,7 +39,8 @@ WorldSurfaceLayers::WorldSurfaceLayers(QWidget* stack, WorldSurfaceActions& acti
                                   .onOrbit = layerActions.onOrbit,
                                   .makeMoveControls = makeWorldMoveStick},
                                  stack)),
-      m_sceneHud(new PlayerSurfaceHud({.onEchoChanged = layerActions.onEchoChanged}, nullptr)),
+      m_sceneHud(new PlayerSurfaceHud(
+          {.onEchoChanged = layerActions.onEchoChanged, .makeMoveControls = makeWorldMoveStick}, nullptr)),
       m_autoSpin(new OrbitAutoSpinButton(layerActions.onOrbitAutoSpin, stack)),
       m_tower(new TransitTowerPanel([&actions] { actions.launchTowerTransit(); }, layerActions.onDismissTower, stack)),
       m_claim(new PlanetClaimPanel([&actions] { actions.claimPlanet(); }, layerActions.onDismissClaim, stack)),
@@ -95,6 +96,14 @@ void WorldSurfaceLayers::apply(const WorldState& state, const WorldEngineFacts& 
 }
 
 void WorldSurfaceLayers::place(QSize size) {
+    // The HUDs' sizes follow the window's width, also between two states.
+    for (PlayerSurfaceHud* hud : {m_hud, m_sceneHud}) {
+        if (hud->state().windowWidth != size.width()) {
+            PlayerSurfaceHudState state = hud->state();
+            state.windowWidth = size.width();
+            hud->setState(state);
+        }
+    }
     const int topReserve = topChromeReserveHeight(kSurfaceInset);
     const int dockReserve = PlanetDockMetrics::forWidth(size.width()).reserveHeight(kSurfaceInset);
     m_guide->setGeometry(QRect(QPoint(0, 0), size));

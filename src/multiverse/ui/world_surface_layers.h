@@ -43,6 +43,15 @@ public:
     void apply(const WorldState& state, const WorldEngineFacts& engine);
     void place(QSize size);
 
+    SurfaceGuideArrows* guide() const { return m_guide; }
+    PlayerSurfaceHud* hud() const { return m_hud; }
+    // The patch scene's own HUD, inside its bars.
+    PlayerSurfaceHud* sceneHud() const { return m_sceneHud; }
+    OrbitAutoSpinButton* autoSpin() const { return m_autoSpin; }
+    TransitTowerPanel* towerPanel() const { return m_tower; }
+    PlanetClaimPanel* claimPanel() const { return m_claim; }
+    PatchBuildPanel* buildPanel() const { return m_build; }
+    PatchEnterButton* enterButton() const { return m_enter; }
     PatchSceneChrome* sceneChrome() const { return m_sceneChrome; }
 
 private:

@@ -267,29 +267,85 @@ TEST_F(WorldSurfaceActionsTest, TheBuildWaitEndsWithTheViewOrAtItsBound) {
     EXPECT_TRUE(claims.claims().builds.empty());
     EXPECT_EQ(notice(), told);
 
-    // A build that never lands (the clock stands still) is waited for a bounded number of rounds.
+    // A build that never lands (the clock stands still) is waited for a bounded number of rounds, and then handed
+    // on unrecorded, the user told that it goes on.
     control({{"teleport", "patch1"}});
     readPatchPoll();
     ASSERT_TRUE(state.patchPoll.buildingInProgress);
     int rounds = 0;
-    PatchBuildWait::start({.engine = engine,
-                           .view = home,
-                           .audio = audio,
-                           .claims = claims,
-                           .patchIndex = 1,
-                           .sceneIndex = 5,
-                           .sceneTitle = "Simple Car"},
-                          [&rounds](std::chrono::milliseconds, QObject*, std::function<void()> work) {
-                              ++rounds;
-                              work();
-                          });
+    std::optional<PatchBuildLanding> handedOn;
+    audio.playBuildingRisingSfx();
+    const QStringList playedBefore = played();
+    PatchBuildWait::start(
+        {.engine = engine,
+         .view = home,
+         .audio = audio,
+         .claims = claims,
+         .patchIndex = 1,
+         .sceneIndex = 5,
+         .sceneTitle = "Simple Car"},
+        [&rounds](std::chrono::milliseconds, QObject*, std::function<void()> work) {
+            ++rounds;
+            work();
+        },
+        [&handedOn](PatchBuildLanding landing) { handedOn.emplace(std::move(landing)); });
     settle();
     EXPECT_EQ(rounds, PatchBuildWait::kMaxRounds);
     EXPECT_TRUE(PatchClaimPoll::fromJson(engine->patchClaimPoll()).buildingInProgress) << "the engine still builds";
-    EXPECT_EQ(played().back(), kBoomSound);
+    EXPECT_FALSE(playing(kRisingSound));
+    EXPECT_EQ(played(), playedBefore) << "no impact for a build that did not land";
+    EXPECT_TRUE(claims.claims().builds.empty());
+    EXPECT_EQ(notice(), QString::fromUtf8("Still building — check back soon"));
+    ASSERT_TRUE(handedOn.has_value());
+    EXPECT_EQ(handedOn->patchIndex, 1);
+    EXPECT_EQ(handedOn->sceneIndex, 5);
+}
+
+TEST_F(WorldSurfaceActionsTest, ABuildThatOutlastsTheWaitLandsWhenTheEngineReportsIt) {
+    control({{"clock", "manual"}});
+    claimHome();
+    picked = surfaceScene(5);
+    actions().openPatchBuildPicker();
+    settle();
+    actions().landPendingBuild();
+    EXPECT_TRUE(claims.claims().builds.empty()) << "nothing is pending while the wait runs";
+    for (int round = 0; round < PatchBuildWait::kMaxRounds; ++round) {
+        ASSERT_EQ(pauses.size(), 1U) << round;
+        runPause();
+    }
+    EXPECT_TRUE(pauses.empty());
+    EXPECT_EQ(notice(), QString::fromUtf8("Still building — check back soon"));
+    EXPECT_TRUE(actions().hasPendingBuild());
+    EXPECT_TRUE(claims.claims().builds.empty());
+    EXPECT_FALSE(playing(kRisingSound));
+    EXPECT_NE(played().back(), kBoomSound);
+
+    control({{"advance_ms", 1600}});
+    ASSERT_FALSE(PatchClaimPoll::fromJson(engine->patchClaimPoll()).buildingInProgress);
+    const std::size_t mark = standin::calledExports().size();
+    actions().landPendingBuild();
+    EXPECT_FALSE(actions().hasPendingBuild());
+    EXPECT_EQ(callsSince(mark), std::vector<std::string>{"KessalPatchClaimSyncJSON"});
     ASSERT_EQ(claims.claims().builds.size(), 1U);
-    EXPECT_EQ(claims.claims().builds[0].patches, (std::vector<PlanetClaims::PatchBuild>{{1, 5}}));
-    EXPECT_EQ(notice(), "Simple Car landed on patch #1");
+    EXPECT_EQ(claims.claims().builds[0].patches, (std::vector<PlanetClaims::PatchBuild>{{0, 5}}));
+    EXPECT_EQ(played().back(), kBoomSound);
+    EXPECT_EQ(notice(), "Simple Car landed on patch #0");
+    ASSERT_TRUE(PatchClaimPoll::fromJson(engine->patchClaimPoll()).canEnter) << "the engine kept the build";
+
+    // A build given up on an engine that is gone is not recorded on the next one.
+    control({{"teleport", "patch2"}});
+    readPatchPoll();
+    actions().openPatchBuildPicker();
+    settle();
+    for (int round = 0; round < PatchBuildWait::kMaxRounds; ++round) {
+        runPause();
+    }
+    ASSERT_TRUE(actions().hasPendingBuild());
+    engine->destroy();
+    engine = KessalEngine::create();
+    actions().landPendingBuild();
+    EXPECT_FALSE(actions().hasPendingBuild());
+    EXPECT_EQ(claims.claims().builds[0].patches, (std::vector<PlanetClaims::PatchBuild>{{0, 5}}));
 }
 
 TEST_F(WorldSurfaceActionsTest, ABuildThatDoesNotStartLeavesThePromptHiddenAndBuildsNothing) {
