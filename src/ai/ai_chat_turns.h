@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "engine/kessal_json_fwd.h"
+#include "engine/kessal_json.h"
 
 // Edits of a conversation (a JSON array of turn records). Each returns a new list with changed copies; the list
 // given is never edited in place.
