@@ -767,19 +767,19 @@ void AIChatController::drainMeshEvents() {
     const std::int32_t cursor = static_cast<std::int32_t>(std::clamp<std::int64_t>(
         m_state.meshLastSeq, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
     const KessalJson reply = m_engine.zarnikMeshDrainEvents(cursor);
-    // The cursor moves first, so an event whose handling fails is not handled again by the next drain.
-    const auto lastSeq = reply.find("last_seq");
-    if (lastSeq != reply.end() && lastSeq->is_number_integer() && json_read::toInt64(*lastSeq) != m_state.meshLastSeq) {
-        update([seq = json_read::toInt64(*lastSeq)](AIChatState& state) { state.meshLastSeq = seq; });
-    }
-    const auto events = reply.find("events");
-    if (events == reply.end() || !events->is_array()) {
-        return;
-    }
-    // A drain of many relays redraws the conversation once, not once a relay.
+    // A drain, its cursor and its many relays, redraws the conversation once.
     {
         const QScopedValueRollback hold(m_holdingChanges, true);
-        for (const KessalJson& event : *events) {
+        // The cursor moves first, so an event whose handling fails is not handled again by the next drain.
+        const auto lastSeq = reply.find("last_seq");
+        if (lastSeq != reply.end() && lastSeq->is_number_integer() &&
+            json_read::toInt64(*lastSeq) != m_state.meshLastSeq) {
+            update([seq = json_read::toInt64(*lastSeq)](AIChatState& state) { state.meshLastSeq = seq; });
+        }
+        const auto events = reply.find("events");
+        static const KessalJson kNoEvents = KessalJson::array();
+        const KessalJson& list = events != reply.end() && events->is_array() ? *events : kNoEvents;
+        for (const KessalJson& event : list) {
             if (!event.is_object()) {
                 continue;
             }
