@@ -51,8 +51,10 @@ void copyAnimation(SaveFolderFiles& files, const AnimationPaths& at) {
     if (!files.writeFile(at.file, *bytes)) {
         throw StorageError("Cannot write \"" + at.file + "\"", at.file);
     }
+    std::string markedFile = "data/animations/";
+    markedFile.append(kFileName);
     const nlohmann::ordered_json marker = {
-        {"file", std::string("data/animations/") + kFileName},
+        {"file", markedFile},
         {"version", AnimationAssets::kVersion},
         {"ts", QDateTime::currentDateTime().toString("yyyy-MM-ddTHH:mm:ss.zzz").toStdString()},
     };
