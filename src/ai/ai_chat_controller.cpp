@@ -19,6 +19,7 @@
 #include "ai/ai_project_storage.h"
 #include "ai/ai_task_record.h"
 #include "ai/ai_zarnik_thread_storage.h"
+#include "ai/chat_turn.h"
 #include "ai/json_field.h"
 #include "ai/plex_generate_wait.h"
 #include "ai/plex_status.h"
@@ -339,7 +340,7 @@ QFuture<void> AIChatController::sendLocally(const QString& text) {
     }
     update([&text](AIChatState& state) {
         KessalJson turns = state.turns;
-        turns.push_back(chat_turns::userTurn(text));
+        turns.push_back(ChatTurn::sent(text).toJson());
         state.turns = std::move(turns);
         state.busy = true;
         state.lastStreamSeq = -1;
@@ -361,7 +362,7 @@ QFuture<void> AIChatController::sendLocally(const QString& text) {
 QFuture<void> AIChatController::sendThroughPlex(const QString& text) {
     update([&text](AIChatState& state) {
         KessalJson turns = state.turns;
-        turns.push_back(chat_turns::userTurn(text));
+        turns.push_back(ChatTurn::sent(text).toJson());
         state.turns = std::move(turns);
         state.busy = true;
     });
@@ -382,7 +383,8 @@ std::function<void(const QString&)> AIChatController::replyTextSink(bool withRea
             return;
         }
         update([&reply](AIChatState& state) {
-            state.turns = chat_turns::withValue(state.turns, state.streamTurnIndex, "assistant", reply.toStdString());
+            state.turns = chat_turns::withTurn(state.turns, state.streamTurnIndex,
+                                               [&reply](ChatTurn& turn) { turn.setAssistant(reply); });
         });
         if (withReactions) {
             processStreamReactions(reply);
@@ -472,7 +474,8 @@ void AIChatController::takeReplyResult(const KessalJson& task) {
             state.ragHits = *hits;
             state.replyTurnIndex = state.streamTurnIndex;
             if (chat_turns::holds(state.turns, state.streamTurnIndex)) {
-                state.turns = chat_turns::withValue(state.turns, state.streamTurnIndex, "rag_hits", *hits);
+                state.turns = chat_turns::withTurn(state.turns, state.streamTurnIndex,
+                                                   [&hits](ChatTurn& turn) { turn.setRagHits(*hits); });
                 state.expandedRagTurns.insert(*state.streamTurnIndex);
             }
         });
@@ -616,14 +619,14 @@ void AIChatController::applyStreamChunk() {
         }
         return;
     }
-    KessalJson turn = m_state.turns[static_cast<std::size_t>(*target)];
-    turn["assistant_raw"] = raw;
-    turn["assistant"] = assistantDisplayForTurn(turn, true).toStdString();
-    turn = applyQwenTurnParts(turn);
+    ChatTurn turn = ChatTurn::fromJson(m_state.turns[static_cast<std::size_t>(*target)]);
+    turn.setAssistantRaw(text(raw));
+    turn.setAssistant(assistantDisplayForTurn(turn, true));
+    turn = applyQwenTurnParts(std::move(turn));
     update([&](AIChatState& state) {
         cursors(state);
         KessalJson turns = state.turns;
-        turns[static_cast<std::size_t>(*target)] = turn;
+        turns[static_cast<std::size_t>(*target)] = turn.toJson();
         state.turns = std::move(turns);
     });
     processStreamReactions(text(raw));
@@ -634,8 +637,7 @@ void AIChatController::processStreamReactions(const QString& text) {
     if (!m_mounted || !m_state.inZarnikChat()) {
         return;
     }
-    const QString display =
-        assistantDisplayForTurn(KessalJson{{"assistant_raw", text.toStdString()}, {"assistant", ""}}, true);
+    const QString display = assistantDisplayForReply(text, m_state.repoId.value_or(QString()), true);
     const QStringList sentences = m_state.streamSentences.drainNewSentences(display);
     for (const QString& sentence : sentences) {
         const QString emoji = pickEmojiForSentence(sentence);
@@ -659,8 +661,7 @@ void AIChatController::finalizeStreamReactions(const QString& finalText) {
     if (!m_mounted || !m_state.inZarnikChat()) {
         return;
     }
-    const QString display =
-        assistantDisplayForTurn(KessalJson{{"assistant_raw", finalText.toStdString()}, {"assistant", ""}}, false);
+    const QString display = assistantDisplayForReply(finalText, m_state.repoId.value_or(QString()), false);
     QStringList sentences = m_state.streamSentences.drainNewSentences(display);
     sentences += m_state.streamSentences.flushTail();
     for (const QString& sentence : sentences) {
@@ -668,8 +669,8 @@ void AIChatController::finalizeStreamReactions(const QString& finalText) {
             {{"sentence", sentence.toStdString()}, {"emoji_file", pickEmojiForSentence(sentence).toStdString()}});
     }
     if (!m_state.turns.empty() && !m_state.streamReactions.empty()) {
-        m_state.turns =
-            chat_turns::withValue(m_state.turns, m_state.streamTurnIndex, "reactions", m_state.streamReactions);
+        m_state.turns = chat_turns::withTurn(m_state.turns, m_state.streamTurnIndex,
+                                             [this](ChatTurn& turn) { turn.setReactions(m_state.streamReactions); });
     }
     m_state.popEmojiFile.reset();
 }
@@ -680,12 +681,12 @@ void AIChatController::resetStreamReactions() {
     m_state.popEmojiFile.reset();
 }
 
-KessalJson AIChatController::applyQwenTurnParts(const KessalJson& turn) const {
-    return isQwenRepo(m_state.repoId.value_or(QString())) ? QwenThinkingParser::applyToTurn(turn) : turn;
+ChatTurn AIChatController::applyQwenTurnParts(ChatTurn turn) const {
+    return isQwenRepo(m_state.repoId.value_or(QString())) ? QwenThinkingParser::applyToChatTurn(std::move(turn)) : turn;
 }
 
-QString AIChatController::assistantDisplayForTurn(const KessalJson& turn, bool streaming) const {
-    return ::assistantDisplayForTurn(turn, m_state.repoId.value_or(QString()), streaming);
+QString AIChatController::assistantDisplayForTurn(const ChatTurn& turn, bool streaming) const {
+    return ::assistantDisplayForReply(turn.rawReply(), m_state.repoId.value_or(QString()), streaming);
 }
 
 // ---- Personas, buddy fields and the mesh ----
