@@ -145,23 +145,25 @@ void AIChatController::runPoll() {
     const KessalJson status = m_engine.aiChatStatus();
     const std::string phase = aiTaskPhase(task);
     const AITaskRecord record = AITaskRecord::fromJson(task);
-    const bool wasBusy = m_state.busy;
-    const std::optional<std::string> previousPhase = m_state.lastTaskPhase;
-    const bool busy = phase == "chat_generate" || phase == "chat_load";
+    const bool wasBusy = m_state.busy();
+    // The task phase the last tick saw; a reply the send road asked for since counts as generating.
+    const std::string previousPhase =
+        m_state.replyPhase == ReplyPhase::generating ? std::string("chat_generate") : aiTaskPhase(m_state.task);
+    const ReplyPhase replyPhase = phase == "chat_generate" ? ReplyPhase::generating
+                                  : phase == "chat_load"   ? ReplyPhase::loadingModel
+                                                           : ReplyPhase::idle;
     const AIInferenceBackend backend = status.empty() ? m_state.backendChoice : ai_backend::fromStatus(status);
     PollLinks links;
     if (m_state.inChat()) {
         links = readLinks();
     }
-    if (task != m_state.task || status != m_state.status || busy != m_state.busy ||
-        previousPhase != std::optional<std::string>(phase) || backend != m_state.backendChoice ||
-        links.plexClientConnected != m_state.plexClientConnected || links.plexLinked != m_state.plexLinked ||
-        links.meshLinked != m_state.meshLinked) {
+    if (task != m_state.task || status != m_state.status || replyPhase != m_state.replyPhase ||
+        backend != m_state.backendChoice || links.plexClientConnected != m_state.plexClientConnected ||
+        links.plexLinked != m_state.plexLinked || links.meshLinked != m_state.meshLinked) {
         update([&](AIChatState& state) {
             state.task = task;
             state.status = status;
-            state.busy = busy;
-            state.lastTaskPhase = phase;
+            state.replyPhase = replyPhase;
             state.backendChoice = backend;
             state.plexClientConnected = links.plexClientConnected;
             state.plexLinked = links.plexLinked;
@@ -315,7 +317,7 @@ bool AIChatController::submitInput(const QString& input) {
 }
 
 QFuture<void> AIChatController::sendWithText(const QString& text) {
-    if (!m_mounted || text.isEmpty() || m_state.busy) {
+    if (!m_mounted || text.isEmpty() || m_state.busy()) {
         return done();
     }
     try {
@@ -327,7 +329,7 @@ QFuture<void> AIChatController::sendWithText(const QString& text) {
         }
         return sendLocally(text);
     } catch (const std::exception& error) {
-        update([](AIChatState& state) { state.busy = false; });
+        update([](AIChatState& state) { state.replyPhase = ReplyPhase::idle; });
         snack(::text(error.what()), kNoticeDuration, true);
         return done();
     }
@@ -342,11 +344,10 @@ QFuture<void> AIChatController::sendLocally(const QString& text) {
         KessalJson turns = state.turns;
         turns.push_back(ChatTurn::sent(text).toJson());
         state.turns = std::move(turns);
-        state.busy = true;
+        state.replyPhase = ReplyPhase::generating;
         state.lastStreamSeq = -1;
         state.lastStreamPhase.clear();
         state.lastStreamDetail.clear();
-        state.lastTaskPhase = "chat_generate";
     });
     resetStreamReactions();
     scrollToEnd();
@@ -364,7 +365,7 @@ QFuture<void> AIChatController::sendThroughPlex(const QString& text) {
         KessalJson turns = state.turns;
         turns.push_back(ChatTurn::sent(text).toJson());
         state.turns = std::move(turns);
-        state.busy = true;
+        state.replyPhase = ReplyPhase::plexReply;
     });
     scrollToEnd();
     if (m_engine.plexClientGenerate(text.toStdString(), replyTokenLimit(m_state.settings)) < 0) {
@@ -426,7 +427,7 @@ QFuture<void> AIChatController::followReply(QFuture<void> wait, std::function<vo
 
 void AIChatController::refuseReply() {
     const QString error = text(m_engine.lastError());
-    update([](AIChatState& state) { state.busy = false; });
+    update([](AIChatState& state) { state.replyPhase = ReplyPhase::idle; });
     snack(error, kNoticeDuration, true);
 }
 
@@ -441,7 +442,7 @@ void AIChatController::failReply(const QString& text) {
 
 void AIChatController::endReply() {
     update([](AIChatState& state) {
-        state.busy = false;
+        state.replyPhase = ReplyPhase::idle;
         state.streamTurnIndex.reset();
     });
 }

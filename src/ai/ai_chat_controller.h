@@ -127,7 +127,7 @@ private:
     void streamIntoLastTurn();
     // A failed reply: the notice, and the reply's turn dropped when it got no text.
     void failReply(const QString& text);
-    // The reply no longer runs: not busy, no turn to stream into.
+    // The reply no longer runs: idle, no turn to stream into.
     void endReply();
     ChatTurn applyQwenTurnParts(ChatTurn turn) const;
     void applyStreamChunk();

@@ -76,7 +76,7 @@ KessalJson withRelay(const KessalJson& turns, const MeshRelay& relay) {
 }
 
 bool answersRelay(const AIChatState& state, const KessalJson& meshStatus) {
-    return json_read::boolAt(meshStatus, "auto_relay") && !state.busy && !state.relaying &&
+    return json_read::boolAt(meshStatus, "auto_relay") && !state.busy() && !state.relaying &&
            json_read::boolAt(state.status, "loaded") && state.relayRounds < kMaxRelayRounds;
 }
 

@@ -61,7 +61,7 @@ QString generatingLabel(const AIChatState& state) {
 }
 
 std::optional<QString> emptyHint(const AIChatState& state, bool plexClientConnected) {
-    if (!state.turns.empty() || state.busy) {
+    if (!state.turns.empty() || state.busy()) {
         return std::nullopt;
     }
     if (state.readOnlyChatOpen()) {
@@ -79,7 +79,7 @@ ConversationInput input(const AIChatState& state, bool plexClientConnected) {
         out.hint = *state.readOnlyReason;
         return out;
     }
-    out.canSend = !state.busy && (plexClientConnected || (state.repoId && modelLoaded(state)));
+    out.canSend = !state.busy() && (plexClientConnected || (state.repoId && modelLoaded(state)));
     if (out.canSend) {
         out.hint = QStringLiteral("Message… · Enter sends, Shift+Enter adds a line");
     } else if (!state.repoId) {
