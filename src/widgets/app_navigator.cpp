@@ -245,8 +245,10 @@ void AppNavigator::place(Entry& entry) {
     if (content == nullptr) {
         return;
     }
+    // The content is raised below, so its scrim goes up first to stay between it and the routes under it.
     if (entry.scrim) {
         entry.scrim->setGeometry(rect());
+        entry.scrim->raise();
     }
     QRect target;
     switch (entry.route->kind()) {

@@ -1,5 +1,6 @@
 // Starts the real executable on the offscreen platform and watches, through the stand-in engine's call log, that
-// it boots the multiverse and reads whole frames back, and that a machine without sound says so in one line.
+// it boots the multiverse and reads whole frames back, that a machine without sound says so in one line, and that
+// Qt prints no warning on the way.
 
 #include <QCoreApplication>
 #include <QFile>
@@ -9,8 +10,11 @@
 #include <QTest>
 
 #include <cstdio>
+#include <map>
 
 #include <gtest/gtest.h>
+
+#include "qt_warnings.h"
 
 namespace {
 
@@ -37,9 +41,28 @@ bool hasWholeFrameRead(const QString& log) {
     return false;
 }
 
+// Each message is printed as "<type>|<file>|<text>" (see the pattern below); these are Qt's warnings among them.
+QStringList qtWarningLines(const QString& messages) {
+    static const std::map<QString, QtMsgType> kTypes = {{"debug", QtDebugMsg},
+                                                        {"info", QtInfoMsg},
+                                                        {"warning", QtWarningMsg},
+                                                        {"critical", QtCriticalMsg},
+                                                        {"fatal", QtFatalMsg}};
+    QStringList found;
+    for (const QString& line : messages.split('\n')) {
+        const QStringList parts = line.split('|');
+        const auto type = parts.size() >= 3 ? kTypes.find(parts[0]) : kTypes.end();
+        if (type != kTypes.end() && isQtWarning(type->second, parts[1].isEmpty() ? nullptr : qPrintable(parts[1]))) {
+            found.push_back(parts.mid(2).join('|'));
+        }
+    }
+    return found;
+}
+
 TEST(AppSmoke, BootsTheMultiverseAndShowsFrames) {
     QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
+    QTemporaryDir runtime;
+    ASSERT_TRUE(home.isValid() && runtime.isValid());
     const QString logPath = home.filePath("standin.log");
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -48,6 +71,9 @@ TEST(AppSmoke, BootsTheMultiverseAndShowsFrames) {
     env.insert("XDG_DOCUMENTS_DIR", home.filePath("Documents"));
     env.insert("ZZ_STANDIN_LOG", logPath);
     env.insert("ZZ_STANDIN_TIME_SCALE", "0.05");
+    // A shell without a session has no runtime folder, which Qt would warn about.
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    env.insert("QT_MESSAGE_PATTERN", "%{type}|%{file}|%{message}");
 
     QProcess app;
     app.setProcessEnvironment(env);
@@ -69,6 +95,7 @@ TEST(AppSmoke, BootsTheMultiverseAndShowsFrames) {
     // Without a sound server the only audio message is the application's own line.
     EXPECT_FALSE(messages.contains("PulseAudioService")) << messages.toStdString();
     EXPECT_LE(messages.count("QtSoundPlayer"), 1) << messages.toStdString();
+    EXPECT_EQ(qtWarningLines(messages).join('\n').toStdString(), "");
 }
 
 }  // namespace

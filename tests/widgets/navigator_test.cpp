@@ -206,6 +206,27 @@ TEST_F(NavigatorTest, ATapOnTheScrimDismissesADismissibleRouteOnly) {
     EXPECT_EQ(kept.result().toInt(), 1);
 }
 
+// A resize places every route again: the scrim must stay between the page and the dialog, shading the page and
+// taking the taps beside the dialog.
+TEST_F(NavigatorTest, AfterAResizeTheScrimStillShadesThePageAndATapOnItDismissesTheDialog) {
+    QWidget* opaque = page("opaque");
+    opaque->setAutoFillBackground(true);
+    navigator.push(RouteKind::Page, opaque, AppNavigator::Transition::None, "opaque");
+    QFuture<QVariant> dialog =
+        showAppDialog(&navigator, {.title = "Delete?", .actions = {{"Cancel", 0}, {"Delete", 1, true, true}}});
+    ASSERT_TRUE(waitForAnimations(navigator));
+    const std::string shaded = navigator.grab().toImage().pixelColor(5, 5).name().toStdString();
+    ASSERT_NE(shaded, opaque->palette().color(QPalette::Window).name().toStdString()) << "the scrim shades the page";
+
+    navigator.resize(440, 600);
+    settle();
+    EXPECT_EQ(navigator.grab().toImage().pixelColor(5, 5).name().toStdString(), shaded);
+    QTest::mouseClick(navigator.windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(navigator.depth(), 2) << "the tap beside the dialog dismissed it";
+    ASSERT_TRUE(dialog.isFinished());
+    EXPECT_FALSE(dialog.result().isValid());
+}
+
 // A drag of the sheet's grip: pressed, moved once by `distance` pixels (negative: upwards) after `durationMs` of
 // event time, and released there. The events are sent back to back, so only their timestamps tell the speed.
 struct SheetDrag {

@@ -1,6 +1,7 @@
 // The swarm ask panel over the stand-in engine: the boot's first list, the refusal order of the ask, voters added
 // through the embedded picker and removed from their chips, the voter lists and models of the settings, a vote
 // started, the way to the models page and closing.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -263,6 +266,43 @@ TEST_F(SwarmAskPanelTest, AVoterIsAddedThroughThePickerOnceAndRemovedFromItsChip
     EXPECT_EQ(voterNames(), (std::vector<QString>{catalog[1]->name}));
     EXPECT_EQ(votersInFile(), 1U);
     EXPECT_EQ(votersCard()->subtitle(), "1 voter ready");
+}
+
+// The picker inside the panel scrolls with the application's dark bars, not the platform's light ones.
+TEST_F(SwarmAskPanelTest, UnderTheAppLookTheEmbeddedPickerScrollsWithDarkBars) {
+    AppLookForScreens look;
+    openPanel(440);
+    QTest::mouseClick(panel->findChild<QWidget*>("swarmVoterAdd"), Qt::LeftButton);
+    ASSERT_TRUE(panel->isPicking());
+    settle();
+    saveWidgetShot(*host.window(), "swarm_ask_picking_app_look_440");
+
+    QWidget* window = host.window();
+    const QImage shot = window->grab().toImage();
+    std::vector<QScrollBar*> bars;
+    for (const char* name : {"personaScroll", "quickPickScroll"}) {
+        auto* scroll = pickShell()->findChild<QScrollArea*>(name);
+        ASSERT_NE(scroll, nullptr) << name;
+        bars.push_back(scroll->verticalScrollBar());
+        bars.push_back(scroll->horizontalScrollBar());
+    }
+    int shown = 0;
+    for (QScrollBar* bar : bars) {
+        if (!bar->isVisible()) {
+            continue;
+        }
+        ++shown;
+        const QRect area(bar->mapTo(window, QPoint(0, 0)), bar->size());
+        int lightest = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                lightest = std::max(lightest, QColor(shot.pixel(x, y)).lightness());
+            }
+        }
+        EXPECT_LT(lightest, 110) << bar->parentWidget()->parentWidget()->objectName().toStdString() << " "
+                                 << (bar->orientation() == Qt::Vertical ? "vertical" : "horizontal");
+    }
+    EXPECT_EQ(shown, 2) << "at 440 px the grid scrolls down and the quick picks sideways";
 }
 
 TEST_F(SwarmAskPanelTest, NarrowTheVoterChipsWrapAndEveryOneShowsWhole) {
