@@ -85,13 +85,15 @@ TEST(FrameSurfaceTest, TheRasterSurfaceShowsTheFrameColoursOnScreen) {
 }
 
 // Drawn unscaled into an image of the window's formats, with an offset and with a clip, the frame lands in its place
-// and no further, each pixel its straight alpha over black. Nine pixels wide: an opaque run of four, four with a pixel
+// and no further, each pixel its straight alpha over black. 17 pixels wide: an opaque run of eight, eight with a pixel
 // that is not opaque among them, one more.
 TEST(FrameSurfaceTest, AFrameOfTheAreasSizeLandsInItsPlaceOverBlackInEveryImageFormat) {
     const QRgb rgba[] = {
-        qRgba(200, 30, 10, 255),   qRgba(10, 190, 40, 255), qRgba(20, 40, 230, 255),
-        qRgba(255, 255, 255, 255), qRgba(1, 2, 3, 255),     qRgba(200, 100, 50, 128),
-        qRgba(0, 0, 0, 255),       qRgba(90, 80, 70, 255),  qRgba(40, 50, 60, 0),
+        qRgba(9, 8, 7, 255),     qRgba(250, 0, 1, 255),     qRgba(0, 250, 1, 255),   qRgba(1, 0, 250, 255),
+        qRgba(60, 70, 80, 255),  qRgba(128, 128, 128, 255), qRgba(3, 200, 100, 255), qRgba(255, 254, 253, 255),
+        qRgba(200, 30, 10, 255), qRgba(10, 190, 40, 255),   qRgba(20, 40, 230, 255), qRgba(255, 255, 255, 255),
+        qRgba(1, 2, 3, 255),     qRgba(200, 100, 50, 128),  qRgba(0, 0, 0, 255),     qRgba(90, 80, 70, 255),
+        qRgba(40, 50, 60, 0),
     };
     constexpr int kWidth = static_cast<int>(std::size(rgba));
     QImage frame(kWidth, 2, QImage::Format_RGBA8888);

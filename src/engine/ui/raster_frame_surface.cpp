@@ -4,14 +4,15 @@
 #include <QPainter>
 #include <QRegion>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 #include "engine/engine_viewport_rules.h"
 
 namespace {
 
+#if defined(__x86_64__)
 // One pixel of RGBA bytes as 0xFFRRGGBB, its straight alpha over black.
 quint32 overBlack(const uchar* rgba) {
     const quint32 alpha = rgba[3];
@@ -22,46 +23,52 @@ quint32 overBlack(const uchar* rgba) {
     return 0xFF000000u | scaled(rgba[0]) << 16 | scaled(rgba[1]) << 8 | scaled(rgba[2]);
 }
 
-// A row of RGBA bytes into the window's 32-bit ARGB pixels, each over black; four opaque pixels at a time swap
-// red and blue in one step.
-void writeRow(const uchar* rgba, quint32* argb, int count) {
+// A row of RGBA bytes into the window's 32-bit ARGB pixels, each over black; eight opaque pixels at a time swap red
+// and blue in one shuffle.
+__attribute__((target("avx2"))) void writeRow(const uchar* rgba, quint32* argb, int count) {
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i redBlue = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15,  //
+                                             2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
     int x = 0;
-#if defined(__SSE2__)
-    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m128i greenMask = _mm_set1_epi32(0x0000FF00);
-    for (; x + 4 <= count; x += 4) {
-        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgba + 4 * x));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(pixels, alphaMask), alphaMask)) != 0xFFFF) {
-            for (int i = x; i < x + 4; ++i) {
+    for (; x + 8 <= count; x += 8) {
+        const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rgba + 4 * x));
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(pixels, alpha), alpha)) != -1) {
+            for (int i = x; i < x + 8; ++i) {
                 argb[i] = overBlack(rgba + 4 * i);
             }
             continue;
         }
-        // In memory R, G, B, A is 0xAABBGGRR: swapping the 16-bit halves of 0x00BB00RR gives 0x00RR00BB.
-        const __m128i redBlue = _mm_andnot_si128(_mm_or_si128(alphaMask, greenMask), pixels);
-        const __m128i swapped = _mm_shufflehi_epi16(_mm_shufflelo_epi16(redBlue, 0xB1), 0xB1);
-        const __m128i kept = _mm_and_si128(pixels, _mm_or_si128(alphaMask, greenMask));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(argb + x), _mm_or_si128(swapped, kept));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(argb + x), _mm256_shuffle_epi8(pixels, redBlue));
     }
-#endif
     for (; x < count; ++x) {
         argb[x] = overBlack(rgba + 4 * x);
     }
+}
+#endif
+
+// Where the processor has the row pass above; elsewhere Qt's drawImage is the faster way.
+bool canWriteInPlace() {
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+#else
+    return false;
+#endif
 }
 
 // A frame of the area's size on the window's own image, with no more than a whole-pixel offset between them, is
 // written into that image row by row within the clip, without Qt's conversion passes. False where it does not apply.
 bool writeInPlace(QPainter& painter, const QRect& area, const QImage& image) {
     QPaintEngine* engine = painter.paintEngine();
-    if (engine == nullptr || engine->type() != QPaintEngine::Raster || engine->paintDevice() == nullptr ||
-        engine->paintDevice()->devType() != QInternal::Image || image.format() != QImage::Format_RGBA8888 ||
-        image.size() != area.size() || painter.hasClipping() || painter.opacity() < 1.0) {
+    if (!canWriteInPlace() || engine == nullptr || engine->type() != QPaintEngine::Raster ||
+        engine->paintDevice() == nullptr || engine->paintDevice()->devType() != QInternal::Image ||
+        image.format() != QImage::Format_RGBA8888 || image.size() != area.size() || painter.hasClipping() ||
+        painter.opacity() < 1.0) {
         return false;
     }
     auto* target = static_cast<QImage*>(engine->paintDevice());
     const QImage::Format format = target->format();
-    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
-        format != QImage::Format_ARGB32_Premultiplied) {
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) {
         return false;
     }
     const QTransform& transform = painter.deviceTransform();
@@ -75,6 +82,7 @@ bool writeInPlace(QPainter& painter, const QRect& area, const QImage& image) {
     if (!systemClip.isEmpty()) {
         region &= systemClip;
     }
+#if defined(__x86_64__)
     for (const QRect& rect : region) {
         const int left = rect.left() - placed.left();
         for (int y = rect.top(); y <= rect.bottom(); ++y) {
@@ -84,6 +92,7 @@ bool writeInPlace(QPainter& painter, const QRect& area, const QImage& image) {
             writeRow(source, row, rect.width());
         }
     }
+#endif
     return true;
 }
 
