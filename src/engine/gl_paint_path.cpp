@@ -1,5 +1,6 @@
 #include "engine/gl_paint_path.h"
 
+#include <QDir>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -26,8 +27,22 @@ PaintPath paintPathFor(const QString& renderer) {
     return PaintPath::openGl;
 }
 
+bool gpuDeviceIn(const QString& devFolder) {
+    const QDir::Filters nodes = QDir::Files | QDir::System;
+    const QDir dev(devFolder);
+    return !dev.entryList({QStringLiteral("nvidia[0-9]*"), QStringLiteral("dxg")}, nodes).isEmpty() ||
+           !QDir(dev.filePath(QStringLiteral("dri")))
+                .entryList({QStringLiteral("card*"), QStringLiteral("renderD*")}, nodes)
+                .isEmpty();
+}
+
 QString openGlRenderer() {
     static const QString renderer = [] {
+#if defined(Q_OS_LINUX)
+        if (!gpuDeviceIn(QStringLiteral("/dev"))) {
+            return QString();
+        }
+#endif
         QOpenGLContext context;
         if (!context.create()) {
             return QString();

@@ -13,7 +13,13 @@ enum class PaintPath {
 // several times slower than the raster engine paints it.
 PaintPath paintPathFor(const QString& renderer);
 
-// The OpenGL renderer's name when a context can be made and made current here, else empty; probed once.
+// Whether the device folder holds a node a hardware GL driver renders through (dri/card*, dri/renderD*, nvidia*,
+// dxg).
+bool gpuDeviceIn(const QString& devFolder);
+
+// The OpenGL renderer's name when a context can be made and made current here, else empty; probed once. On Linux
+// without a GPU's device node in /dev no context is made: it would only load the software rasterizer, whose
+// libraries stay resident (about 50 MB) for the rest of the run.
 QString openGlRenderer();
 
 // paintPathFor(openGlRenderer()).

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QPalette>
 #include <QPixmap>
 #include <QScreen>
@@ -80,6 +81,60 @@ TEST(FrameSurfaceTest, TheRasterSurfaceShowsTheFrameColoursOnScreen) {
 
         surface.clear();
         EXPECT_EQ(onScreen(surface).pixel(0, 0), qRgb(0, 0, 0)) << "scale " << scale;
+    }
+}
+
+// Drawn unscaled into an image of the window's formats, with an offset and with a clip, the frame lands in its place
+// and no further, each pixel its straight alpha over black. 17 pixels wide: an opaque run of eight, eight with a pixel
+// that is not opaque among them, one more.
+TEST(FrameSurfaceTest, AFrameOfTheAreasSizeLandsInItsPlaceOverBlackInEveryImageFormat) {
+    const QRgb rgba[] = {
+        qRgba(9, 8, 7, 255),     qRgba(250, 0, 1, 255),     qRgba(0, 250, 1, 255),   qRgba(1, 0, 250, 255),
+        qRgba(60, 70, 80, 255),  qRgba(128, 128, 128, 255), qRgba(3, 200, 100, 255), qRgba(255, 254, 253, 255),
+        qRgba(200, 30, 10, 255), qRgba(10, 190, 40, 255),   qRgba(20, 40, 230, 255), qRgba(255, 255, 255, 255),
+        qRgba(1, 2, 3, 255),     qRgba(200, 100, 50, 128),  qRgba(0, 0, 0, 255),     qRgba(90, 80, 70, 255),
+        qRgba(40, 50, 60, 0),
+    };
+    constexpr int kWidth = static_cast<int>(std::size(rgba));
+    QImage frame(kWidth, 2, QImage::Format_RGBA8888);
+    for (int x = 0; x < kWidth; ++x) {
+        frame.setPixel(x, 0, rgba[x]);
+        frame.setPixel(x, 1, rgba[kWidth - 1 - x]);
+    }
+    const QRgb untouched = qRgb(20, 40, 230);
+    const QPoint offset(2, 1);
+    const struct {
+        QImage::Format format;
+        QRect clip;  // in the painter's coordinates; empty for none
+    } cases[] = {
+        {QImage::Format_RGB32, {}},
+        {QImage::Format_ARGB32_Premultiplied, {}},
+        {QImage::Format_RGB32, QRect(3, 0, 4, 1)},
+    };
+    for (const auto& c : cases) {
+        QImage target(kWidth + 4, 4, c.format);
+        target.fill(untouched);
+        {
+            QPainter painter(&target);
+            painter.translate(offset);
+            if (!c.clip.isEmpty()) {
+                painter.setClipRect(c.clip);
+            }
+            RasterFrameSurface::paintFrame(painter, frame.rect(), frame, FrameFit::cover);
+        }
+        for (int y = 0; y < target.height(); ++y) {
+            for (int x = 0; x < target.width(); ++x) {
+                const QPoint at = QPoint(x, y) - offset;
+                const bool drawn = frame.rect().contains(at) && (c.clip.isEmpty() || c.clip.contains(at));
+                const QRgb expected = drawn ? qPremultiply(frame.pixel(at)) : untouched;
+                const auto where = [&] { return testing::Message() << c.format << " at " << x << "," << y; };
+                // Both formats hold premultiplied channels: the colour over black.
+                const QRgb pixel = reinterpret_cast<const QRgb*>(target.constScanLine(y))[x];
+                EXPECT_NEAR(qRed(pixel), qRed(expected), 1) << where();
+                EXPECT_NEAR(qGreen(pixel), qGreen(expected), 1) << where();
+                EXPECT_NEAR(qBlue(pixel), qBlue(expected), 1) << where();
+            }
+        }
     }
 }
 

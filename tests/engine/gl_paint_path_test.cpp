@@ -1,3 +1,9 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include "engine/gl_paint_path.h"
@@ -25,6 +31,35 @@ TEST(GlPaintPathTest, OnlyAHardwareRendererPaintsThroughOpenGl) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(paintPathFor(QString::fromLatin1(c.renderer)), c.path) << c.renderer;
+    }
+}
+
+// A GL context is probed only where a device folder holds a GPU's node.
+TEST(GlPaintPathTest, OnlyAGpusDeviceNodeCountsAsAHardwareRenderer) {
+    const struct {
+        QStringList entries;  // files under the device folder; "dri/" alone is an empty folder
+        bool gpu;
+    } cases[] = {
+        {{}, false},
+        {{"null", "tty0", "fb0", "nvidiactl"}, false},
+        {{"dri/"}, false},
+        {{"dri/card0"}, true},
+        {{"dri/renderD128"}, true},
+        {{"nvidia0"}, true},
+        {{"dxg"}, true},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dev;
+        ASSERT_TRUE(dev.isValid());
+        for (const QString& entry : c.entries) {
+            const QString path = dev.filePath(entry);
+            ASSERT_TRUE(QDir().mkpath(entry.endsWith('/') ? path : QFileInfo(path).path()));
+            if (!entry.endsWith('/')) {
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
+            }
+        }
+        EXPECT_EQ(gpuDeviceIn(dev.path()), c.gpu) << qPrintable(c.entries.join(','));
     }
 }
 
