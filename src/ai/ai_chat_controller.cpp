@@ -621,15 +621,20 @@ void AIChatController::applyStreamChunk() {
     }
     KessalJson turn = m_state.turns[static_cast<std::size_t>(*target)];
     turn["assistant_raw"] = raw;
-    turn["assistant"] = assistantDisplayForTurn(turn, true).toStdString();
-    turn = applyQwenTurnParts(turn);
+    if (isQwenRepo(m_state.repoId.value_or(QString()))) {
+        turn["assistant"] = assistantDisplayForTurn(turn, true).toStdString();
+        turn = applyQwenTurnParts(turn);
+    } else {
+        // Without a thinking part the reply shows as the model wrote it; a reply of megabytes is not converted.
+        turn["assistant"] = raw;
+    }
     update([&](AIChatState& state) {
         cursors(state);
-        KessalJson turns = state.turns;
-        turns[static_cast<std::size_t>(*target)] = turn;
-        state.turns = std::move(turns);
+        state.turns[static_cast<std::size_t>(*target)] = std::move(turn);
     });
-    processStreamReactions(text(raw));
+    if (m_state.inZarnikChat()) {
+        processStreamReactions(text(raw));
+    }
     scrollToEnd();
 }
 
@@ -805,7 +810,7 @@ void AIChatController::handleMeshRelay(const KessalJson& event) {
     if (relay.text.isEmpty() || (!prompt && relay.role != QStringLiteral("assistant"))) {
         return;
     }
-    update([&relay](AIChatState& state) { state.turns = chat_mesh::withRelay(state.turns, relay); });
+    update([&relay](AIChatState& state) { state.turns = chat_mesh::withRelay(std::move(state.turns), relay); });
     scrollToEnd();
     if (prompt || !chat_mesh::answersRelay(m_state, m_engine.zarnikMeshStatus())) {
         return;

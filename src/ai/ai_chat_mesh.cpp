@@ -1,5 +1,7 @@
 #include "ai/ai_chat_mesh.h"
 
+#include <utility>
+
 #include "ai/ai_chat_state.h"
 #include "ai/ai_chat_turns.h"
 #include "ai/json_field.h"
@@ -64,16 +66,16 @@ MeshRelay relayOf(const KessalJson& event) {
     return relay;
 }
 
-KessalJson withRelay(const KessalJson& turns, const MeshRelay& relay) {
+KessalJson withRelay(KessalJson turns, const MeshRelay& relay) {
     if (relay.role == QStringLiteral("assistant") && !turns.empty()) {
-        const KessalJson& last = turns.back();
+        KessalJson& last = turns.back();
         if (last.is_object() && chat_turns::text(last, "assistant").isEmpty() && json_read::boolAt(last, "remote")) {
-            return chat_turns::withValue(turns, static_cast<int>(turns.size()) - 1, "assistant",
-                                         relay.text.toStdString());
+            last["assistant"] = relay.text.toStdString();
+            return turns;
         }
     }
     const bool prompt = relay.role == QStringLiteral("user");
-    KessalJson list = turns;
+    KessalJson list = std::move(turns);
     list.push_back(KessalJson{{"remote", true},
                               {"remote_device", relay.device.toStdString()},
                               {"remote_emoji_name", textOrNull(relay.personaName)},
