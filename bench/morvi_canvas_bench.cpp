@@ -1,7 +1,8 @@
 // The feed's HUD during a live run: a MorviPanel as the feed page shows it at 1920×1080 (960 × 1000), fed a
 // 50-line datagram every 16 ms with the glow fading every 50 ms, for 1,000 and 4,096 layers. It prints the paints a
 // second, the mean and longest paint of the window, the longest event the UI thread handled (its longest stall),
-// and the share of a core the process takes once the run has ended and the glow has faded.
+// and the share of a core the process takes once the run has ended and the glow has faded; before the run, the
+// longest paint while the run's layout first shows.
 // Run with QT_QPA_PLATFORM=offscreen, pinned to one core for figures.
 #include <algorithm>
 #include <chrono>
@@ -93,8 +94,10 @@ void runLive(TimedApplication& app, int layers) {
     for (const std::string& line : morviBenchLayerLines(layers)) {
         first += line + "\n";
     }
+    app.reset();
     receiver.ingestText(first);
     wait(300);
+    std::printf("%5d layers: first paint of the layout %7.2f ms, then", layers, app.longestPaintMs);
 
     std::int64_t pass = 1;
     std::vector<std::string> lines = morviBenchLayerLines(layers, pass);
@@ -122,7 +125,7 @@ void runLive(TimedApplication& app, int layers) {
     wait(kRunMs);
     feed.stop();
     const double seconds = kRunMs / 1000.0;
-    std::printf("%5d layers: %5.1f paints/s, paint mean %6.2f ms, longest %7.2f ms, longest UI event %7.2f ms", layers,
+    std::printf(" %5.1f paints/s, paint mean %6.2f ms, longest %7.2f ms, longest UI event %7.2f ms",
                 app.paints / seconds, app.paints > 0 ? app.paintMs / app.paints : 0.0, app.longestPaintMs,
                 app.longestEventMs);
 

@@ -112,8 +112,8 @@ void sendBurst(std::uint16_t port, const std::vector<std::string>& lines, std::i
     }
 }
 
-// A burst on the loopback socket: the share of its lines that were folded, and the datagrams the kernel said it
-// dropped. The receiver's states go to the status text, as the panel takes them.
+// A burst on the loopback socket: the share of its lines that were folded, and the datagrams counted as dropped
+// (by the kernel or the receiver's full queue). The receiver's states go to the status text, as the panel takes them.
 void BM_LoopbackBurst(benchmark::State& state) {
     const std::int64_t total = state.range(0);
     const std::vector<std::string> lines = morviBenchLayerLines(kLayers);
@@ -154,7 +154,7 @@ void BM_LoopbackBurst(benchmark::State& state) {
         dropped += static_cast<double>(receiver.state().droppedDatagrams());
     }
     state.counters["received_%"] = benchmark::Counter(100 * received, benchmark::Counter::kAvgIterations);
-    state.counters["kernel_drops"] = benchmark::Counter(dropped, benchmark::Counter::kAvgIterations);
+    state.counters["dropped"] = benchmark::Counter(dropped, benchmark::Counter::kAvgIterations);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "ai/ai_project_storage.h"
 #include "ai/ai_task_record.h"
 #include "ai/ai_zarnik_thread_storage.h"
+#include "ai/chat_turn.h"
 #include "ai/json_field.h"
 #include "ai/plex_generate_wait.h"
 #include "ai/plex_status.h"
@@ -144,23 +145,25 @@ void AIChatController::runPoll() {
     const KessalJson status = m_engine.aiChatStatus();
     const std::string phase = aiTaskPhase(task);
     const AITaskRecord record = AITaskRecord::fromJson(task);
-    const bool wasBusy = m_state.busy;
-    const std::optional<std::string> previousPhase = m_state.lastTaskPhase;
-    const bool busy = phase == "chat_generate" || phase == "chat_load";
+    const bool wasBusy = m_state.busy();
+    // The task phase the last tick saw; a reply the send road asked for since counts as generating.
+    const std::string previousPhase =
+        m_state.replyPhase == ReplyPhase::generating ? std::string("chat_generate") : aiTaskPhase(m_state.task);
+    const ReplyPhase replyPhase = phase == "chat_generate" ? ReplyPhase::generating
+                                  : phase == "chat_load"   ? ReplyPhase::loadingModel
+                                                           : ReplyPhase::idle;
     const AIInferenceBackend backend = status.empty() ? m_state.backendChoice : ai_backend::fromStatus(status);
     PollLinks links;
     if (m_state.inChat()) {
         links = readLinks();
     }
-    if (task != m_state.task || status != m_state.status || busy != m_state.busy ||
-        previousPhase != std::optional<std::string>(phase) || backend != m_state.backendChoice ||
-        links.plexClientConnected != m_state.plexClientConnected || links.plexLinked != m_state.plexLinked ||
-        links.meshLinked != m_state.meshLinked) {
+    if (task != m_state.task || status != m_state.status || replyPhase != m_state.replyPhase ||
+        backend != m_state.backendChoice || links.plexClientConnected != m_state.plexClientConnected ||
+        links.plexLinked != m_state.plexLinked || links.meshLinked != m_state.meshLinked) {
         update([&](AIChatState& state) {
             state.task = task;
             state.status = status;
-            state.busy = busy;
-            state.lastTaskPhase = phase;
+            state.replyPhase = replyPhase;
             state.backendChoice = backend;
             state.plexClientConnected = links.plexClientConnected;
             state.plexLinked = links.plexLinked;
@@ -317,7 +320,7 @@ bool AIChatController::submitInput(const QString& input) {
 }
 
 QFuture<void> AIChatController::sendWithText(const QString& text) {
-    if (!m_mounted || text.isEmpty() || m_state.busy) {
+    if (!m_mounted || text.isEmpty() || m_state.busy()) {
         return done();
     }
     try {
@@ -329,7 +332,7 @@ QFuture<void> AIChatController::sendWithText(const QString& text) {
         }
         return sendLocally(text);
     } catch (const std::exception& error) {
-        update([](AIChatState& state) { state.busy = false; });
+        update([](AIChatState& state) { state.replyPhase = ReplyPhase::idle; });
         snack(::text(error.what()), kNoticeDuration, true);
         return done();
     }
@@ -342,13 +345,12 @@ QFuture<void> AIChatController::sendLocally(const QString& text) {
     }
     update([&text](AIChatState& state) {
         KessalJson turns = state.turns;
-        turns.push_back(chat_turns::userTurn(text));
+        turns.push_back(ChatTurn::sent(text).toJson());
         state.turns = std::move(turns);
-        state.busy = true;
+        state.replyPhase = ReplyPhase::generating;
         state.lastStreamSeq = -1;
         state.lastStreamPhase.clear();
         state.lastStreamDetail.clear();
-        state.lastTaskPhase = "chat_generate";
     });
     resetStreamReactions();
     scrollToEnd();
@@ -364,9 +366,9 @@ QFuture<void> AIChatController::sendLocally(const QString& text) {
 QFuture<void> AIChatController::sendThroughPlex(const QString& text) {
     update([&text](AIChatState& state) {
         KessalJson turns = state.turns;
-        turns.push_back(chat_turns::userTurn(text));
+        turns.push_back(ChatTurn::sent(text).toJson());
         state.turns = std::move(turns);
-        state.busy = true;
+        state.replyPhase = ReplyPhase::plexReply;
     });
     scrollToEnd();
     if (m_engine.plexClientGenerate(text.toStdString(), replyTokenLimit(m_state.settings)) < 0) {
@@ -385,7 +387,8 @@ std::function<void(const QString&)> AIChatController::replyTextSink(bool withRea
             return;
         }
         update([&reply](AIChatState& state) {
-            state.turns = chat_turns::withValue(state.turns, state.streamTurnIndex, "assistant", reply.toStdString());
+            state.turns = chat_turns::withTurn(state.turns, state.streamTurnIndex,
+                                               [&reply](ChatTurn& turn) { turn.setAssistant(reply); });
         });
         if (withReactions) {
             processStreamReactions(reply);
@@ -427,7 +430,7 @@ QFuture<void> AIChatController::followReply(QFuture<void> wait, std::function<vo
 
 void AIChatController::refuseReply() {
     const QString error = text(m_engine.lastError());
-    update([](AIChatState& state) { state.busy = false; });
+    update([](AIChatState& state) { state.replyPhase = ReplyPhase::idle; });
     snack(error, kNoticeDuration, true);
 }
 
@@ -442,7 +445,7 @@ void AIChatController::failReply(const QString& text) {
 
 void AIChatController::endReply() {
     update([](AIChatState& state) {
-        state.busy = false;
+        state.replyPhase = ReplyPhase::idle;
         state.streamTurnIndex.reset();
     });
 }
@@ -475,7 +478,8 @@ void AIChatController::takeReplyResult(const KessalJson& task) {
             state.ragHits = *hits;
             state.replyTurnIndex = state.streamTurnIndex;
             if (chat_turns::holds(state.turns, state.streamTurnIndex)) {
-                state.turns = chat_turns::withValue(state.turns, state.streamTurnIndex, "rag_hits", *hits);
+                state.turns = chat_turns::withTurn(state.turns, state.streamTurnIndex,
+                                                   [&hits](ChatTurn& turn) { turn.setRagHits(*hits); });
                 state.expandedRagTurns.insert(*state.streamTurnIndex);
             }
         });
@@ -619,18 +623,18 @@ void AIChatController::applyStreamChunk() {
         }
         return;
     }
-    KessalJson turn = m_state.turns[static_cast<std::size_t>(*target)];
-    turn["assistant_raw"] = raw;
+    ChatTurn turn = ChatTurn::fromJson(m_state.turns[static_cast<std::size_t>(*target)]);
     if (isQwenRepo(m_state.repoId.value_or(QString()))) {
-        turn["assistant"] = assistantDisplayForTurn(turn, true).toStdString();
-        turn = applyQwenTurnParts(turn);
+        turn.setAssistantRaw(text(raw));
+        turn.setAssistant(assistantDisplayForTurn(turn, true));
+        turn = applyQwenTurnParts(std::move(turn));
     } else {
         // Without a thinking part the reply shows as the model wrote it; a reply of megabytes is not converted.
-        turn["assistant"] = raw;
+        turn.setReplyAsWritten(raw);
     }
     update([&](AIChatState& state) {
         cursors(state);
-        state.turns[static_cast<std::size_t>(*target)] = std::move(turn);
+        state.turns[static_cast<std::size_t>(*target)] = std::move(turn).toJson();
     });
     if (m_state.inZarnikChat()) {
         processStreamReactions(text(raw));
@@ -642,8 +646,7 @@ void AIChatController::processStreamReactions(const QString& text) {
     if (!m_mounted || !m_state.inZarnikChat()) {
         return;
     }
-    const QString display =
-        assistantDisplayForTurn(KessalJson{{"assistant_raw", text.toStdString()}, {"assistant", ""}}, true);
+    const QString display = assistantDisplayForReply(text, m_state.repoId.value_or(QString()), true);
     const QStringList sentences = m_state.streamSentences.drainNewSentences(display);
     for (const QString& sentence : sentences) {
         const QString emoji = pickEmojiForSentence(sentence);
@@ -667,8 +670,7 @@ void AIChatController::finalizeStreamReactions(const QString& finalText) {
     if (!m_mounted || !m_state.inZarnikChat()) {
         return;
     }
-    const QString display =
-        assistantDisplayForTurn(KessalJson{{"assistant_raw", finalText.toStdString()}, {"assistant", ""}}, false);
+    const QString display = assistantDisplayForReply(finalText, m_state.repoId.value_or(QString()), false);
     QStringList sentences = m_state.streamSentences.drainNewSentences(display);
     sentences += m_state.streamSentences.flushTail();
     for (const QString& sentence : sentences) {
@@ -676,8 +678,8 @@ void AIChatController::finalizeStreamReactions(const QString& finalText) {
             {{"sentence", sentence.toStdString()}, {"emoji_file", pickEmojiForSentence(sentence).toStdString()}});
     }
     if (!m_state.turns.empty() && !m_state.streamReactions.empty()) {
-        m_state.turns =
-            chat_turns::withValue(m_state.turns, m_state.streamTurnIndex, "reactions", m_state.streamReactions);
+        m_state.turns = chat_turns::withTurn(m_state.turns, m_state.streamTurnIndex,
+                                             [this](ChatTurn& turn) { turn.setReactions(m_state.streamReactions); });
     }
     m_state.popEmojiFile.reset();
 }
@@ -688,12 +690,12 @@ void AIChatController::resetStreamReactions() {
     m_state.popEmojiFile.reset();
 }
 
-KessalJson AIChatController::applyQwenTurnParts(const KessalJson& turn) const {
-    return isQwenRepo(m_state.repoId.value_or(QString())) ? QwenThinkingParser::applyToTurn(turn) : turn;
+ChatTurn AIChatController::applyQwenTurnParts(ChatTurn turn) const {
+    return isQwenRepo(m_state.repoId.value_or(QString())) ? QwenThinkingParser::applyToChatTurn(std::move(turn)) : turn;
 }
 
-QString AIChatController::assistantDisplayForTurn(const KessalJson& turn, bool streaming) const {
-    return ::assistantDisplayForTurn(turn, m_state.repoId.value_or(QString()), streaming);
+QString AIChatController::assistantDisplayForTurn(const ChatTurn& turn, bool streaming) const {
+    return ::assistantDisplayForReply(turn.rawReply(), m_state.repoId.value_or(QString()), streaming);
 }
 
 // ---- Personas, buddy fields and the mesh ----

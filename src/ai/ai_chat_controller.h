@@ -14,6 +14,7 @@
 #include "ai/chat_lists_reader.h"
 #include "engine/edge_failure_log.h"
 
+class ChatTurn;
 class KessalEngine;
 
 // The chat hub without widgets: boot, the 60 ms poll, the send road and its wait, the streamed reply with its
@@ -90,7 +91,7 @@ public:
     std::optional<QString> projectNameFor(const std::optional<QString>& projectId) const;
     // Catalog entries that pass isEntityModel, in catalog order.
     KessalJson chatModels() const;
-    QString assistantDisplayForTurn(const KessalJson& turn, bool streaming = false) const;
+    QString assistantDisplayForTurn(const ChatTurn& turn, bool streaming = false) const;
 
     // Test hook: the next boot turns the engine's auto relay off again.
     static void forgetAutoRelayDefaultForTesting();
@@ -128,9 +129,9 @@ private:
     void streamIntoLastTurn();
     // A failed reply: the notice, and the reply's turn dropped when it got no text.
     void failReply(const QString& text);
-    // The reply no longer runs: not busy, no turn to stream into.
+    // The reply no longer runs: idle, no turn to stream into.
     void endReply();
-    KessalJson applyQwenTurnParts(const KessalJson& turn) const;
+    ChatTurn applyQwenTurnParts(ChatTurn turn) const;
     void applyStreamChunk();
     void processStreamReactions(const QString& text);
     void finalizeStreamReactions(const QString& finalText);

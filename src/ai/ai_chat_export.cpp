@@ -6,6 +6,7 @@
 
 #include "ai/ai_project_storage.h"
 #include "ai/chat_json_file.h"
+#include "ai/chat_turn.h"
 #include "ai/json_field.h"
 #include "ai/utc_stamp.h"
 #include "app/storage_error.h"
@@ -98,29 +99,28 @@ void appendHits(QString& out, const KessalJson& hits) {
 
 void appendTurn(QString& out, const KessalJson& turn, int number) {
     appendBlock(out, "## Turn " + QString::number(number));
-    const QString user = trimmedText(turn, "user");
+    const QString user = trimmedText(turn, ChatTurn::kUserKey);
     if (!user.isEmpty()) {
         appendBlock(out, QStringLiteral("**User**"));
         appendBlock(out, user);
     }
-    const auto hits = turn.find("rag_hits");
-    if (hits != turn.end() && hits->is_array() && !hits->empty()) {
+    const ChatTurn record = ChatTurn::fromJson(turn);
+    if (const KessalJson* hits = record.ragHits(); hits != nullptr && !hits->empty()) {
         appendHits(out, *hits);
     }
-    const QString thinking = trimmedText(turn, "thinking");
+    const QString thinking = trimmedText(turn, ChatTurn::kThinkingKey);
     if (!thinking.isEmpty()) {
         appendBlock(out, QStringLiteral("**Thinking**"));
         appendBlock(out, thinking);
     }
-    const auto metrics = turn.find("metrics");
-    if (metrics != turn.end() && metrics->is_object() && !metrics->empty()) {
+    if (const KessalJson* metrics = record.metrics(); metrics != nullptr && !metrics->empty()) {
         appendBlock(out, QStringLiteral("**Inference metrics**"));
         for (const auto& [key, value] : metrics->items()) {
             out += "- `" + QString::fromStdString(key) + "`: " + metricText(value) + '\n';
         }
         out += '\n';
     }
-    const QString assistant = trimmedText(turn, "assistant");
+    const QString assistant = trimmedText(turn, ChatTurn::kAssistantKey);
     if (!assistant.isEmpty()) {
         appendBlock(out, QStringLiteral("**Assistant**"));
         appendBlock(out, assistant);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "ai/ai_task_record.h"
+#include "ai/chat_turn.h"
 #include "ai/timed_wait.h"
 #include "engine/json_read.h"
 #include "engine/kessal_engine.h"
@@ -79,8 +80,7 @@ QString readLatestAssistantText(KessalEngine& engine) {
     QString text = streamText(engine);
     if (text.trimmed().isEmpty()) {
         const KessalRows history = engine.aiChatHistory();
-        text = history.empty() ? QString()
-                               : QString::fromStdString(json_read::stringAt(history.json().back(), "assistant"));
+        text = history.empty() ? QString() : ChatTurn::fromJson(history.json().back()).assistant();
     }
     return text.trimmed();
 }

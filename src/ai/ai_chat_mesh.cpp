@@ -4,6 +4,7 @@
 
 #include "ai/ai_chat_state.h"
 #include "ai/ai_chat_turns.h"
+#include "ai/chat_turn.h"
 #include "ai/json_field.h"
 #include "app/safe_file_name.h"
 #include "app/shown_text.h"
@@ -20,10 +21,6 @@ using json_field::textAt;
 std::optional<QString> nameAt(const KessalJson& event, const char* key) {
     std::optional<QString> text = textAt(event, key);
     return text && !text->isEmpty() ? std::optional(shown_text::name(*text)) : std::nullopt;
-}
-
-KessalJson textOrNull(const std::optional<QString>& text) {
-    return text ? KessalJson(text->toStdString()) : KessalJson(nullptr);
 }
 
 }  // namespace
@@ -68,25 +65,20 @@ MeshRelay relayOf(const KessalJson& event) {
 
 KessalJson withRelay(KessalJson turns, const MeshRelay& relay) {
     if (relay.role == QStringLiteral("assistant") && !turns.empty()) {
-        KessalJson& last = turns.back();
-        if (last.is_object() && chat_turns::text(last, "assistant").isEmpty() && json_read::boolAt(last, "remote")) {
-            last["assistant"] = relay.text.toStdString();
-            return turns;
+        const ChatTurn last = ChatTurn::fromJson(turns.back());
+        if (last.isRecord() && last.assistant().isEmpty() && last.remote()) {
+            return chat_turns::withTurn(turns, static_cast<int>(turns.size()) - 1,
+                                        [&relay](ChatTurn& turn) { turn.setAssistant(relay.text); });
         }
     }
     const bool prompt = relay.role == QStringLiteral("user");
     KessalJson list = std::move(turns);
-    list.push_back(KessalJson{{"remote", true},
-                              {"remote_device", relay.device.toStdString()},
-                              {"remote_emoji_name", textOrNull(relay.personaName)},
-                              {"remote_emoji_file", textOrNull(relay.personaFile)},
-                              {"user", prompt ? relay.text.toStdString() : std::string()},
-                              {"assistant", prompt ? std::string() : relay.text.toStdString()}});
+    list.push_back(ChatTurn::relayed(relay.device, relay.personaName, relay.personaFile, prompt, relay.text).toJson());
     return list;
 }
 
 bool answersRelay(const AIChatState& state, const KessalJson& meshStatus) {
-    return json_read::boolAt(meshStatus, "auto_relay") && !state.busy && !state.relaying &&
+    return json_read::boolAt(meshStatus, "auto_relay") && !state.busy() && !state.relaying &&
            json_read::boolAt(state.status, "loaded") && state.relayRounds < kMaxRelayRounds;
 }
 

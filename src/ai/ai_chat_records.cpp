@@ -3,22 +3,10 @@
 #include <stdexcept>
 
 #include "ai/chat_preview.h"
+#include "ai/chat_turn.h"
 #include "ai/json_field.h"
 #include "app/safe_file_name.h"
 #include "engine/kessal_json.h"
-
-namespace {
-
-// The text under key; absent, null or another kind gives an empty text.
-QString textOf(const KessalJson& turn, const char* key) {
-    const auto it = turn.find(key);
-    if (it == turn.end() || !it->is_string()) {
-        return {};
-    }
-    return QString::fromStdString(it->get_ref<const std::string&>());
-}
-
-}  // namespace
 
 AIProjectSummary AIProjectSummary::fromJson(const KessalJson& object) {
     if (!object.is_object()) {
@@ -43,7 +31,8 @@ QString previewFromTurns(const KessalJson& turns) {
     if (!last.is_object()) {
         throw std::runtime_error("the last turn is not an object");
     }
-    return chatPreviewOf(textOf(last, "assistant"), textOf(last, "user"));
+    const ChatTurn turn = ChatTurn::fromJson(last);
+    return chatPreviewOf(turn.assistant(), turn.user());
 }
 
 }  // namespace AIChatStorage

@@ -16,6 +16,15 @@
 #include "ai/sentence_reactions.h"
 #include "engine/kessal_json.h"
 
+// What runs for the open conversation. The poll sets it from the engine's task at every tick; between ticks the
+// send road moves it when it asks for a reply and when the reply ends.
+enum class ReplyPhase {
+    idle,          // nothing runs
+    loadingModel,  // the engine loads a model
+    generating,    // the engine generates a reply, or the send road has just asked it for one
+    plexReply,     // the send road has asked the multiplex host for a reply (the engine's own task stays idle)
+};
+
 // The whole state of the chat hub. The open conversation and the records read from the engine are replaced whole
 // on every change, so a view always sees a whole list.
 struct AIChatState {
@@ -52,9 +61,8 @@ struct AIChatState {
     std::optional<QString> readOnlyReason;
     bool loading = true;
     AIInferenceBackend backendChoice = AIInferenceBackend::cpuTiled;
-    bool busy = false;
+    ReplyPhase replyPhase = ReplyPhase::idle;
     AIChatSettings settings;
-    std::optional<std::string> lastTaskPhase;
     std::optional<AIInferenceBackend> requestedBackend;
     std::int64_t lastStreamSeq = -1;
     std::string lastStreamPhase;
@@ -81,8 +89,10 @@ struct AIChatState {
     bool libraryChatOpen() const { return projectId && chatId; }
     // A library chat whose file could not be read is open: it shows, takes no message and is never saved.
     bool readOnlyChatOpen() const { return libraryChatOpen() && readOnlyReason.has_value(); }
+    // A reply or a model load runs.
+    bool busy() const { return replyPhase != ReplyPhase::idle; }
     // A reply is being generated or awaited; its end writes into the open conversation.
-    bool replyRunning() const { return streamTurnIndex.has_value() || (busy && lastTaskPhase == "chat_generate"); }
+    bool replyRunning() const { return streamTurnIndex.has_value() || replyPhase == ReplyPhase::generating; }
     // Forgets the last reply's metrics and hits together with the turn they belong to.
     void clearReplyResult() {
         metrics.reset();

@@ -1,43 +1,36 @@
 #include "ai/ai_chat_turns.h"
 
-#include "engine/json_read.h"
-#include "engine/kessal_json.h"
+#include <utility>
+#include <vector>
 
 namespace chat_turns {
 
 namespace {
 
-bool holdsList(const KessalJson& turn, const char* key) {
-    const auto found = turn.find(key);
-    return found != turn.end() && found->is_array();
+ChatTurn turnAt(const KessalJson& turns, int index) {
+    return ChatTurn::fromJson(turns[static_cast<std::size_t>(index)]);
 }
 
 }  // namespace
-
-QString text(const KessalJson& turn, const char* key) {
-    return QString::fromStdString(json_read::stringAt(turn, key));
-}
-
-KessalJson userTurn(const QString& text) {
-    return KessalJson{{"user", text.toStdString()}, {"assistant", ""}};
-}
 
 bool holds(const KessalJson& turns, std::optional<int> index) {
     return index && *index >= 0 && turns.is_array() && static_cast<std::size_t>(*index) < turns.size() &&
            turns[static_cast<std::size_t>(*index)].is_object();
 }
 
-KessalJson withValue(const KessalJson& turns, std::optional<int> index, const char* key, const KessalJson& value) {
+KessalJson withTurn(const KessalJson& turns, std::optional<int> index, const std::function<void(ChatTurn&)>& edit) {
     if (!holds(turns, index)) {
         return turns;
     }
     KessalJson list = turns;
-    list[static_cast<std::size_t>(*index)][key] = value;
+    ChatTurn turn = turnAt(list, *index);
+    edit(turn);
+    list[static_cast<std::size_t>(*index)] = std::move(turn).toJson();
     return list;
 }
 
 KessalJson withoutEmptyReply(const KessalJson& turns, std::optional<int> index) {
-    if (!holds(turns, index) || !text(turns[static_cast<std::size_t>(*index)], "assistant").isEmpty()) {
+    if (!holds(turns, index) || !turnAt(turns, *index).assistant().isEmpty()) {
         return turns;
     }
     KessalJson list = turns;
@@ -48,61 +41,61 @@ KessalJson withoutEmptyReply(const KessalJson& turns, std::optional<int> index) 
 KessalJson withReplyResult(const KessalJson& turns, std::optional<int> index, const KessalJson& ragHits,
                            const std::optional<KessalJson>& metrics) {
     const bool hasHits = ragHits.is_array() && !ragHits.empty();
-    if ((!hasHits && !metrics) || !holds(turns, index) ||
-        text(turns[static_cast<std::size_t>(*index)], "assistant").isEmpty()) {
+    if ((!hasHits && !metrics) || !holds(turns, index) || turnAt(turns, *index).assistant().isEmpty()) {
         return turns;
     }
-    KessalJson list = turns;
-    KessalJson& turn = list[static_cast<std::size_t>(*index)];
-    if (hasHits) {
-        turn["rag_hits"] = ragHits;
-    }
-    if (metrics) {
-        turn["metrics"] = *metrics;
-    }
-    return list;
+    return withTurn(turns, index, [&](ChatTurn& turn) {
+        if (hasHits) {
+            turn.setRagHits(ragHits);
+        }
+        if (metrics) {
+            turn.setMetrics(*metrics);
+        }
+    });
 }
 
 MergedTurns mergeHistory(const KessalJson& pageTurns, const KessalJson& history, const KessalJson& streamReactions) {
     MergedTurns out{KessalJson::array(), std::nullopt};
     const std::size_t held = history.is_array() ? history.size() : 0;
+    std::vector<ChatTurn> historyTurns;
+    historyTurns.reserve(held);
+    for (std::size_t at = 0; at < held; ++at) {
+        historyTurns.push_back(ChatTurn::fromJson(history[at]));
+    }
     std::size_t next = 0;  // the first history turn not yet placed
-    const auto place = [&](std::size_t at, const KessalJson* pageTurn) {
-        KessalJson turn = history[at];
-        if (pageTurn != nullptr && turn.is_object()) {
-            for (const char* key : {"rag_hits", "reactions"}) {
-                if (holdsList(*pageTurn, key)) {
-                    turn[key] = pageTurn->at(key);
-                }
+    const auto place = [&](std::size_t at, const ChatTurn* pageTurn) {
+        ChatTurn turn = std::move(historyTurns[at]);
+        if (pageTurn != nullptr) {
+            if (const KessalJson* hits = pageTurn->ragHits()) {
+                turn.setRagHits(*hits);
             }
-            const auto metrics = pageTurn->find("metrics");
-            if (metrics != pageTurn->end() && metrics->is_object() && !turn.contains("metrics")) {
-                turn["metrics"] = *metrics;
+            if (const KessalJson* reactions = pageTurn->reactions()) {
+                turn.setReactions(*reactions);
+            }
+            if (const KessalJson* metrics = pageTurn->metrics(); metrics != nullptr && !turn.hasMetrics()) {
+                turn.setMetrics(*metrics);
             }
         }
         if (at + 1 == held) {
             out.lastHistoryTurn = static_cast<int>(out.turns.size());
         }
-        out.turns.push_back(std::move(turn));
-    };
-    const auto userOf = [](const KessalJson& turn) {
-        return turn.is_object() ? json_read::stringAt(turn, "user") : std::string();
+        out.turns.push_back(std::move(turn).toJson());
     };
     if (pageTurns.is_array()) {
-        for (const KessalJson& pageTurn : pageTurns) {
-            const bool relayed = pageTurn.is_object() && json_read::boolAt(pageTurn, "remote");
+        for (const KessalJson& record : pageTurns) {
+            ChatTurn pageTurn = ChatTurn::fromJson(record);
             std::size_t match = held;
-            if (!relayed && pageTurn.is_object()) {
-                const std::string user = userOf(pageTurn);
+            if (!pageTurn.remote() && pageTurn.isRecord()) {
+                const QString user = pageTurn.user();
                 for (std::size_t at = next; at < held; ++at) {
-                    if (history[at].is_object() && userOf(history[at]) == user) {
+                    if (historyTurns[at].isRecord() && historyTurns[at].user() == user) {
                         match = at;
                         break;
                     }
                 }
             }
             if (match == held) {
-                out.turns.push_back(pageTurn);
+                out.turns.push_back(std::move(pageTurn).toJson());
                 continue;
             }
             for (; next < match; ++next) {
@@ -117,8 +110,10 @@ MergedTurns mergeHistory(const KessalJson& pageTurns, const KessalJson& history,
     }
     if (out.lastHistoryTurn && streamReactions.is_array() && !streamReactions.empty()) {
         KessalJson& reply = out.turns[static_cast<std::size_t>(*out.lastHistoryTurn)];
-        if (reply.is_object() && !holdsList(reply, "reactions")) {
-            reply["reactions"] = streamReactions;
+        ChatTurn turn = ChatTurn::fromJson(reply);
+        if (turn.isRecord() && turn.reactions() == nullptr) {
+            turn.setReactions(streamReactions);
+            reply = std::move(turn).toJson();
         }
     }
     return out;

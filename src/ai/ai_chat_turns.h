@@ -1,25 +1,20 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
-#include <QString>
-
+#include "ai/chat_turn.h"
 #include "engine/kessal_json.h"
 
 // Edits of a conversation (a JSON array of turn records). Each returns a new list with changed copies; the list
 // given is never edited in place.
 namespace chat_turns {
 
-// The turn's text under `key`; "" when absent or not a text.
-QString text(const KessalJson& turn, const char* key);
-// A turn of the send road: {"user": text, "assistant": ""}.
-KessalJson userTurn(const QString& text);
 // True when the index names a turn of the list.
 bool holds(const KessalJson& turns, std::optional<int> index);
-// The list with the turn at the index replaced by a copy whose `key` is `value`; unchanged when the index names
-// no turn.
-KessalJson withValue(const KessalJson& turns, std::optional<int> index, const char* key, const KessalJson& value);
-// The list without the turn at the index when that turn's "assistant" is empty or absent.
+// The list with the turn at the index replaced by an edited copy; unchanged when the index names no turn.
+KessalJson withTurn(const KessalJson& turns, std::optional<int> index, const std::function<void(ChatTurn&)>& edit);
+// The list without the turn at the index when that turn's reply is empty or absent.
 KessalJson withoutEmptyReply(const KessalJson& turns, std::optional<int> index);
 // The list with the reply's hits (when not empty) and metrics (when set) on the turn at the index, when that turn
 // has reply text; unchanged otherwise.
@@ -32,8 +27,8 @@ struct MergedTurns {
 };
 
 // The engine's history merged into the page's conversation. The history's turns are the record of what they hold:
-// each page turn the history holds (the next history turn with the same "user", relayed turns never) is replaced by
-// the history's, which keeps the page turn's "rag_hits" and "reactions" lists and its "metrics" when it has none.
+// each page turn the history holds (the next history turn with the same user text, relayed turns never) is replaced
+// by the history's, which keeps the page turn's hit and reaction lists and its metrics when it has none.
 // Every page turn the history does not hold (relayed and multiplex turns, turns the engine trimmed) stays where it
 // was; history turns the page lacks join in the history's order. The reply's turn takes the running reply's
 // reactions when it has none.

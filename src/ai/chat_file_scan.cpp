@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ai/chat_turn.h"
 #include "engine/kessal_json.h"
 #include "engine/kessal_json_limits.h"
 
@@ -161,10 +162,10 @@ private:
                 }
             }
         } else if (role == Role::Turn) {
-            if (key == "assistant") {
+            if (key == ChatTurn::kAssistantKey) {
                 return &scan.lastAssistant;
             }
-            if (key == "user") {
+            if (key == ChatTurn::kUserKey) {
                 return &scan.lastUser;
             }
         }

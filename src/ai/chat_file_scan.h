@@ -9,7 +9,7 @@
 
 // A chat or thread file read for its list row without building the document: the bytes are checked as the JSON
 // library parses them (the same texts are accepted), and only the top-level members asked for, the length of
-// "turns" and its last turn's "assistant" and "user" are kept. A repeated key counts with its last value, as in
+// "turns" and its last turn's reply and user text are kept. A repeated key counts with its last value, as in
 // the parsed document. No recursion; like the parse, nesting deeper than kessal_json::kMaxDepth is not JSON.
 namespace chat_file_scan {
 

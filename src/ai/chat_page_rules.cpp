@@ -50,10 +50,10 @@ std::vector<AppBarButton> appBarButtons(const AIChatState& state) {
     if (state.inChat()) {
         buttons.push_back({AppBarAction::plexLink, QStringLiteral("Doze Link (LAN multiplex)")});
         buttons.push_back({AppBarAction::zarnikLink, QStringLiteral("Zarnik Link (LAN)")});
-        buttons.push_back({AppBarAction::exportChat, QStringLiteral("Export"), !state.busy});
+        buttons.push_back({AppBarAction::exportChat, QStringLiteral("Export"), !state.busy()});
         buttons.push_back({AppBarAction::trash,
                            state.threadId ? QStringLiteral("Reset thread") : QStringLiteral("Clear chat"),
-                           !state.busy});
+                           !state.busy()});
     }
     buttons.push_back({AppBarAction::refresh, QStringLiteral("Refresh"), !state.loading});
     return buttons;

@@ -1,6 +1,7 @@
 #include "ai/conversation_rules.h"
 
 #include "ai/ai_chat_state.h"
+#include "ai/chat_turn.h"
 #include "ai/json_field.h"
 #include "ai/qwen_thinking.h"
 #include "app/shown_text.h"
@@ -11,14 +12,6 @@ namespace {
 
 QString textOr(const KessalJson& object, const char* key) {
     return object.is_object() ? json_field::textAt(object, key).value_or(QString()) : QString();
-}
-
-bool isListAt(const KessalJson& object, const char* key) {
-    if (!object.is_object()) {
-        return false;
-    }
-    const auto it = object.find(key);
-    return it != object.end() && it->is_array();
 }
 
 bool modelLoaded(const AIChatState& state) {
@@ -33,26 +26,25 @@ bool replyGenerating(const AIChatState& state) {
 }
 
 ConversationTurnView turnView(const AIChatState& state, int index) {
-    const KessalJson& turn = state.turns.at(static_cast<std::size_t>(index));
+    const ChatTurn turn = ChatTurn::fromJson(state.turns.at(static_cast<std::size_t>(index)));
     ConversationTurnView out;
-    out.userText = shown_text::replyHead(textOr(turn, "user"));
+    out.userText = shown_text::replyHead(turn.user());
     out.streaming = index + 1 == static_cast<int>(state.turns.size()) && replyGenerating(state);
-    out.wholeReply = assistantDisplayForTurn(turn, state.repoId.value_or(QString()), out.streaming);
+    out.wholeReply = assistantDisplayForReply(turn.rawReply(), state.repoId.value_or(QString()), out.streaming);
     out.replyText = shown_text::replyHead(out.wholeReply);
     out.replyCut = shown_text::isReplyCut(out.wholeReply);
     out.generating = out.streaming && out.replyText.isEmpty();
     out.showReply = !out.generating && (out.streaming || !out.replyText.isEmpty());
-    out.hasHits = isListAt(turn, "rag_hits");
+    out.hasHits = turn.ragHits() != nullptr;
     out.hitsExpanded = out.hasHits && state.expandedRagTurns.contains(index);
-    out.hasReactions = isListAt(turn, "reactions");
-    const auto remote = turn.is_object() ? turn.find("remote") : turn.end();
-    if (turn.is_object() && remote != turn.end() && remote->is_boolean() && remote->get<bool>()) {
-        QString label = textOr(turn, "remote_emoji_name");
+    out.hasReactions = turn.reactions() != nullptr;
+    if (turn.remote()) {
+        QString label = turn.remotePersonaName();
         if (label.isEmpty()) {
-            label = textOr(turn, "remote_device");
+            label = turn.remoteDevice();
         }
         out.remoteLabel = label.isEmpty() ? QStringLiteral("peer") : shown_text::name(label);
-        out.remoteEmojiFile = textOr(turn, "remote_emoji_file");
+        out.remoteEmojiFile = turn.remotePersonaFile();
     }
     return out;
 }
@@ -69,7 +61,7 @@ QString generatingLabel(const AIChatState& state) {
 }
 
 std::optional<QString> emptyHint(const AIChatState& state, bool plexClientConnected) {
-    if (!state.turns.empty() || state.busy) {
+    if (!state.turns.empty() || state.busy()) {
         return std::nullopt;
     }
     if (state.readOnlyChatOpen()) {
@@ -87,7 +79,7 @@ ConversationInput input(const AIChatState& state, bool plexClientConnected) {
         out.hint = *state.readOnlyReason;
         return out;
     }
-    out.canSend = !state.busy && (plexClientConnected || (state.repoId && modelLoaded(state)));
+    out.canSend = !state.busy() && (plexClientConnected || (state.repoId && modelLoaded(state)));
     if (out.canSend) {
         out.hint = QStringLiteral("Message… · Enter sends, Shift+Enter adds a line");
     } else if (!state.repoId) {

@@ -1,6 +1,7 @@
 #include "ai/kessal_swarm_engine.h"
 
 #include "ai/ai_task_record.h"
+#include "ai/chat_turn.h"
 #include "engine/json_read.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_json.h"
@@ -55,7 +56,7 @@ std::string KessalSwarmEngine::streamText() {
 
 std::string KessalSwarmEngine::lastHistoryAssistant() {
     const KessalRows history = m_engine.aiChatHistory();
-    return history.empty() ? std::string() : json_read::stringAt(history.json().back(), "assistant");
+    return history.empty() ? std::string() : json_read::stringAt(history.json().back(), ChatTurn::kAssistantKey);
 }
 
 std::string KessalSwarmEngine::lastError() {

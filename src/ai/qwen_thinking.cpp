@@ -1,25 +1,7 @@
 #include "ai/qwen_thinking.h"
 
+#include "ai/chat_turn.h"
 #include "engine/kessal_json.h"
-
-namespace {
-
-// The turn's "assistant_raw", else its "assistant", else "". An empty raw text counts as none, so it never hides
-// the answer of a turn.
-QString rawReply(const KessalJson& turn) {
-    if (!turn.is_object()) {
-        return {};
-    }
-    for (const char* key : {"assistant_raw", "assistant"}) {
-        const auto found = turn.find(key);
-        if (found != turn.end() && found->is_string() && !found->get_ref<const std::string&>().empty()) {
-            return QString::fromStdString(found->get<std::string>());
-        }
-    }
-    return {};
-}
-
-}  // namespace
 
 namespace QwenThinkingParser {
 
@@ -47,26 +29,29 @@ QwenThinkingParts parse(const QString& text) {
 }
 
 KessalJson applyToTurn(const KessalJson& turn) {
-    if (!turn.is_object()) {
+    return applyToChatTurn(ChatTurn::fromJson(turn)).toJson();
+}
+
+ChatTurn applyToChatTurn(ChatTurn turn) {
+    if (!turn.isRecord()) {
         return turn;
     }
-    const QString raw = rawReply(turn);
+    const QString raw = turn.rawReply();
     const QwenThinkingParts parts = parse(raw);
-    KessalJson copy = turn;
     if (!parts.thinking.isEmpty()) {
-        copy["thinking"] = parts.thinking.toStdString();
+        turn.setThinking(parts.thinking);
     } else {
-        copy.erase("thinking");
+        turn.clearThinking();
     }
     if (!parts.assistant.isEmpty()) {
-        copy["assistant"] = parts.assistant.toStdString();
+        turn.setAssistant(parts.assistant);
     } else if (!parts.unclosed) {
-        copy["assistant"] = raw.toStdString();
+        turn.setAssistant(raw);
     }
     if (!parts.assistantRaw.isEmpty()) {
-        copy["assistant_raw"] = parts.assistantRaw.toStdString();
+        turn.setAssistantRaw(parts.assistantRaw);
     }
-    return copy;
+    return turn;
 }
 
 }  // namespace QwenThinkingParser
@@ -76,7 +61,10 @@ bool isQwenRepo(const QString& repoId) {
 }
 
 QString assistantDisplayForTurn(const KessalJson& turn, const QString& repoId, bool streaming) {
-    const QString raw = rawReply(turn);
+    return assistantDisplayForReply(ChatTurn::fromJson(turn).rawReply(), repoId, streaming);
+}
+
+QString assistantDisplayForReply(const QString& raw, const QString& repoId, bool streaming) {
     if (!isQwenRepo(repoId)) {
         return raw;
     }

@@ -4,6 +4,7 @@
 #include <map>
 #include <utility>
 
+#include "ai/chat_turn.h"
 #include "engine/kessal_json.h"
 
 namespace retrieval_rules {
@@ -148,8 +149,9 @@ KessalJson activeRagHits(const KessalJson& ragHits, const KessalJson& turns) {
         return ragHits;
     }
     if (turns.is_array() && !turns.empty()) {
-        if (const KessalJson* last = member(turns.back(), "rag_hits"); last != nullptr && last->is_array()) {
-            return *last;
+        const ChatTurn last = ChatTurn::fromJson(turns.back());
+        if (const KessalJson* hits = last.ragHits()) {
+            return *hits;
         }
     }
     return KessalJson::array();

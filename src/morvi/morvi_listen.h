@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include <QHostAddress>
@@ -19,10 +20,13 @@ enum class MorviBindFailure : std::uint8_t {
 
 struct MorviListenConfig {
     static constexpr std::uint16_t kDefaultPort = 17481;
+    // Datagrams read and not yet folded are held up to this many bytes; a burst beyond it is counted as dropped.
+    static constexpr std::size_t kDefaultQueueBytes = 64 * 1024 * 1024;
 
     MorviListenScope scope = MorviListenScope::loopback;
     // 0 binds a free port (tests).
     std::uint16_t port = kDefaultPort;
+    std::size_t queueBytes = kDefaultQueueBytes;
 
     // The scope from ZZ_MORVI_LISTEN ("lan" opens it; anything else or unset keeps loopback), on the default port.
     static MorviListenConfig fromEnvironment();

@@ -3,23 +3,17 @@
 #include <algorithm>
 #include <utility>
 
-#include <QHostAddress>
 #include <QPromise>
-#include <QUdpSocket>
 
 #include "morvi/morvi_layout.h"
-#include "morvi/morvi_socket_drops.h"
-
-namespace {
-
-// The largest UDP payload over IPv4.
-constexpr qsizetype kMaxDatagramBytes = 65536;
-
-}  // namespace
+#include "morvi/morvi_socket_reader.h"
 
 MorviReceiver::MorviReceiver(MorviListenConfig config, QObject* parent) : QObject(parent), m_config(config) {}
 
-MorviReceiver::~MorviReceiver() = default;
+// The reader's thread ends before the receiver goes, so it never wakes a receiver that is gone.
+MorviReceiver::~MorviReceiver() {
+    stop();
+}
 
 QFuture<bool> MorviReceiver::start() {
     auto promise = std::make_shared<QPromise<bool>>();
@@ -38,21 +32,12 @@ QFuture<bool> MorviReceiver::start() {
             bool bound = false;
             // A stop() or dispose() since start() overtook this bind: nothing is bound or published.
             if (generation == m_startGeneration && !m_disposed) {
-                auto* socket = new QUdpSocket(this);
-                // The port is ours alone: a second instance or another program cannot take the feed. The socket
-                // only receives, so no time-to-live is set.
-                if (socket->bind(m_config.bindAddress(), m_config.port, QAbstractSocket::DontShareAddress)) {
-                    socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kReceiveBufferBytes);
-                    connect(socket, &QUdpSocket::readyRead, this, &MorviReceiver::readDatagrams);
-                    m_socket = socket;
-                    m_bindFailure = MorviBindFailure::none;
-                    m_dropsSeen = morviSocketDrops(socket->socketDescriptor()).value_or(0);
-                    bound = true;
-                } else {
-                    m_bindFailure = socket->error() == QAbstractSocket::AddressInUseError ? MorviBindFailure::portInUse
-                                                                                          : MorviBindFailure::other;
-                    delete socket;
-                }
+                // Called on the reader's thread; the take runs here.
+                const auto wake = [this] {
+                    QMetaObject::invokeMethod(this, &MorviReceiver::takeDatagrams, Qt::QueuedConnection);
+                };
+                m_reader = MorviSocketReader::bind(m_config, wake, m_bindFailure);
+                bound = m_reader != nullptr;
             }
             promise->addResult(bound);
             promise->finish();
@@ -66,11 +51,7 @@ QFuture<bool> MorviReceiver::start() {
 
 void MorviReceiver::stop() {
     ++m_startGeneration;
-    if (m_socket != nullptr) {
-        m_socket->close();
-        m_socket->deleteLater();
-        m_socket = nullptr;
-    }
+    m_reader.reset();
 }
 
 void MorviReceiver::dispose() {
@@ -84,48 +65,38 @@ void MorviReceiver::dispose() {
 }
 
 bool MorviReceiver::isListening() const {
-    return m_socket != nullptr && m_socket->state() == QAbstractSocket::BoundState;
+    return m_reader != nullptr;
 }
 
 std::uint16_t MorviReceiver::localPort() const {
-    return isListening() ? m_socket->localPort() : 0;
+    return isListening() ? m_reader->localPort() : 0;
 }
 
-// Every pending datagram up to kMaxBytesPerRead: a burst is taken as fast as it comes, and the socket signals
-// again for what is left, so a flood still lets the event loop run in between.
-void MorviReceiver::readDatagrams() {
-    if (m_datagram.size() < kMaxDatagramBytes) {
-        m_datagram.resize(kMaxDatagramBytes);
-    }
-    qint64 taken = 0;
-    while (m_socket != nullptr && taken < kMaxBytesPerRead && m_socket->hasPendingDatagrams()) {
-        QHostAddress sender;
-        const qint64 read = m_socket->readDatagram(m_datagram.data(), m_datagram.size(), &sender);
-        if (read < 0) {
-            break;
-        }
-        taken += std::max<qint64>(read, 1);
-        if (m_config.acceptsSender(sender)) {
-            ingestDatagram(QByteArrayView(m_datagram.constData(), read));
-        }
-    }
-    countDrops();
+std::uint64_t MorviReceiver::datagramsRead() const {
+    return isListening() ? m_reader->datagramsRead() : 0;
 }
 
-void MorviReceiver::countDrops() {
-    if (m_socket == nullptr) {
-        return;
+// The read datagrams in order, up to kMaxBytesPerTake a call; a call posted again takes the rest, so a burst
+// still lets the event loop run in between.
+void MorviReceiver::takeDatagrams() {
+    std::size_t taken = 0;
+    while (m_reader != nullptr && taken < kMaxBytesPerTake) {
+        std::optional<MorviDatagramBatch> batch = m_reader->queue().take();
+        if (!batch) {
+            return;
+        }
+        if (batch->dropped != 0) {
+            m_state.m_droppedDatagrams += static_cast<std::int64_t>(batch->dropped);
+            publishState();
+        }
+        for (std::size_t i = 0; i < batch->size(); ++i) {
+            const std::string_view datagram = batch->at(i);
+            ingestDatagram(QByteArrayView(datagram.data(), static_cast<qsizetype>(datagram.size())));
+        }
+        taken += std::max<std::size_t>(batch->weight(), 1);
     }
-    const std::optional<std::uint32_t> drops = morviSocketDrops(m_socket->socketDescriptor());
-    if (!drops) {
-        return;
-    }
-    // The kernel's counter wraps at 32 bits, and so does the difference.
-    const std::uint32_t added = *drops - m_dropsSeen;
-    if (added != 0) {
-        m_dropsSeen = *drops;
-        m_state.m_droppedDatagrams += added;
-        publishState();
+    if (m_reader != nullptr) {
+        QMetaObject::invokeMethod(this, &MorviReceiver::takeDatagrams, Qt::QueuedConnection);
     }
 }
 

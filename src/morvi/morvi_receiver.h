@@ -16,23 +16,20 @@
 #include "morvi/morvi_run_fingerprint.h"
 #include "morvi/morvi_state.h"
 
-class QUdpSocket;
+class MorviSocketReader;
 
 // Receives the layer-event feed: datagrams of "morvi1" lines on a UDP socket (or fed in directly), folded into an
-// immutable MorviState per line. stateChanged and rawLine are emitted asynchronously (from a posted call, after
-// the step that made the value), in order; a disposed receiver emits nothing more. UI thread only.
+// immutable MorviState per line. The socket is read on a thread of its own (MorviSocketReader); the fold, the
+// state and the signals stay on the receiver's thread. stateChanged and rawLine are emitted asynchronously (from a
+// posted call, after the step that made the value), in order; a disposed receiver emits nothing more.
 class MorviReceiver : public QObject {
     Q_OBJECT
 public:
     static constexpr std::size_t kMaxLogLines = 200;
     // Layers kept per run; a line of a new layer beyond it is counted and logged but not added.
     static constexpr std::size_t kMaxLayersPerRun = 4096;
-    // A read event takes every pending datagram up to this many bytes, then lets the event loop run; the socket
-    // signals again while more are pending.
-    static constexpr qint64 kMaxBytesPerRead = 256 * 1024;
-    // The receive buffer asked for, so that a burst waits in the kernel instead of being dropped (the system may
-    // grant less: Linux caps it at net.core.rmem_max).
-    static constexpr int kReceiveBufferBytes = 8 * 1024 * 1024;
+    // A take folds the read datagrams up to this many bytes, then lets the event loop run before it goes on.
+    static constexpr std::size_t kMaxBytesPerTake = 256 * 1024;
 
     explicit MorviReceiver(MorviListenConfig config = MorviListenConfig::fromEnvironment(), QObject* parent = nullptr);
     ~MorviReceiver() override;
@@ -41,7 +38,7 @@ public:
     // yields true once bound; false when the bind fails or stop()/dispose() came first (nothing is then bound or
     // published).
     QFuture<bool> start();
-    // Closes the socket, if any.
+    // Closes the socket, if any; the port is free on return. Datagrams read and not yet folded are dropped.
     void stop();
     // stop(), then no more signals; closed() is emitted once, at once.
     void dispose();
@@ -52,6 +49,8 @@ public:
     std::uint16_t localPort() const;
     // Why the last start() bound nothing (none after a bind, and before any start()).
     MorviBindFailure bindFailure() const { return m_bindFailure; }
+    // Datagrams the socket's reader has taken off the socket since the last start(), folded or not.
+    std::uint64_t datagramsRead() const;
 
     // One datagram's bytes, read one character per byte (ISO 8859-1).
     void ingestDatagram(QByteArrayView bytes);
@@ -76,8 +75,7 @@ signals:
     void closed();
 
 private:
-    void readDatagrams();
-    void countDrops();
+    void takeDatagrams();
     void foldLayer(const MorviEvent& event);
     void beginNewRun(const std::string& label);
     // A state, or the event whose raw line goes out.
@@ -89,12 +87,8 @@ private:
     void flush();
 
     MorviListenConfig m_config;
-    QUdpSocket* m_socket = nullptr;
+    std::unique_ptr<MorviSocketReader> m_reader;
     MorviBindFailure m_bindFailure = MorviBindFailure::none;
-    // The kernel's drop counter as last read.
-    std::uint32_t m_dropsSeen = 0;
-    // Reused for every datagram read.
-    QByteArray m_datagram;
     MorviState m_state;
     MorviRunFingerprint m_fingerprint;
     std::string m_branchSignature;

@@ -146,10 +146,7 @@ TEST_F(ChatHousekeepingTest, WhatARunningReplyWritesIntoIsNotDeleted) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.open();
-        chat().update([](AIChatState& state) {
-            state.busy = true;
-            state.lastTaskPhase = "chat_generate";
-        });
+        chat().update([](AIChatState& state) { state.replyPhase = ReplyPhase::generating; });
         screen.notices.clear();
         screen.dialogAnswers = {true};
         const std::size_t mark = standin::callLogMark();
@@ -159,13 +156,13 @@ TEST_F(ChatHousekeepingTest, WhatARunningReplyWritesIntoIsNotDeleted) {
         EXPECT_TRUE(screen.notices[0].error);
         EXPECT_TRUE(chatCallsSince(mark).empty());
         EXPECT_TRUE(c.kept());
-        chat().update([](AIChatState& state) { state.busy = false; });
+        chat().update([](AIChatState& state) { state.replyPhase = ReplyPhase::idle; });
         ASSERT_TRUE(settle(nav().goHome()));
     }
 
     // A thread that is not open goes while the reply runs.
     openThread(thread);
-    chat().update([](AIChatState& state) { state.busy = true; });
+    chat().update([](AIChatState& state) { state.replyPhase = ReplyPhase::generating; });
     screen.dialogAnswers = {true};
     ASSERT_TRUE(settle(house().deleteZarnikThread("thread_2")));
     EXPECT_FALSE(exists(threadFolder("thread_2")));

@@ -195,7 +195,7 @@ TEST_P(ChatAutoRelayTest, APeersReplyIsAnsweredOnlyWhenAutoRelayIsTrue) {
     ASSERT_NO_FATAL_FAILURE(readyThread());
     ASSERT_NO_FATAL_FAILURE(meshStatusIs(row.status));
     ASSERT_NO_FATAL_FAILURE(drainOnce(chat(), std::string("[") + kPeerReply + "]"));
-    ASSERT_TRUE(waitUntil([this] { return !chat().state().relaying && !chat().state().busy; }));
+    ASSERT_TRUE(waitUntil([this] { return !chat().state().relaying && !chat().state().busy(); }));
 
     if (row.answered) {
         const KessalJson history = engine().aiChatHistory().json();
@@ -236,7 +236,7 @@ TEST_F(ChatMeshTest, APeersReplyWhileARelayIsAnsweredIsShownNotAnsweredAndTheStr
     EXPECT_EQ(turns()[2]["assistant"], "Are you there?");
 
     advanceClock(60'000);
-    ASSERT_TRUE(waitUntil([this] { return !chat().state().relaying && !chat().state().busy; }));
+    ASSERT_TRUE(waitUntil([this] { return !chat().state().relaying && !chat().state().busy(); }));
     EXPECT_EQ(standin::callCount("KessalAIChatGenerate"), 1);
     EXPECT_EQ(chat().state().relayRounds, 1);
 }
@@ -253,7 +253,7 @@ TEST_F(ChatMeshTest, RelaysStopAfterThreeAnswersUntilTheUserSpeaks) {
         advanceClock(60'000);
         chat().pollTick();
         advanceClock(60'000);
-        ASSERT_TRUE(tickUntil([this] { return !chat().state().busy && !chat().state().relaying; })) << round;
+        ASSERT_TRUE(tickUntil([this] { return !chat().state().busy() && !chat().state().relaying; })) << round;
     }
     EXPECT_EQ(standin::callCount("KessalAIChatGenerate"), 3);
     EXPECT_EQ(engine().aiChatHistory().size(), 3u);
@@ -268,7 +268,7 @@ TEST_F(ChatMeshTest, RelaysStopAfterThreeAnswersUntilTheUserSpeaks) {
     EXPECT_TRUE(chat().submitInput(QStringLiteral("Thanks, that is all.")));
     EXPECT_EQ(chat().state().relayRounds, 0);
     advanceClock(60'000);
-    ASSERT_TRUE(waitUntil([this] { return !chat().state().busy; }));
+    ASSERT_TRUE(waitUntil([this] { return !chat().state().busy(); }));
 }
 
 TEST_F(ChatMeshTest, ARelayedTurnAfterAReplyGetsNoneOfItsHitsOrMetricsWhenTheLibraryChatIsSavedOnClosing) {

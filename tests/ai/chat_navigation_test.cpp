@@ -92,10 +92,7 @@ TEST_F(ChatNavigationTest, WhileAReplyRunsNoMoveLeavesItsConversationButAModelLo
         {"go home", [&] { return nav().goHome(); }},
         {"leave the thread", [&] { return nav().backFromChat(); }},
     };
-    chat().update([](AIChatState& state) {
-        state.busy = true;
-        state.lastTaskPhase = "chat_generate";
-    });
+    chat().update([](AIChatState& state) { state.replyPhase = ReplyPhase::generating; });
     for (const Move& move : moves) {
         SCOPED_TRACE(move.name);
         screen.notices.clear();
@@ -107,7 +104,7 @@ TEST_F(ChatNavigationTest, WhileAReplyRunsNoMoveLeavesItsConversationButAModelLo
     }
 
     // A model load is busy too, but no reply writes at its end.
-    chat().update([](AIChatState& state) { state.lastTaskPhase = "chat_load"; });
+    chat().update([](AIChatState& state) { state.replyPhase = ReplyPhase::loadingModel; });
     ASSERT_TRUE(settle(nav().openZarnikThread(other)));
     EXPECT_EQ(chat().state().threadId, "thread_2");
 }

@@ -120,7 +120,7 @@ std::vector<std::string> tooltips(const std::vector<AppBarButton>& buttons) {
 
 TEST(ChatPageAppBar, ActionsByPlaceAndWhatHoldsThemBack) {
     AIChatState busyThread = inThread();
-    busyThread.busy = true;
+    busyThread.replyPhase = ReplyPhase::generating;
     AIChatState loading = homeState();
     loading.loading = true;
     struct Case {

@@ -11,6 +11,7 @@
 
 #include "chat_reply_fixture.h"
 #include "support/call_log_reading.h"
+#include "support/standin_control.h"
 
 namespace chat_poll_test {
 
@@ -60,7 +61,8 @@ TEST_F(ChatBootTest, BootHandsTheEngineItsRootAndTheSavedSettingsThenListsAndPol
     EXPECT_EQ(chat().state().settings.max_reply_tokens, 96);
     EXPECT_FALSE(chat().state().loading);
     EXPECT_FALSE(chat().state().catalog.empty());
-    EXPECT_EQ(chat().state().lastTaskPhase, std::optional<std::string>("idle"));
+    EXPECT_GE(standin::callCount("KessalAIGetTaskJSON"), 1) << "the boot polled";
+    EXPECT_EQ(chat().state().replyPhase, ReplyPhase::idle);
 }
 
 TEST_F(ChatBootTest, ClosedBeforeTheSettingsAreLoadedStartsNoRefreshPollOrTimer) {
@@ -116,7 +118,7 @@ TEST_F(ChatPollTest, AReplyThatEndsWithAnEngineErrorShowsItOnceAndDropsOnlyTheRe
     EXPECT_EQ(errorNotices(), (std::vector<QString>{QStringLiteral("Simulated chat_generate failure"),
                                                     QStringLiteral("Exception: Simulated chat_generate failure")}));
     EXPECT_EQ(turns(), KessalJson::array({peerPrompt}));
-    EXPECT_FALSE(chat().state().busy);
+    EXPECT_FALSE(chat().state().busy());
     EXPECT_FALSE(QFile::exists(threadFile()));
 }
 
@@ -268,24 +270,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ChatPollTest, ATaskReplyThatCannotBeReadSkipsTheTickAndIsLoggedOnce) {
     ASSERT_NO_FATAL_FAILURE(boot());
-    chat().update([](AIChatState& state) {
-        state.busy = true;
-        state.lastTaskPhase = "chat_generate";
-    });
+    chat().update([](AIChatState& state) { state.replyPhase = ReplyPhase::generating; });
     const KessalJson taskBefore = chat().state().task;
     WarningLog warnings;
     control(R"({"reply": {"KessalAIGetTaskJSON": "[]"}})");
     chat().pollTick();
     chat().pollTick();
 
-    EXPECT_TRUE(chat().state().busy);
-    EXPECT_EQ(chat().state().lastTaskPhase, std::optional<std::string>("chat_generate"));
+    EXPECT_TRUE(chat().state().busy());
+    EXPECT_EQ(chat().state().replyPhase, ReplyPhase::generating);
     EXPECT_EQ(chat().state().task, taskBefore);
     EXPECT_TRUE(screen.notices.empty());
     EXPECT_EQ(warnings.countContaining(QStringLiteral("Chat poll")), 1);
 
     control(R"({"reply": {"KessalAIGetTaskJSON": null}})");
     chat().pollTick();
-    EXPECT_FALSE(chat().state().busy);
-    EXPECT_EQ(chat().state().lastTaskPhase, std::optional<std::string>("idle"));
+    EXPECT_FALSE(chat().state().busy());
+    EXPECT_EQ(chat().state().replyPhase, ReplyPhase::idle);
 }

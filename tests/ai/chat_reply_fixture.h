@@ -56,12 +56,12 @@ protected:
         holdClock();
         chat().mountModel(backend);
         chat().pollTick();
-        ASSERT_EQ(chat().state().lastTaskPhase, std::optional<std::string>("chat_load"));
+        ASSERT_EQ(chat().state().replyPhase, ReplyPhase::loadingModel);
         advanceClock(60'000);
         chat().pollTick();
         control(R"({"clock": "real"})");
         ASSERT_TRUE(loaded());
-        ASSERT_FALSE(chat().state().busy);
+        ASSERT_FALSE(chat().state().busy());
     }
     bool loaded() { return json_read::boolAt(chat().state().status, "loaded"); }
 

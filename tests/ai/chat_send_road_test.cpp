@@ -21,14 +21,14 @@ TEST_F(ChatSendRoadTest, AReplyStreamsIntoItsTurnAndEndsAsTheEnginesHistoryWithI
     EXPECT_TRUE(chat().submitInput(QStringLiteral("  Tell me about the moon.  ")));
     ASSERT_EQ(turns().size(), 1u);
     EXPECT_EQ(turns()[0], (KessalJson{{"user", "Tell me about the moon."}, {"assistant", ""}}));
-    EXPECT_TRUE(chat().state().busy);
+    EXPECT_TRUE(chat().state().busy());
 
     advanceClock(200);
     ASSERT_TRUE(waitUntil([this] { return !assistantAt(0).isEmpty(); }));
     const QString streamed = assistantAt(0);
 
     advanceClock(60'000);
-    ASSERT_TRUE(waitUntil([this] { return !chat().state().busy; }));
+    ASSERT_TRUE(waitUntil([this] { return !chat().state().busy(); }));
     const KessalJson history = engine().aiChatHistory().json();
     ASSERT_EQ(turns().size(), 1u);
     EXPECT_EQ(turns()[0]["user"], history[0]["user"]);
@@ -63,7 +63,7 @@ TEST_F(ChatSendRoadTest, ARefusedGenerateShowsTheEnginesErrorAndKeepsTheEmptyTur
 
     EXPECT_EQ(errorNotices(), std::vector<QString>{QStringLiteral("GPU lost")});
     EXPECT_EQ(turns(), KessalJson::array({{{"user", "Hello"}, {"assistant", ""}}}));
-    EXPECT_FALSE(chat().state().busy);
+    EXPECT_FALSE(chat().state().busy());
 }
 
 TEST_F(ChatSendRoadTest, AReplyThatDoesNotEndInTimeFailsWithTheTimeOutAndDropsItsEmptyTurn) {
@@ -75,7 +75,7 @@ TEST_F(ChatSendRoadTest, AReplyThatDoesNotEndInTimeFailsWithTheTimeOutAndDropsIt
 
     EXPECT_EQ(errorNotices(), std::vector<QString>{QStringLiteral("Exception: Chat generation timed out")});
     EXPECT_TRUE(turns().empty());
-    EXPECT_FALSE(chat().state().busy);
+    EXPECT_FALSE(chat().state().busy());
 }
 
 TEST_F(ChatSendRoadTest, WhenThePollAndTheSendRoadBothCompleteAReplyTheyLeaveTheSameReactionsAndFile) {
@@ -227,7 +227,7 @@ TEST_P(ChatPlexRoadTest, AMultiplexClientSendsThroughTheHostAndShowsItsReplyOrIt
         EXPECT_EQ(errorNotices(), std::vector<QString>{QString::fromUtf8(row.notice)});
         EXPECT_EQ(turns()[0]["assistant"], "");
     }
-    EXPECT_FALSE(chat().state().busy);
+    EXPECT_FALSE(chat().state().busy());
     EXPECT_EQ(standin::callCount("KessalAIChatGenerate"), 0);
 }
 

@@ -166,7 +166,7 @@ TEST(ConversationRules, EmptyHintAndInputFollowTheModelAndTheReply) {
                      (c.hasRepo ? "" : " no repo"));
         AIChatState state = libraryChat("[]");
         state.status = kessal_json::parse(c.status);
-        state.busy = c.busy;
+        state.replyPhase = c.busy ? ReplyPhase::generating : ReplyPhase::idle;
         if (!c.hasRepo) {
             state.repoId.reset();
         }

@@ -61,7 +61,7 @@ TEST_P(PlexLinkReplyTest, AChatJoinedFromTheFieldGetsEachOfItsRepliesFromTheHost
     for (const char* prompt : {"Hello host", "And once more"}) {
         SCOPED_TRACE(prompt);
         ASSERT_TRUE(sendAndSettle(QString::fromUtf8(prompt)));
-        ASSERT_FALSE(chat().state().busy);
+        ASSERT_FALSE(chat().state().busy());
         EXPECT_EQ(turns().back()["user"], prompt);
         if (std::string(row.notice).empty()) {
             EXPECT_FALSE(assistantAt(turns().size() - 1).isEmpty());

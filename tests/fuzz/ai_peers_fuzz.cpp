@@ -10,7 +10,7 @@
 
 #include "ai/ai_chat_mesh.h"
 #include "ai/ai_chat_records.h"
-#include "ai/ai_chat_turns.h"
+#include "ai/chat_turn.h"
 #include "ai/entity_share_rules.h"
 #include "ai/swarm_reply_rules.h"
 #include "ai/zarnik_link_rules.h"
@@ -64,7 +64,7 @@ void checkMeshEvent(const Json& value) {
     const Json prompt = chat_mesh::withRelay(Json::array(), relay);
     ZZ_FUZZ_CHECK(prompt.size() == 1 && prompt[0].value("remote", false));
     const bool completes =
-        relay.role == QStringLiteral("assistant") && chat_turns::text(prompt[0], "assistant").isEmpty();
+        relay.role == QStringLiteral("assistant") && ChatTurn::fromJson(prompt[0]).assistant().isEmpty();
     ZZ_FUZZ_CHECK(chat_mesh::withRelay(prompt, relay).size() == (completes ? 1U : 2U));
 }
 

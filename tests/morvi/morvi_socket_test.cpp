@@ -1,3 +1,9 @@
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include <QElapsedTimer>
 #include <QNetworkInterface>
 #include <QUdpSocket>
 
@@ -5,6 +11,7 @@
 
 #include "morvi/morvi_hub.h"
 #include "morvi/morvi_receiver.h"
+#include "morvi/morvi_socket_drops.h"
 #include "morvi_recorder.h"
 #include "morvi_test_lines.h"
 
@@ -34,6 +41,52 @@ void send(const QHostAddress& from, const QHostAddress& to, std::uint16_t port, 
     ASSERT_TRUE(sender.bind(from, 0));
     ASSERT_EQ(sender.writeDatagram(text.data(), static_cast<qint64>(text.size()), to, port),
               static_cast<qint64>(text.size()));
+}
+
+// Sends one line a datagram to a loopback port.
+struct Sender {
+    Sender() { socket.bind(QHostAddress(QHostAddress::LocalHost), 0); }
+    void line(std::uint16_t port, const std::string& text) {
+        socket.writeDatagram(text.data(), static_cast<qint64>(text.size()), QHostAddress(QHostAddress::LocalHost),
+                             port);
+    }
+    QUdpSocket socket;
+};
+
+// Lines sent from a thread of its own until it has sent 20,000 or goes.
+struct Flood {
+    explicit Flood(std::uint16_t port)
+        : thread([this, port] {
+              Sender sender;
+              for (int i = 0; i < 20000 && !done; ++i) {
+                  sender.line(port, morviLayerLine(i % 64, "Dense"));
+              }
+          }) {}
+    ~Flood() {
+        done = true;
+        thread.join();
+    }
+    std::atomic<bool> done{false};
+    std::thread thread;
+};
+
+bool startAndWaitForTheFirstState(MorviReceiver& receiver, MorviRecorder& recorder) {
+    const QFuture<bool> bound = receiver.start();
+    return finished(bound) && bound.result() && recorder.waitForStates(1);
+}
+
+// Waits (generously) until the receiver's reader has taken `count` datagrams off the socket, without running the
+// event loop, as a UI thread busy elsewhere would.
+bool readWithoutTheEventLoop(const MorviReceiver& receiver, std::uint64_t count) {
+    QElapsedTimer waited;
+    waited.start();
+    while (receiver.datagramsRead() < count) {
+        if (waited.elapsed() > 20000) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 TEST(MorviSocketTest, LoopbackDatagramsBecomeStatesInOrder) {
@@ -204,28 +257,22 @@ TEST(MorviSocketTest, TheFeedPortIsBoundByOneSocketAloneAndATakenPortIsReported)
     second.shutdown();
 }
 
-TEST(MorviSocketTest, EveryDatagramPendingAtAReadIsFoldedBeforeItsStatesGoOut) {
+TEST(MorviSocketTest, EveryDatagramWaitingAtATakeIsFoldedBeforeItsStatesGoOut) {
     MorviReceiver receiver(freePort());
     MorviRecorder recorder(receiver);
     // What the receiver had folded when each state went out.
     std::vector<std::int64_t> foldedAtEmission;
     QObject::connect(&receiver, &MorviReceiver::stateChanged, &recorder.context,
                      [&] { foldedAtEmission.push_back(receiver.state().eventCount()); });
-    const QFuture<bool> bound = receiver.start();
-    ASSERT_TRUE(finished(bound));
-    ASSERT_TRUE(bound.result());
-    ASSERT_TRUE(recorder.waitForStates(1));
+    ASSERT_TRUE(startAndWaitForTheFirstState(receiver, recorder));
 
-    // The burst is sent before the event loop runs again, so it is pending in full at the first read.
+    // The burst is read before the event loop runs again, so it is waiting in full at the first take.
     constexpr int kBurst = 50;
-    const QHostAddress loopback(QHostAddress::LocalHost);
-    QUdpSocket sender;
-    ASSERT_TRUE(sender.bind(loopback, 0));
+    Sender sender;
     for (int i = 0; i < kBurst; ++i) {
-        const std::string line = morviLayerLine(i, "Dense");
-        ASSERT_EQ(sender.writeDatagram(line.data(), static_cast<qint64>(line.size()), loopback, receiver.localPort()),
-                  static_cast<qint64>(line.size()));
+        sender.line(receiver.localPort(), morviLayerLine(i, "Dense"));
     }
+    ASSERT_TRUE(readWithoutTheEventLoop(receiver, kBurst));
     ASSERT_TRUE(recorder.waitForStates(1 + kBurst));
     EXPECT_EQ(recorder.states.back().eventCount(), kBurst);
     EXPECT_EQ(recorder.states.back().latestByIdx()->size(), static_cast<std::size_t>(kBurst));
@@ -234,38 +281,120 @@ TEST(MorviSocketTest, EveryDatagramPendingAtAReadIsFoldedBeforeItsStatesGoOut) {
     EXPECT_EQ(foldedAtEmission[1], kBurst);
 }
 
-TEST(MorviSocketTest, DatagramsTheKernelDropsAreCountedAndPublished) {
-#if !defined(Q_OS_LINUX)
-    GTEST_SKIP() << "only Linux tells a socket's drops";
-#endif
+TEST(MorviSocketTest, TheSocketIsReadWhileTheUiThreadIsBusyAndTheLinesAreFoldedInOrder) {
     MorviReceiver receiver(freePort());
     MorviRecorder recorder(receiver);
-    const QFuture<bool> bound = receiver.start();
-    ASSERT_TRUE(finished(bound));
-    ASSERT_TRUE(bound.result());
-    ASSERT_TRUE(recorder.waitForStates(1));
+    ASSERT_TRUE(startAndWaitForTheFirstState(receiver, recorder));
 
-    // Far more than a receive buffer holds, sent while the receiver cannot read.
-    constexpr int kFlood = 20000;
-    const QHostAddress loopback(QHostAddress::LocalHost);
-    QUdpSocket sender;
-    ASSERT_TRUE(sender.bind(loopback, 0));
-    const std::string line = morviLayerLine(1, "Dense");
-    for (int i = 0; i < kFlood; ++i) {
-        sender.writeDatagram(line.data(), static_cast<qint64>(line.size()), loopback, receiver.localPort());
+    // The event loop does not run while the lines are sent: only a reader of its own takes them off the socket.
+    constexpr int kLines = 1000;
+    constexpr int kChunk = 200;
+    Sender sender;
+    for (int i = 0; i < kLines; ++i) {
+        sender.line(receiver.localPort(), morviLayerLine(i % 64, "Dense", R"("seq":)" + std::to_string(i + 1)));
+        if ((i + 1) % kChunk == 0) {
+            ASSERT_TRUE(readWithoutTheEventLoop(receiver, static_cast<std::uint64_t>(i + 1)));
+        }
     }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.states.back().eventCount() == kLines; }, 20000));
+    std::int64_t seq = 0;
+    for (std::size_t i = 1; i < recorder.states.size(); ++i) {
+        EXPECT_EQ(recorder.states[i].lastSeq(), seq + 1);
+        seq = recorder.states[i].lastSeq();
+    }
+    EXPECT_EQ(seq, kLines);
+    EXPECT_EQ(recorder.states.back().droppedDatagrams(), 0);
+}
+
+TEST(MorviSocketTest, WhatTheBoundedQueueRefusesIsCountedAndPublishedAndTheOldestAreKept) {
+    MorviListenConfig config = freePort();
+    config.queueBytes = 4096;
+    MorviReceiver receiver(config);
+    MorviRecorder recorder(receiver);
+    ASSERT_TRUE(startAndWaitForTheFirstState(receiver, recorder));
+
+    constexpr int kLines = 300;
+    Sender sender;
+    for (int i = 0; i < kLines; ++i) {
+        sender.line(receiver.localPort(), morviLayerLine(i, "Dense"));
+    }
+    ASSERT_TRUE(readWithoutTheEventLoop(receiver, kLines));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return recorder.states.back().droppedDatagrams() > 0 || recorder.states.back().eventCount() == kFlood; },
-        60000));
-    if (recorder.states.back().eventCount() == kFlood) {
-        GTEST_SKIP() << "the receive buffer held the whole flood";
-    }
+        [&] {
+            const MorviState& last = recorder.states.back();
+            return last.eventCount() + last.droppedDatagrams() == kLines;
+        },
+        20000));
     const MorviState& counted = recorder.states.back();
+    EXPECT_GT(counted.droppedDatagrams(), 0);
     EXPECT_GT(counted.eventCount(), 0);
-    EXPECT_LE(counted.eventCount() + counted.droppedDatagrams(), kFlood);
+    // The datagrams that fitted are the first ones, in order.
+    ASSERT_EQ(counted.latestByIdx()->size(), static_cast<std::size_t>(counted.eventCount()));
+    for (std::int64_t idx = 0; idx < counted.eventCount(); ++idx) {
+        EXPECT_EQ(counted.latestByIdx()->at(static_cast<std::size_t>(idx)).idx(), idx);
+    }
     // A new run keeps the count.
     receiver.ingestLine(R"({"v":"morvi1","phase":"sweep"})");
     EXPECT_EQ(receiver.state().droppedDatagrams(), counted.droppedDatagrams());
+}
+
+TEST(MorviSocketTest, TheKernelsDropsOnASocketAreToldWhereThePlatformTellsThem) {
+#if !defined(Q_OS_LINUX)
+    EXPECT_FALSE(morviSocketDrops(0));
+    GTEST_SKIP() << "only Linux tells a socket's drops";
+#endif
+    QUdpSocket unread;
+    ASSERT_TRUE(unread.bind(QHostAddress(QHostAddress::LocalHost), 0));
+    unread.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+    ASSERT_EQ(morviSocketDrops(unread.socketDescriptor()), 0u);
+    // Far more than the small buffer holds.
+    Sender sender;
+    for (int i = 0; i < 500; ++i) {
+        sender.line(unread.localPort(), morviLayerLine(i, "Dense"));
+    }
+    const std::optional<std::uint32_t> drops = morviSocketDrops(unread.socketDescriptor());
+    ASSERT_TRUE(drops);
+    EXPECT_GT(*drops, 0u);
+    EXPECT_LT(*drops, 500u);
+    EXPECT_FALSE(morviSocketDrops(-1));
+}
+
+TEST(MorviSocketTest, TheReceiverGoesSafelyWhileItsReaderIsTakingAFlood) {
+    enum class End { stop, dispose, destroy };
+    for (const End end : {End::stop, End::dispose, End::destroy}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        auto receiver = std::make_unique<MorviReceiver>(freePort());
+        MorviRecorder recorder(*receiver);
+        ASSERT_TRUE(startAndWaitForTheFirstState(*receiver, recorder));
+        const std::uint16_t port = receiver->localPort();
+
+        Flood flood(port);
+        // Mid-flood: batches are queued and a take is posted.
+        ASSERT_TRUE(readWithoutTheEventLoop(*receiver, 100));
+        switch (end) {
+            case End::stop:
+                receiver->stop();
+                EXPECT_FALSE(receiver->isListening());
+                break;
+            case End::dispose:
+                receiver->dispose();
+                EXPECT_TRUE(recorder.closed);
+                break;
+            case End::destroy:
+                receiver.reset();
+                break;
+        }
+        // The port is free at once.
+        QUdpSocket next;
+        EXPECT_TRUE(next.bind(QHostAddress(QHostAddress::LocalHost), port, QAbstractSocket::DontShareAddress));
+        const std::size_t published = recorder.states.size();
+        // Whatever was posted before the end runs now and finds no reader.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+        if (end != End::stop) {
+            EXPECT_EQ(recorder.states.size(), published);
+        }
+    }
 }
 
 TEST(MorviHubTest, TheGlowFadesOnTheHubTimerAndReopeningStartsAfresh) {

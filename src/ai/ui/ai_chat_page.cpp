@@ -11,6 +11,7 @@
 #include "ai/ai_chat_housekeeping.h"
 #include "ai/ai_chat_navigation.h"
 #include "ai/chat_page_rules.h"
+#include "ai/chat_turn.h"
 #include "ai/plex_host_state.h"
 #include "ai/retrieval_rules.h"
 #include "ai/ui/chat_chrome.h"
@@ -120,8 +121,12 @@ AIChatPage::AIChatPage(KessalEngine& engine, QWidget* parent) : QWidget(parent) 
     });
     connect(m_conversation, &ConversationView::panelFullViewRequested, this, [this](int turn) {
         const KessalJson& turns = m_chat->state().turns;
-        if (turn >= 0 && turn < static_cast<int>(turns.size()) && turns[turn].contains("rag_hits")) {
-            showRagHitsSheet(this, turns[turn]["rag_hits"],
+        if (turn < 0 || turn >= static_cast<int>(turns.size())) {
+            return;
+        }
+        const ChatTurn shown = ChatTurn::fromJson(turns[turn]);
+        if (const KessalJson* hits = shown.ragHits()) {
+            showRagHitsSheet(this, *hits,
                              m_chat->state().inZarnikChat() ? RetrievalLane::thread : RetrievalLane::library,
                              QStringLiteral("Chunks used for this reply"));
         }

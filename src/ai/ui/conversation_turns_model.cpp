@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "ai/ai_chat_state.h"
+#include "ai/chat_turn.h"
 
 namespace {
 
@@ -13,20 +14,16 @@ QString conversationKey(const AIChatState& state) {
            state.repoId.value_or(QString());
 }
 
-const KessalJson& listAt(const KessalJson& turn, const char* key) {
+const KessalJson& orEmpty(const KessalJson* list) {
     static const KessalJson empty = KessalJson::array();
-    if (!turn.is_object()) {
-        return empty;
-    }
-    const auto it = turn.find(key);
-    return it != turn.end() && it->is_array() ? *it : empty;
+    return list != nullptr ? *list : empty;
 }
 
 }  // namespace
 
 ConversationTurnsModel::Row ConversationTurnsModel::rowOf(const AIChatState& state, int index) {
-    const KessalJson& turn = state.turns.at(static_cast<std::size_t>(index));
-    return Row{conversation_rules::turnView(state, index), listAt(turn, "rag_hits"), listAt(turn, "reactions")};
+    const ChatTurn turn = ChatTurn::fromJson(state.turns.at(static_cast<std::size_t>(index)));
+    return Row{conversation_rules::turnView(state, index), orEmpty(turn.ragHits()), orEmpty(turn.reactions())};
 }
 
 void ConversationTurnsModel::sync(const AIChatState& state) {

@@ -25,7 +25,7 @@ public:
     void refreshTurn(const AIChatState& state, int index);
 
     const ConversationTurnView& turn(int row) const { return m_rows.at(static_cast<std::size_t>(row)).view; }
-    // The turn's "rag_hits" or "reactions" list (empty when it has none).
+    // The turn's retrieval hits or sentence reactions (empty when it has none).
     const KessalJson& hits(int row) const { return m_rows.at(static_cast<std::size_t>(row)).hits; }
     const KessalJson& reactions(int row) const { return m_rows.at(static_cast<std::size_t>(row)).reactions; }
 

@@ -14,7 +14,7 @@ class RagChunksPanel : public QFrame {
     Q_OBJECT
 
 public:
-    // `hits` is the reply's "rag_hits" list (anything else shows as no hits).
+    // `hits` is the reply's list of retrieval hits (anything else shows as no hits).
     RagChunksPanel(const KessalJson& hits, RetrievalLane lane, bool expanded, QWidget* parent = nullptr);
 
 signals:

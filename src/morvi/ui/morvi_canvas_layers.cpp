@@ -25,11 +25,23 @@ void MorviCanvasLayers::paint(QPainter& painter, const MorviPainter& frame, QSiz
         m_layout = frame.sharedLayout();
         m_canvas = canvas;
         m_scale = scale;
-        m_pictures = {};
+        m_pixels = QSize(std::max(1, static_cast<int>(std::ceil(canvas.width() * scale))),
+                         std::max(1, static_cast<int>(std::ceil(canvas.height() * scale))));
+        m_columns = (m_pixels.width() + kTilePixels - 1) / kTilePixels;
+        m_rows = (m_pixels.height() + kTilePixels - 1) / kTilePixels;
+        m_fit = frame.fit(canvas);
+        m_strokes = m_fit ? frame.strokes(*m_fit) : std::vector<MorviStroke>();
+        m_strokeReach.clear();
+        for (const MorviStroke& stroke : m_strokes) {
+            m_strokeReach.push_back(morviStrokeReach(stroke));
+        }
+        m_items = {};
+        for (std::vector<QImage>& tiles : m_tiles) {
+            tiles.assign(tileCount(), QImage());
+        }
     }
-    const std::optional<MorviFit> fit = frame.fit(canvas);
     const QRectF area = exposed & QRectF(QPointF(0, 0), canvas);
-    if (!fit || area.isEmpty()) {
+    if (!m_fit || area.isEmpty()) {
         return;
     }
 
@@ -58,7 +70,7 @@ void MorviCanvasLayers::paint(QPainter& painter, const MorviPainter& frame, QSiz
             if (nodes[i].isBranch() != branches || !looks[i].active) {
                 continue;
             }
-            const QRectF box = MorviPainter::slabBox(nodes[i], *fit)
+            const QRectF box = MorviPainter::slabBox(nodes[i], *m_fit)
                                    .adjusted(-kOutlineMargin, -kOutlineMargin, kOutlineMargin, kOutlineMargin) &
                                area;
             if (box.isEmpty()) {
@@ -72,24 +84,57 @@ void MorviCanvasLayers::paint(QPainter& painter, const MorviPainter& frame, QSiz
     }
 }
 
-const QImage& MorviCanvasLayers::ensure(Picture which, const MorviPainter& frame) {
-    QImage& image = m_pictures[static_cast<std::size_t>(which)];
+std::size_t MorviCanvasLayers::tilesDrawn(Picture which) const {
+    const std::vector<QImage>& tiles = m_tiles[static_cast<std::size_t>(which)];
+    return static_cast<std::size_t>(
+        std::count_if(tiles.begin(), tiles.end(), [](const QImage& t) { return !t.isNull(); }));
+}
+
+const QImage& MorviCanvasLayers::tile(Picture which, const MorviPainter& frame, int column, int row) {
+    const auto picture = static_cast<std::size_t>(which);
+    QImage& image = m_tiles[picture][static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) +
+                                     static_cast<std::size_t>(column)];
     if (!image.isNull()) {
         return image;
     }
-    const QSize size(std::max(1, static_cast<int>(std::ceil(m_canvas.width() * m_scale))),
-                     std::max(1, static_cast<int>(std::ceil(m_canvas.height() * m_scale))));
-    image = QImage(size, QImage::Format_RGB32);
+    std::optional<Items>& items = m_items[picture];
+    if (!items) {
+        static constexpr MorviSlabLook kLooks[] = {{false, 0.0}, {true, 0.0}, {true, 1.0}};
+        items.emplace();
+        items->slabs = frame.slabs(*m_fit, kLooks[picture]);
+        for (const MorviSlab& slab : items->slabs) {
+            items->reach.push_back(morviSlabReach(slab));
+        }
+    }
+    const QRect pixels =
+        QRect(column * kTilePixels, row * kTilePixels, kTilePixels, kTilePixels) & QRect(QPoint(0, 0), m_pixels);
+    image = QImage(pixels.size(), QImage::Format_RGB32);
     image.fill(QColor::fromRgba(AppColors::kMorviCanvas));
     QPainter painter(&image);
+    painter.translate(-pixels.topLeft());
     painter.scale(m_scale, m_scale);
-    static constexpr MorviSlabLook kLooks[] = {{false, 0.0}, {true, 0.0}, {true, 1.0}};
-    paintMorviLayout(painter, frame, m_canvas, kLooks[static_cast<std::size_t>(which)]);
+    const QRectF area(pixels.x() / m_scale, pixels.y() / m_scale, pixels.width() / m_scale, pixels.height() / m_scale);
+    paintMorviItems(painter, m_strokes, m_strokeReach, items->slabs, items->reach, area);
     return image;
 }
 
 void MorviCanvasLayers::copy(QPainter& painter, Picture which, const MorviPainter& frame, const QRectF& area) {
-    const QImage& image = ensure(which, frame);
-    painter.drawImage(area, image,
-                      QRectF(area.x() * m_scale, area.y() * m_scale, area.width() * m_scale, area.height() * m_scale));
+    const QRectF pixels(area.x() * m_scale, area.y() * m_scale, area.width() * m_scale, area.height() * m_scale);
+    const int firstColumn = std::max(0, static_cast<int>(std::floor(pixels.left() / kTilePixels)));
+    const int lastColumn = std::min(m_columns - 1, static_cast<int>(std::ceil(pixels.right() / kTilePixels)) - 1);
+    const int firstRow = std::max(0, static_cast<int>(std::floor(pixels.top() / kTilePixels)));
+    const int lastRow = std::min(m_rows - 1, static_cast<int>(std::ceil(pixels.bottom() / kTilePixels)) - 1);
+    for (int row = firstRow; row <= lastRow; ++row) {
+        for (int column = firstColumn; column <= lastColumn; ++column) {
+            const QRectF bounds(column * kTilePixels, row * kTilePixels, kTilePixels, kTilePixels);
+            const QRectF part = pixels & bounds;
+            if (part.isEmpty()) {
+                continue;
+            }
+            const QImage& image = tile(which, frame, column, row);
+            painter.drawImage(
+                QRectF(part.x() / m_scale, part.y() / m_scale, part.width() / m_scale, part.height() / m_scale), image,
+                part.translated(-bounds.topLeft()));
+        }
+    }
 }

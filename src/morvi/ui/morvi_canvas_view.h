@@ -11,7 +11,8 @@
 // with the wheel (0.8× to 2.5×, around the pointer; panning stays within the canvas). A new painter repaints only
 // when MorviPainter::shouldRepaint says so, and then only the slabs whose look changed (all of them when the glow
 // moves, or the layout or its fit); several painters set within one event-loop pass cost one paint. Frames are
-// copied from the layout's pictures (MorviCanvasLayers), drawn again only for another layout, size or zoom.
+// copied from the layout's pictures (MorviCanvasLayers), drawn by tiles as frames first show them and again only
+// for another layout, size or zoom.
 class MorviCanvasView : public QGraphicsView {
     Q_OBJECT
 
@@ -27,6 +28,8 @@ public:
 
     // The layout as the canvas shows it, unzoomed, at the canvas's size.
     QImage render() const;
+    // The pictures frames are copied from.
+    const MorviCanvasLayers& layers() const { return m_layers; }
 
 protected:
     void drawBackground(QPainter* painter, const QRectF& rect) override;

@@ -72,7 +72,48 @@ void drawSlab(QPainter& painter, const MorviSlab& slab) {
     drawLabel(painter, slab);
 }
 
+void beginItems(QPainter& painter) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+}
+
 }  // namespace
+
+QRectF morviStrokeReach(const MorviStroke& stroke) {
+    QRectF hull = QRectF(stroke.from, stroke.to).normalized();
+    if (stroke.kind == MorviStrokeKind::arc) {
+        // A quadratic curve stays within the triangle of its ends and its control point.
+        const QPointF control = MorviPainter::arcControl(stroke.from, stroke.to);
+        hull |= QRectF(control, control);
+    }
+    const double half = stroke.width / 2 + 1;
+    return hull.adjusted(-half, -half, half, half);
+}
+
+QRectF morviSlabReach(const MorviSlab& slab) {
+    // The label is wrapped to the box's width and centred on it, so it reaches past the box only up and down, by as
+    // many lines as it has beyond the box's height; this leaves room for a dozen and more.
+    const double across = slab.outlineWidth + slab.fontPixels;
+    const double upDown = slab.outlineWidth + std::max(2 * slab.box.height(), 8 * slab.fontPixels);
+    return slab.box.adjusted(-across, -upDown, across, upDown);
+}
+
+void paintMorviItems(QPainter& painter, const std::vector<MorviStroke>& strokes, const std::vector<QRectF>& strokeReach,
+                     const std::vector<MorviSlab>& slabs, const std::vector<QRectF>& slabReach, const QRectF& area) {
+    beginItems(painter);
+    for (std::size_t i = 0; i < strokes.size(); ++i) {
+        if (strokeReach[i].intersects(area)) {
+            drawStroke(painter, strokes[i]);
+        }
+    }
+    for (std::size_t i = 0; i < slabs.size(); ++i) {
+        if (slabReach[i].intersects(area)) {
+            drawSlab(painter, slabs[i]);
+        }
+    }
+    painter.restore();
+}
 
 void paintMorviLayout(QPainter& painter, const MorviPainter& layout, QSizeF canvas,
                       std::optional<MorviSlabLook> every) {
@@ -80,9 +121,7 @@ void paintMorviLayout(QPainter& painter, const MorviPainter& layout, QSizeF canv
     if (!fit) {
         return;
     }
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
+    beginItems(painter);
     for (const MorviStroke& stroke : layout.strokes(*fit)) {
         drawStroke(painter, stroke);
     }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
+#include <QRectF>
 #include <QSizeF>
 
 #include "morvi/morvi_painter.h"
@@ -12,3 +14,11 @@ class QPainter;
 // labels, in the painter's order; each slab in its own look, or every slab in `every`.
 void paintMorviLayout(QPainter& painter, const MorviPainter& layout, QSizeF canvas,
                       std::optional<MorviSlabLook> every = std::nullopt);
+
+// Where a stroke or a slab (its outline and its label block included) may leave paint.
+QRectF morviStrokeReach(const MorviStroke& stroke);
+QRectF morviSlabReach(const MorviSlab& slab);
+
+// Draws the strokes, then the slabs with their labels, in order, leaving out those whose reach misses `area`.
+void paintMorviItems(QPainter& painter, const std::vector<MorviStroke>& strokes, const std::vector<QRectF>& strokeReach,
+                     const std::vector<MorviSlab>& slabs, const std::vector<QRectF>& slabReach, const QRectF& area);

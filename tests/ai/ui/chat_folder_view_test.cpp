@@ -310,8 +310,7 @@ TEST_F(ChatFolderViewTest, TheSideFormHasBackAndDeleteAndNoDropZone) {
     EXPECT_EQ(calls, QStringList({"home", "delete notes", "new chat"}));
 
     // While a reply runs, the open library's delete does not react.
-    state.busy = true;
-    state.lastTaskPhase = "chat_generate";
+    state.replyPhase = ReplyPhase::generating;
     view->setState(state);
     click(button(*view, "Delete library"));
     EXPECT_EQ(calls.size(), 3);

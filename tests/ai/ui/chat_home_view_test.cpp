@@ -96,8 +96,7 @@ TEST_F(ChatHomeViewTest, ATapOpensTheCardAndItsBinAsksToDeleteIt) {
 
 TEST_F(ChatHomeViewTest, WhileAReplyRunsAThreadsBinDoesNothing) {
     AIChatState state = listedState();
-    state.busy = true;
-    state.lastTaskPhase = "chat_generate";
+    state.replyPhase = ReplyPhase::generating;
     view.setState(state);
     QSignalSpy deleted(&view, &ChatHomeView::threadDeleteRequested);
     click(list(0), 0, true);

@@ -267,7 +267,7 @@ TEST_F(ConversationViewTest, WhileAReplyRunsNothingIsSent) {
     addTurns(1);
     show();
     QTest::keyClicks(view.field(), "queued");
-    state.busy = true;
+    state.replyPhase = ReplyPhase::generating;
     show();
     EXPECT_FALSE(view.sendButton()->isEnabled());
     EXPECT_FALSE(view.field()->isEnabled());

@@ -1,6 +1,7 @@
 // The HUD canvas as shown: frames copied from its cached pictures match the direct painting in every look, and a
 // step that relights a few slabs repaints only their area.
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -121,6 +122,45 @@ TEST_F(MorviCanvasViewTest, FramesFromTheCachedPicturesMatchTheDirectPaintingInE
         m_view.setPainter(painter);
         EXPECT_LE(largestDifference(shown(), paintedDirectly(painter, c.size)), 3);
     }
+}
+
+TEST_F(MorviCanvasViewTest, AFrameDrawsOnlyThePartsOfThePicturesItShows) {
+    m_view.resize(500, 300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_view.viewport()->size() == QSize(500, 300); }, kWaitMs));
+    const auto layout = runLayoutOf(kRun);
+    using Picture = MorviCanvasLayers::Picture;
+    const MorviCanvasLayers& layers = m_view.layers();
+
+    // Zoomed in, the view shows a corner of a picture 2.5 times the canvas.
+    const double zoom = MorviCanvasView::kMaxZoom / m_view.zoom();
+    m_view.scale(zoom, zoom);
+    m_view.centerOn(0, 0);
+    m_view.setPainter(framePainterOf(layout, 0, 0.5, true));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return layers.tilesDrawn(Picture::lit) > 0; }, kWaitMs));
+    const double scale = m_view.zoom() * m_view.devicePixelRatioF();
+    const auto tilesAcross = [](double pixels) {
+        return static_cast<std::size_t>(std::ceil(pixels / MorviCanvasLayers::kTilePixels));
+    };
+    EXPECT_EQ(layers.tileCount(), tilesAcross(500 * scale) * tilesAcross(300 * scale));
+    // The view's own pixels, and at most one tile more each way for a view that does not start on a tile's edge.
+    const std::size_t visible =
+        (tilesAcross(500 * m_view.devicePixelRatioF()) + 1) * (tilesAcross(300 * m_view.devicePixelRatioF()) + 1);
+    for (const Picture picture : {Picture::unlit, Picture::lit}) {
+        EXPECT_GT(layers.tilesDrawn(picture), 0u);
+        EXPECT_LE(layers.tilesDrawn(picture), visible);
+        EXPECT_LT(layers.tilesDrawn(picture), layers.tileCount());
+    }
+    EXPECT_EQ(layers.tilesDrawn(Picture::inactive), 0u);
+
+    // A step that relights one slab draws only the tiles under it.
+    m_view.resetTransform();
+    m_view.setPainter(framePainterOf(layout, 0, 0, true));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return layers.tilesDrawn(Picture::inactive) > 0; }, kWaitMs));
+    EXPECT_EQ(layers.tilesDrawn(Picture::inactive), layers.tileCount());
+    m_view.setPainter(framePainterOf(layout, 120, 0, false));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return layers.tilesDrawn(Picture::lit) > 0; }, kWaitMs));
+    EXPECT_LT(layers.tilesDrawn(Picture::lit), layers.tileCount());
+    EXPECT_LE(largestDifference(shown(), paintedDirectly(framePainterOf(layout, 120, 0, false), QSize(500, 300))), 3);
 }
 
 TEST_F(MorviCanvasViewTest, AScrubStepRepaintsOnlyTheSlabsWhoseLookChanged) {

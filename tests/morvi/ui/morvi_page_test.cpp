@@ -4,9 +4,11 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QTest>
@@ -116,29 +118,40 @@ TEST_F(MorviPageTest, APortHeldByAnotherProgramIsSaidInsteadOfAnEmptyFeed) {
     EXPECT_FALSE(MorviHub::instance().isStarted());
 }
 
-TEST_F(MorviPageTest, ABurstBeyondTheReceiveBufferShowsTheDroppedCountInTheConsole) {
-#if !defined(Q_OS_LINUX)
-    GTEST_SKIP() << "only Linux tells a socket's drops";
-#endif
+TEST_F(MorviPageTest, ABurstBeyondWhatTheFeedHoldsShowsTheDroppedCountInTheConsole) {
+    // A small hold, so that a burst sent while the page cannot fold overflows it.
+    MorviListenConfig config{MorviListenScope::loopback, 0};
+    config.queueBytes = 16 * 1024;
+    MorviHub::instance().setListenConfig(config);
     MorviPage& page = openPage();
     ASSERT_TRUE(QTest::qWaitFor([] { return MorviHub::instance().isStarted(); }, kPageWaitMs));
-    const std::uint16_t port = MorviHub::instance().receiver().localPort();
+    MorviReceiver& receiver = MorviHub::instance().receiver();
     const QHostAddress loopback(QHostAddress::LocalHost);
     QUdpSocket sender;
     ASSERT_TRUE(sender.bind(loopback, 0));
-    constexpr int kFlood = 20000;
+    constexpr int kBurst = 2000;
     const QByteArray line(R"({"v":"morvi1","idx":0,"layer":"Dense"})");
-    for (int i = 0; i < kFlood; ++i) {
-        sender.writeDatagram(line, loopback, port);
+    for (int i = 0; i < kBurst; ++i) {
+        sender.writeDatagram(line, loopback, receiver.localPort());
     }
+    // All of it read off the socket before the page folds any.
+    QElapsedTimer waited;
+    waited.start();
+    while (receiver.datagramsRead() < kBurst && waited.elapsed() < 20000) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(receiver.datagramsRead(), static_cast<std::uint64_t>(kBurst));
     QToolButton* header = page.panel().console().header();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return header->text().contains(" dropped") || MorviHub::instance().state().eventCount() == kFlood; },
+        [&] {
+            const MorviState& state = MorviHub::instance().state();
+            return state.eventCount() + state.droppedDatagrams() == kBurst;
+        },
         60000));
-    if (MorviHub::instance().state().eventCount() == kFlood) {
-        GTEST_SKIP() << "the receive buffer held the whole flood";
-    }
-    EXPECT_TRUE(header->text().startsWith("console (200) · ")) << header->text().toStdString();
+    const std::int64_t dropped = MorviHub::instance().state().droppedDatagrams();
+    EXPECT_GT(dropped, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return header->text().endsWith(QStringLiteral(" dropped")); }, kPageWaitMs));
+    EXPECT_EQ(header->text(), QStringLiteral("console (200) · %1 dropped").arg(dropped));
 }
 
 TEST_F(MorviPageTest, ItShowsTheTitleTheHelpAndBothHalvesSideBySide) {
