@@ -11,13 +11,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include <QApplication>
 #include <QElapsedTimer>
 
 #include "ai/ai_chat_mesh.h"
 #include "ai/ai_chat_state.h"
-#include "ai/qwen_thinking.h"
 #include "ai/ui/conversation_view.h"
 #include "engine/kessal_json.h"
 
@@ -83,10 +83,8 @@ Stalls streamReply(std::size_t bytes) {
         timer.start();
         KessalJson turn = state.turns.back();
         turn["assistant_raw"] = raw;
-        turn["assistant"] = assistantDisplayForTurn(turn, *state.repoId, true).toStdString();
-        KessalJson turns = state.turns;
-        turns.back() = std::move(turn);
-        state.turns = std::move(turns);
+        turn["assistant"] = raw;  // the display text of a model without a thinking part
+        state.turns.back() = std::move(turn);
         view->setState(state, false);
         paint(view);
         stalls.add(timer.elapsed());
@@ -111,7 +109,7 @@ Stalls drainRelays(int relays, std::size_t bytes, bool refreshPerRelay) {
                                   {"device", "desk-" + std::to_string(i % 4)},
                                   {"role", i % 2 == 0 ? "user" : "assistant"},
                                   {"text", text}};
-        state.turns = chat_mesh::withRelay(state.turns, chat_mesh::relayOf(event));
+        state.turns = chat_mesh::withRelay(std::move(state.turns), chat_mesh::relayOf(event));
         if (refreshPerRelay) {
             view->setState(state, false);
         }

@@ -63,7 +63,7 @@ QFuture<void> done() {
 }  // namespace
 
 AIChatController::AIChatController(KessalEngine& engine, AIChatServices services, QObject* parent)
-    : QObject(parent), m_engine(engine), m_services(std::move(services)) {
+    : QObject(parent), m_engine(engine), m_services(std::move(services)), m_lists(m_services.runInBackground) {
     m_pollTimer.setParent(this);
     m_pollTimer.setInterval(m_services.timing.pollIntervalMs);
     connect(&m_pollTimer, &QTimer::timeout, this, &AIChatController::pollTick);
@@ -209,42 +209,45 @@ void AIChatController::runPoll() {
 }
 
 void AIChatController::refreshAll() {
+    std::vector<AIProjectSummary> projects;
+    ChatListsRequest request;
     try {
-        std::vector<AIProjectSummary> projects;
         for (const KessalJson& row : m_engine.ragListProjects()) {
             projects.push_back(AIProjectSummary::fromJson(row));
+            request.projectIds.push_back(projects.back().id);
         }
-        std::vector<AIZarnikThreadSummary> threads = AIZarnikThreadStorage::listThreads();
-        std::map<QString, int> counts;
-        std::optional<std::vector<AIProjectChatSummary>> openChats;
-        for (const AIProjectSummary& project : projects) {
-            std::vector<AIProjectChatSummary> listed = AIProjectStorage::listChats(project.id);
-            counts[project.id] = static_cast<int>(listed.size());
-            // The open library's listing serves its chat list too.
-            if (project.id == m_state.projectId && !openChats) {
-                openChats = std::move(listed);
-            }
-        }
-        std::vector<AIProjectChatSummary> chats = openChats           ? std::move(*openChats)
-                                                  : m_state.projectId ? AIProjectStorage::listChats(*m_state.projectId)
-                                                                      : std::vector<AIProjectChatSummary>();
+    } catch (const std::exception& error) {
+        update([&error](AIChatState& state) { state.error = text(error.what()); });
+        return;
+    }
+    request.openProjectId = m_state.projectId;
+    m_lists.read(std::move(request), [this, projects = std::move(projects)](ChatListings listed) mutable {
         if (!m_mounted) {
             return;
         }
-        KessalJson catalog = m_engine.aiCatalog().json();
-        KessalJson ragStatus = m_engine.ragStatus();
-        update([&](AIChatState& state) {
-            state.catalog = std::move(catalog);
-            state.projects = std::move(projects);
-            state.threads = std::move(threads);
-            state.chatCounts = std::move(counts);
-            ++state.listsRevision;
-            state.projectChats = std::move(chats);
-            state.ragStatus = std::move(ragStatus);
-        });
-    } catch (const std::exception& error) {
-        update([&error](AIChatState& state) { state.error = text(error.what()); });
-    }
+        if (listed.failure) {
+            update([&listed](AIChatState& state) { state.error = *listed.failure; });
+            return;
+        }
+        try {
+            KessalJson catalog = m_engine.aiCatalog().json();
+            KessalJson ragStatus = m_engine.ragStatus();
+            update([&](AIChatState& state) {
+                state.catalog = std::move(catalog);
+                state.projects = std::move(projects);
+                state.threads = std::move(listed.threads);
+                state.chatCounts = std::move(listed.chatCounts);
+                ++state.listsRevision;
+                // A library opened since the read keeps the chats its opening listed.
+                if (listed.openProjectId == state.projectId) {
+                    state.projectChats = std::move(listed.openChats);
+                }
+                state.ragStatus = std::move(ragStatus);
+            });
+        } catch (const std::exception& error) {
+            update([&error](AIChatState& state) { state.error = text(error.what()); });
+        }
+    });
 }
 
 // ---- State changes ----
@@ -621,16 +624,21 @@ void AIChatController::applyStreamChunk() {
         return;
     }
     ChatTurn turn = ChatTurn::fromJson(m_state.turns[static_cast<std::size_t>(*target)]);
-    turn.setAssistantRaw(text(raw));
-    turn.setAssistant(assistantDisplayForTurn(turn, true));
-    turn = applyQwenTurnParts(std::move(turn));
+    if (isQwenRepo(m_state.repoId.value_or(QString()))) {
+        turn.setAssistantRaw(text(raw));
+        turn.setAssistant(assistantDisplayForTurn(turn, true));
+        turn = applyQwenTurnParts(std::move(turn));
+    } else {
+        // Without a thinking part the reply shows as the model wrote it; a reply of megabytes is not converted.
+        turn.setReplyAsWritten(raw);
+    }
     update([&](AIChatState& state) {
         cursors(state);
-        KessalJson turns = state.turns;
-        turns[static_cast<std::size_t>(*target)] = turn.toJson();
-        state.turns = std::move(turns);
+        state.turns[static_cast<std::size_t>(*target)] = std::move(turn).toJson();
     });
-    processStreamReactions(text(raw));
+    if (m_state.inZarnikChat()) {
+        processStreamReactions(text(raw));
+    }
     scrollToEnd();
 }
 
@@ -804,7 +812,7 @@ void AIChatController::handleMeshRelay(const KessalJson& event) {
     if (relay.text.isEmpty() || (!prompt && relay.role != QStringLiteral("assistant"))) {
         return;
     }
-    update([&relay](AIChatState& state) { state.turns = chat_mesh::withRelay(state.turns, relay); });
+    update([&relay](AIChatState& state) { state.turns = chat_mesh::withRelay(std::move(state.turns), relay); });
     scrollToEnd();
     if (prompt || !chat_mesh::answersRelay(m_state, m_engine.zarnikMeshStatus())) {
         return;

@@ -11,6 +11,7 @@
 
 #include "ai/ai_chat_services.h"
 #include "ai/ai_chat_state.h"
+#include "ai/chat_lists_reader.h"
 #include "engine/edge_failure_log.h"
 
 class ChatTurn;
@@ -42,8 +43,9 @@ public:
 
     // One poll; a reply of the engine that cannot be read is logged once and the tick skipped.
     void pollTick();
-    // Libraries, threads, chat counts, the open library's chats, the catalog and the RAG status. A failure sets
-    // the error line and keeps the lists.
+    // Libraries, threads, chat counts, the open library's chats, the catalog and the RAG status. The save
+    // folder's lists are read through the services' background (the lists of the newest refresh apply); a
+    // failure sets the error line and keeps the lists.
     void refreshAll();
 
     // ---- State changes ----
@@ -141,6 +143,7 @@ private:
     AIChatState m_state;
     QTimer m_pollTimer;
     EdgeFailureLog m_failures;
+    ChatListsReader m_lists;
     bool m_mounted = true;
     bool m_holdingChanges = false;
     bool m_changedWhileHeld = false;

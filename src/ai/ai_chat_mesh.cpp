@@ -1,5 +1,7 @@
 #include "ai/ai_chat_mesh.h"
 
+#include <utility>
+
 #include "ai/ai_chat_state.h"
 #include "ai/ai_chat_turns.h"
 #include "ai/chat_turn.h"
@@ -61,7 +63,7 @@ MeshRelay relayOf(const KessalJson& event) {
     return relay;
 }
 
-KessalJson withRelay(const KessalJson& turns, const MeshRelay& relay) {
+KessalJson withRelay(KessalJson turns, const MeshRelay& relay) {
     if (relay.role == QStringLiteral("assistant") && !turns.empty()) {
         const ChatTurn last = ChatTurn::fromJson(turns.back());
         if (last.isRecord() && last.assistant().isEmpty() && last.remote()) {
@@ -70,7 +72,7 @@ KessalJson withRelay(const KessalJson& turns, const MeshRelay& relay) {
         }
     }
     const bool prompt = relay.role == QStringLiteral("user");
-    KessalJson list = turns;
+    KessalJson list = std::move(turns);
     list.push_back(ChatTurn::relayed(relay.device, relay.personaName, relay.personaFile, prompt, relay.text).toJson());
     return list;
 }

@@ -30,8 +30,9 @@ KessalJson profile(const AIChatState& state);
 std::optional<QString> notice(const KessalJson& event);
 MeshRelay relayOf(const KessalJson& event);
 // The list with the relayed text: a peer's reply completes the peer's prompt when that is the last turn and has
-// no reply yet; anything else is appended as a relayed turn.
-KessalJson withRelay(const KessalJson& turns, const MeshRelay& relay);
+// no reply yet; anything else is appended as a relayed turn. The list is taken by value, so a caller that moves its
+// list in copies no turn.
+KessalJson withRelay(KessalJson turns, const MeshRelay& relay);
 // A peer's reply is answered with the local model only when the mesh status's "auto_relay" is JSON true, no
 // reply or load runs, no relay is being answered, the model is loaded, and fewer than kMaxRelayRounds relays were
 // answered since the user's own last message.

@@ -66,5 +66,7 @@ struct AIChatServices {
     std::function<std::int64_t()> nowMs;
     // The export's moment.
     std::function<QDateTime()> now;
+    // Runs a read of the save folder's lists away from the UI thread; when not given, the lists are read at once.
+    std::function<void(std::function<void()> job)> runInBackground;
     AIChatTiming timing;
 };

@@ -108,6 +108,11 @@ void ChatTurn::setAssistantRaw(const QString& text) {
     set(kAssistantRawKey, text.toStdString());
 }
 
+void ChatTurn::setReplyAsWritten(const std::string& utf8) {
+    set(kAssistantRawKey, utf8);
+    set(kAssistantKey, utf8);
+}
+
 void ChatTurn::setThinking(const QString& text) {
     set(kThinkingKey, text.toStdString());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include <QString>
 
@@ -58,6 +59,8 @@ public:
     // Edits; a value that is not a record is left as it is.
     void setAssistant(const QString& text);
     void setAssistantRaw(const QString& text);
+    // The reply as the model wrote it (UTF-8), as both the raw and the shown reply, with no conversion.
+    void setReplyAsWritten(const std::string& utf8);
     void setThinking(const QString& text);
     void clearThinking();
     void setRagHits(const KessalJson& hits);

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,6 +58,9 @@ struct FakeChatScreen {
     int scrolls = 0;
     int closes = 0;
     std::vector<std::pair<bool, std::optional<int>>> bubbles;
+    // When set, the list reads wait here for the test to run them (otherwise they run at once).
+    bool holdBackgroundJobs = false;
+    std::vector<std::function<void()>> backgroundJobs;
     std::int64_t nowMs = 1'700'000'000'000;
     QDateTime now = QDateTime(QDate(2025, 3, 1), QTime(12, 34, 56, 789), Qt::UTC);
 
@@ -111,6 +115,9 @@ struct FakeChatScreen {
         s.nowMs = [this] { return nowMs; };
         s.now = [this] { return now; };
         s.timing = timing;
+        if (holdBackgroundJobs) {
+            s.runInBackground = [this](std::function<void()> job) { backgroundJobs.push_back(std::move(job)); };
+        }
         return s;
     }
 

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "ai/ui/streamed_text.h"
 #include "app/packaged_assets.h"
 #include "widgets/app_theme.h"
 
@@ -18,14 +19,6 @@ constexpr int kHeaderGap = 6;
 constexpr int kFace = 20;
 constexpr double kMaxShare = 0.75;
 const QString kCursor = QStringLiteral(" ▍");
-
-// The streamed text, escaped, with the cursor in the amber accent.
-QString streamingHtml(const QString& text) {
-    return QStringLiteral(
-               "<span style=\"white-space: pre-wrap;\">%1</span>"
-               "<span style=\"color: %2; font-weight: 300;\">%3</span>")
-        .arg(text.toHtmlEscaped(), QColor::fromRgba(AppColors::kChatAmberAccent).name(), kCursor);
-}
 
 QColor withAlpha(QRgb rgb, double alpha) {
     QColor color = QColor::fromRgba(rgb);
@@ -56,7 +49,8 @@ ChatBubble::ChatBubble(const Content& content, QWidget* parent)
       m_header(new QWidget(this)),
       m_peerFace(new QLabel(m_header)),
       m_peerLabel(new QLabel(m_header)),
-      m_body(new QLabel(this)) {
+      m_body(new QLabel(this)),
+      m_streamed(new StreamedText(this)) {
     auto* header = new QHBoxLayout(m_header);
     header->setContentsMargins(0, 0, 0, 0);
     header->setSpacing(6);
@@ -70,6 +64,7 @@ ChatBubble::ChatBubble(const Content& content, QWidget* parent)
     m_body->setTextFormat(Qt::PlainText);
     m_body->setWordWrap(true);
     m_body->setFont(AppFonts::kChatBubbleText.applyTo(m_body->font()));
+    m_streamed->setFont(m_body->font());
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -86,15 +81,21 @@ void ChatBubble::setContent(const Content& content) {
         m_peerFace->setPixmap(face);
         m_peerFace->setVisible(!m_content.remoteEmojiFile.isEmpty());
     }
-    m_body->setTextFormat(m_content.streaming ? Qt::RichText : Qt::PlainText);
-    m_body->setText(m_content.streaming ? streamingHtml(m_content.text) : m_content.text);
-    m_body->setTextInteractionFlags(m_content.streaming ? Qt::NoTextInteraction
-                                                        : Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_body->setContextMenuPolicy(m_content.streaming ? Qt::NoContextMenu : Qt::DefaultContextMenu);
+    m_streamed->setVisible(m_content.streaming);
+    m_body->setVisible(!m_content.streaming);
+    if (m_content.streaming) {
+        m_streamed->setText(m_content.text);
+        m_body->clear();
+    } else {
+        m_body->setText(m_content.text);
+        m_body->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        m_streamed->setText(QString());
+    }
     const QColor ink = m_content.isUser ? QColor(Qt::white) : withAlpha(0xFFFFFFFF, 0.92);
     if (m_inkedForUser != m_content.isUser) {
         m_inkedForUser = m_content.isUser;
         m_body->setStyleSheet(QStringLiteral("color: %1;").arg(ink.name(QColor::HexArgb)));
+        m_streamed->setInk(ink);
     }
     m_measuredWidth = -1;
     updateGeometry();
@@ -109,15 +110,15 @@ QSize ChatBubble::boxSize(int width) const {
     const int maxBox = std::max(kPadH * 2 + 20, static_cast<int>(width * kMaxShare));
     const int maxText = maxBox - kPadH * 2;
     const QFontMetrics metrics(m_body->font());
-    // The label holds markup while streaming; measure what it shows.
-    const QString shown = m_content.streaming ? m_content.text + kCursor : m_content.text;
+    const qsizetype shownSize = m_content.text.size() + (m_content.streaming ? kCursor.size() : 0);
     // A text long enough to fill several lines takes the whole width without being measured twice.
-    const bool fills = static_cast<qsizetype>(shown.size()) * metrics.averageCharWidth() > 4 * maxText;
-    const int textWidth =
-        fills ? maxText
-              : std::min(maxText,
-                         metrics.boundingRect(QRect(0, 0, maxText, 100000), Qt::TextWordWrap, shown).width() + 2);
-    int height = m_body->heightForWidth(textWidth);
+    const bool fills = shownSize * metrics.averageCharWidth() > 4 * maxText;
+    const auto measured = [&] {
+        const QString shown = m_content.streaming ? m_content.text + kCursor : m_content.text;
+        return metrics.boundingRect(QRect(0, 0, maxText, 100000), Qt::TextWordWrap, shown).width() + 2;
+    };
+    const int textWidth = fills ? maxText : std::min(maxText, measured());
+    int height = textHeight(textWidth);
     int boxWidth = textWidth;
     if (m_content.remoteLabel) {
         height += kFace + kHeaderGap;
@@ -126,6 +127,10 @@ QSize ChatBubble::boxSize(int width) const {
     m_measuredWidth = width;
     m_measured = {boxWidth + kPadH * 2, height + kPadV * 2};
     return m_measured;
+}
+
+int ChatBubble::textHeight(int width) const {
+    return m_content.streaming ? m_streamed->heightForWidth(width) : m_body->heightForWidth(width);
 }
 
 QRect ChatBubble::box(int width) const {
@@ -157,7 +162,8 @@ void ChatBubble::place() {
             *m_content.remoteLabel, Qt::ElideRight, innerWidth - (m_peerFace->isVisible() ? kFace + 6 : 0)));
         top += kFace + kHeaderGap;
     }
-    m_body->setGeometry(bubble.left() + kPadH, top, innerWidth, m_body->heightForWidth(innerWidth));
+    QWidget* const text = m_content.streaming ? static_cast<QWidget*>(m_streamed) : static_cast<QWidget*>(m_body);
+    text->setGeometry(bubble.left() + kPadH, top, innerWidth, textHeight(innerWidth));
 }
 
 void ChatBubble::paintEvent(QPaintEvent*) {

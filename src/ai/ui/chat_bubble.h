@@ -6,10 +6,12 @@
 #include <QWidget>
 
 class QLabel;
+class StreamedText;
 
 // One message bubble: the user's at the right, a reply at the left, at most three quarters of the width it is
 // laid out in. A peer's bubble starts with the peer's face and name. While streaming the text ends in a cursor and
-// cannot be selected; otherwise it is selectable with the usual copy menu.
+// cannot be selected (each chunk is appended to what is shown); otherwise it is selectable with the usual copy
+// menu.
 class ChatBubble : public QWidget {
     Q_OBJECT
 
@@ -25,7 +27,10 @@ public:
     explicit ChatBubble(const Content& content, QWidget* parent = nullptr);
     void setContent(const Content& content);
 
+    // The finished text; hidden while streaming.
     QLabel* body() const { return m_body; }
+    // The streaming text; hidden otherwise.
+    StreamedText* streamed() const { return m_streamed; }
     QLabel* peerLabel() const { return m_peerLabel; }
     QLabel* peerFace() const { return m_peerFace; }
 
@@ -41,6 +46,8 @@ private:
     // The bubble's own box inside the row's width.
     QRect box(int width) const;
     QSize boxSize(int width) const;
+    // The height of the shown text laid out at the width.
+    int textHeight(int width) const;
     void place();
 
     Content m_content;
@@ -53,4 +60,5 @@ private:
     QLabel* m_peerFace;
     QLabel* m_peerLabel;
     QLabel* m_body;
+    StreamedText* m_streamed;
 };

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPromise>
+#include <QThreadPool>
 
 #include "ai/ui/ai_chat_settings_sheet.h"
 #include "ai/ui/emoji_persona_picker_page.h"
@@ -107,5 +108,9 @@ AIChatServices chatScreenServices(QWidget* page, std::function<void()> scrollToE
     };
     services.nowMs = [] { return QDateTime::currentMSecsSinceEpoch(); };
     services.now = [] { return QDateTime::currentDateTimeUtc(); };
+    // One worker, so reads run one after another; the last copy of the services waits for the running one.
+    auto lists = std::make_shared<QThreadPool>();
+    lists->setMaxThreadCount(1);
+    services.runInBackground = [lists](std::function<void()> job) { lists->start(std::move(job)); };
     return services;
 }

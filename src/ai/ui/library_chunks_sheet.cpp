@@ -1,8 +1,11 @@
 #include "ai/ui/library_chunks_sheet.h"
 
+#include <memory>
 #include <utility>
 
 #include <QLabel>
+#include <QPromise>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 #include "ai/ai_project_storage.h"
@@ -11,6 +14,7 @@
 #include "ai/ui/rag_sheet_list.h"
 #include "app/storage_error.h"
 #include "engine/kessal_json.h"
+#include "engine/when_finished.h"
 #include "widgets/app_notice_host.h"
 #include "widgets/bottom_sheet.h"
 
@@ -25,6 +29,45 @@ QVBoxLayout* sheetColumn(QWidget* sheet) {
     column->setSpacing(4);
     return column;
 }
+
+// The rows grouped by source, or why they could not be read.
+struct IndexedRows {
+    std::vector<retrieval_rules::LibraryChunkGroup> groups;
+    int total = 0;
+    std::optional<QString> failure;
+};
+
+IndexedRows readIndexedRows(const QString& projectId) {
+    IndexedRows out;
+    try {
+        std::vector<KessalJson> rows = AIProjectStorage::loadIndexedRows(projectId);
+        out.total = static_cast<int>(rows.size());
+        out.groups = retrieval_rules::groupIndexedRows(std::move(rows));
+    } catch (const StorageError& failure) {
+        out.failure = failure.message();
+    }
+    return out;
+}
+
+// The caller's promise, finished without a value when the page goes before the sheet closes: Qt 6.4 runs the
+// continuation of a promise destroyed unfinished a second time, after its state is gone.
+struct ShownPromise {
+    QPromise<QVariant> promise;
+
+    ShownPromise() { promise.start(); }
+    ShownPromise(const ShownPromise&) = delete;
+    ShownPromise& operator=(const ShownPromise&) = delete;
+    ~ShownPromise() {
+        if (!promise.future().isFinished()) {
+            promise.addResult(QVariant());
+            promise.finish();
+        }
+    }
+    void finish(const QVariant& value) {
+        promise.addResult(value);
+        promise.finish();
+    }
+};
 
 QFuture<QVariant> openSheet(QWidget* context, LibraryChunksSheet* sheet) {
     return showBottomSheet(context, sheet,
@@ -70,17 +113,26 @@ QFuture<QVariant> showLibraryChunksSheet(QWidget* context, const std::optional<Q
         showAppNotice(context, retrieval_rules::noLibraryNotice(), {.error = true});
         return QtFuture::makeReadyFuture(QVariant());
     }
-    std::vector<KessalJson> rows;
-    try {
-        rows = AIProjectStorage::loadIndexedRows(*projectId);
-    } catch (const StorageError& failure) {
-        return openSheet(context, new LibraryChunksSheet(libraryName, failure.message()));
-    }
-    if (rows.empty()) {
-        showAppNotice(context, retrieval_rules::noIndexedRowsNotice(), {.error = true});
-        return QtFuture::makeReadyFuture(QVariant());
-    }
-    const int total = static_cast<int>(rows.size());
-    return openSheet(context,
-                     new LibraryChunksSheet(libraryName, retrieval_rules::groupIndexedRows(std::move(rows)), total));
+    auto read = std::make_shared<QPromise<IndexedRows>>();
+    read->start();
+    auto shown = std::make_shared<ShownPromise>();
+    QFuture<QVariant> result = shown->promise.future();
+    whenFinished(read->future(), context, [context, libraryName, shown](QFuture<IndexedRows> done) {
+        IndexedRows rows = done.takeResult();
+        if (!rows.failure && rows.groups.empty()) {
+            showAppNotice(context, retrieval_rules::noIndexedRowsNotice(), {.error = true});
+            shown->finish(QVariant());
+            return;
+        }
+        auto* sheet = rows.failure ? new LibraryChunksSheet(libraryName, *rows.failure)
+                                   : new LibraryChunksSheet(libraryName, std::move(rows.groups), rows.total);
+        whenFinished(openSheet(context, sheet), context, [shown](QFuture<QVariant> closed) {
+            shown->finish(closed.resultCount() > 0 ? closed.result() : QVariant());
+        });
+    });
+    QThreadPool::globalInstance()->start([read, projectId = *projectId] {
+        read->addResult(readIndexedRows(projectId));
+        read->finish();
+    });
+    return result;
 }

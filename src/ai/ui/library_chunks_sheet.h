@@ -31,8 +31,8 @@ private:
     LibraryChunksModel* m_model = nullptr;
 };
 
-// Reads the library's indexed rows and opens its sheet above the context. With no library or no rows it opens
-// nothing and shows an error notice (the future is then already finished); rows that cannot be read open the
-// sheet with the failure.
+// Reads and groups the library's indexed rows on a worker thread, then opens its sheet above the context. With no
+// library or no rows it opens nothing and shows an error notice (without a library the future is then already
+// finished); rows that cannot be read open the sheet with the failure. The future finishes when the sheet closes.
 QFuture<QVariant> showLibraryChunksSheet(QWidget* context, const std::optional<QString>& projectId,
                                          const QString& libraryName);

@@ -72,7 +72,7 @@ protected:
     void openThread(AIChatPage& chat, const KessalJson& turns) {
         AIZarnikThreadStorage::saveThread("thread_1", "echo", QString(kModel), "Moth notes", turns, nullptr, {});
         chat.controller().refreshAll();
-        ASSERT_FALSE(chat.controller().state().threads.empty());
+        ASSERT_TRUE(waitFor([&] { return !chat.controller().state().threads.empty(); }));
         chat.navigation().openZarnikThread(chat.controller().state().threads.front());
         ASSERT_TRUE(waitFor([&] { return chat.controller().state().inZarnikChat(); }));
         settle();
@@ -200,6 +200,7 @@ TEST_F(ChatPageChromeTest, InALibraryChatTheIndexedAndRetrievedChipsOpenTheirShe
             {KessalJson{{"user", "q"}, {"assistant", "a"}, {"rag_hits", KessalJson::array({hit("a.md", 0.9)})}}}),
         nullptr);
     chat->controller().refreshAll();
+    ASSERT_TRUE(waitFor([chat] { return chat->controller().state().projectChats.size() == 2; }));
     for (const AIProjectChatSummary& row : chat->controller().state().projectChats) {
         if (row.id == "chat_2") {
             chat->navigation().selectChat(row);

@@ -23,6 +23,7 @@
 #include "ai/ui/conversation_turns_model.h"
 #include "ai/ui/emoji_pop_in.h"
 #include "ai/ui/rag_chunks_panel.h"
+#include "ai/ui/streamed_text.h"
 #include "app/shown_text.h"
 #include "engine/kessal_json.h"
 #include "support/screen_fit.h"
@@ -98,20 +99,64 @@ TEST_F(ConversationViewTest, AStreamedChunkChangesOnlyTheLastRow) {
     }
     EXPECT_EQ(view.list()->rowWidget(39), before);
     ASSERT_NE(lastRow()->replyBubble(), nullptr);
-    QTextDocument shown;
-    shown.setHtml(lastRow()->replyBubble()->body()->text());
-    EXPECT_EQ(shown.toPlainText(), QStringLiteral("The answer <b>grows</b> &  on. ▍")) << "stream text stays text";
-    EXPECT_EQ(lastRow()->replyBubble()->body()->textInteractionFlags(), Qt::NoTextInteraction);
+    const StreamedText* streamed = lastRow()->replyBubble()->streamed();
+    EXPECT_EQ(streamed->shownText(), QStringLiteral("The answer <b>grows</b> &  on. ▍")) << "stream text stays text";
+    EXPECT_TRUE(streamed->isVisible());
+    EXPECT_EQ(streamed->contextMenuPolicy(), Qt::NoContextMenu);
+    EXPECT_FALSE(lastRow()->replyBubble()->body()->isVisible()) << "nothing selectable while streaming";
 
     state.task = {{"phase", "idle"}};
     show();
     EXPECT_EQ(lastRow()->replyBubble()->body()->text(), QStringLiteral("The answer <b>grows</b> &  on."));
+    EXPECT_TRUE(lastRow()->replyBubble()->body()->isVisible());
+    EXPECT_FALSE(lastRow()->replyBubble()->streamed()->isVisible());
     EXPECT_EQ(lastRow()->replyBubble()->body()->textFormat(), Qt::PlainText);
     EXPECT_TRUE(lastRow()->replyBubble()->body()->textInteractionFlags() & Qt::TextSelectableByMouse);
     saveWidgetShot(view, "conversation_view_wide");
     view.resize(440, 700);
     QApplication::processEvents();
     saveWidgetShot(view, "conversation_view_narrow");
+}
+
+// Each chunk is appended to the shown text; after many the bubble shows the whole reply with the cursor, in lines
+// and paragraphs as the reply has them, and it grows with its text. A text that does not go on from the shown
+// one (the thinking split moved it) replaces it.
+TEST_F(ConversationViewTest, AfterManyChunksTheStreamingBubbleShowsTheWholeReplyAndTheCursor) {
+    state.turns.push_back({{"user", "Tell me a story."}, {"assistant", ""}});
+    std::string reply;
+    streamInto("Once");
+    reply = "Once";
+    const ChatBubble* bubble = lastRow()->replyBubble();
+    ASSERT_NE(bubble, nullptr);
+    const int firstHeight = bubble->height();
+    for (int chunk = 1; chunk <= 120; ++chunk) {
+        reply += chunk % 15 == 0 ? "\n\nA new part <i>&amp;</i>" : chunk % 7 == 0 ? " upon a line.\n" : " a time";
+        streamInto(reply);
+    }
+    ASSERT_EQ(lastRow()->replyBubble(), bubble) << "chunks change the bubble in place";
+    EXPECT_EQ(bubble->streamed()->shownText(), QString::fromStdString(reply) + QStringLiteral(" ▍"));
+    EXPECT_GT(bubble->height(), 4 * firstHeight);
+    // The text painted: the bubble's lower part holds ink as its upper part does.
+    const QImage shot = lastRow()->grab().toImage();
+    const auto inkRows = [&shot](int fromY, int toY) {
+        int rows = 0;
+        for (int y = fromY; y < toY; ++y) {
+            for (int x = 0; x < shot.width() / 2; ++x) {
+                if (qGray(shot.pixel(x, y)) > 180) {
+                    ++rows;
+                    break;
+                }
+            }
+        }
+        return rows;
+    };
+    EXPECT_GT(inkRows(shot.height() / 2, shot.height()), 0);
+
+    const int longHeight = bubble->height();
+    streamInto("Once upon a time, in short.");
+    ASSERT_EQ(lastRow()->replyBubble(), bubble);
+    EXPECT_EQ(bubble->streamed()->shownText(), QStringLiteral("Once upon a time, in short. ▍"));
+    EXPECT_LT(bubble->height(), longHeight);
 }
 
 TEST_F(ConversationViewTest, ALongThreadMakesOnlyTheRowsInView) {

@@ -20,6 +20,8 @@ protected:
     }
     LibraryChunksSheet* open() {
         showLibraryChunksSheet(page, QString("lib_1"), "Notes");
+        // The rows are read on a worker thread.
+        EXPECT_TRUE(waitFor([this] { return top<LibraryChunksSheet>() != nullptr; }));
         settle();
         return top<LibraryChunksSheet>();
     }
@@ -88,8 +90,8 @@ TEST_F(LibraryChunksSheetTest, NoLibraryOrNoRowsOpenNothing) {
             writeRows(*c.rows);
         }
         const QFuture<QVariant> shown = showLibraryChunksSheet(page, c.projectId, "Notes");
+        EXPECT_TRUE(waitFor([&shown] { return shown.isFinished(); }));
         settle();
-        EXPECT_TRUE(shown.isFinished());
         EXPECT_EQ(navigator->depth(), 1);
         EXPECT_EQ(notice(), QString(c.notice));
         EXPECT_TRUE(noticeIsError());

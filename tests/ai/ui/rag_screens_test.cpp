@@ -65,6 +65,7 @@ TEST_P(RagScreensTest, PanelsAndSheetsFitTheWindow) {
                               "when the sheet is narrow.\",\"row_id\":\"r1\"}\n"
                               "{\"source\":\"b.txt\",\"text\":\"Bravo two\",\"source_row\":1}\n");
     showLibraryChunksSheet(page, QString("lib_1"), "Field notes");
+    ASSERT_TRUE(waitFor([this] { return top<LibraryChunksSheet>() != nullptr; }));
     settle();
     ASSERT_TRUE(clickRagListRow(*top<LibraryChunksSheet>()->list(), 1));
     look("library_sheet");
@@ -72,6 +73,7 @@ TEST_P(RagScreensTest, PanelsAndSheetsFitTheWindow) {
 
     TempSaveFolder::writeText(folder.path("models/rag/projects/lib_1/rows.jsonl"), "{\"text\":\"\xFF\"}\n");
     showLibraryChunksSheet(page, QString("lib_1"), "Field notes");
+    ASSERT_TRUE(waitFor([this] { return top<LibraryChunksSheet>() != nullptr; }));
     look("library_sheet_failure");
 }
 

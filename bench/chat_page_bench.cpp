@@ -1,0 +1,235 @@
+// The chat page on the offscreen platform over a save folder holding many threads and many chats of one library:
+// the longest stall of the UI thread while the page opens and reads its lists, and the cost of one streamed chunk
+// of a thread's reply on the page as composed (the poll's read of the stream record, the controller's turn, the
+// page's refresh and a paint) at several lengths of the reply. The engine's task and stream records are the
+// stand-in's, forced through its control export, so the page's own poll applies each chunk.
+//
+//   chat_page_bench [threads = 10000] [chats = 10000]
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLibrary>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "ai/ai_chat_controller.h"
+#include "ai/ai_chat_navigation.h"
+#include "ai/ai_project_storage.h"
+#include "ai/ai_zarnik_thread_storage.h"
+#include "ai/ui/ai_chat_page.h"
+#include "app/zozizadivo_storage.h"
+#include "engine/kessal_engine.h"
+#include "engine/kessal_json.h"
+#include "engine/kessal_library.h"
+#include "widgets/app_navigator.h"
+#include "widgets/app_notice_host.h"
+#include "widgets/app_route_observer.h"
+
+namespace {
+
+constexpr const char* kRepo = "HuggingFaceTB/SmolLM2-135M-Instruct";
+
+// The stand-in's control export, in the library instance the binding loads.
+int standinControl(const KessalJson& request) {
+    using ControlFn = int (*)(const char*);
+    static QLibrary library(QString::fromStdString(KessalLibrary::defaultPath()));
+    static const auto control = [] {
+        if (!library.load()) {
+            std::fprintf(stderr, "cannot load the stand-in: %s\n", qPrintable(library.errorString()));
+            std::exit(1);
+        }
+        return reinterpret_cast<ControlFn>(library.resolve("ZzStandinControl"));
+    }();
+    if (control == nullptr) {
+        std::fprintf(stderr, "the engine library is not the stand-in\n");
+        std::exit(1);
+    }
+    return control(request.dump().c_str());
+}
+
+void runFor(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool waitUntil(const std::function<bool()>& condition, int limitMs = 120'000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > limitMs) {
+            return false;
+        }
+        runFor(5);
+    }
+    return true;
+}
+
+// The longest time the event loop went without running a 1 ms timer: the UI thread's longest stall.
+class StallWatch : public QObject {
+public:
+    StallWatch() {
+        m_timer.setInterval(1);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        connect(&m_timer, &QTimer::timeout, this, [this] { m_longest = std::max(m_longest, m_sinceTick.restart()); });
+    }
+    void start() {
+        m_longest = 0;
+        m_sinceTick.start();
+        m_timer.start();
+    }
+    qint64 stop() {
+        m_timer.stop();
+        return std::max(m_longest, m_sinceTick.elapsed());
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_sinceTick;
+    qint64 m_longest = 0;
+};
+
+KessalJson someTurns(int count) {
+    KessalJson turns = KessalJson::array();
+    for (int i = 0; i < count; ++i) {
+        turns.push_back({{"user", "Question " + std::to_string(i)}, {"assistant", "Answer " + std::to_string(i)}});
+    }
+    return turns;
+}
+
+void fillSaveFolder(const QString& library, int threads, int chats) {
+    const KessalJson turns = someTurns(4);
+    for (int i = 0; i < threads; ++i) {
+        AIZarnikThreadStorage::saveThread(QString("thread_%1").arg(i), "echo", QString(kRepo),
+                                          QString("Thread %1").arg(i), turns, nullptr, {});
+    }
+    for (int i = 0; i < chats; ++i) {
+        AIProjectStorage::saveChat(QString("chat_%1").arg(i), library, QString(kRepo), QString("Chat %1").arg(i), turns,
+                                   nullptr);
+    }
+}
+
+struct ChunkFigures {
+    double firstMs = 0;  // mean of the chunks at tokens 1 to 10
+    double cutMs = 0;    // mean of the chunks just before the bubble shows only the reply's head
+    double lastMs = 0;   // mean of the chunks at tokens 3,991 to 4,000
+    qint64 longestMs = 0;
+};
+
+// Streams a reply of 4,000 one-word tokens into the open thread, one chunk per poll.
+ChunkFigures streamIntoThread(AIChatPage& page, QWidget& window) {
+    AIChatController& chat = page.controller();
+    constexpr int kTokens = 4000;
+    constexpr int kCutToken = 800;  // 800 words of five characters fill the bubble's 4,096 units
+    chat.update([](AIChatState& state) {
+        KessalJson turns = state.turns;
+        turns.push_back({{"user", "Tell me a long story."}, {"assistant", ""}});
+        state.streamTurnIndex = static_cast<int>(turns.size()) - 1;
+        state.turns = std::move(turns);
+    });
+    standinControl({{"reply", {{"KessalAIGetTaskJSON", R"({"phase": "chat_generate"})"}}}});
+    chat.pollTick();
+    runFor(200);
+    std::string text;
+    std::vector<double> costs;
+    QElapsedTimer timer;
+    for (int token = 1; token <= kTokens; ++token) {
+        text += token % 12 == 0 ? "word.\n" : "word ";
+        const KessalJson stream = {{"seq", token}, {"phase", "generate"}, {"detail", ""}, {"text", text}};
+        standinControl({{"reply", {{"KessalAIChatGetStreamJSON", stream.dump()}}}});
+        timer.start();
+        chat.pollTick();
+        window.repaint();
+        QApplication::processEvents();
+        costs.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    standinControl({{"reply", {{"KessalAIGetTaskJSON", nullptr}, {"KessalAIChatGetStreamJSON", nullptr}}}});
+    const auto mean = [&costs](int fromToken, int toToken) {
+        double sum = 0;
+        for (int token = fromToken; token <= toToken; ++token) {
+            sum += costs[static_cast<std::size_t>(token - 1)];
+        }
+        return sum / (toToken - fromToken + 1);
+    };
+    ChunkFigures out;
+    out.firstMs = mean(1, 10);
+    out.cutMs = mean(kCutToken - 9, kCutToken);
+    out.lastMs = mean(kTokens - 9, kTokens);
+    out.longestMs = static_cast<qint64>(*std::max_element(costs.begin(), costs.end()));
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const int threads = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
+    const int chats = argc > 2 ? std::max(0, std::atoi(argv[2])) : 10000;
+    QTemporaryDir save;
+    QDir().mkpath(save.path() + "/documents/zozizadivo");
+    ZozizadivoStorage::setRootForTesting(save.path() + "/documents/zozizadivo", save.path() + "/documents");
+
+    KessalEngine& engine = KessalEngine::instance();
+    engine.setAIStorageRoot(ZozizadivoStorage::modelsDir().toStdString());
+    const QString library = QString::fromStdString(engine.ragCreateProject("Notes"));
+    QElapsedTimer filling;
+    filling.start();
+    fillSaveFolder(library, threads, chats);
+    std::printf("save folder: %d threads, %d chats of one library, written in %lld ms\n", threads, chats,
+                static_cast<long long>(filling.elapsed()));
+    std::fflush(stdout);
+
+    AppRouteObserver observer;
+    AppNoticeHost host(nullptr, nullptr, [](auto, auto) { return std::function<void()>([] {}); });
+    auto* navigator = new AppNavigator(&observer);
+    host.setChild(navigator);
+    host.resize(1280, 800);
+    navigator->push(RouteKind::Page, new QLabel("home"), AppNavigator::Transition::None);
+    host.show();
+    runFor(200);
+
+    StallWatch stalls;
+    stalls.start();
+    QElapsedTimer opening;
+    opening.start();
+    auto* page = new AIChatPage;
+    navigator->push(RouteKind::Page, page, AppNavigator::Transition::None, "chat");
+    AIChatController& chat = page->controller();
+    const bool listed = waitUntil(
+        [&chat, threads] { return !chat.state().loading && static_cast<int>(chat.state().threads.size()) == threads; });
+    const qint64 listedMs = opening.elapsed();
+    runFor(500);
+    const qint64 openStall = stalls.stop();
+    if (!listed) {
+        std::fprintf(stderr, "the threads were not listed\n");
+        return 1;
+    }
+    std::printf("page open: lists shown after %lld ms, longest UI stall %lld ms\n", static_cast<long long>(listedMs),
+                static_cast<long long>(openStall));
+    std::fflush(stdout);
+
+    page->navigation().openZarnikThread(chat.state().threads.front());
+    if (!waitUntil([&chat] { return chat.state().inZarnikChat(); })) {
+        std::fprintf(stderr, "the thread did not open\n");
+        return 1;
+    }
+    runFor(500);
+    const ChunkFigures chunk = streamIntoThread(*page, host);
+    std::printf("chunk ms with %d threads: token 1-10 %.2f, token 791-800 %.2f, token 3991-4000 %.2f, longest %lld\n",
+                threads, chunk.firstMs, chunk.cutMs, chunk.lastMs, static_cast<long long>(chunk.longestMs));
+    std::printf("page threads=%d open-stall-ms=%lld chunk-ms first=%.2f cut=%.2f last=%.2f\n", threads,
+                static_cast<long long>(openStall), chunk.firstMs, chunk.cutMs, chunk.lastMs);
+    navigator->pop();
+    runFor(100);
+    return 0;
+}
