@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "ai/ai_task_record.h"
+#include "app/shown_text.h"
 #include "engine/json_read.h"
 #include "engine/kessal_json.h"
 
@@ -77,11 +78,11 @@ ShareModel shareModelFromJson(const KessalJson& model) {
 }
 
 QString modelTitle(const ShareModel& model) {
-    return model.title.isEmpty() ? model.repoId : model.title;
+    return shown_text::name(model.title.isEmpty() ? model.repoId : model.title);
 }
 
 QString modelSubtitle(const ShareModel& model) {
-    return model.dtype + QStringLiteral(" · ") + formatBytes(model.bytes);
+    return shown_text::name(model.dtype) + QStringLiteral(" · ") + formatBytes(model.bytes);
 }
 
 SharePeer sharePeerFromJson(const KessalJson& peer) {
@@ -94,6 +95,14 @@ SharePeer sharePeerFromJson(const KessalJson& peer) {
 
 QString peerAddress(const SharePeer& peer) {
     return peer.ip + ':' + QString::number(peer.port);
+}
+
+QString peerTitle(const SharePeer& peer) {
+    return shown_text::name(peer.device);
+}
+
+QString peerLine(const SharePeer& peer) {
+    return shown_text::name(peer.ip) + ':' + QString::number(peer.port);
 }
 
 ShareStatus shareStatusFromJson(const KessalJson& status) {
@@ -223,7 +232,8 @@ QString serveSubtitle(const ShareStatus& status) {
     if (!status.serving) {
         return QStringLiteral("Off until enabled");
     }
-    const QString where = status.localIps.isEmpty() ? QStringLiteral("this device") : status.localIps.join(", ");
+    const QString where =
+        status.localIps.isEmpty() ? QStringLiteral("this device") : shown_text::label(status.localIps.join(", "));
     return QStringLiteral("Listening — ") + where + ':' + QString::number(status.port);
 }
 
@@ -235,11 +245,11 @@ QString scanLabel(const ShareStatus& status) {
     if (!status.scanning) {
         return QStringLiteral("Scan network (x.x.x.1–254)");
     }
-    return status.scanDetail.value_or(QStringLiteral("Scanning LAN…"));
+    return status.scanDetail ? shown_text::label(*status.scanDetail) : QStringLiteral("Scanning LAN…");
 }
 
 QString remoteHeading(const std::optional<QString>& host, std::int32_t port) {
-    return QStringLiteral("Remote (") + host.value_or(QString()) + ':' + QString::number(port) + ')';
+    return QStringLiteral("Remote (") + shown_text::name(host.value_or(QString())) + ':' + QString::number(port) + ')';
 }
 
 QString connectingText(const AITaskRecord& task) {

@@ -40,6 +40,9 @@ struct SharePeer {
 SharePeer sharePeerFromJson(const KessalJson& peer);
 // The IP, ":" and the port.
 QString peerAddress(const SharePeer& peer);
+// The device and the address as a peer's row shows them.
+QString peerTitle(const SharePeer& peer);
+QString peerLine(const SharePeer& peer);
 
 // The model-sync status as the page reads it.
 struct ShareStatus {

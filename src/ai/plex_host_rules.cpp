@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ai/ai_task_record.h"
+#include "app/shown_text.h"
 #include "engine/kessal_json.h"
 
 namespace plex_host {
@@ -58,7 +59,7 @@ std::vector<ModelItem> modelItems(const KessalJson& catalog) {
         const QString text = title != entry.end() && title->is_string() && !title->get<std::string>().empty()
                                  ? QString::fromStdString(title->get<std::string>())
                                  : *repoId;
-        items.push_back({*repoId, text});
+        items.push_back({*repoId, shown_text::name(text)});
     }
     return items;
 }
@@ -83,7 +84,7 @@ QString description(const PlexStatus& status, int ownSlots) {
 }
 
 QString backendText(const PlexStatus& status, AIInferenceBackend own) {
-    return status.backend.value_or(plexBackendWord(own));
+    return status.backend ? shown_text::name(*status.backend) : plexBackendWord(own);
 }
 
 QString liveHeadline(const PlexStatus& status, AIInferenceBackend own) {
@@ -91,12 +92,13 @@ QString liveHeadline(const PlexStatus& status, AIInferenceBackend own) {
 }
 
 QStringList liveLines(const PlexStatus& status, int ownSlots) {
-    QStringList lines{status.repoId, QStringLiteral("%1 / %2 slots · port %3")
-                                         .arg(status.slotsUsed)
-                                         .arg(servedSlots(status, ownSlots))
-                                         .arg(status.port)};
+    QStringList lines{shown_text::name(status.repoId), QStringLiteral("%1 / %2 slots · port %3")
+                                                           .arg(status.slotsUsed)
+                                                           .arg(servedSlots(status, ownSlots))
+                                                           .arg(status.port)};
     if (!status.localIps.isEmpty()) {
-        lines.push_back(QStringLiteral("LAN: %1:%2").arg(status.localIps.front(), QString::number(status.port)));
+        lines.push_back(
+            QStringLiteral("LAN: %1:%2").arg(shown_text::name(status.localIps.front()), QString::number(status.port)));
     }
     lines.removeAll(QString());
     return lines;

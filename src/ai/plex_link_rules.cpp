@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/shown_text.h"
+
 namespace plex_link {
 
 PlexLinkBlock blockFor(const PlexStatus& status) {
@@ -16,7 +18,8 @@ QString headerLine(const PlexStatus& status) {
 }
 
 QString connectedLine(const PlexStatus& status) {
-    return status.remoteHost + QStringLiteral(" · ") + status.remoteRepo + QStringLiteral(" · ") + status.remoteBackend;
+    return shown_text::name(status.remoteHost) + QStringLiteral(" · ") + shown_text::name(status.remoteRepo) +
+           QStringLiteral(" · ") + shown_text::name(status.remoteBackend);
 }
 
 QString scanButtonText(const PlexStatus& status) {
@@ -32,13 +35,19 @@ ScanBar scanBar(const PlexStatus& status) {
 }
 
 HitCard hitCard(const PlexScanHit& hit) {
-    return {hit.device, hit.ip + QStringLiteral(":") + QString::number(hit.port) + QStringLiteral(" · ") + hit.repoId +
-                            QStringLiteral(" · ") + hit.backend + QStringLiteral(" · ") + hit.slotsFree +
-                            QStringLiteral(" slots free")};
+    return {shown_text::name(hit.device),
+            shown_text::name(hit.ip) + QStringLiteral(":") + QString::number(hit.port) + QStringLiteral(" · ") +
+                shown_text::name(hit.repoId) + QStringLiteral(" · ") + shown_text::name(hit.backend) +
+                QStringLiteral(" · ") + shown_text::name(hit.slotsFree) + QStringLiteral(" slots free")};
 }
 
 QString thisDeviceLine(const PlexStatus& status) {
-    return status.localIps.isEmpty() ? QString() : QStringLiteral("This device: ") + status.localIps.join(", ");
+    return status.localIps.isEmpty() ? QString()
+                                     : QStringLiteral("This device: ") + shown_text::label(status.localIps.join(", "));
+}
+
+QString scanDetailText(const PlexStatus& status) {
+    return shown_text::label(status.scanDetail);
 }
 
 std::optional<JoinTarget> joinTarget(const std::optional<QString>& host, std::optional<std::int32_t> port,

@@ -42,6 +42,8 @@ HitCard hitCard(const PlexScanHit& hit);
 
 // "This device: " and the addresses joined with ", "; empty without addresses.
 QString thisDeviceLine(const PlexStatus& status);
+// The scan's own line under its bar.
+QString scanDetailText(const PlexStatus& status);
 
 struct JoinTarget {
     QString host;

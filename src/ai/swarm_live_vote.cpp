@@ -1,5 +1,7 @@
 #include "ai/swarm_live_vote.h"
 
+#include "app/shown_text.h"
+
 SwarmLiveVoteEntry SwarmLiveVoteEntry::fromMember(const SwarmMember& member) {
     SwarmLiveVoteEntry entry;
     entry.name = swarm_live::voterName(member);
@@ -15,6 +17,10 @@ QString voterName(const SwarmMember& member) {
         return member.entityName.value_or(QStringLiteral("Buddy"));
     }
     return member.personaName.value_or(QStringLiteral("Persona"));
+}
+
+QString shownVoterName(const SwarmMember& member) {
+    return shown_text::name(voterName(member));
 }
 
 std::optional<QString> emojiAsset(const SwarmMember& member) {

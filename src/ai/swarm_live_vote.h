@@ -61,6 +61,8 @@ namespace swarm_live {
 
 // "Buddy" or "Persona" for a voter without a name.
 QString voterName(const SwarmMember& member);
+// The voter's name as a chip shows it, cut to a name's length.
+QString shownVoterName(const SwarmMember& member);
 // "assets/emoji/" + the persona file of a persona voter that has one (not empty); none otherwise.
 std::optional<QString> emojiAsset(const SwarmMember& member);
 SwarmLiveCounts counts(const std::vector<SwarmLiveVoteEntry>& entries);

@@ -14,6 +14,7 @@
 #include "ai/ui/lan_address_validator.h"
 #include "ai/ui/share_row_list.h"
 #include "ai/ui/share_row_model.h"
+#include "app/shown_text.h"
 #include "widgets/app_theme.h"
 #include "widgets/glyph_icon.h"
 
@@ -171,13 +172,13 @@ void EntityShareReceiveTab::refresh() {
         static_cast<int>(std::lround(std::clamp(status.scanProgress.value_or(0), 0.0, 1.0) * 1000)));
     const bool detail = !status.scanning && status.scanDetail && !status.scanDetail->isEmpty() && status.peers.empty();
     m_scanDetail->setVisible(detail);
-    m_scanDetail->setText(detail ? *status.scanDetail : QString());
+    m_scanDetail->setText(detail ? shown_text::label(*status.scanDetail) : QString());
 
     m_peersCaption->setVisible(!status.peers.empty());
     m_peerList->setVisible(!status.peers.empty());
     std::vector<ShareRow> peers;
     for (const entity_share::SharePeer& peer : status.peers) {
-        peers.push_back({peerKey(peer), peer.device, entity_share::peerAddress(peer)});
+        peers.push_back({peerKey(peer), entity_share::peerTitle(peer), entity_share::peerLine(peer)});
     }
     m_peerModel->setRows(std::move(peers));
     m_peerModel->setInteractive(!busy);

@@ -8,6 +8,7 @@
 #include "ai/entity_share_state.h"
 #include "ai/ui/share_row_list.h"
 #include "ai/ui/share_row_model.h"
+#include "app/shown_text.h"
 #include "widgets/app_switch.h"
 #include "widgets/app_theme.h"
 
@@ -85,7 +86,7 @@ void EntityShareServeTab::refresh() {
     m_switchSubtitle->setText(entity_share::serveSubtitle(status));
     m_copy->setVisible(!status.localIps.isEmpty());
     if (!status.localIps.isEmpty()) {
-        m_copy->setText(QStringLiteral("Copy ") + status.localIps.front());
+        m_copy->setText(QStringLiteral("Copy ") + shown_text::name(status.localIps.front()));
     }
 
     const bool none = status.localModels.empty();

@@ -15,8 +15,15 @@
 namespace {
 
 constexpr int kPromptLines = 3;
-// Wide enough for a short prompt on one line and the title on one line.
-constexpr int kPromptMinWidth = 360;
+// Wide enough for a short prompt on one line and the title on one line, where the window has the room.
+constexpr int kPromptWidth = 360;
+
+// The prompt asks for its width without insisting on it: in a narrow window the dialog narrows it.
+class PromptField : public PlainTextField {
+public:
+    using PlainTextField::PlainTextField;
+    QSize sizeHint() const override { return {kPromptWidth, PlainTextField::sizeHint().height()}; }
+};
 
 }  // namespace
 
@@ -45,11 +52,10 @@ QFuture<bool> showPipelineConfirm(const QWidget* context, const QString& title, 
 }
 
 QFuture<std::optional<QString>> showPipelineTestPrompt(const QWidget* context, const QString& title) {
-    auto* field = new PlainTextField(QString::fromUtf8(model_pipeline::kTestPromptPreset));
+    auto* field = new PromptField(QString::fromUtf8(model_pipeline::kTestPromptPreset));
     field->setObjectName("testPrompt");
     field->setPlaceholderText(QStringLiteral("Message to the model"));
     field->setTabChangesFocus(true);
-    field->setMinimumWidth(kPromptMinWidth);
     // Measured in the font and frame the style sheet gives the field.
     field->ensurePolished();
     const QMargins margins = field->contentsMargins();

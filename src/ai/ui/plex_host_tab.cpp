@@ -20,6 +20,7 @@
 #include "ai/ui/eliding_combo_box.h"
 #include "ai/ui/plex_peer_list.h"
 #include "ai/ui/plex_status_card.h"
+#include "app/shown_text.h"
 #include "widgets/accent_slider.h"
 #include "widgets/app_theme.h"
 #include "widgets/plain_label.h"
@@ -193,7 +194,8 @@ void PlexHostTab::refresh() {
     std::vector<ChatCard> clients;
     for (std::size_t i = 0; i < status.clients.size(); ++i) {
         const PlexClient& client = status.clients[i];
-        clients.push_back({QString::number(i) + "|" + client.slotId, client.device, client.slotId, false});
+        clients.push_back({QString::number(i) + "|" + client.slotId, shown_text::name(client.device),
+                           shown_text::name(client.slotId), false});
     }
     m_clients->setCards(std::move(clients));
     m_waiting->setVisible(status.clients.empty());

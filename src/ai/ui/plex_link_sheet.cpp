@@ -178,7 +178,7 @@ void PlexLinkSheet::refresh() {
     m_scanBar->setVisible(bar.shown);
     m_scanBar->setRange(0, bar.indeterminate ? 0 : kProgressSteps);
     m_scanBar->setValue(static_cast<int>(bar.progress * kProgressSteps));
-    m_scanDetail->setText(status.scanDetail);
+    m_scanDetail->setText(plex_link::scanDetailText(status));
     m_scanDetail->setVisible(status.scanning && !status.scanDetail.isEmpty());
 
     std::vector<ChatCard> hits;

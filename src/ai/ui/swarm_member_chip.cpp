@@ -17,7 +17,7 @@ constexpr int kMaxWidth = 240;
 SwarmMemberChip::SwarmMemberChip(SwarmMember member, std::function<void()> onRemove, QWidget* parent)
     : QWidget(parent), m_member(std::move(member)), m_onRemove(std::move(onRemove)) {
     setObjectName("swarmMemberChip");
-    setAccessibleName(swarm_live::voterName(m_member));
+    setAccessibleName(swarm_live::shownVoterName(m_member));
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }

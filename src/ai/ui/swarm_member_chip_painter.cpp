@@ -54,7 +54,7 @@ QFont font(const QFont& base) {
 }
 
 QSize size(const SwarmMember& member, const QFont& base, int maxWidth) {
-    const int name = QFontMetrics(font(base)).horizontalAdvance(swarm_live::voterName(member)) + kNameSlack;
+    const int name = QFontMetrics(font(base)).horizontalAdvance(swarm_live::shownVoterName(member)) + kNameSlack;
     return {std::min(fixedWidth() + name, std::max(maxWidth, fixedWidth() + 24)), kHeight};
 }
 
@@ -99,9 +99,9 @@ void paint(QPainter& painter, const QRect& chip, const SwarmMember& member, cons
     const QFont nameFont = font(base);
     painter.setFont(nameFont);
     painter.setPen(QColor::fromRgba(AppColors::kWhite));
-    painter.drawText(
-        name, Qt::AlignVCenter | Qt::AlignLeft,
-        QFontMetrics(nameFont).elidedText(swarm_live::voterName(member), Qt::ElideRight, std::max(0, name.width())));
+    painter.drawText(name, Qt::AlignVCenter | Qt::AlignLeft,
+                     QFontMetrics(nameFont).elidedText(swarm_live::shownVoterName(member), Qt::ElideRight,
+                                                       std::max(0, name.width())));
 
     if (closeLit) {
         QPainterPath halo;

@@ -9,7 +9,7 @@ class QPainter;
 
 // How a voter chip looks, for the chip widget and the voter list's delegate alike: a small rounded chip in one
 // line with the avatar (the voter's 22 × 22 emoji image, else a round badge with a person), the shown name
-// (swarm_live::voterName) and a small close mark.
+// (swarm_live::shownVoterName) and a small close mark.
 namespace swarm_member_chip {
 
 // The chip's font.

@@ -20,7 +20,7 @@ QVariant SwarmVoterListModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
-        return swarm_live::voterName(member(index.row()));
+        return swarm_live::shownVoterName(member(index.row()));
     }
     return {};
 }

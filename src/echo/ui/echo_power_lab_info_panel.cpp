@@ -84,8 +84,6 @@ EchoPowerLabInfoPanel::EchoPowerLabInfoPanel(const EmojiDestructionPower& power,
     viewport()->setAutoFillBackground(false);
 
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
-    content->setAttribute(Qt::WA_TranslucentBackground);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     column->setSpacing(kGap);
@@ -124,4 +122,6 @@ EchoPowerLabInfoPanel::EchoPowerLabInfoPanel(const EmojiDestructionPower& power,
     }
     column->addStretch(1);
     setWidget(content);
+    // setWidget turns the content's fill on, which makes it hide the backdrop behind it.
+    content->setAutoFillBackground(false);
 }

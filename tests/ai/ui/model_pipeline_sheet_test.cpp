@@ -322,6 +322,7 @@ TEST_F(ModelPipelineSheetTest, ATestReplyWithALongWordWrapsInsideA360WideSheet) 
     open(kSmall);
     QTest::mouseClick(button("testChatCpu"), Qt::LeftButton);
     settle();
+    EXPECT_EQ(widgetsPastRightEdge(host), QStringList()) << "the test prompt's dialog";
     // The reply quotes the prompt's first words.
     top<QPlainTextEdit>()->setPlainText(QString(120, QLatin1Char('w')) + QString(200, QLatin1Char('v')));
     answerDialog("RUN");

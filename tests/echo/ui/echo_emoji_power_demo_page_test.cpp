@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QTabBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include "echo/ui/echo_actions.h"
 #include "echo/ui/echo_codex_emoji_powers_tab.h"
 #include "echo/ui/echo_codex_page.h"
+#include "echo/ui/echo_emoji_power_card.h"
 #include "echo/ui/echo_emoji_power_demo_page.h"
 #include "echo_party_screen.h"
 #include "engine/kessal_engine.h"
@@ -27,11 +29,13 @@
 #include "engine/ui/engine_viewport.h"
 #include "engine/ui/kessal_engine_scope.h"
 #include "support/call_log_reading.h"
+#include "support/screen_fit.h"
 #include "support/standin_control.h"
 #include "support/temp_save_folder.h"
 #include "widgets/app_dialog.h"
 #include "widgets/app_navigator.h"
 #include "widgets/app_route.h"
+#include "widgets/app_theme.h"
 
 namespace {
 
@@ -352,6 +356,70 @@ TEST_F(EchoPowerLabRoundTripTest, FromTheCodexPageTheLabRunsOnTheWorldsEngineAnd
     codexPage->refresh();
     EXPECT_EQ(codexPage->poll().loadout, before.loadout);
     EXPECT_EQ(echo_party_codex::pollOf(*engine).loadout, before.loadout);
+}
+
+}  // namespace
+
+namespace {
+
+// The lab as a user opens it from the codex, in the application's look.
+class EchoPowerLabLookTest : public EchoPartyScreenTest {
+    AppLookForScreens m_look;
+};
+
+// The info panel is drawn on its own backdrop over its whole height: the codex page under the lab shows nowhere
+// through it, its empty lower part included.
+TEST_F(EchoPowerLabLookTest, TheInfoPanelHidesTheCodexUnderIt) {
+    ASSERT_EQ(engine->init(800, 312, 1.0), 0);
+    ASSERT_EQ(engine->loadMultiverse(), 0);
+    host.resize(1280, 800);
+    openEchoCodexPage(
+        home, engine, [] {}, echo_party_codex::pollOf(*engine));
+    auto* codexPage = topContent<EchoCodexPage>();
+    ASSERT_NE(codexPage, nullptr);
+    waitForAnimations(*navigator);
+    auto* tabs = codexPage->findChild<QTabBar*>();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+    settle();
+    auto* card = codexPage->findChild<EchoCodexEmojiPowersTab*>()->findChild<EchoEmojiPowerCard*>();
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(card->isVisible());
+    QTest::mousePress(card, Qt::LeftButton, {}, card->rect().center());
+    settle();
+    QTest::mouseRelease(card, Qt::LeftButton, {}, card->rect().center());
+    settle();
+    auto* lab = topContent<EchoEmojiPowerDemoPage>();
+    ASSERT_NE(lab, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lab->phase() == EchoPowerLabPhase::ready; }, kLabWaitMs));
+    waitForAnimations(*navigator);
+    auto* panel = lab->findChild<QWidget*>("echoPowerLabInfoPanel");
+    ASSERT_NE(panel, nullptr);
+
+    const QColor backdrop = QColor::fromRgb(AppColors::kEchoLabPanel);
+    for (const QSize window : {QSize(1280, 800), QSize(360, 800)}) {
+        SCOPED_TRACE(window.width());
+        host.resize(window);
+        settle();
+        const QRect box(panel->mapTo(&host, QPoint(0, 0)), panel->size());
+        ASSERT_TRUE(QRect(QPoint(0, 0), window).contains(box)) << "the panel lies inside the window";
+        const QImage shown = host.grab().toImage();
+        // Down both side margins, clear of the rounded top corners and of a scroll bar, and across the empty
+        // bottom under the chips.
+        std::vector<QPoint> samples;
+        for (int y = box.top() + AppRadii::kSheetTop; y < box.bottom(); y += box.height() / 8) {
+            samples.push_back({box.left() + 4, y});
+            samples.push_back({box.right() - 14, y});
+        }
+        for (int x = box.left() + 4; x < box.right(); x += box.width() / 6) {
+            samples.push_back({x, box.bottom() - 4});
+        }
+        for (const QPoint at : samples) {
+            EXPECT_EQ(QColor(shown.pixel(at)).name().toStdString(), backdrop.name().toStdString())
+                << "at " << at.x() << "," << at.y();
+        }
+    }
+    ASSERT_TRUE(closeRoute(lab));
+    settle();
 }
 
 }  // namespace
