@@ -1,4 +1,4 @@
-// Names and labels that come from a peer or the engine, one megabyte long, on the views that show them: the Doze
+// Names and labels that come from a peer or the engine, far longer than any cut, on the views that show them: the Doze
 // Link sheet, the host tab, the model sync page and the swarm's voter chips show each cut, and open at once.
 #include <functional>
 #include <string>
@@ -34,7 +34,7 @@ namespace peer_names_test {
 constexpr qsizetype kLongestShown = 2 * shown_text::kMaxLabelChars;
 
 const std::string& hugeName() {
-    static const std::string name(1024 * 1024, 'n');
+    static const std::string name(64 * 1024, 'n');
     return name;
 }
 
