@@ -34,7 +34,6 @@ public:
 
     const ZarnikMeshStatus& status() const { return m_status; }
     const std::optional<QString>& error() const { return m_error; }
-    const QString& addressText() const { return m_addressText; }
     void setAddressText(const QString& text) { m_addressText = text; }
 
     // The channel switch: open the channel on the mesh port, or close it.

@@ -133,11 +133,6 @@ QString telemetryAppExportsDir(const TelemetryPdfExportServices& services) {
     return exportsDirIn(call(services.documentsFolder));
 }
 
-QString writeTelemetryPdfCopy(const QByteArray& bytes, const QString& fileName,
-                              const TelemetryPdfExportServices& services) {
-    return writeCopy(bytes, fileName, telemetryDownloadCandidates(services), call(services.documentsFolder));
-}
-
 QFuture<TelemetryPdfSaveResult> saveTelemetryPdfPrimary(const QByteArray& bytes, const QString& fileName,
                                                         const TelemetryPdfExportServices& services) {
     return onWorker<TelemetryPdfSaveResult>([bytes, fileName, candidates = telemetryDownloadCandidates(services),

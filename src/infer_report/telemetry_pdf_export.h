@@ -67,14 +67,9 @@ std::optional<QString> userDownloadsDirectory(const TelemetryPdfExportServices& 
 QStringList telemetryDownloadCandidates(const TelemetryPdfExportServices& services);
 // <documents>/telemetry_exports, created with its parents when missing. Throws TelemetryPdfExportError.
 QString telemetryAppExportsDir(const TelemetryPdfExportServices& services);
-// Writes the bytes (atomically, replacing a file of that name) into the first candidate folder that takes them,
-// creating it when missing, else into the exports folder; returns the written file. Throws
-// TelemetryPdfExportError when even the exports folder fails.
-QString writeTelemetryPdfCopy(const QByteArray& bytes, const QString& fileName,
-                              const TelemetryPdfExportServices& services);
-
-// writeTelemetryPdfCopy on a worker thread; the result says "Saved to " + the path. The future fails with
-// TelemetryPdfExportError.
+// On a worker thread, writes the bytes (atomically, replacing a file of that name) into the first candidate folder
+// that takes them, creating it when missing, else into the exports folder; the result says "Saved to " + the
+// written file. The future fails with TelemetryPdfExportError when even the exports folder fails.
 QFuture<TelemetryPdfSaveResult> saveTelemetryPdfPrimary(const QByteArray& bytes, const QString& fileName,
                                                         const TelemetryPdfExportServices& services);
 // "Save telemetry PDF" dialog with the suggested name in userDownloadsDirectory(); ".pdf" is appended to a chosen

@@ -114,10 +114,6 @@ std::optional<double> TelemetryRunRecord::driftMae() const {
     return telemetryNumberAt(*m_json, "drift_mae");
 }
 
-std::optional<std::int64_t> TelemetryRunRecord::driftElements() const {
-    return telemetryIntAt(*m_json, "drift_elements");
-}
-
 bool TelemetryRunRecord::driftAboveEpsilon() const {
     return telemetryFlagAt(*m_json, "drift_above_epsilon");
 }
@@ -172,10 +168,6 @@ bool TelemetryDeviceRecord::hasGpu() const {
     return !gpuName().value_or(std::string()).empty();
 }
 
-std::optional<std::string> TelemetryDeviceRecord::gpuVendor() const {
-    return telemetryTextAt(*m_json, "gpu_vendor");
-}
-
 std::optional<std::string> TelemetryDeviceRecord::gpuBackend() const {
     return telemetryTextAt(*m_json, "gpu_backend");
 }
@@ -198,10 +190,6 @@ std::optional<double> TelemetryDeviceRecord::webgpuInitMs() const {
 
 std::optional<double> TelemetryDeviceRecord::avgCpuMs() const {
     return telemetryNumberAt(*m_json, "avg_cpu_ms");
-}
-
-std::optional<double> TelemetryDeviceRecord::avgGpuMs() const {
-    return telemetryNumberAt(*m_json, "avg_gpu_ms");
 }
 
 std::optional<double> TelemetryDeviceRecord::speedup() const {
@@ -269,14 +257,6 @@ std::optional<std::int64_t> TelemetryModelArchRecord::cols() const {
     return telemetryIntAt(*m_json, "cols");
 }
 
-std::optional<std::int64_t> TelemetryModelArchRecord::layersPerCell() const {
-    return telemetryIntAt(*m_json, "layers_per_cell");
-}
-
-std::optional<std::int64_t> TelemetryModelArchRecord::stackLayerCount() const {
-    return telemetryIntAt(*m_json, "stack_layer_count");
-}
-
 std::optional<std::vector<std::int64_t>> TelemetryModelArchRecord::inputShape() const {
     const TelemetryJson* list = telemetryMember(*m_json, "input_shape");
     if (list == nullptr || !list->is_array()) {
@@ -295,32 +275,12 @@ std::optional<double> TelemetryModelArchRecord::paramCount() const {
     return telemetryNumberAt(*m_json, "param_count");
 }
 
-std::optional<double> TelemetryModelArchRecord::weightBytes() const {
-    return telemetryNumberAt(*m_json, "weight_bytes");
-}
-
-std::optional<double> TelemetryModelArchRecord::ramBytesEst() const {
-    return telemetryNumberAt(*m_json, "ram_bytes_est");
-}
-
 std::optional<std::string> TelemetryModelArchRecord::architecture() const {
     return telemetryTextAt(*m_json, "architecture");
 }
 
 std::optional<std::int64_t> TelemetryModelArchRecord::hiddenSize() const {
     return telemetryIntAt(*m_json, "hidden_size");
-}
-
-std::optional<std::int64_t> TelemetryModelArchRecord::vocabSize() const {
-    return telemetryIntAt(*m_json, "vocab_size");
-}
-
-std::optional<std::int64_t> TelemetryModelArchRecord::numLayers() const {
-    return telemetryIntAt(*m_json, "num_layers");
-}
-
-std::optional<std::int64_t> TelemetryModelArchRecord::numHeads() const {
-    return telemetryIntAt(*m_json, "num_heads");
 }
 
 std::vector<std::string> TelemetryModelArchRecord::layerCatalog() const {

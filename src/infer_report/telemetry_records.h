@@ -52,7 +52,6 @@ public:
     bool agreement() const;
     std::optional<double> maxDriftCpuGpu() const;
     std::optional<double> driftMae() const;
-    std::optional<std::int64_t> driftElements() const;
     bool driftAboveEpsilon() const;
     std::optional<std::int64_t> driftFirstDiffIdx() const;
     std::optional<std::int64_t> outputLen() const;
@@ -79,14 +78,12 @@ public:
     std::optional<std::string> gpuName() const;
     // A non-empty "gpu_name".
     bool hasGpu() const;
-    std::optional<std::string> gpuVendor() const;
     std::optional<std::string> gpuBackend() const;
     std::optional<double> ramBytes() const;
     std::optional<double> modelRamBytes() const;
     std::optional<double> entityBytes() const;
     std::optional<double> webgpuInitMs() const;
     std::optional<double> avgCpuMs() const;
-    std::optional<double> avgGpuMs() const;
     std::optional<double> speedup() const;
     std::optional<std::string> state() const;
     std::optional<double> progress() const;
@@ -115,18 +112,11 @@ public:
     std::optional<std::int64_t> depth() const;
     std::optional<std::int64_t> rows() const;
     std::optional<std::int64_t> cols() const;
-    std::optional<std::int64_t> layersPerCell() const;
-    std::optional<std::int64_t> stackLayerCount() const;
     // The items of "input_shape" as integers (non-numbers skipped); nothing when the list is missing.
     std::optional<std::vector<std::int64_t>> inputShape() const;
     std::optional<double> paramCount() const;
-    std::optional<double> weightBytes() const;
-    std::optional<double> ramBytesEst() const;
     std::optional<std::string> architecture() const;
     std::optional<std::int64_t> hiddenSize() const;
-    std::optional<std::int64_t> vocabSize() const;
-    std::optional<std::int64_t> numLayers() const;
-    std::optional<std::int64_t> numHeads() const;
     // The texts of "layer_catalog" in order (non-texts skipped).
     std::vector<std::string> layerCatalog() const;
     // The entries of "layer_type_counts" in their order, counts truncated (non-numbers skipped).

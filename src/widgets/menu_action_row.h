@@ -24,7 +24,6 @@ public:
                   const QString& subtitle, std::function<void()> onTap, bool showDivider, QWidget* parent = nullptr);
 
     const QString& title() const { return m_title; }
-    bool showsDivider() const { return m_showDivider; }
     // The lines shown at the row's present width.
     QString shownTitle() const;
     QStringList shownSubtitle() const;

@@ -19,7 +19,6 @@ public:
     explicit ModelListView(QWidget* parent = nullptr);
 
     void setRows(std::vector<models_page::ModelRow> rows);
-    ModelListModel* rowModel() const { return m_model; }
 
 signals:
     void tapped(int row);

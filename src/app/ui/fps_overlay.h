@@ -23,7 +23,6 @@ public:
 
     // The line shown; empty while the switch is off.
     QString text() const;
-    double shownFps() const { return m_shownFps; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

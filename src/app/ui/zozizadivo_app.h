@@ -28,7 +28,6 @@ public:
     ~ZoziZadivoApp() override;
 
     AppNavigator& navigator() const { return *m_navigator; }
-    AppNoticeHost& noticeHost() const { return *m_noticeHost; }
 
     // Fits the window to the available area of the screen it opens on, centred.
     void fitToScreen();

@@ -26,8 +26,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void placeBadge();
-
     EchoTrait m_trait;
     EchoCapsulePainter m_painter;
     double m_size;

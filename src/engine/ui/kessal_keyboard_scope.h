@@ -22,7 +22,6 @@ public:
     explicit KessalKeyboardScope(QWidget* child = nullptr, QWidget* parent = nullptr);
 
     // Whether keys are forwarded; while off, key events are left to other handlers.
-    bool keysEnabled() const { return m_keysEnabled; }
     void setKeysEnabled(bool enabled) { m_keysEnabled = enabled; }
 
     // The engine that receives the keys: KessalEngine::instance() unless another one is set (null restores it).

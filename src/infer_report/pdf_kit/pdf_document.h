@@ -45,8 +45,6 @@ public:
     // The same layout painted into a recording instead of a file.
     Recording record() const;
 
-    const PageSetup& pageSetup() const { return m_setup; }
-
 private:
     void render(TextMeasure& measure, PdfSurface& surface) const;
 

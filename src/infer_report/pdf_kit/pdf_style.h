@@ -19,7 +19,6 @@ struct Insets {
     double bottom = 0;
 
     static Insets all(double v) { return {v, v, v, v}; }
-    static Insets symmetric(double horizontal, double vertical) { return {horizontal, vertical, horizontal, vertical}; }
     double horizontal() const { return left + right; }
     double vertical() const { return top + bottom; }
 };

@@ -30,7 +30,6 @@ public:
 
     void refresh();
 
-    QLineEdit* titleField() const { return m_title; }
     QLineEdit* businessField() const { return m_business; }
     AppSwitch* sweepSwitch() const { return m_sweep; }
     QPushButton* createButton() const { return m_create; }

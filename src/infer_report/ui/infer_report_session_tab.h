@@ -20,14 +20,11 @@ public:
 
     void refresh();
 
-    QLabel* titleLine() const { return m_title; }
-    QLabel* stateLine() const { return m_state; }
     QLabel* hostLine() const { return m_connected; }
     QProgressBar* runBar() const { return m_runBar; }
     QLabel* hostingLine() const { return m_hostingLine; }
     QLabel* joinAt() const { return m_joinAt; }
     QPushButton* hostButton() const { return m_host; }
-    QPushButton* stopButton() const { return m_stop; }
     QLabel* workersHeading() const { return m_workersHeading; }
     TelemetryRowList* workers() const { return m_workers; }
     TelemetryRowList* deviceProgress() const { return m_devices; }

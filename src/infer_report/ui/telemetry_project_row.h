@@ -18,7 +18,6 @@ public:
     TelemetryProjectRow(const telemetry_status::ProjectEntry& entry, bool open, std::function<void()> onOpen,
                         std::function<void()> onDelete, QWidget* parent = nullptr);
 
-    QToolButton* deleteButton() const { return m_delete; }
     bool markedOpen() const;
 
 protected:

@@ -1,5 +1,7 @@
 #include "multiverse/ui/multiverse_audio_panel.h"
 
+#include <string_view>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -116,7 +118,8 @@ QWidget* MultiverseAudioPanel::channelRow(AudioChannel channel, const char* titl
         m_store.channelEnabledRaw(channel),
         [this, channel] { m_store.setChannelEnabled(channel, !m_store.channelEnabledRaw(channel)); }, "On", "Off",
         audio_icons::speakerWithWaves(), audio_icons::speakerCrossedOut());
-    toggle->setObjectName(QString::fromLatin1(audioChannelName(channel).data(), audioChannelName(channel).size()));
+    const std::string_view name = audioChannelName(channel);
+    toggle->setObjectName(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
     m_channels[audioChannelIndex(channel)] = toggle;
     return parts::toggleRow(title, subtitle, toggle);
 }

@@ -79,10 +79,6 @@ int MultiverseTopChrome::reserveHeight(int topInset) {
     return topChromeReserveHeight(topInset);
 }
 
-int MultiverseTopChrome::overlayTop(int topInset, bool withSpinRow) {
-    return topChromeOverlayTop(topInset, withSpinRow);
-}
-
 void MultiverseTopChrome::setState(const MultiverseTopChromeState& state) {
     m_state = state;
     applyState();

@@ -49,7 +49,6 @@ public:
 
     // Where overlays under the bar start.
     static int reserveHeight(int topInset);
-    static int overlayTop(int topInset, bool withSpinRow);
 
     PlanetResourceToggleButton* resourceToggle() const { return m_toggle; }
     PlanetResourceHud* resourceHud() const { return m_hud; }

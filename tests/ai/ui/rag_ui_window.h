@@ -16,5 +16,5 @@ protected:
     RagUiTest() { host.resize(480, 720); }
 
     TempSaveFolder folder;
-    QLabel* page = home;
+    QWidget* page = home;
 };

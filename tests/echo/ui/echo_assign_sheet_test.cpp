@@ -27,7 +27,7 @@ protected:
         EXPECT_TRUE(waitForAnimations(*navigator));
         return future;
     }
-    EchoAssignSheet* sheet() const { return topContent<EchoAssignSheet>(); }
+    EchoAssignSheet* sheet() const { return top<EchoAssignSheet>(); }
     void pick(int position) const {
         QTest::mouseClick(sheet()->cards().at(static_cast<std::size_t>(position)), Qt::LeftButton);
     }

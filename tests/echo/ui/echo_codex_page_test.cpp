@@ -235,12 +235,12 @@ TEST_F(EchoCodexPageTest, ASpeciesReachesASlotFromThePickerFromTheDexAndAsTheCap
 
     // The captured echo, from the banner: the assign sheet in pending mode, slot 6.
     emit banner->assignRequested();
-    auto* sheet = topContent<EchoAssignSheet>();
+    auto* sheet = top<EchoAssignSheet>();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->trait(), captured);
     sheet->cards()[6]->click();
     settle();
-    EXPECT_EQ(topContent<EchoAssignSheet>(), nullptr) << "the sheet closed after the engine accepted";
+    EXPECT_EQ(top<EchoAssignSheet>(), nullptr) << "the sheet closed after the engine accepted";
     EXPECT_EQ(pollOf(*engine).loadout[6].trait, captured);
     EXPECT_EQ(EchoCodexStore::instance().loadout()[6].trait, captured);
     EXPECT_FALSE(banner->isVisible()) << "nothing waits any more";
@@ -249,7 +249,7 @@ TEST_F(EchoCodexPageTest, ASpeciesReachesASlotFromThePickerFromTheDexAndAsTheCap
     // From the dex: the sheet in trait mode; slot 0 is empty.
     const EchoCodexEntry water = EchoCodexEntry{kWater42, 2};
     emit page.findChild<EchoDexTab*>()->assignRequested(water);
-    sheet = topContent<EchoAssignSheet>();
+    sheet = top<EchoAssignSheet>();
     ASSERT_NE(sheet, nullptr);
     sheet->cards()[0]->click();
     settle();
@@ -258,7 +258,7 @@ TEST_F(EchoCodexPageTest, ASpeciesReachesASlotFromThePickerFromTheDexAndAsTheCap
 
     // From the trait picker of the zarniked slot 2: a direct assignment to that slot.
     emit partyTab(page).pickSpeciesRequested(2);
-    auto* row = topContent<EchoTraitPickerRow>();
+    auto* row = top<EchoTraitPickerRow>();
     ASSERT_NE(row, nullptr) << "the picker lists the codex";
     row->click();
     settle();

@@ -77,7 +77,7 @@ TEST_P(EchoCodexScreensTest, EveryCodexScreenFitsTheWindow) {
     // The power lab, from a power card, on the world's engine.
     emit page->findChild<EchoCodexEmojiPowersTab*>()->powerDemoRequested(*EmojiDestructionPowerCatalog::byId(1),
                                                                          std::nullopt);
-    auto* lab = topContent<EchoEmojiPowerDemoPage>();
+    auto* lab = top<EchoEmojiPowerDemoPage>();
     ASSERT_NE(lab, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return lab->phase() == EchoPowerLabPhase::ready; }, 15000));
     // The picture shows the arena's first frame.

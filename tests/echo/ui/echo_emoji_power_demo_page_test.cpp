@@ -331,14 +331,14 @@ TEST_F(EchoPowerLabRoundTripTest, FromTheCodexPageTheLabRunsOnTheWorldsEngineAnd
     const EchoPoll before = echo_party_codex::pollOf(*engine);
     openEchoCodexPage(
         home, engine, [] {}, before);
-    auto* codexPage = topContent<EchoCodexPage>();
+    auto* codexPage = top<EchoCodexPage>();
     ASSERT_NE(codexPage, nullptr);
 
     // A power card of the Powers tab asks for the lab; the page opens it.
     auto* powersTab = codexPage->findChild<EchoCodexEmojiPowersTab*>();
     ASSERT_NE(powersTab, nullptr);
     emit powersTab->powerDemoRequested(labPower(), echo_party_codex::kAnchor);
-    auto* lab = topContent<EchoEmojiPowerDemoPage>();
+    auto* lab = top<EchoEmojiPowerDemoPage>();
     ASSERT_NE(lab, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return lab->phase() == EchoPowerLabPhase::ready; }, kLabWaitMs))
         << lab->arena().status().toStdString();
@@ -349,7 +349,7 @@ TEST_F(EchoPowerLabRoundTripTest, FromTheCodexPageTheLabRunsOnTheWorldsEngineAnd
     settle();
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return standin::callCount("KessalMultiverseRefreshBackground") == 1; }, kLabWaitMs));
-    EXPECT_EQ(topContent<EchoCodexPage>(), codexPage);
+    EXPECT_EQ(top<EchoCodexPage>(), codexPage);
     EXPECT_EQ(engine->sceneIndex(), -3);
     EXPECT_TRUE(engine->isGpuRunning());
     EXPECT_EQ(standin::callCount("KessalShutdown"), 0);

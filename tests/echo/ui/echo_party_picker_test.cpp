@@ -54,8 +54,8 @@ TEST_F(EchoTraitPickerTest, AnEmptyCodexGivesANoticeAndNoSheet) {
 TEST_F(EchoTraitPickerTest, TheSheetListsTheEntriesInOrderAtMoreThanHalfTheWindow) {
     QFuture<void> picker = openPicker({{kWater42, 2}, {kAnchor, 3}});
     ASSERT_TRUE(waitForAnimations(*navigator));
-    ASSERT_NE(topContent<EchoTraitPickerSheet>(), nullptr);
-    EXPECT_EQ(topContent<EchoTraitPickerSheet>()->findChild<QLabel*>("pickerTitle")->text(), "Assign to slot 3");
+    ASSERT_NE(top<EchoTraitPickerSheet>(), nullptr);
+    EXPECT_EQ(top<EchoTraitPickerSheet>()->findChild<QLabel*>("pickerTitle")->text(), "Assign to slot 3");
     EXPECT_EQ(rowTexts("pickerLabel"), (std::vector<QString>{"e446", "Anchor"}));
     const std::vector<QString> lines = rowTexts("pickerLine");
     ASSERT_EQ(lines.size(), 2u);
@@ -114,7 +114,7 @@ TEST_F(EchoTraitAssignFlowTest, WithoutANamedSlotTheAssignSheetOpensForTheTrait)
     QFuture<void> flow = openEchoTraitAssignFlow(
         home, engine, kWater42, [&done] { ++done; }, pollOf(*engine));
     ASSERT_TRUE(waitForAnimations(*navigator));
-    const auto* sheet = topContent<EchoAssignSheet>();
+    const auto* sheet = top<EchoAssignSheet>();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->trait(), kWater42);
     EXPECT_FALSE(flow.isFinished());

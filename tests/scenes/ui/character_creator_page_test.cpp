@@ -255,7 +255,7 @@ TEST_F(CharacterCreatorPageTest, DoneSavesOnceShowsTheTrainingThenLinksTheThread
         EXPECT_TRUE(QFileInfo::exists(thread)) << thread.toStdString();
         EXPECT_EQ(characterFiles().size(), 1);
         EXPECT_EQ(window->navigator->depth(), 1) << "the creator went back";
-        EXPECT_EQ(window->navigator->top()->content(), window->base);
+        EXPECT_EQ(window->navigator->top()->content(), window->home);
         EXPECT_EQ(worldPage, nullptr);
         EXPECT_FALSE(creatorTrack()->playing);
     }

@@ -11,39 +11,25 @@
 #include "app/fake_sound_player.h"
 #include "scenes/ui/hatch_reveal_timer.h"
 #include "support/temp_save_folder.h"
-#include "widgets/app_navigator.h"
-#include "widgets/app_notice_host.h"
-#include "widgets/app_route_observer.h"
+#include "support/test_window.h"
 
-// The application's window in small over a temporary save folder: a notice host (its notices never time out) over a
-// navigator with one base page, and an audio store that plays on fake players.
-class CreatorTestWindow {
+// The stores the creator's pages use, declared before the window so that the pages go first: a temporary save
+// folder and an audio store that plays on fake players.
+struct CreatorTestStores {
+    CreatorTestStores() : audio(folder.documents(), players.factory()) { audio.load(); }
+
+    TempSaveFolder folder;
+    FakeSoundPlayers players;
+    AudioStore audio;
+};
+
+// The application's window in small over the creator's stores, with one base page (`home`).
+class CreatorTestWindow : public CreatorTestStores, public TestWindow {
 public:
     static constexpr int kWaitMs = 15000;
 
-    CreatorTestWindow()
-        : audio(folder.documents(), players.factory()),
-          host(nullptr, nullptr, [](auto, auto) { return std::function<void()>([] {}); }) {
-        audio.load();
-        navigator = new AppNavigator(&observer);
-        host.setChild(navigator);
-        host.resize(800, 600);
-        base = new QWidget;
-        navigator->push(RouteKind::Page, base, AppNavigator::Transition::None, QStringLiteral("base"));
-        host.show();
-    }
+    CreatorTestWindow() : TestWindow({800, 600}, new QWidget, QStringLiteral("base")) {}
 
-    QString notice() {
-        const auto& current = host.controller().current();
-        return current ? current->message : QString();
-    }
-    // The content of the top route as a T (or the T inside it); null when it is none.
-    template <typename T>
-    T* top() const {
-        QWidget* content = navigator->top()->content();
-        auto* found = qobject_cast<T*>(content);
-        return found != nullptr ? found : content->findChild<T*>();
-    }
     // Lets deletions and queued continuations run.
     static void settle() {
         for (int round = 0; round < 5; ++round) {
@@ -51,14 +37,6 @@ public:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }
-
-    TempSaveFolder folder;
-    FakeSoundPlayers players;
-    AudioStore audio;
-    AppRouteObserver observer;
-    AppNoticeHost host;
-    AppNavigator* navigator;
-    QWidget* base;
 };
 
 // A reveal timer on a clock the test moves: advanceTo(ms) runs every tick due up to that time.

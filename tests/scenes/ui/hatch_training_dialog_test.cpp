@@ -26,7 +26,7 @@ class HatchTrainingDialogTest : public ::testing::Test {
 protected:
     void open(const QString& id) {
         m_done =
-            showBuddyNeuralTrainingDialog(window.base, id, window.audio, std::make_unique<SteppedRevealTimer>(clock));
+            showBuddyNeuralTrainingDialog(window.home, id, window.audio, std::make_unique<SteppedRevealTimer>(clock));
         dialog = window.top<HatchTrainingDialog>();
         ASSERT_NE(dialog, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.host));

@@ -305,8 +305,8 @@ TEST_F(SceneRunnerPageTest, TheGalleryOpensTheTappedSceneFromTheExtractedFiles) 
     auto* gallery = new SceneGalleryPage;
     navigator->push(RouteKind::Page, gallery, AppNavigator::Transition::None, "sceneGallery");
     gallery->openEntry(gallery->catalog()[15]);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return topContent<SceneRunnerPage>() != nullptr; }, kWaitMs));
-    SceneRunnerPage& page = *topContent<SceneRunnerPage>();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return top<SceneRunnerPage>() != nullptr; }, kWaitMs));
+    SceneRunnerPage& page = *top<SceneRunnerPage>();
     EXPECT_EQ(page.topBar().title(), "Jenga Tower");
     waitReady(page);
     EXPECT_EQ(standin::lastArgs("KessalSetScenesRoot")[1], standin::quoted(folder.path("scenes").toStdString()));

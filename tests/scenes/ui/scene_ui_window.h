@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include <QCoreApplication>
 #include <QLabel>
 #include <QTest>
@@ -10,31 +8,23 @@
 
 #include "support/standin_control.h"
 #include "support/temp_save_folder.h"
-#include "widgets/app_navigator.h"
-#include "widgets/app_notice_host.h"
-#include "widgets/app_route.h"
-#include "widgets/app_route_observer.h"
+#include "support/test_window.h"
+
+// The temporary save folder, declared before the window so that the pages go first.
+struct SceneUiFolder {
+    TempSaveFolder folder;
+};
 
 // The application's window in small for the scene screens, over a reset stand-in engine and a temporary save
-// folder: a notice host (whose notices never time out) over a navigator with a home page.
-class SceneUiTest : public ::testing::Test {
+// folder, with a home page.
+class SceneUiTest : public ::testing::Test, protected SceneUiFolder, protected TestWindow {
 protected:
     static constexpr int kWaitMs = 15000;
 
-    SceneUiTest() : host(nullptr, nullptr, [](auto, auto) { return std::function<void()>([] {}); }) {
-        standin::reset();
-        navigator = new AppNavigator(&observer);
-        host.setChild(navigator);
-        host.resize(1200, 720);
-        home = new QLabel("home");
-        navigator->push(RouteKind::Page, home, AppNavigator::Transition::None, "home");
-        host.show();
-    }
+    SceneUiTest() : TestWindow({1200, 720}, new QLabel("home"), "home") { standin::reset(); }
 
     void TearDown() override {
-        while (navigator->depth() > 1) {
-            navigator->pop();
-        }
+        popToHome();
         runPostedWork();
         EXPECT_TRUE(QTest::qWaitFor([] { return standin::stats()["running_handles"].empty(); }, kWaitMs))
             << "an engine was left running";
@@ -47,24 +37,4 @@ protected:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }
-
-    QString notice() {
-        const auto& current = host.controller().current();
-        return current ? current->message : QString();
-    }
-
-    template <typename T>
-    T* topContent() const {
-        QWidget* content = navigator->top()->content();
-        if (auto* direct = qobject_cast<T*>(content)) {
-            return direct;
-        }
-        return content->findChild<T*>();
-    }
-
-    TempSaveFolder folder;
-    AppRouteObserver observer;
-    AppNoticeHost host;
-    AppNavigator* navigator;
-    QWidget* home;
 };
