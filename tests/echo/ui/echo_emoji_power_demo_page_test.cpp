@@ -375,7 +375,7 @@ TEST_F(EchoPowerLabLookTest, TheInfoPanelHidesTheCodexUnderIt) {
     host.resize(1280, 800);
     openEchoCodexPage(
         home, engine, [] {}, echo_party_codex::pollOf(*engine));
-    auto* codexPage = topContent<EchoCodexPage>();
+    auto* codexPage = top<EchoCodexPage>();
     ASSERT_NE(codexPage, nullptr);
     waitForAnimations(*navigator);
     auto* tabs = codexPage->findChild<QTabBar*>();
@@ -388,7 +388,7 @@ TEST_F(EchoPowerLabLookTest, TheInfoPanelHidesTheCodexUnderIt) {
     settle();
     QTest::mouseRelease(card, Qt::LeftButton, {}, card->rect().center());
     settle();
-    auto* lab = topContent<EchoEmojiPowerDemoPage>();
+    auto* lab = top<EchoEmojiPowerDemoPage>();
     ASSERT_NE(lab, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return lab->phase() == EchoPowerLabPhase::ready; }, kLabWaitMs));
     waitForAnimations(*navigator);
