@@ -25,6 +25,7 @@
 #include "ai/ai_zarnik_thread_storage.h"
 #include "ai/ui/ai_chat_page.h"
 #include "app/zozizadivo_storage.h"
+#include "chat_bench_window.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_json.h"
 #include "widgets/app_navigator.h"
@@ -53,24 +54,6 @@ double cpuSeconds() {
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-void runFor(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool waitUntil(const std::function<bool()>& condition, int limitMs = 20'000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > limitMs) {
-            return false;
-        }
-        runFor(10);
-    }
-    return true;
 }
 
 struct Figures {
@@ -113,27 +96,14 @@ std::optional<Summary> listed(const List& rows, const QString& id) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
-    QTemporaryDir save;
-    QDir().mkpath(save.path() + "/documents/zozizadivo");
-    ZozizadivoStorage::setRootForTesting(save.path() + "/documents/zozizadivo", save.path() + "/documents");
-
-    KessalEngine& engine = KessalEngine::instance();
-    engine.setAIStorageRoot(ZozizadivoStorage::modelsDir().toStdString());
-    const QString library = QString::fromStdString(engine.ragCreateProject("Notes"));
-    KessalJson turns = KessalJson::array();
-    for (int i = 0; i < 20; ++i) {
-        turns.push_back({{"user", "Question " + std::to_string(i)}, {"assistant", "Answer " + std::to_string(i)}});
-    }
+    ChatBenchSaveFolder save;
+    const QString& library = save.library();
+    const KessalJson turns = someTurns(20);
     AIProjectStorage::saveChat("chat_1", library, QString(kRepo), QStringLiteral("Small"), turns, nullptr);
     AIZarnikThreadStorage::saveThread("thread_1", "echo", QString(kRepo), "Thread one", turns, nullptr, {});
 
-    AppRouteObserver observer;
-    AppNoticeHost host(nullptr, nullptr, [](auto, auto) { return std::function<void()>([] {}); });
-    auto* navigator = new AppNavigator(&observer);
-    host.setChild(navigator);
-    host.resize(1280, 800);
-    navigator->push(RouteKind::Page, new QLabel("home"), AppNavigator::Transition::None);
-    host.show();
+    ChatBenchWindow window;
+    AppNavigator* navigator = &window.navigator();
 
     WidgetCounter widgets;
     app.installEventFilter(&widgets);

@@ -28,6 +28,7 @@
 #include "ai/ai_zarnik_thread_storage.h"
 #include "ai/ui/ai_chat_page.h"
 #include "app/zozizadivo_storage.h"
+#include "chat_bench_window.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_json.h"
 #include "engine/kessal_library.h"
@@ -57,24 +58,6 @@ int standinControl(const KessalJson& request) {
     return control(request.dump().c_str());
 }
 
-void runFor(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool waitUntil(const std::function<bool()>& condition, int limitMs = 120'000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > limitMs) {
-            return false;
-        }
-        runFor(5);
-    }
-    return true;
-}
-
 // The longest time the event loop went without running a 1 ms timer: the UI thread's longest stall.
 class StallWatch : public QObject {
 public:
@@ -98,14 +81,6 @@ private:
     QElapsedTimer m_sinceTick;
     qint64 m_longest = 0;
 };
-
-KessalJson someTurns(int count) {
-    KessalJson turns = KessalJson::array();
-    for (int i = 0; i < count; ++i) {
-        turns.push_back({{"user", "Question " + std::to_string(i)}, {"assistant", "Answer " + std::to_string(i)}});
-    }
-    return turns;
-}
 
 void fillSaveFolder(const QString& library, int threads, int chats) {
     const KessalJson turns = someTurns(4);
@@ -175,13 +150,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int threads = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
     const int chats = argc > 2 ? std::max(0, std::atoi(argv[2])) : 10000;
-    QTemporaryDir save;
-    QDir().mkpath(save.path() + "/documents/zozizadivo");
-    ZozizadivoStorage::setRootForTesting(save.path() + "/documents/zozizadivo", save.path() + "/documents");
-
-    KessalEngine& engine = KessalEngine::instance();
-    engine.setAIStorageRoot(ZozizadivoStorage::modelsDir().toStdString());
-    const QString library = QString::fromStdString(engine.ragCreateProject("Notes"));
+    ChatBenchSaveFolder save;
+    const QString& library = save.library();
     QElapsedTimer filling;
     filling.start();
     fillSaveFolder(library, threads, chats);
@@ -189,13 +159,8 @@ int main(int argc, char** argv) {
                 static_cast<long long>(filling.elapsed()));
     std::fflush(stdout);
 
-    AppRouteObserver observer;
-    AppNoticeHost host(nullptr, nullptr, [](auto, auto) { return std::function<void()>([] {}); });
-    auto* navigator = new AppNavigator(&observer);
-    host.setChild(navigator);
-    host.resize(1280, 800);
-    navigator->push(RouteKind::Page, new QLabel("home"), AppNavigator::Transition::None);
-    host.show();
+    ChatBenchWindow window;
+    AppNavigator* navigator = &window.navigator();
     runFor(200);
 
     StallWatch stalls;
@@ -224,7 +189,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     runFor(500);
-    const ChunkFigures chunk = streamIntoThread(*page, host);
+    const ChunkFigures chunk = streamIntoThread(*page, window.window());
     std::printf("chunk ms with %d threads: token 1-10 %.2f, token 791-800 %.2f, token 3991-4000 %.2f, longest %lld\n",
                 threads, chunk.firstMs, chunk.cutMs, chunk.lastMs, static_cast<long long>(chunk.longestMs));
     std::printf("page threads=%d open-stall-ms=%lld chunk-ms first=%.2f cut=%.2f last=%.2f\n", threads,
