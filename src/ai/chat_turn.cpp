@@ -38,20 +38,24 @@ ChatTurn ChatTurn::relayed(const QString& device, const std::optional<QString>& 
                                {kAssistantKey, prompt ? std::string() : text.toStdString()}});
 }
 
+QString ChatTurn::textAt(const char* key) const {
+    return QString::fromStdString(json_read::stringAt(m_record, key));
+}
+
 bool ChatTurn::isRecord() const {
     return m_record.is_object();
 }
 
 QString ChatTurn::user() const {
-    return QString::fromStdString(json_read::stringAt(m_record, kUserKey));
+    return textAt(kUserKey);
 }
 
 QString ChatTurn::assistant() const {
-    return QString::fromStdString(json_read::stringAt(m_record, kAssistantKey));
+    return textAt(kAssistantKey);
 }
 
 QString ChatTurn::thinking() const {
-    return QString::fromStdString(json_read::stringAt(m_record, kThinkingKey));
+    return textAt(kThinkingKey);
 }
 
 QString ChatTurn::rawReply() const {
@@ -64,15 +68,15 @@ bool ChatTurn::remote() const {
 }
 
 QString ChatTurn::remoteDevice() const {
-    return QString::fromStdString(json_read::stringAt(m_record, kRemoteDeviceKey));
+    return textAt(kRemoteDeviceKey);
 }
 
 QString ChatTurn::remotePersonaName() const {
-    return QString::fromStdString(json_read::stringAt(m_record, kRemotePersonaNameKey));
+    return textAt(kRemotePersonaNameKey);
 }
 
 QString ChatTurn::remotePersonaFile() const {
-    return QString::fromStdString(json_read::stringAt(m_record, kRemotePersonaFileKey));
+    return textAt(kRemotePersonaFileKey);
 }
 
 const KessalJson* ChatTurn::ragHits() const {

@@ -70,6 +70,7 @@ public:
 private:
     explicit ChatTurn(KessalJson record) : m_record(std::move(record)) {}
     void set(const char* key, KessalJson value);
+    QString textAt(const char* key) const;
 
     KessalJson m_record;
 };

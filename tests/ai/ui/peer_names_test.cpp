@@ -120,6 +120,12 @@ TEST_F(PeerNamesTest, EveryViewCutsAHugeNameFromAPeerOrTheEngine) {
         // Reads the engine again, where the view has no timer of its own here.
         std::function<void()> poll = [] {};
     };
+    const auto openHostTab = [&]() -> QWidget* {
+        hostState.refresh();
+        auto* tab = new PlexHostTab(hostState);
+        navigator->push(RouteKind::Page, tab, AppNavigator::Transition::None, "host");
+        return tab;
+    };
     const Case cases[] = {
         {"Doze Link sheet, joined to a host",
          [&] {
@@ -152,23 +158,13 @@ TEST_F(PeerNamesTest, EveryViewCutsAHugeNameFromAPeerOrTheEngine) {
                                                 {"local_ips", {name}},
                                                 {"clients", {{{"device", name}, {"slot_id", name}}}}});
          },
-         [&] {
-             hostState.refresh();
-             auto* tab = new PlexHostTab(hostState);
-             navigator->push(RouteKind::Page, tab, AppNavigator::Transition::None, "host");
-             return tab;
-         }},
+         openHostTab},
         {"host tab, a model's title in the drop-down",
          [&] {
              replyWith("KessalPlexStatusJSON", KessalJson::object());
              hostState.setModels(KessalJson::array({{{"repo_id", "a/b"}, {"title", name}, {"entity_exists", true}}}));
          },
-         [&] {
-             hostState.refresh();
-             auto* tab = new PlexHostTab(hostState);
-             navigator->push(RouteKind::Page, tab, AppNavigator::Transition::None, "host");
-             return tab;
-         }},
+         openHostTab},
         {"model sync page, serving and a scan's peers",
          [&] {
              replyWith("KessalAIEntityShareStatusJSON",
