@@ -119,14 +119,14 @@ int main(int argc, char** argv) {
 
     AIChatController& chat = page->controller();
     page->navigation().openFolder(library);
-    waitUntil([&chat, &library] { return chat.state().projectId == library; });
+    waitUntil([&chat, &library] { return chat.state().projectId() == library; });
     const auto chatRow = listed<AIProjectChatSummary>(chat.state().projectChats, QStringLiteral("chat_1"));
     if (!chatRow) {
         std::fprintf(stderr, "the library chat is not listed\n");
         return 1;
     }
     page->navigation().selectChat(*chatRow);
-    if (!waitUntil([&chat] { return chat.state().chatId.has_value() && chat.state().inChat(); })) {
+    if (!waitUntil([&chat] { return chat.state().chatId().has_value() && chat.state().inChat(); })) {
         std::fprintf(stderr, "the library chat did not open\n");
         return 1;
     }

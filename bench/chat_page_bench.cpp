@@ -106,15 +106,20 @@ ChunkFigures streamIntoThread(AIChatPage& page, QWidget& window) {
     AIChatController& chat = page.controller();
     constexpr int kTokens = 4000;
     constexpr int kCutToken = 800;  // 800 words of five characters fill the bubble's 4,096 units
-    chat.update([](AIChatState& state) {
-        KessalJson turns = state.turns;
-        turns.push_back({{"user", "Tell me a long story."}, {"assistant", ""}});
-        state.streamTurnIndex = static_cast<int>(turns.size()) - 1;
-        state.turns = std::move(turns);
-    });
+    // The reply is asked for through the send road, as the input asks: the stand-in reports the model loaded and
+    // takes the request without generating; from then on its task and stream records are the bench's.
+    standinControl(
+        {{"reply", {{"KessalAIChatGetStatusJSON", R"({"loaded": true})"}}},
+         {"fail", {{"KessalAIChatGenerate", {{"status", 0}}}, {"KessalAIChatGenerateEx", {{"status", 0}}}}}});
+    chat.pollTick();
+    chat.sendWithText(QStringLiteral("Tell me a long story."));
     standinControl({{"reply", {{"KessalAIGetTaskJSON", R"({"phase": "chat_generate"})"}}}});
     chat.pollTick();
     runFor(200);
+    if (!chat.state().replyRunning()) {
+        std::fprintf(stderr, "the reply did not start\n");
+        std::exit(1);
+    }
     std::string text;
     std::vector<double> costs;
     QElapsedTimer timer;
@@ -128,7 +133,11 @@ ChunkFigures streamIntoThread(AIChatPage& page, QWidget& window) {
         QApplication::processEvents();
         costs.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
-    standinControl({{"reply", {{"KessalAIGetTaskJSON", nullptr}, {"KessalAIChatGetStreamJSON", nullptr}}}});
+    standinControl({{"reply",
+                     {{"KessalAIGetTaskJSON", nullptr},
+                      {"KessalAIChatGetStreamJSON", nullptr},
+                      {"KessalAIChatGetStatusJSON", nullptr}}},
+                    {"fail", {{"KessalAIChatGenerate", nullptr}, {"KessalAIChatGenerateEx", nullptr}}}});
     const auto mean = [&costs](int fromToken, int toToken) {
         double sum = 0;
         for (int token = fromToken; token <= toToken; ++token) {

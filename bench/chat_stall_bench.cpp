@@ -37,9 +37,7 @@ struct Stalls {
 
 AIChatState openChat() {
     AIChatState state;
-    state.projectId = QStringLiteral("p");
-    state.chatId = QStringLiteral("c");
-    state.repoId = QStringLiteral("m/small");
+    state.open = chat_session::LibraryChat{"p", "c", "m/small", std::nullopt};
     state.status = kessal_json::parse(R"({"loaded": true})");
     state.turns = KessalJson::array();
     return state;

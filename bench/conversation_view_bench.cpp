@@ -18,9 +18,7 @@ constexpr int kReplyWords = 2000;
 
 AIChatState threadOf(int turns) {
     AIChatState state;
-    state.projectId = QStringLiteral("p");
-    state.chatId = QStringLiteral("c");
-    state.repoId = QStringLiteral("m/small");
+    state.open = chat_session::LibraryChat{"p", "c", "m/small", std::nullopt};
     state.status = kessal_json::parse(R"({"loaded": true})");
     for (int i = 0; i < turns; ++i) {
         state.turns.push_back({{"user", "Question number " + std::to_string(i) + ", asked with a few more words."},

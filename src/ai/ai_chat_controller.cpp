@@ -20,7 +20,6 @@
 #include "ai/ai_task_record.h"
 #include "ai/ai_zarnik_thread_storage.h"
 #include "ai/chat_turn.h"
-#include "ai/json_field.h"
 #include "ai/plex_generate_wait.h"
 #include "ai/plex_status.h"
 #include "ai/qwen_thinking.h"
@@ -34,8 +33,6 @@
 #include "engine/when_finished.h"
 
 namespace {
-
-using json_field::textAt;
 
 constexpr const char* kPollEdge = "Chat poll";
 constexpr const char* kPollSyncEdge = "Chat poll sync";
@@ -63,7 +60,11 @@ QFuture<void> done() {
 }  // namespace
 
 AIChatController::AIChatController(KessalEngine& engine, AIChatServices services, QObject* parent)
-    : QObject(parent), m_engine(engine), m_services(std::move(services)), m_lists(m_services.runInBackground) {
+    : QObject(parent),
+      m_engine(engine),
+      m_services(std::move(services)),
+      m_lists(m_services.runInBackground),
+      m_folderChats(m_services.runInBackground) {
     m_pollTimer.setParent(this);
     m_pollTimer.setInterval(m_services.timing.pollIntervalMs);
     connect(&m_pollTimer, &QTimer::timeout, this, &AIChatController::pollTick);
@@ -220,7 +221,7 @@ void AIChatController::refreshAll() {
         update([&error](AIChatState& state) { state.error = text(error.what()); });
         return;
     }
-    request.openProjectId = m_state.projectId;
+    request.openProjectId = m_state.projectId();
     m_lists.read(std::move(request), [this, projects = std::move(projects)](ChatListings listed) mutable {
         if (!m_mounted) {
             return;
@@ -239,7 +240,7 @@ void AIChatController::refreshAll() {
                 state.chatCounts = std::move(listed.chatCounts);
                 ++state.listsRevision;
                 // A library opened since the read keeps the chats its opening listed.
-                if (listed.openProjectId == state.projectId) {
+                if (listed.openProjectId == state.projectId()) {
                     state.projectChats = std::move(listed.openChats);
                 }
                 state.ragStatus = std::move(ragStatus);
@@ -251,6 +252,72 @@ void AIChatController::refreshAll() {
 }
 
 // ---- State changes ----
+
+void AIChatController::openSession(chat_session::OpenSession open, SessionOpening opening) {
+    update([&](AIChatState& state) {
+        const std::optional<QString> library = state.projectId();
+        state.open = std::move(open);
+        if (state.projectId() != library) {
+            state.projectChats.clear();
+        }
+        state.turns = std::move(opening.turns);
+        state.clearReplyResult();
+        if (opening.persona) {
+            state.emojiPersona = std::move(*opening.persona);
+        }
+        if (opening.backend) {
+            state.backendChoice = *opening.backend;
+        }
+        if (opening.collapseRagPanels) {
+            state.expandedRagTurns.clear();
+        }
+    });
+}
+
+void AIChatController::readOpenLibraryChats() {
+    const std::optional<QString> projectId = m_state.projectId();
+    if (!projectId) {
+        return;
+    }
+    ChatListsRequest request;
+    request.openProjectId = projectId;
+    request.listThreads = false;
+    m_folderChats.read(std::move(request), [this](ChatListings listed) {
+        if (!m_mounted || listed.openProjectId != m_state.projectId()) {
+            return;
+        }
+        update([&listed](AIChatState& state) {
+            if (listed.failure) {
+                state.error = *listed.failure;
+            } else {
+                state.projectChats = std::move(listed.openChats);
+            }
+        });
+    });
+}
+
+void AIChatController::clearConversation() {
+    update([](AIChatState& state) {
+        state.turns = KessalJson::array();
+        state.clearReplyResult();
+    });
+}
+
+void AIChatController::setSettings(const AIChatSettings& settings) {
+    update([&settings](AIChatState& state) { state.settings = settings; });
+}
+
+void AIChatController::setEmojiPersona(const EmojiPersonaRef& persona) {
+    update([&persona](AIChatState& state) { state.emojiPersona = persona; });
+}
+
+void AIChatController::toggleRagPanel(int turn) {
+    update([turn](AIChatState& state) {
+        if (!state.expandedRagTurns.erase(turn)) {
+            state.expandedRagTurns.insert(turn);
+        }
+    });
+}
 
 void AIChatController::update(const std::function<void(AIChatState&)>& change) {
     if (!m_mounted) {
@@ -311,7 +378,7 @@ void AIChatController::runNextAction() {
 
 bool AIChatController::submitInput(const QString& input) {
     const QString message = input.trimmed();
-    if (message.isEmpty() || !m_state.repoId) {
+    if (message.isEmpty() || !m_state.repoId()) {
         return false;
     }
     update([](AIChatState& state) { state.relayRounds = 0; });
@@ -327,7 +394,7 @@ QFuture<void> AIChatController::sendWithText(const QString& text) {
         if (plexClientConnected()) {
             return sendThroughPlex(text);
         }
-        if (!m_state.repoId) {
+        if (!m_state.repoId()) {
             return done();
         }
         return sendLocally(text);
@@ -487,19 +554,19 @@ void AIChatController::takeReplyResult(const KessalJson& task) {
 }
 
 void AIChatController::mountModel(AIInferenceBackend backend) {
-    if (!m_state.repoId) {
+    if (!m_state.repoId()) {
         return;
     }
     if (aiTaskPhase(m_state.task) == "chat_load") {
         return;
     }
-    const std::string repoId = m_state.repoId->toStdString();
+    const std::string repoId = m_state.repoId()->toStdString();
     const KessalJson& status = m_state.status;
     if (json_read::boolAt(status, "loaded") && json_read::stringAt(status, "repo_id") == repoId &&
         ai_backend::fromStatus(status) == backend) {
         return;
     }
-    if (backend == AIInferenceBackend::gpu && isQwenRepo(*m_state.repoId)) {
+    if (backend == AIInferenceBackend::gpu && isQwenRepo(*m_state.repoId())) {
         snack(QStringLiteral("Qwen on GPU is experimental — use CPU if output looks garbled or the app crashes."));
     }
     update([backend](AIChatState& state) {
@@ -517,29 +584,31 @@ void AIChatController::saveCurrentChat() {
     }
     if (m_state.libraryChatOpen()) {
         const KessalJson meta = emojiMeta();
-        AIProjectStorage::saveChat(*m_state.chatId, *m_state.projectId, m_state.repoId, titleForRepo(m_state.repoId),
-                                   turnsForPersistence(), meta.empty() ? nullptr : &meta);
+        AIProjectStorage::saveChat(*m_state.chatId(), *m_state.projectId(), m_state.repoId(),
+                                   titleForRepo(m_state.repoId()), turnsForPersistence(),
+                                   meta.empty() ? nullptr : &meta);
         return;
     }
-    if (m_state.threadId && m_state.threadStyle) {
+    if (m_state.threadId() && m_state.threadStyle()) {
         persistZarnikThread(turnsForPersistence());
     }
 }
 
 void AIChatController::persistZarnikThread(const KessalJson& turns) {
-    if (!m_state.threadId || !m_state.threadStyle) {
+    if (!m_state.threadId() || !m_state.threadStyle()) {
         return;
     }
     ZarnikThreadCharacter character;
-    if (m_state.characterId) {
-        character.characterId = m_state.characterId;
-        character.characterName = m_state.characterName;
-        character.characterBodyColor = m_state.characterBodyColor;
-        character.voiceBubble = m_state.voiceBubble;
+    const chat_session::Buddy buddy = m_state.buddy();
+    if (buddy.characterId) {
+        character.characterId = buddy.characterId;
+        character.characterName = buddy.characterName;
+        character.characterBodyColor = buddy.characterBodyColor;
+        character.voiceBubble = buddy.voiceBubble;
     }
     const KessalJson meta = emojiMeta();
-    AIZarnikThreadStorage::saveThread(*m_state.threadId, *m_state.threadStyle, m_state.repoId, zarnikThreadTitle(),
-                                      turns, meta.empty() ? nullptr : &meta, character);
+    AIZarnikThreadStorage::saveThread(*m_state.threadId(), *m_state.threadStyle(), m_state.repoId(),
+                                      zarnikThreadTitle(), turns, meta.empty() ? nullptr : &meta, character);
 }
 
 void AIChatController::syncTurnsFromEngine() {
@@ -556,7 +625,7 @@ void AIChatController::syncTurnsFromEngine() {
     KessalJson turns = std::move(merged.turns);
     const std::optional<int> replyTurn = merged.lastHistoryTurn;
     turns = chat_turns::withReplyResult(turns, replyTurn, m_state.ragHits, m_state.metrics);
-    if (isQwenRepo(m_state.repoId.value_or(QString()))) {
+    if (isQwenRepo(m_state.repoId().value_or(QString()))) {
         for (KessalJson& turn : turns) {
             turn = QwenThinkingParser::applyToTurn(turn);
         }
@@ -578,9 +647,9 @@ void AIChatController::syncTurnsFromEngine() {
     }
     if (m_state.libraryChatOpen()) {
         const KessalJson meta = emojiMeta();
-        AIProjectStorage::saveChat(*m_state.chatId, *m_state.projectId, m_state.repoId, titleForRepo(m_state.repoId),
-                                   turns, meta.empty() ? nullptr : &meta);
-    } else if (m_state.threadId && m_state.threadStyle) {
+        AIProjectStorage::saveChat(*m_state.chatId(), *m_state.projectId(), m_state.repoId(),
+                                   titleForRepo(m_state.repoId()), turns, meta.empty() ? nullptr : &meta);
+    } else if (m_state.threadId() && m_state.threadStyle()) {
         persistZarnikThread(turns);
     } else {
         scrollToEnd();
@@ -624,7 +693,7 @@ void AIChatController::applyStreamChunk() {
         return;
     }
     ChatTurn turn = ChatTurn::fromJson(m_state.turns[static_cast<std::size_t>(*target)]);
-    if (isQwenRepo(m_state.repoId.value_or(QString()))) {
+    if (isQwenRepo(m_state.repoId().value_or(QString()))) {
         turn.setAssistantRaw(text(raw));
         turn.setAssistant(assistantDisplayForTurn(turn, true));
         turn = applyQwenTurnParts(std::move(turn));
@@ -646,7 +715,7 @@ void AIChatController::processStreamReactions(const QString& text) {
     if (!m_mounted || !m_state.inZarnikChat()) {
         return;
     }
-    const QString display = assistantDisplayForReply(text, m_state.repoId.value_or(QString()), true);
+    const QString display = assistantDisplayForReply(text, m_state.repoId().value_or(QString()), true);
     const QStringList sentences = m_state.streamSentences.drainNewSentences(display);
     for (const QString& sentence : sentences) {
         const QString emoji = pickEmojiForSentence(sentence);
@@ -654,8 +723,8 @@ void AIChatController::processStreamReactions(const QString& text) {
         m_state.popEmojiFile = emoji;
         ++m_state.popSeq;
         if (m_services.playBubble) {
-            if (m_state.characterId) {
-                m_services.playBubble(false, m_state.voiceBubble);
+            if (const chat_session::Buddy buddy = m_state.buddy(); buddy.characterId) {
+                m_services.playBubble(false, buddy.voiceBubble);
             } else {
                 m_services.playBubble(true, std::nullopt);
             }
@@ -670,7 +739,7 @@ void AIChatController::finalizeStreamReactions(const QString& finalText) {
     if (!m_mounted || !m_state.inZarnikChat()) {
         return;
     }
-    const QString display = assistantDisplayForReply(finalText, m_state.repoId.value_or(QString()), false);
+    const QString display = assistantDisplayForReply(finalText, m_state.repoId().value_or(QString()), false);
     QStringList sentences = m_state.streamSentences.drainNewSentences(display);
     sentences += m_state.streamSentences.flushTail();
     for (const QString& sentence : sentences) {
@@ -691,11 +760,12 @@ void AIChatController::resetStreamReactions() {
 }
 
 ChatTurn AIChatController::applyQwenTurnParts(ChatTurn turn) const {
-    return isQwenRepo(m_state.repoId.value_or(QString())) ? QwenThinkingParser::applyToChatTurn(std::move(turn)) : turn;
+    return isQwenRepo(m_state.repoId().value_or(QString())) ? QwenThinkingParser::applyToChatTurn(std::move(turn))
+                                                            : turn;
 }
 
 QString AIChatController::assistantDisplayForTurn(const ChatTurn& turn, bool streaming) const {
-    return ::assistantDisplayForReply(turn.rawReply(), m_state.repoId.value_or(QString()), streaming);
+    return ::assistantDisplayForReply(turn.rawReply(), m_state.repoId().value_or(QString()), streaming);
 }
 
 // ---- Personas, buddy fields and the mesh ----
@@ -713,30 +783,8 @@ void AIChatController::loadEmojiFromMeta(const KessalJson& meta) {
     if (!m_mounted) {
         return;
     }
-    update([&persona](AIChatState& state) { state.emojiPersona = persona; });
+    setEmojiPersona(persona);
     applyEmojiToEngine(persona);
-}
-
-void AIChatController::loadBuddyMetaFromMap(const KessalJson& meta) {
-    const auto color = meta.find("character_body_color");
-    const std::optional<std::int64_t> bodyColor =
-        color != meta.end() && color->is_number_integer() ? std::optional(json_read::toInt64(*color)) : std::nullopt;
-    const int voiceBubble = static_cast<int>(std::clamp<std::int64_t>(json_read::int64At(meta, "voice_bubble"), 0, 2));
-    update([&](AIChatState& state) {
-        state.characterId = textAt(meta, "character_id");
-        state.characterName = textAt(meta, "character_name");
-        state.characterBodyColor = bodyColor;
-        state.voiceBubble = voiceBubble;
-    });
-}
-
-void AIChatController::clearBuddyMeta() {
-    update([](AIChatState& state) {
-        state.characterId.reset();
-        state.characterName.reset();
-        state.characterBodyColor.reset();
-        state.voiceBubble = 0;
-    });
 }
 
 KessalJson AIChatController::meshProfile() const {

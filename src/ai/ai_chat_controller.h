@@ -17,6 +17,14 @@
 class ChatTurn;
 class KessalEngine;
 
+// What a move opens besides the session.
+struct SessionOpening {
+    KessalJson turns = KessalJson::array();
+    std::optional<EmojiPersonaRef> persona;     // the persona the move sets; none keeps the open one
+    std::optional<AIInferenceBackend> backend;  // the backend choice the move sets; none keeps it
+    bool collapseRagPanels = false;             // every retrieval panel closes
+};
+
 // The chat hub without widgets: boot, the 60 ms poll, the send road and its wait, the streamed reply with its
 // thinking split and sentence reactions, the sync with the engine's history, saving, and the mesh. The page
 // builds its views from state() and rebuilds on changed(). Long flows are continuation chains on the UI thread;
@@ -49,9 +57,20 @@ public:
     void refreshAll();
 
     // ---- State changes ----
-    // Changes the state and tells the views (only while mounted); while a mesh drain's events are handled the views
-    // are told once, after the drain.
-    void update(const std::function<void(AIChatState&)>& change);
+    // Opens what a move of chat_session gave, with the move's conversation; the last reply's hits and metrics go,
+    // and the open library's chats go when the move leaves that library.
+    void openSession(chat_session::OpenSession open, SessionOpening opening = {});
+    // Lists the open library's chats through the services' background; the newest read applies, while that
+    // library is still open.
+    void readOpenLibraryChats();
+    // The open conversation without turns, hits and metrics; what is open stays.
+    void clearConversation();
+    void setSettings(const AIChatSettings& settings);
+    void setEmojiPersona(const EmojiPersonaRef& persona);
+    // Opens or closes the retrieval panel under a turn.
+    void toggleRagPanel(int turn);
+    // Test hook: changes the state as a flow would and tells the views.
+    void setStateForTesting(const std::function<void(AIChatState&)>& change) { update(change); }
     // A notice while mounted (4 s by default).
     void snack(const QString& text, std::chrono::milliseconds duration = std::chrono::seconds(4), bool isError = false);
     void scrollToEnd();
@@ -79,8 +98,6 @@ public:
     KessalJson emojiMeta() const;
     void applyEmojiToEngine(const EmojiPersonaRef& persona);
     void loadEmojiFromMeta(const KessalJson& meta);
-    void loadBuddyMetaFromMap(const KessalJson& meta);
-    void clearBuddyMeta();
     KessalJson meshProfile() const;
     void syncMeshProfile();
     bool plexClientConnected() const;
@@ -106,6 +123,9 @@ private:
         bool meshLinked = false;
     };
 
+    // Changes the state and tells the views (only while mounted); while a mesh drain's events are handled the views
+    // are told once, after the drain.
+    void update(const std::function<void(AIChatState&)>& change);
     void boot();
     // The multiplex and mesh status, each read once; one that cannot be read shows as no link.
     PollLinks readLinks() const;
@@ -144,6 +164,7 @@ private:
     QTimer m_pollTimer;
     EdgeFailureLog m_failures;
     ChatListsReader m_lists;
+    ChatListsReader m_folderChats;
     bool m_mounted = true;
     bool m_holdingChanges = false;
     bool m_changedWhileHeld = false;

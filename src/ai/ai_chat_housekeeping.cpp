@@ -11,6 +11,7 @@
 #include "ai/ai_chat_export.h"
 #include "ai/ai_project_storage.h"
 #include "ai/ai_zarnik_thread_storage.h"
+#include "ai/chat_session.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_json.h"
 #include "scenes/character_storage.h"
@@ -105,7 +106,7 @@ QFuture<void> deleteProjectNow(AIChatController& chat, const QString& projectId)
         if (!confirmed(answer)) {
             return done();
         }
-        const bool open = chat.state().projectId == projectId;
+        const bool open = chat.state().projectId() == projectId;
         if (open) {
             if (refusedWhileReplying(chat)) {
                 return done();
@@ -121,16 +122,7 @@ QFuture<void> deleteProjectNow(AIChatController& chat, const QString& projectId)
             leaveLibrary(engine);
             clearEngineHistory(engine);
             engine.aiChatClearHistory();
-            chat.update([](AIChatState& state) {
-                state.projectId.reset();
-                state.chatId.reset();
-                state.readOnlyReason.reset();
-                state.repoId.reset();
-                state.turns = KessalJson::array();
-                state.projectChats.clear();
-                state.clearReplyResult();
-                state.expandedRagTurns.clear();
-            });
+            chat.openSession(chat_session::deleteLibrary(chat.state().open, projectId), {.collapseRagPanels = true});
         }
         chat.refreshAll();
         chat.snack("Deleted library \"" + name + "\"");
@@ -146,7 +138,7 @@ QFuture<void> deleteZarnikThreadNow(AIChatController& chat, const QString& threa
                                if (!confirmed(answer)) {
                                    return done();
                                }
-                               if (chat.state().threadId == threadId) {
+                               if (chat.state().threadId() == threadId) {
                                    if (refusedWhileReplying(chat)) {
                                        return done();
                                    }
@@ -154,14 +146,7 @@ QFuture<void> deleteZarnikThreadNow(AIChatController& chat, const QString& threa
                                    leaveThread(engine);
                                    clearEngineHistory(engine);
                                    engine.aiChatClearHistory();
-                                   chat.update([](AIChatState& state) {
-                                       state.threadId.reset();
-                                       state.threadStyle.reset();
-                                       state.repoId.reset();
-                                       state.turns = KessalJson::array();
-                                       state.clearReplyResult();
-                                   });
-                                   chat.clearBuddyMeta();
+                                   chat.openSession(chat_session::deleteThread(chat.state().open, threadId));
                                    clearSystemPrompt(engine);
                                }
                                AIZarnikThreadStorage::deleteThread(threadId);
@@ -177,36 +162,34 @@ QFuture<void> deleteZarnikThreadNow(AIChatController& chat, const QString& threa
 
 QFuture<void> clearHistoryNow(AIChatController& chat) {
     const AIChatState& state = chat.state();
-    if (!state.libraryChatOpen() && !state.threadId) {
+    if (!state.libraryChatOpen() && !state.threadId()) {
         return done();
     }
-    if (state.readOnlyReason) {
-        showError(chat, *state.readOnlyReason);
+    if (state.readOnlyReason()) {
+        showError(chat, *state.readOnlyReason());
         return done();
     }
     const QString message =
         state.libraryChatOpen()
-            ? "Delete all messages with " + chat.titleForRepo(state.repoId).value_or(QString()) + "."
+            ? "Delete all messages with " + chat.titleForRepo(state.repoId()).value_or(QString()) + "."
             : "Delete all messages and reset aurn-RAG memory for " + chat.zarnikThreadTitle() + ".";
     ChatDialogRequest request{
         QStringLiteral("Clear this chat?"), message, {cancelButton(), {QStringLiteral("Clear"), true, false}}};
     return after<QVariant>(chat, chat.services().dialog(request), [&chat](QVariant answer) {
         const AIChatState& state = chat.state();
-        if (!confirmed(answer) || (!state.libraryChatOpen() && !state.threadId) || refusedWhileReplying(chat)) {
+        if (!confirmed(answer) || (!state.libraryChatOpen() && !state.threadId()) || refusedWhileReplying(chat)) {
             return done();
         }
         chat.engine().aiChatClearHistory();
         if (state.libraryChatOpen()) {
             const KessalJson meta = chat.emojiMeta();
-            AIProjectStorage::saveChat(*state.chatId, *state.projectId, state.repoId, chat.titleForRepo(state.repoId),
-                                       KessalJson::array(), meta.empty() ? nullptr : &meta);
+            AIProjectStorage::saveChat(*state.chatId(), *state.projectId(), state.repoId(),
+                                       chat.titleForRepo(state.repoId()), KessalJson::array(),
+                                       meta.empty() ? nullptr : &meta);
         } else {
             chat.persistZarnikThread(KessalJson::array());
         }
-        chat.update([](AIChatState& changed) {
-            changed.turns = KessalJson::array();
-            changed.clearReplyResult();
-        });
+        chat.clearConversation();
         chat.refreshAll();
         return done();
     });
@@ -214,7 +197,7 @@ QFuture<void> clearHistoryNow(AIChatController& chat) {
 
 // Sends the files to the open library in order; the first refusal shows the engine's error and stops.
 void ingestFiles(AIChatController& chat, const QStringList& paths) {
-    const std::optional<QString> projectId = chat.state().projectId;
+    const std::optional<QString> projectId = chat.state().projectId();
     if (!projectId) {
         return;
     }
@@ -242,11 +225,11 @@ QFuture<void> AIChatHousekeeping::clearHistory() {
 
 QFuture<void> AIChatHousekeeping::zarnikChatTrashAction() {
     return queued(m_chat, [&chat = m_chat] {
-        if (!chat.state().threadId) {
+        if (!chat.state().threadId()) {
             return clearHistoryNow(chat);
         }
         ChatDialogRequest request{QStringLiteral("Reset zarnik thread?"),
-                                  "Clear messages keeps the current " + styleWord(chat.state().threadStyle) +
+                                  "Clear messages keeps the current " + styleWord(chat.state().threadStyle()) +
                                       " vibe.\n\nDelete thread wipes everything permanently.",
                                   {cancelButton(QVariant()),
                                    {QStringLiteral("Clear messages"), QStringLiteral("clear"), false},
@@ -256,8 +239,8 @@ QFuture<void> AIChatHousekeeping::zarnikChatTrashAction() {
             if (choice == QStringLiteral("clear")) {
                 return clearHistoryNow(chat);
             }
-            if (choice == QStringLiteral("delete") && chat.state().threadId) {
-                return deleteZarnikThreadNow(chat, *chat.state().threadId);
+            if (choice == QStringLiteral("delete") && chat.state().threadId()) {
+                return deleteZarnikThreadNow(chat, *chat.state().threadId());
             }
             return done();
         });
@@ -266,7 +249,7 @@ QFuture<void> AIChatHousekeeping::zarnikChatTrashAction() {
 
 QFuture<void> AIChatHousekeeping::pickDocuments() {
     return queued(m_chat, [&chat = m_chat] {
-        if (!chat.state().projectId) {
+        if (!chat.state().projectId()) {
             showError(chat, QStringLiteral("Pick a library first"));
             return done();
         }
@@ -312,9 +295,9 @@ QFuture<void> AIChatHousekeeping::exportCurrentChat() {
         chat.saveCurrentChat();
         const KessalJson* metrics = state.metrics ? &*state.metrics : nullptr;
         const AIChatExportResult exported =
-            AIChatExport::exportChat(*state.chatId, chat.titleForRepo(state.repoId), *state.projectId,
-                                     chat.projectNameFor(state.projectId).value_or(*state.projectId), state.repoId,
-                                     chat.turnsForPersistence(), metrics, chat.services().now());
+            AIChatExport::exportChat(*state.chatId(), chat.titleForRepo(state.repoId()), *state.projectId(),
+                                     chat.projectNameFor(state.projectId()).value_or(*state.projectId()),
+                                     state.repoId(), chat.turnsForPersistence(), metrics, chat.services().now());
         chat.snack("Exported chat log:\n" + exported.markdownPath, std::chrono::seconds(8));
         return done();
     });
@@ -322,7 +305,7 @@ QFuture<void> AIChatHousekeeping::exportCurrentChat() {
 
 QFuture<void> AIChatHousekeeping::exportLibraryChats() {
     return queued(m_chat, [&chat = m_chat] {
-        const std::optional<QString> projectId = chat.state().projectId;
+        const std::optional<QString> projectId = chat.state().projectId();
         if (!projectId) {
             showError(chat, QStringLiteral("Pick a library first"));
             return done();
@@ -368,7 +351,7 @@ QFuture<void> AIChatHousekeeping::openChatSettingsSheet() {
                     return done();
                 }
                 result->save();
-                chat.update([&](AIChatState& state) { state.settings = *result; });
+                chat.setSettings(*result);
                 chat.snack(QStringLiteral("Inference settings saved for all chats"));
                 return done();
             });
@@ -389,7 +372,7 @@ QFuture<void> AIChatHousekeeping::pickEmojiPersonaInChat() {
                                           if (picked == chat.state().emojiPersona) {
                                               return done();
                                           }
-                                          chat.update([&](AIChatState& state) { state.emojiPersona = picked; });
+                                          chat.setEmojiPersona(picked);
                                           chat.applyEmojiToEngine(picked);
                                           chat.saveCurrentChat();
                                           chat.syncMeshProfile();

@@ -40,11 +40,11 @@ std::optional<QString> titleForRepo(const KessalJson& catalog, const std::option
 }
 
 QString zarnikThreadTitle(const AIChatState& state) {
-    if (state.characterName && !state.characterName->isEmpty()) {
-        return *state.characterName + QStringLiteral(" · ") + styleWord(state.threadStyle, QStringLiteral("Buddy"));
+    if (const std::optional<QString> name = state.buddy().characterName; name && !name->isEmpty()) {
+        return *name + QStringLiteral(" · ") + styleWord(state.threadStyle(), QStringLiteral("Buddy"));
     }
-    QString title = styleWord(state.threadStyle, QStringLiteral("Spark"));
-    if (const std::optional<QString> model = titleForRepo(state.catalog, state.repoId)) {
+    QString title = styleWord(state.threadStyle(), QStringLiteral("Spark"));
+    if (const std::optional<QString> model = titleForRepo(state.catalog, state.repoId())) {
         title += QStringLiteral(" · ") + *model;
     }
     return title;

@@ -30,8 +30,8 @@ KessalJson profile(const AIChatState& state) {
     KessalJson profile{{"emoji_name", persona ? KessalJson(persona->name.toStdString()) : KessalJson(nullptr)},
                        {"emoji_file", persona ? KessalJson(persona->file.toStdString()) : KessalJson(nullptr)},
                        {"lane", state.inZarnikChat() ? "zarnik" : "library"}};
-    if (state.threadStyle) {
-        profile["thread_style"] = state.threadStyle->toStdString();
+    if (state.threadStyle()) {
+        profile["thread_style"] = state.threadStyle()->toStdString();
     }
     return profile;
 }

@@ -2,13 +2,13 @@
 
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "ai/ai_chat_action_steps.h"
 #include "ai/ai_chat_controller.h"
 #include "ai/ai_inference_backend.h"
 #include "ai/ai_project_storage.h"
 #include "ai/ai_zarnik_thread_storage.h"
+#include "ai/chat_session.h"
 #include "ai/emoji_catalog.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_json.h"
@@ -60,7 +60,7 @@ std::optional<QString> repoOf(bool hasRepoId, const QString& repoId) {
 }
 
 void openFolderNow(AIChatController& chat, const QString& projectId) {
-    if (chat.state().projectId == projectId && !chat.state().inChat()) {
+    if (chat.state().projectId() == projectId && !chat.state().inChat()) {
         return;
     }
     requireSafeId(projectId, "library");
@@ -68,26 +68,16 @@ void openFolderNow(AIChatController& chat, const QString& projectId) {
         return;
     }
     chat.saveCurrentChat();
-    std::vector<AIProjectChatSummary> chats = AIProjectStorage::listChats(projectId);
     KessalEngine& engine = chat.engine();
     leaveThread(engine);
     engine.aiChatSetProject(projectId.toStdString());
-    chat.update([&](AIChatState& state) {
-        state.projectId = projectId;
-        state.chatId.reset();
-        state.readOnlyReason.reset();
-        state.threadId.reset();
-        state.threadStyle.reset();
-        state.repoId.reset();
-        state.turns = KessalJson::array();
-        state.projectChats = std::move(chats);
-        state.clearReplyResult();
-    });
+    chat.openSession(chat_session::openFolder(chat.state().open, projectId));
+    chat.readOpenLibraryChats();
     clearEngineHistory(engine);
 }
 
 void selectChatNow(AIChatController& chat, const AIProjectChatSummary& summary) {
-    if (chat.state().chatId == summary.id) {
+    if (chat.state().chatId() == summary.id) {
         return;
     }
     requireSafeId(summary.projectId, "library");
@@ -112,20 +102,13 @@ void selectChatNow(AIChatController& chat, const AIProjectChatSummary& summary) 
     KessalEngine& engine = chat.engine();
     leaveThread(engine);
     engine.aiChatSetHistory(turns);
-    chat.update([&](AIChatState& state) {
-        state.projectId = summary.projectId;
-        state.chatId = summary.id;
-        state.readOnlyReason = unreadable ? std::optional<QString>(kUnreadableChat) : std::nullopt;
-        state.threadId.reset();
-        state.threadStyle.reset();
-        state.repoId = repoOf(summary.hasRepoId, summary.repoId);
-        state.turns = std::move(turns);
-        state.clearReplyResult();
-        state.emojiPersona.reset();
-    });
+    chat.openSession(chat_session::selectChat(chat.state().open,
+                                              {summary.projectId, summary.id, repoOf(summary.hasRepoId, summary.repoId),
+                                               unreadable ? std::optional<QString>(kUnreadableChat) : std::nullopt}),
+                     {.turns = std::move(turns), .persona = EmojiPersonaRef()});
     chat.loadEmojiFromMeta(meta);
     engine.aiChatSetProject(summary.projectId.toStdString());
-    if (chat.state().repoId) {
+    if (chat.state().repoId()) {
         chat.mountModel(chat.state().backendChoice);
     }
     chat.syncMeshProfile();
@@ -133,7 +116,7 @@ void selectChatNow(AIChatController& chat, const AIProjectChatSummary& summary) 
 }
 
 void startNewChatNow(AIChatController& chat, const NewChatChoice& choice) {
-    const std::optional<QString> projectId = chat.state().projectId;
+    const std::optional<QString> projectId = chat.state().projectId();
     if (!projectId) {
         return;
     }
@@ -145,15 +128,8 @@ void startNewChatNow(AIChatController& chat, const NewChatChoice& choice) {
     KessalEngine& engine = chat.engine();
     leaveThread(engine);
     clearEngineHistory(engine);
-    chat.update([&](AIChatState& state) {
-        state.chatId = chatId;
-        state.readOnlyReason.reset();
-        state.repoId = choice.repoId;
-        state.backendChoice = choice.backend;
-        state.turns = KessalJson::array();
-        state.clearReplyResult();
-        state.emojiPersona = choice.persona;
-    });
+    chat.openSession(chat_session::startChat(chat.state().open, chatId, choice.repoId),
+                     {.persona = choice.persona, .backend = choice.backend});
     chat.applyEmojiToEngine(choice.persona);
     AIProjectStorage::saveChat(chatId, *projectId, choice.repoId, chat.titleForRepo(choice.repoId), KessalJson::array(),
                                choice.meta());
@@ -163,7 +139,7 @@ void startNewChatNow(AIChatController& chat, const NewChatChoice& choice) {
 }
 
 void openZarnikThreadNow(AIChatController& chat, const AIZarnikThreadSummary& summary) {
-    if (chat.state().threadId == summary.id) {
+    if (chat.state().threadId() == summary.id) {
         return;
     }
     requireSafeId(summary.id, "thread");
@@ -180,19 +156,10 @@ void openZarnikThreadNow(AIChatController& chat, const AIZarnikThreadSummary& su
         return;
     }
     engine.aiChatSetHistory(turns);
-    chat.update([&](AIChatState& state) {
-        state.projectId.reset();
-        state.chatId.reset();
-        state.readOnlyReason.reset();
-        state.threadId = summary.id;
-        state.threadStyle = summary.threadStyle;
-        state.repoId = repoOf(summary.hasRepoId, summary.repoId);
-        state.turns = std::move(turns);
-        state.clearReplyResult();
-        state.emojiPersona.reset();
-    });
-    chat.clearBuddyMeta();
-    chat.loadBuddyMetaFromMap(meta);
+    chat.openSession(chat_session::openThread(
+                         chat.state().open, {summary.id, summary.threadStyle, repoOf(summary.hasRepoId, summary.repoId),
+                                             chat_session::buddyFromMeta(meta)}),
+                     {.turns = std::move(turns), .persona = EmojiPersonaRef()});
     chat.loadEmojiFromMeta(meta);
     if (summary.hasRepoId) {
         chat.mountModel(chat.state().backendChoice);
@@ -214,19 +181,9 @@ void startNewThreadNow(AIChatController& chat, const NewChatChoice& choice) {
         return;
     }
     clearEngineHistory(engine);
-    chat.update([&](AIChatState& state) {
-        state.projectId.reset();
-        state.chatId.reset();
-        state.readOnlyReason.reset();
-        state.threadId = threadId;
-        state.threadStyle = choice.threadStyle;
-        state.repoId = choice.repoId;
-        state.backendChoice = choice.backend;
-        state.turns = KessalJson::array();
-        state.clearReplyResult();
-        state.emojiPersona = choice.persona;
-    });
-    chat.clearBuddyMeta();
+    // A new thread has no buddy.
+    chat.openSession(chat_session::openThread(chat.state().open, {threadId, choice.threadStyle, choice.repoId, {}}),
+                     {.persona = choice.persona, .backend = choice.backend});
     chat.applyEmojiToEngine(choice.persona);
     AIZarnikThreadStorage::saveThread(threadId, choice.threadStyle, choice.repoId, chat.zarnikThreadTitle(),
                                       KessalJson::array(), choice.meta());
@@ -244,18 +201,7 @@ void goHomeNow(AIChatController& chat) {
     leaveLibrary(engine);
     leaveThread(engine);
     clearEngineHistory(engine);
-    chat.update([](AIChatState& state) {
-        state.projectId.reset();
-        state.chatId.reset();
-        state.readOnlyReason.reset();
-        state.threadId.reset();
-        state.threadStyle.reset();
-        state.repoId.reset();
-        state.turns = KessalJson::array();
-        state.projectChats.clear();
-        state.clearReplyResult();
-        state.emojiPersona.reset();
-    });
+    chat.openSession(chat_session::goHome(chat.state().open), {.persona = EmojiPersonaRef()});
     clearSystemPrompt(engine);
 }
 
@@ -267,17 +213,7 @@ void backFromChatNow(AIChatController& chat) {
     KessalEngine& engine = chat.engine();
     clearEngineHistory(engine);
     const bool threadWasOpen = chat.state().inZarnikChat();
-    chat.update([](AIChatState& state) {
-        state.chatId.reset();
-        state.readOnlyReason.reset();
-        state.threadId.reset();
-        state.threadStyle.reset();
-        state.repoId.reset();
-        state.turns = KessalJson::array();
-        state.clearReplyResult();
-        state.emojiPersona.reset();
-    });
-    chat.clearBuddyMeta();
+    chat.openSession(chat_session::back(chat.state().open), {.persona = EmojiPersonaRef()});
     clearSystemPrompt(engine);
     if (threadWasOpen) {
         leaveThread(engine);
@@ -332,7 +268,7 @@ QFuture<void> AIChatNavigation::selectChat(const AIProjectChatSummary& summary) 
 
 QFuture<void> AIChatNavigation::startNewChatInProject() {
     return queued(m_chat, [&chat = m_chat] {
-        if (!chat.state().projectId) {
+        if (!chat.state().projectId()) {
             showError(chat, QStringLiteral("Pick a library first"));
             return done();
         }
@@ -393,7 +329,7 @@ void AIChatNavigation::handleBack() {
     queued(m_chat, [&chat = m_chat] {
         if (chat.state().inChat()) {
             backFromChatNow(chat);
-        } else if (chat.state().projectId) {
+        } else if (chat.state().projectId()) {
             goHomeNow(chat);
         } else {
             chat.services().closePage();

@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <QString>
@@ -12,6 +13,7 @@
 #include "ai/ai_chat_records.h"
 #include "ai/ai_chat_settings.h"
 #include "ai/ai_inference_backend.h"
+#include "ai/chat_session.h"
 #include "ai/emoji_catalog.h"
 #include "ai/sentence_reactions.h"
 #include "engine/kessal_json.h"
@@ -50,15 +52,11 @@ struct AIChatState {
     std::optional<int> replyTurnIndex;
     // The turn the running reply streams into (the one the send road appended); none between replies.
     std::optional<int> streamTurnIndex;
-    std::optional<QString> projectId;
-    std::optional<QString> chatId;
-    std::optional<QString> threadId;
-    std::optional<QString> threadStyle;
+    // What is open: home, a library's folder view, a library chat or a thread. Changed only by the moves of
+    // chat_session.
+    chat_session::OpenSession open;
     EmojiPersonaRef emojiPersona;
-    std::optional<QString> repoId;
     std::optional<QString> error;  // the last failed list refresh
-    // Why the open library chat is shown read-only: its file could not be read, so it is never written.
-    std::optional<QString> readOnlyReason;
     bool loading = true;
     AIInferenceBackend backendChoice = AIInferenceBackend::cpuTiled;
     ReplyPhase replyPhase = ReplyPhase::idle;
@@ -72,23 +70,31 @@ struct AIChatState {
     // Relayed replies answered since the user last sent a message; capped so two devices cannot answer each
     // other forever.
     int relayRounds = 0;
-    std::optional<QString> characterId;
-    std::optional<QString> characterName;
-    std::optional<std::int64_t> characterBodyColor;
-    int voiceBubble = 0;
     SentenceStreamReactions streamSentences;
     KessalJson streamReactions = KessalJson::array();
     std::optional<QString> popEmojiFile;
     int popSeq = 0;
     std::set<int> expandedRagTurns;
 
+    // ---- What is open, read from `open` (none where the open kind has no such field) ----
+    // The open library: of its folder view or of its open chat.
+    std::optional<QString> projectId() const;
+    std::optional<QString> chatId() const;
+    std::optional<QString> threadId() const;
+    std::optional<QString> threadStyle() const;
+    // The open chat's or thread's model.
+    std::optional<QString> repoId() const;
+    std::optional<QString> readOnlyReason() const;
+    // The open thread's buddy character; none outside a thread.
+    chat_session::Buddy buddy() const;
+
     // A chat or thread is open with a model: the conversation view shows.
-    bool inChat() const { return (chatId || threadId) && repoId.has_value(); }
+    bool inChat() const { return (chatId() || threadId()) && repoId().has_value(); }
     // The thread lane.
-    bool inZarnikChat() const { return threadId && repoId; }
-    bool libraryChatOpen() const { return projectId && chatId; }
+    bool inZarnikChat() const { return threadId() && repoId(); }
+    bool libraryChatOpen() const { return std::holds_alternative<chat_session::LibraryChat>(open); }
     // A library chat whose file could not be read is open: it shows, takes no message and is never saved.
-    bool readOnlyChatOpen() const { return libraryChatOpen() && readOnlyReason.has_value(); }
+    bool readOnlyChatOpen() const { return readOnlyReason().has_value(); }
     // A reply or a model load runs.
     bool busy() const { return replyPhase != ReplyPhase::idle; }
     // A reply is being generated or awaited; its end writes into the open conversation.
@@ -100,3 +106,48 @@ struct AIChatState {
         replyTurnIndex.reset();
     }
 };
+
+inline std::optional<QString> AIChatState::projectId() const {
+    if (const auto* library = std::get_if<chat_session::Library>(&open)) {
+        return library->projectId;
+    }
+    if (const auto* chat = std::get_if<chat_session::LibraryChat>(&open)) {
+        return chat->projectId;
+    }
+    return std::nullopt;
+}
+
+inline std::optional<QString> AIChatState::chatId() const {
+    const auto* chat = std::get_if<chat_session::LibraryChat>(&open);
+    return chat ? std::optional<QString>(chat->chatId) : std::nullopt;
+}
+
+inline std::optional<QString> AIChatState::threadId() const {
+    const auto* thread = std::get_if<chat_session::Thread>(&open);
+    return thread ? std::optional<QString>(thread->threadId) : std::nullopt;
+}
+
+inline std::optional<QString> AIChatState::threadStyle() const {
+    const auto* thread = std::get_if<chat_session::Thread>(&open);
+    return thread ? thread->style : std::nullopt;
+}
+
+inline std::optional<QString> AIChatState::repoId() const {
+    if (const auto* chat = std::get_if<chat_session::LibraryChat>(&open)) {
+        return chat->repoId;
+    }
+    if (const auto* thread = std::get_if<chat_session::Thread>(&open)) {
+        return thread->repoId;
+    }
+    return std::nullopt;
+}
+
+inline std::optional<QString> AIChatState::readOnlyReason() const {
+    const auto* chat = std::get_if<chat_session::LibraryChat>(&open);
+    return chat ? chat->readOnlyReason : std::nullopt;
+}
+
+inline chat_session::Buddy AIChatState::buddy() const {
+    const auto* thread = std::get_if<chat_session::Thread>(&open);
+    return thread ? thread->buddy : chat_session::Buddy{};
+}

@@ -14,7 +14,9 @@ ChatListings readChatListings(const ChatListsRequest& request) {
     ChatListings out;
     out.openProjectId = request.openProjectId;
     try {
-        out.threads = AIZarnikThreadStorage::listThreads();
+        if (request.listThreads) {
+            out.threads = AIZarnikThreadStorage::listThreads();
+        }
         bool openListed = false;
         for (const QString& id : request.projectIds) {
             std::vector<AIProjectChatSummary> chats = AIProjectStorage::listChats(id);

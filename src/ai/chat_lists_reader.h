@@ -13,11 +13,12 @@
 
 #include "ai/ai_chat_records.h"
 
-// What a refresh of the chat hub's lists reads from the save folder: the libraries whose chat files are counted
-// and the open library, whose chats are listed.
+// What a refresh of the chat hub's lists reads from the save folder: the libraries whose chat files are counted,
+// the open library, whose chats are listed, and the threads unless only the open library's chats are wanted.
 struct ChatListsRequest {
     std::vector<QString> projectIds;
     std::optional<QString> openProjectId;
+    bool listThreads = true;
 };
 
 // The save folder's lists as one read found them. With a failure the lists are empty and not to be shown.

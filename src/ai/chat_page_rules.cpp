@@ -20,7 +20,7 @@ bool isWide(int logicalWidth) {
 }
 
 bool inFolder(const AIChatState& state) {
-    return state.projectId.has_value() && !state.inChat();
+    return state.projectId().has_value() && !state.inChat();
 }
 
 bool embedderReady(const AIChatState& state) {
@@ -33,18 +33,18 @@ bool embedderDownloading(const AIChatState& state) {
 
 QString appBarTitle(const AIChatState& state) {
     if (!state.inChat()) {
-        return state.projectId ? chat_lookups::projectNameFor(state.projects, state.projectId).value_or(QString())
+        return state.projectId() ? chat_lookups::projectNameFor(state.projects, state.projectId()).value_or(QString())
                                : QStringLiteral("AI Chat");
     }
-    if (state.threadId) {
+    if (state.threadId()) {
         return chat_lookups::zarnikThreadTitle(state);
     }
-    return chat_lookups::titleForRepo(state.catalog, state.repoId).value_or(QString());
+    return chat_lookups::titleForRepo(state.catalog, state.repoId()).value_or(QString());
 }
 
 std::vector<AppBarButton> appBarButtons(const AIChatState& state) {
     std::vector<AppBarButton> buttons{{AppBarAction::inferenceSettings, QStringLiteral("Inference settings")}};
-    if (state.projectId && !state.inChat()) {
+    if (state.projectId() && !state.inChat()) {
         buttons.push_back({AppBarAction::exportAllChats, QStringLiteral("Export all chats")});
     }
     if (state.inChat()) {
@@ -52,7 +52,7 @@ std::vector<AppBarButton> appBarButtons(const AIChatState& state) {
         buttons.push_back({AppBarAction::zarnikLink, QStringLiteral("Zarnik Link (LAN)")});
         buttons.push_back({AppBarAction::exportChat, QStringLiteral("Export"), !state.busy()});
         buttons.push_back({AppBarAction::trash,
-                           state.threadId ? QStringLiteral("Reset thread") : QStringLiteral("Clear chat"),
+                           state.threadId() ? QStringLiteral("Reset thread") : QStringLiteral("Clear chat"),
                            !state.busy()});
     }
     buttons.push_back({AppBarAction::refresh, QStringLiteral("Refresh"), !state.loading});
@@ -73,11 +73,11 @@ MainArea mainAreaFor(const AIChatState& state, bool wide) {
 }
 
 std::optional<AIProjectSummary> openLibrary(const AIChatState& state) {
-    if (!state.projectId || !(inFolder(state) || state.inChat())) {
+    if (!state.projectId() || !(inFolder(state) || state.inChat())) {
         return std::nullopt;
     }
     for (const AIProjectSummary& library : state.projects) {
-        if (library.id == *state.projectId) {
+        if (library.id == *state.projectId()) {
             return library;
         }
     }
@@ -89,7 +89,7 @@ NavPanel navPanelFor(const AIChatState& state) {
 }
 
 QString pickHint(const AIChatState& state) {
-    return state.projectId ? QStringLiteral("Pick a chat or tap New chat")
+    return state.projectId() ? QStringLiteral("Pick a chat or tap New chat")
                            : QStringLiteral("Pick a thread or library from the tabs");
 }
 

@@ -30,7 +30,7 @@ ConversationTurnView turnView(const AIChatState& state, int index) {
     ConversationTurnView out;
     out.userText = shown_text::replyHead(turn.user());
     out.streaming = index + 1 == static_cast<int>(state.turns.size()) && replyGenerating(state);
-    out.wholeReply = assistantDisplayForReply(turn.rawReply(), state.repoId.value_or(QString()), out.streaming);
+    out.wholeReply = assistantDisplayForReply(turn.rawReply(), state.repoId().value_or(QString()), out.streaming);
     out.replyText = shown_text::replyHead(out.wholeReply);
     out.replyCut = shown_text::isReplyCut(out.wholeReply);
     out.generating = out.streaming && out.replyText.isEmpty();
@@ -65,7 +65,7 @@ std::optional<QString> emptyHint(const AIChatState& state, bool plexClientConnec
         return std::nullopt;
     }
     if (state.readOnlyChatOpen()) {
-        return state.readOnlyReason;
+        return state.readOnlyReason();
     }
     if (modelLoaded(state) || plexClientConnected) {
         return QStringLiteral("Say something…");
@@ -76,13 +76,13 @@ std::optional<QString> emptyHint(const AIChatState& state, bool plexClientConnec
 ConversationInput input(const AIChatState& state, bool plexClientConnected) {
     ConversationInput out;
     if (state.readOnlyChatOpen()) {
-        out.hint = *state.readOnlyReason;
+        out.hint = *state.readOnlyReason();
         return out;
     }
-    out.canSend = !state.busy() && (plexClientConnected || (state.repoId && modelLoaded(state)));
+    out.canSend = !state.busy() && (plexClientConnected || (state.repoId() && modelLoaded(state)));
     if (out.canSend) {
         out.hint = QStringLiteral("Message… · Enter sends, Shift+Enter adds a line");
-    } else if (!state.repoId) {
+    } else if (!state.repoId()) {
         out.hint = QStringLiteral("Pick a chat first");
     } else {
         out.hint = QStringLiteral("Loading…");

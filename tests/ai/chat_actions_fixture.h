@@ -83,16 +83,16 @@ protected:
     void openChat(const AIProjectChatSummary& summary) {
         ASSERT_TRUE(settle(nav().openFolder(summary.projectId)));
         ASSERT_TRUE(settle(nav().selectChat(summary)));
-        ASSERT_EQ(chat().state().chatId, summary.id);
+        ASSERT_EQ(chat().state().chatId(), summary.id);
     }
     void openThread(const AIZarnikThreadSummary& summary) {
         ASSERT_TRUE(settle(nav().openZarnikThread(summary)));
-        ASSERT_EQ(chat().state().threadId, summary.id);
+        ASSERT_EQ(chat().state().threadId(), summary.id);
     }
 
     // The open conversation with one more exchange, as a reply would leave it.
     void addTurn(const std::string& user, const std::string& assistant) {
-        chat().update([&](AIChatState& state) {
+        chat().setStateForTesting([&](AIChatState& state) {
             KessalJson turns = state.turns;
             turns.push_back(turn(user, assistant));
             state.turns = std::move(turns);

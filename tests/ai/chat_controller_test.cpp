@@ -28,13 +28,13 @@ TEST_P(ChatClosingTest, ClosingSavesTheOpenLibraryChatOrThreadAndThenShowsNothin
                                                         {"remote_emoji_file", nullptr},
                                                         {"user", ""},
                                                         {"assistant", "A relayed reply."}}});
-    chat().update([&](AIChatState& state) { state.turns = conversation; });
+    chat().setStateForTesting([&](AIChatState& state) { state.turns = conversation; });
     chat().close();
 
     EXPECT_EQ(fileTurns(thread ? threadFile() : chatFile()), conversation);
     EXPECT_FALSE(chat().mounted());
     chat().snack(QStringLiteral("Too late"));
-    chat().update([](AIChatState& state) { state.turns = KessalJson::array(); });
+    chat().setStateForTesting([](AIChatState& state) { state.turns = KessalJson::array(); });
     EXPECT_TRUE(screen.notices.empty());
     EXPECT_EQ(turns(), conversation);
 }
@@ -109,12 +109,12 @@ class ChatThreadTitleTest : public ChatReplyTest, public ::testing::WithParamInt
 
 TEST_P(ChatThreadTitleTest, AThreadIsTitledByItsBuddyOrItsStyleAndModel) {
     const ThreadTitleCase& row = GetParam();
-    chat().update([&row](AIChatState& state) {
+    chat().setStateForTesting([&row](AIChatState& state) {
         state.catalog =
             KessalJson::array({{{"repo_id", "owner/small"}, {"title", "SmolLM2"}}, {{"repo_id", "owner/bare"}}});
-        state.threadStyle = row.style;
-        state.characterName = row.characterName;
-        state.repoId = row.repoId;
+        chat_session::Buddy buddy;
+        buddy.characterName = row.characterName;
+        state.open = chat_session::Thread{"thread_1", row.style, row.repoId, buddy};
     });
     EXPECT_EQ(chat().zarnikThreadTitle(), row.title);
 }
@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
 class ChatLookupTest : public ChatReplyTest {};
 
 TEST_F(ChatLookupTest, LookupsFallBackToTheIdsTheyWereGiven) {
-    chat().update([](AIChatState& state) {
+    chat().setStateForTesting([](AIChatState& state) {
         state.catalog =
             KessalJson::array({{{"repo_id", "owner/small"}, {"title", "SmolLM2"}, {"standalone_entity", true}},
                                {{"repo_id", "owner/raw"}, {"entity_exists", false}},
@@ -158,20 +158,3 @@ TEST_F(ChatLookupTest, LookupsFallBackToTheIdsTheyWereGiven) {
     EXPECT_EQ(models, (std::vector<std::string>{"owner/small", "owner/converted"}));
 }
 
-TEST_F(ChatLookupTest, BuddyFieldsAreReadLenientlyAndTheVoiceBubbleIsClamped) {
-    chat().loadBuddyMetaFromMap(KessalJson{{"character_id", "1700"},
-                                           {"character_name", "Pip"},
-                                           {"character_body_color", 4285774066LL},
-                                           {"voice_bubble", 7}});
-    EXPECT_EQ(chat().state().characterId, std::optional<QString>("1700"));
-    EXPECT_EQ(chat().state().characterName, std::optional<QString>("Pip"));
-    EXPECT_EQ(chat().state().characterBodyColor, std::optional<std::int64_t>(4285774066LL));
-    EXPECT_EQ(chat().state().voiceBubble, 2);
-
-    chat().loadBuddyMetaFromMap(
-        KessalJson{{"character_name", 5}, {"character_body_color", "blue"}, {"voice_bubble", "2"}});
-    EXPECT_FALSE(chat().state().characterId.has_value());
-    EXPECT_FALSE(chat().state().characterName.has_value());
-    EXPECT_FALSE(chat().state().characterBodyColor.has_value());
-    EXPECT_EQ(chat().state().voiceBubble, 0);
-}

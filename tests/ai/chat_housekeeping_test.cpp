@@ -70,8 +70,8 @@ TEST_F(ChatHousekeepingTest, DeletingALibraryThatIsNotOpenChangesOnlyTheListsAnd
     ASSERT_EQ(engine().ragListProjects().size(), 1u);
     ASSERT_EQ(chat().state().projects.size(), 1u);
     EXPECT_EQ(chat().state().projects[0].id, open);
-    EXPECT_EQ(chat().state().projectId, open);
-    EXPECT_EQ(chat().state().chatId, QString("chat_1"));
+    EXPECT_EQ(chat().state().projectId(), open);
+    EXPECT_EQ(chat().state().chatId(), QString("chat_1"));
     EXPECT_EQ(chat().state().turns.size(), 2u);
     EXPECT_EQ(readJson(AIProjectStorage::chatFile(open, "chat_1"))["turns"].size(), 1u);
     ASSERT_EQ(screen.notices.size(), 1u);
@@ -93,7 +93,7 @@ TEST_F(ChatHousekeepingTest, DeletingTheOpenLibrarySavesItsChatFirstAndGoesHome)
     const QString library = makeLibrary("Notes");
     openChat(makeChat(library, "chat_1", KessalJson::array({turn("hi", "hello")})));
     addTurn("unsaved", "reply");
-    chat().update([](AIChatState& state) {
+    chat().setStateForTesting([](AIChatState& state) {
         state.expandedRagTurns = {0};
         state.metrics = KessalJson{{"decode_tps", 9.0}};
         state.replyTurnIndex = 1;
@@ -109,9 +109,9 @@ TEST_F(ChatHousekeepingTest, DeletingTheOpenLibrarySavesItsChatFirstAndGoesHome)
     EXPECT_EQ(files->count("write", chatFile), 1);
     EXPECT_FALSE(exists(AIProjectStorage::projectDir(library)));
     const AIChatState& state = chat().state();
-    EXPECT_FALSE(state.projectId);
-    EXPECT_FALSE(state.chatId);
-    EXPECT_FALSE(state.repoId);
+    EXPECT_FALSE(state.projectId());
+    EXPECT_FALSE(state.chatId());
+    EXPECT_FALSE(state.repoId());
     EXPECT_TRUE(state.turns.empty());
     EXPECT_TRUE(state.projectChats.empty());
     EXPECT_TRUE(state.projects.empty());
@@ -139,14 +139,14 @@ TEST_F(ChatHousekeepingTest, WhatARunningReplyWritesIntoIsNotDeleted) {
     };
     const Case cases[] = {
         {"the open library", [&] { openChat(libraryChat); }, [&] { return house().deleteProject(library); },
-         [&] { return engine().ragListProjects().size() == 1u && chat().state().chatId == libraryChat.id; }},
+         [&] { return engine().ragListProjects().size() == 1u && chat().state().chatId() == libraryChat.id; }},
         {"the open thread", [&] { openThread(thread); }, [&] { return house().deleteZarnikThread("thread_1"); },
-         [&] { return exists(threadFolder("thread_1")) && chat().state().threadId == thread.id; }},
+         [&] { return exists(threadFolder("thread_1")) && chat().state().threadId() == thread.id; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.open();
-        chat().update([](AIChatState& state) { state.replyPhase = ReplyPhase::generating; });
+        chat().setStateForTesting([](AIChatState& state) { state.replyPhase = ReplyPhase::generating; });
         screen.notices.clear();
         screen.dialogAnswers = {true};
         const std::size_t mark = standin::callLogMark();
@@ -156,17 +156,17 @@ TEST_F(ChatHousekeepingTest, WhatARunningReplyWritesIntoIsNotDeleted) {
         EXPECT_TRUE(screen.notices[0].error);
         EXPECT_TRUE(chatCallsSince(mark).empty());
         EXPECT_TRUE(c.kept());
-        chat().update([](AIChatState& state) { state.replyPhase = ReplyPhase::idle; });
+        chat().setStateForTesting([](AIChatState& state) { state.replyPhase = ReplyPhase::idle; });
         ASSERT_TRUE(settle(nav().goHome()));
     }
 
     // A thread that is not open goes while the reply runs.
     openThread(thread);
-    chat().update([](AIChatState& state) { state.replyPhase = ReplyPhase::generating; });
+    chat().setStateForTesting([](AIChatState& state) { state.replyPhase = ReplyPhase::generating; });
     screen.dialogAnswers = {true};
     ASSERT_TRUE(settle(house().deleteZarnikThread("thread_2")));
     EXPECT_FALSE(exists(threadFolder("thread_2")));
-    EXPECT_EQ(chat().state().threadId, thread.id);
+    EXPECT_EQ(chat().state().threadId(), thread.id);
 }
 
 TEST_F(ChatHousekeepingTest, AnIdThatIsNoFolderNameDeletesNothing) {
@@ -287,10 +287,10 @@ TEST_F(ChatHousekeepingTest, DeletingTheOpenThreadClosesItWithoutSavingIt) {
     ASSERT_TRUE(settle(house().deleteZarnikThread("thread_1")));
     EXPECT_FALSE(exists(threadFolder("thread_1")));
     const AIChatState& state = chat().state();
-    EXPECT_FALSE(state.threadId);
-    EXPECT_FALSE(state.threadStyle);
-    EXPECT_FALSE(state.repoId);
-    EXPECT_FALSE(state.characterName);
+    EXPECT_FALSE(state.threadId());
+    EXPECT_FALSE(state.threadStyle());
+    EXPECT_FALSE(state.repoId());
+    EXPECT_FALSE(state.buddy().characterName);
     EXPECT_TRUE(state.turns.empty());
     EXPECT_EQ(standin::lastArgs("KessalAIChatSetZarnikThread"),
               (std::vector<std::string>{quoted(""), quoted("spark")}));
@@ -340,7 +340,7 @@ TEST_F(ChatHousekeepingTest, TheTrashButtonInAThreadAsksTwice) {
         }
 
         EXPECT_EQ(exists(threadFolder(threadId)), !c.deleted);
-        EXPECT_EQ(chat().state().threadId == threadId, !c.deleted);
+        EXPECT_EQ(chat().state().threadId() == threadId, !c.deleted);
         if (!c.deleted) {
             const KessalJson file = readJson(AIZarnikThreadStorage::threadFile(threadId));
             EXPECT_EQ(file["turns"].empty(), c.cleared);
@@ -360,7 +360,7 @@ TEST_F(ChatHousekeepingTest, ClearingALibraryChatEmptiesItsTurnsAndKeepsItsPerso
     const KessalJson meta = persona->toMeta();
     openChat(makeChat(library, "chat_1", KessalJson::array({turn("hi", "hello"), turn("and", "more")}), &meta));
     ASSERT_EQ(chat().state().emojiPersona, persona);
-    chat().update([](AIChatState& state) {
+    chat().setStateForTesting([](AIChatState& state) {
         state.ragHits = KessalJson::array({{{"source", "a.txt"}}});
         state.replyTurnIndex = 1;
     });
@@ -381,7 +381,7 @@ TEST_F(ChatHousekeepingTest, ClearingALibraryChatEmptiesItsTurnsAndKeepsItsPerso
     EXPECT_TRUE(state.turns.empty());
     EXPECT_TRUE(state.ragHits.empty());
     EXPECT_FALSE(state.replyTurnIndex);
-    EXPECT_EQ(state.chatId, QString("chat_1"));
+    EXPECT_EQ(state.chatId(), QString("chat_1"));
     EXPECT_EQ(state.emojiPersona, persona);
     EXPECT_TRUE(engine().aiChatHistory().empty());
     ASSERT_EQ(state.projectChats.size(), 1u);

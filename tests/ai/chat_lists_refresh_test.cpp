@@ -70,14 +70,56 @@ TEST_F(ChatListsRefreshTest, ALibraryOpenedWhileAReadRunsKeepsTheChatsItsOpening
                                nullptr);
     chat().refreshAll();
     ASSERT_TRUE(settle(nav().openFolder(library)));
+    ASSERT_NO_FATAL_FAILURE(runJob(screen.backgroundJobs.size() - 1));
     ASSERT_EQ(chat().state().projectChats.size(), 1u);
 
-    for (std::size_t job = 0; job < screen.backgroundJobs.size(); ++job) {
+    for (std::size_t job = 0; job + 1 < screen.backgroundJobs.size(); ++job) {
         ASSERT_NO_FATAL_FAILURE(runJob(job));
     }
     ASSERT_EQ(chat().state().projectChats.size(), 1u) << "the read was for the home view, with no library open";
     EXPECT_EQ(chat().state().projectChats.front().id, "chat_1");
     EXPECT_EQ(chat().state().chatCounts.at(library), 1);
+}
+
+TEST_F(ChatListsRefreshTest, OpeningALibraryListsItsChatsInTheBackgroundAndOnlyTheNewestListingShows) {
+    ASSERT_NO_FATAL_FAILURE(boot());
+    const QString first = makeLibrary("First");
+    const QString second = makeLibrary("Second");
+    for (const char* id : {"chat_a", "chat_b"}) {
+        AIProjectStorage::saveChat(id, second, QString(kSmallModel), QString(kSmallTitle), KessalJson::array(),
+                                   nullptr);
+    }
+    AIProjectStorage::saveChat("chat_1", first, QString(kSmallModel), QString(kSmallTitle), KessalJson::array(),
+                               nullptr);
+    const auto chatIds = [this] {
+        std::vector<QString> ids;
+        for (const AIProjectChatSummary& summary : chat().state().projectChats) {
+            ids.push_back(summary.id);
+        }
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+
+    const std::size_t firstRead = screen.backgroundJobs.size();
+    ASSERT_TRUE(settle(nav().openFolder(first)));
+    ASSERT_EQ(screen.backgroundJobs.size(), firstRead + 1) << "the folder's chats are read in the background";
+    EXPECT_EQ(chat().state().projectId(), first);
+    EXPECT_TRUE(chat().state().projectChats.empty());
+    ASSERT_TRUE(settle(nav().openFolder(second)));
+    ASSERT_NO_FATAL_FAILURE(runJob(firstRead + 1));
+    EXPECT_EQ(chatIds(), (std::vector<QString>{"chat_a", "chat_b"}));
+    ASSERT_NO_FATAL_FAILURE(runJob(firstRead));
+    EXPECT_EQ(chatIds(), (std::vector<QString>{"chat_a", "chat_b"})) << "the older read is dropped";
+
+    // A listing that arrives after its library was left shows nowhere.
+    ASSERT_TRUE(settle(nav().openFolder(first)));
+    ASSERT_TRUE(chat().state().projectChats.empty()) << "another library's chats do not show meanwhile";
+    ASSERT_TRUE(settle(nav().goHome()));
+    ASSERT_NO_FATAL_FAILURE(runJob(screen.backgroundJobs.size() - 1));
+    EXPECT_TRUE(chat().state().projectChats.empty());
+    ASSERT_TRUE(settle(nav().openFolder(first)));
+    ASSERT_NO_FATAL_FAILURE(runJob(screen.backgroundJobs.size() - 1));
+    EXPECT_EQ(chatIds(), (std::vector<QString>{"chat_1"}));
 }
 
 TEST_F(ChatListsRefreshTest, AFailedReadShowsTheErrorLineAndKeepsTheLists) {

@@ -23,12 +23,12 @@ TEST_F(ChatNavigationTest, OpeningTheOpenLibraryFromItsFolderViewDoesNothing) {
     boot();
     const QString library = makeLibrary("Notes");
     ASSERT_TRUE(settle(nav().openFolder(library)));
-    ASSERT_EQ(chat().state().projectId, library);
+    ASSERT_EQ(chat().state().projectId(), library);
 
     const std::size_t mark = standin::callLogMark();
     ASSERT_TRUE(settle(nav().openFolder(library)));
     EXPECT_TRUE(chatCallsSince(mark).empty());
-    EXPECT_EQ(chat().state().projectId, library);
+    EXPECT_EQ(chat().state().projectId(), library);
 }
 
 TEST_F(ChatNavigationTest, OpeningTheOpenLibraryFromOneOfItsChatsSavesTheChatAndShowsTheFolder) {
@@ -39,8 +39,8 @@ TEST_F(ChatNavigationTest, OpeningTheOpenLibraryFromOneOfItsChatsSavesTheChatAnd
 
     ASSERT_TRUE(settle(nav().openFolder(library)));
     const AIChatState& state = chat().state();
-    EXPECT_EQ(state.projectId, library);
-    EXPECT_FALSE(state.chatId);
+    EXPECT_EQ(state.projectId(), library);
+    EXPECT_FALSE(state.chatId());
     EXPECT_FALSE(state.inChat());
     EXPECT_TRUE(state.turns.empty());
     ASSERT_EQ(state.projectChats.size(), 1u);
@@ -57,9 +57,9 @@ TEST_F(ChatNavigationTest, OpeningALibraryFromAThreadSavesTheThreadAndLaterSaves
     addTurn("one more", "fine");
 
     ASSERT_TRUE(settle(nav().openFolder(library)));
-    EXPECT_FALSE(chat().state().threadId);
-    EXPECT_FALSE(chat().state().threadStyle);
-    EXPECT_EQ(chat().state().projectId, library);
+    EXPECT_FALSE(chat().state().threadId());
+    EXPECT_FALSE(chat().state().threadStyle());
+    EXPECT_EQ(chat().state().projectId(), library);
     EXPECT_EQ(standin::lastArgs("KessalAIChatSetZarnikThread"),
               (std::vector<std::string>{quoted(""), quoted("spark")}));
     const QString threadFile = AIZarnikThreadStorage::threadFile("thread_1");
@@ -92,21 +92,21 @@ TEST_F(ChatNavigationTest, WhileAReplyRunsNoMoveLeavesItsConversationButAModelLo
         {"go home", [&] { return nav().goHome(); }},
         {"leave the thread", [&] { return nav().backFromChat(); }},
     };
-    chat().update([](AIChatState& state) { state.replyPhase = ReplyPhase::generating; });
+    chat().setStateForTesting([](AIChatState& state) { state.replyPhase = ReplyPhase::generating; });
     for (const Move& move : moves) {
         SCOPED_TRACE(move.name);
         screen.notices.clear();
         ASSERT_TRUE(settle(move.run()));
         ASSERT_EQ(screen.notices.size(), 1u);
         EXPECT_EQ(screen.notices[0].text, "Wait for the reply to finish");
-        EXPECT_EQ(chat().state().threadId, "thread_1");
+        EXPECT_EQ(chat().state().threadId(), "thread_1");
         EXPECT_EQ(TempSaveFolder::readText(AIZarnikThreadStorage::threadFile("thread_1")), threadBytes);
     }
 
     // A model load is busy too, but no reply writes at its end.
-    chat().update([](AIChatState& state) { state.replyPhase = ReplyPhase::loadingModel; });
+    chat().setStateForTesting([](AIChatState& state) { state.replyPhase = ReplyPhase::loadingModel; });
     ASSERT_TRUE(settle(nav().openZarnikThread(other)));
-    EXPECT_EQ(chat().state().threadId, "thread_2");
+    EXPECT_EQ(chat().state().threadId(), "thread_2");
 }
 
 TEST_F(ChatNavigationTest, OpeningTheOpenChatDoesNothing) {
@@ -129,7 +129,7 @@ TEST_F(ChatNavigationTest, OpeningAChatGivesTheEngineItsContextAndLoadsItsModelO
     const KessalJson turns = KessalJson::array({turn("what is a fern", "a plant")});
     const AIProjectChatSummary summary = makeChat(library, "chat_1", turns);
     ASSERT_TRUE(settle(nav().openFolder(library)));
-    chat().update([](AIChatState& state) { state.backendChoice = AIInferenceBackend::cpuSimd; });
+    chat().setStateForTesting([](AIChatState& state) { state.backendChoice = AIInferenceBackend::cpuSimd; });
     ASSERT_EQ(standin::control(R"({"clock": "manual"})"), 0);
 
     ASSERT_TRUE(settle(nav().selectChat(summary)));
@@ -137,7 +137,7 @@ TEST_F(ChatNavigationTest, OpeningAChatGivesTheEngineItsContextAndLoadsItsModelO
     EXPECT_EQ(taskPhase(), "chat_load");
     EXPECT_EQ(standin::lastArgs("KessalAIChatSetProject"), (std::vector<std::string>{quoted(library.toStdString())}));
     EXPECT_EQ(engine().aiChatHistory()[0]["user"], "what is a fern");
-    EXPECT_EQ(chat().state().repoId, QString(kSmallModel));
+    EXPECT_EQ(chat().state().repoId(), QString(kSmallModel));
     EXPECT_TRUE(chat().state().inChat());
     EXPECT_EQ(chat().state().turns, turns);
 }
@@ -146,18 +146,18 @@ TEST_F(ChatNavigationTest, ANewThreadStartedFromABuddysThreadHasNoCharacter) {
     bootWithModel();
     openThread(makeThread("buddy_17", "spark", KessalJson::array({turn("hi", "hello")}),
                           ZarnikThreadCharacter{QString("17"), QString("Pip"), 0xFF336699, 2}));
-    ASSERT_EQ(chat().state().characterName, QString("Pip"));
+    ASSERT_EQ(chat().state().buddy().characterName, QString("Pip"));
     screen.sheetAnswers.push_back(KessalJson{{"repo_id", kSmallModel}, {"thread_style", "roots"}});
 
     ASSERT_TRUE(settle(nav().startNewZarnikThread()));
     const AIChatState& state = chat().state();
     const QString threadId = AIZarnikThreadStorage::newThreadId(screen.nowMs);
-    ASSERT_EQ(state.threadId, threadId);
-    EXPECT_EQ(state.threadStyle, QString("roots"));
-    EXPECT_FALSE(state.characterId);
-    EXPECT_FALSE(state.characterName);
-    EXPECT_FALSE(state.characterBodyColor);
-    EXPECT_EQ(state.voiceBubble, 0);
+    ASSERT_EQ(state.threadId(), threadId);
+    EXPECT_EQ(state.threadStyle(), QString("roots"));
+    EXPECT_FALSE(state.buddy().characterId);
+    EXPECT_FALSE(state.buddy().characterName);
+    EXPECT_FALSE(state.buddy().characterBodyColor);
+    EXPECT_EQ(state.buddy().voiceBubble, 0);
     EXPECT_EQ(screen.sheets, std::vector<NewChatSheetKind>{NewChatSheetKind::zarnikThread});
     EXPECT_EQ(standin::lastArgs("KessalAIChatSetZarnikThread"),
               (std::vector<std::string>{quoted(threadId.toStdString()), quoted("roots")}));
@@ -183,8 +183,8 @@ TEST_F(ChatNavigationTest, ANewChatTakesTheSheetsModelBackendAndPersona) {
     ASSERT_TRUE(settle(nav().startNewChatInProject()));
     const AIChatState& state = chat().state();
     const QString chatId = AIProjectStorage::newChatId(screen.nowMs);
-    ASSERT_EQ(state.chatId, chatId);
-    EXPECT_EQ(state.projectId, library);
+    ASSERT_EQ(state.chatId(), chatId);
+    EXPECT_EQ(state.projectId(), library);
     EXPECT_EQ(state.backendChoice, AIInferenceBackend::cpuSimd);
     EXPECT_EQ(state.emojiPersona, persona);
     EXPECT_EQ(standin::lastArgs("KessalAIChatSetSystemPrompt"),
@@ -214,9 +214,9 @@ TEST_F(ChatNavigationTest, ASheetClosedWithoutAModelStartsNothing) {
             ASSERT_TRUE(settle(kind == NewChatSheetKind::libraryChat ? nav().startNewChatInProject()
                                                                      : nav().startNewZarnikThread()));
             EXPECT_TRUE(chatCallsSince(mark).empty());
-            EXPECT_FALSE(chat().state().chatId);
-            EXPECT_FALSE(chat().state().threadId);
-            EXPECT_EQ(chat().state().projectId, library);
+            EXPECT_FALSE(chat().state().chatId());
+            EXPECT_FALSE(chat().state().threadId());
+            EXPECT_EQ(chat().state().projectId(), library);
         }
     }
     EXPECT_EQ(screen.sheets.size(), 2 * answers.size());
@@ -244,10 +244,11 @@ TEST_F(ChatNavigationTest, ANewChatOrThreadNeedsAModelAndANewChatALibrary) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         screen.notices.clear();
-        chat().update([&](AIChatState& state) {
+        chat().setStateForTesting([&](AIChatState& state) {
             state.catalog = c.withModel ? KessalJson::array({{{"repo_id", kSmallModel}, {"entity_exists", true}}})
                                         : KessalJson::array();
-            state.projectId = c.inLibrary ? std::optional<QString>(library) : std::nullopt;
+            state.open = c.inLibrary ? chat_session::OpenSession(chat_session::Library{library})
+                                     : chat_session::OpenSession(chat_session::Home{});
         });
         ASSERT_TRUE(settle(c.kind == NewChatSheetKind::libraryChat ? nav().startNewChatInProject()
                                                                    : nav().startNewZarnikThread()));
@@ -282,9 +283,9 @@ TEST_F(ChatNavigationTest, AThreadsVoiceBubbleIsClampedWhenItOpens) {
         summary.repoId = kSmallModel;
         summary.hasRepoId = true;
         openThread(summary);
-        EXPECT_EQ(chat().state().voiceBubble, c.opened);
-        EXPECT_EQ(chat().state().characterId, QString("42"));
-        EXPECT_EQ(chat().state().characterBodyColor, 4278190335);
+        EXPECT_EQ(chat().state().buddy().voiceBubble, c.opened);
+        EXPECT_EQ(chat().state().buddy().characterId, QString("42"));
+        EXPECT_EQ(chat().state().buddy().characterBodyColor, 4278190335);
     }
 }
 
@@ -308,10 +309,10 @@ TEST_F(ChatNavigationTest, ThreadTitlesNameTheBuddyOrTheStyleAndTheModel) {
     bootWithModel();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title.toStdString());
-        chat().update([&](AIChatState& state) {
-            state.characterName = c.characterName;
-            state.threadStyle = c.style;
-            state.repoId = c.repoId;
+        chat().setStateForTesting([&](AIChatState& state) {
+            chat_session::Buddy buddy;
+            buddy.characterName = c.characterName;
+            state.open = chat_session::Thread{"thread_1", c.style, c.repoId, buddy};
         });
         EXPECT_EQ(chat().zarnikThreadTitle(), c.title);
     }
@@ -326,12 +327,12 @@ TEST_F(ChatNavigationTest, BackWalksFromALibraryChatToItsFolderToHomeAndThenClos
     openChat(makeChat(library, "chat_1", KessalJson::array({turn("hi", "hello")})));
 
     nav().handleBack();
-    ASSERT_TRUE(waitUntil([&] { return !chat().state().chatId; }));
-    EXPECT_EQ(chat().state().projectId, library);
+    ASSERT_TRUE(waitUntil([&] { return !chat().state().chatId(); }));
+    EXPECT_EQ(chat().state().projectId(), library);
     EXPECT_FALSE(chat().state().inChat());
 
     nav().handleBack();
-    ASSERT_TRUE(waitUntil([&] { return !chat().state().projectId; }));
+    ASSERT_TRUE(waitUntil([&] { return !chat().state().projectId(); }));
     EXPECT_EQ(standin::lastArgs("KessalAIChatSetProject"), std::vector<std::string>{quoted("")});
     EXPECT_EQ(screen.closes, 0);
 
@@ -350,12 +351,12 @@ TEST_F(ChatNavigationTest, MovesAskedForWhileAnActionWaitsRunAfterItInOrder) {
     nav().handleBack();
     nav().handleBack();
     QCoreApplication::processEvents();
-    EXPECT_EQ(chat().state().chatId, QString("chat_1"));
+    EXPECT_EQ(chat().state().chatId(), QString("chat_1"));
 
     screen.heldDialog->addResult(QVariant(true));
     screen.heldDialog->finish();
     ASSERT_TRUE(settle(clearing));
-    ASSERT_TRUE(waitUntil([&] { return !chat().state().projectId; }));
+    ASSERT_TRUE(waitUntil([&] { return !chat().state().projectId(); }));
     EXPECT_TRUE(readJson(AIProjectStorage::chatFile(library, "chat_1"))["turns"].empty());
     EXPECT_EQ(screen.closes, 0);
 }
@@ -367,9 +368,9 @@ TEST_F(ChatNavigationTest, BackFromAThreadGoesHomeAndLeavesTheThread) {
 
     ASSERT_TRUE(settle(nav().backFromChat()));
     const AIChatState& state = chat().state();
-    EXPECT_FALSE(state.threadId);
-    EXPECT_FALSE(state.projectId);
-    EXPECT_FALSE(state.characterId);
+    EXPECT_FALSE(state.threadId());
+    EXPECT_FALSE(state.projectId());
+    EXPECT_FALSE(state.buddy().characterId);
     EXPECT_TRUE(state.turns.empty());
     EXPECT_EQ(standin::lastArgs("KessalAIChatSetZarnikThread"),
               (std::vector<std::string>{quoted(""), quoted("spark")}));
@@ -393,7 +394,7 @@ TEST_F(ChatNavigationTest, LeavingOrReplacingAConversationForgetsItsReplysMetric
     for (const auto& [name, move] : moves) {
         SCOPED_TRACE(name);
         openChat(first);
-        chat().update([](AIChatState& state) {
+        chat().setStateForTesting([](AIChatState& state) {
             state.metrics = KessalJson{{"decode_tps", 12.5}};
             state.ragHits = KessalJson::array({{{"source", "a.txt"}, {"text", "ferns"}}});
             state.replyTurnIndex = 0;
@@ -412,13 +413,13 @@ TEST_F(ChatNavigationTest, CreatingALibraryOpensItUnderTheTrimmedName) {
     for (int i = 0; i < 2; ++i) {
         ASSERT_TRUE(settle(nav().createProject()));
         EXPECT_TRUE(engine().ragListProjects().empty());
-        EXPECT_FALSE(chat().state().projectId);
+        EXPECT_FALSE(chat().state().projectId());
     }
     ASSERT_TRUE(settle(nav().createProject()));
     const KessalJson libraries = engine().ragListProjects();
     ASSERT_EQ(libraries.size(), 1u);
     EXPECT_EQ(libraries[0]["name"], "Field notes");
-    EXPECT_EQ(chat().state().projectId, QString::fromStdString(libraries[0]["id"].get<std::string>()));
+    EXPECT_EQ(chat().state().projectId(), QString::fromStdString(libraries[0]["id"].get<std::string>()));
     ASSERT_EQ(chat().state().projects.size(), 1u);
     EXPECT_EQ(screen.textPrompts, std::vector<QString>(3, "New library"));
     EXPECT_TRUE(screen.notices.empty());
@@ -441,9 +442,9 @@ TEST_F(ChatNavigationTest, EngineRefusalsShowTheEnginesErrorAndKeepThePlace) {
     for (const auto& notice : screen.notices) {
         EXPECT_TRUE(notice.error);
     }
-    EXPECT_EQ(chat().state().chatId, summary.id);
-    EXPECT_EQ(chat().state().projectId, library);
-    EXPECT_FALSE(chat().state().threadId);
+    EXPECT_EQ(chat().state().chatId(), summary.id);
+    EXPECT_EQ(chat().state().projectId(), library);
+    EXPECT_FALSE(chat().state().threadId());
     EXPECT_EQ(chat().state().turns.size(), 1u);
 }
 
@@ -504,8 +505,8 @@ TEST_F(ChatNavigationTest, AFailedSaveOfTheOpenChatEndsTheActionWithItsErrorBefo
         EXPECT_EQ(screen.notices[0].text, failure);
         EXPECT_TRUE(screen.notices[0].error);
         EXPECT_TRUE(chatCallsSince(mark).empty());
-        EXPECT_EQ(chat().state().chatId, summary.id);
-        EXPECT_EQ(chat().state().projectId, library);
+        EXPECT_EQ(chat().state().chatId(), summary.id);
+        EXPECT_EQ(chat().state().projectId(), library);
         EXPECT_EQ(chat().state().turns.size(), 2u);
     }
     EXPECT_EQ(AIZarnikThreadStorage::listThreads().size(), 1u);
@@ -540,8 +541,8 @@ TEST_F(ChatNavigationTest, OpeningAChatOrThreadWhoseIdIsNoFileNameIsRefused) {
             ASSERT_EQ(screen.notices.size(), 1u);
             EXPECT_TRUE(screen.notices[0].error);
             EXPECT_TRUE(chatCallsSince(mark).empty());
-            EXPECT_EQ(chat().state().chatId, QString("chat_1"));
-            EXPECT_EQ(chat().state().projectId, library);
+            EXPECT_EQ(chat().state().chatId(), QString("chat_1"));
+            EXPECT_EQ(chat().state().projectId(), library);
         }
     }
 }
@@ -578,20 +579,20 @@ TEST_F(ChatNavigationTest, AChatFileThatCannotBeReadOpensReadOnlyAndIsNeverWritt
         TempSaveFolder::writeText(path, c.bytes);
         openDamaged();
         const AIChatState& state = chat().state();
-        ASSERT_TRUE(state.readOnlyReason.has_value());
+        ASSERT_TRUE(state.readOnlyReason().has_value());
         EXPECT_EQ(state.turns.size(), c.shownTurns);
         EXPECT_EQ(chat_page::mainAreaFor(state, true), chat_page::MainArea::chatArea);
         const ConversationInput input = conversation_rules::input(state, false);
         EXPECT_FALSE(input.canSend);
-        EXPECT_EQ(input.hint, *state.readOnlyReason);
+        EXPECT_EQ(input.hint, *state.readOnlyReason());
 
         screen.notices.clear();
         ASSERT_TRUE(settle(house().clearHistory()));
         EXPECT_TRUE(screen.dialogs.empty()) << "nothing to confirm: the file is left alone";
-        EXPECT_EQ(screen.noticeTexts(), std::vector<QString>{*state.readOnlyReason});
+        EXPECT_EQ(screen.noticeTexts(), std::vector<QString>{*state.readOnlyReason()});
         chat().saveCurrentChat();
         ASSERT_TRUE(settle(nav().goHome()));
-        EXPECT_FALSE(chat().state().readOnlyReason);
+        EXPECT_FALSE(chat().state().readOnlyReason());
         EXPECT_EQ(TempSaveFolder::readText(path), QByteArray(c.bytes));
     }
 
@@ -610,9 +611,9 @@ TEST_F(ChatNavigationTest, AReadableChatOpenedAfterAnUnreadableOneIsSavedAgain) 
             openChat(summary);
         }
     }
-    ASSERT_TRUE(chat().state().readOnlyReason);
+    ASSERT_TRUE(chat().state().readOnlyReason());
     ASSERT_TRUE(settle(nav().selectChat(good)));
-    EXPECT_FALSE(chat().state().readOnlyReason);
+    EXPECT_FALSE(chat().state().readOnlyReason());
     addTurn("more", "sure");
     chat().saveCurrentChat();
     EXPECT_EQ(readJson(AIProjectStorage::chatFile(library, "chat_good"))["turns"].size(), 2u);

@@ -25,22 +25,19 @@ AIChatState homeState() {
 
 AIChatState inLibrary() {
     AIChatState state = homeState();
-    state.projectId = QStringLiteral("lib_1");
+    state.open = chat_session::Library{"lib_1"};
     return state;
 }
 
 AIChatState inLibraryChat() {
-    AIChatState state = inLibrary();
-    state.chatId = QStringLiteral("chat_1");
-    state.repoId = QStringLiteral("org/small");
+    AIChatState state = homeState();
+    state.open = chat_session::LibraryChat{"lib_1", "chat_1", "org/small", std::nullopt};
     return state;
 }
 
 AIChatState inThread() {
     AIChatState state = homeState();
-    state.threadId = QStringLiteral("thread_1");
-    state.threadStyle = QStringLiteral("roots");
-    state.repoId = QStringLiteral("org/small");
+    state.open = chat_session::Thread{"thread_1", "roots", "org/small", {}};
     return state;
 }
 
@@ -53,11 +50,11 @@ TEST(ChatPageLayout, TwoColumnsFrom720On) {
 
 TEST(ChatPageLayout, MainAreaAndPanelByPlaceAndWidth) {
     AIChatState unknownLibrary = inLibraryChat();
-    unknownLibrary.projectId = QStringLiteral("lib_gone");
+    unknownLibrary.open = chat_session::LibraryChat{"lib_gone", "chat_1", "org/small", std::nullopt};
     AIChatState loading = homeState();
     loading.loading = true;
     AIChatState chatWithoutModel = inLibrary();
-    chatWithoutModel.chatId = QStringLiteral("chat_1");
+    chatWithoutModel.open = chat_session::LibraryChat{"lib_1", "chat_1", std::nullopt, std::nullopt};
 
     struct Case {
         const char* name;
@@ -88,9 +85,9 @@ TEST(ChatPageLayout, MainAreaAndPanelByPlaceAndWidth) {
 
 TEST(ChatPageAppBar, TitleByPlace) {
     AIChatState unlisted = inLibrary();
-    unlisted.projectId = QStringLiteral("lib_9");
+    unlisted.open = chat_session::Library{"lib_9"};
     AIChatState unknownModel = inLibraryChat();
-    unknownModel.repoId = QStringLiteral("org/other");
+    unknownModel.open = chat_session::LibraryChat{"lib_1", "chat_1", "org/other", std::nullopt};
     struct Case {
         const char* name;
         AIChatState state;

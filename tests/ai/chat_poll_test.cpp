@@ -103,7 +103,7 @@ TEST_F(ChatPollTest, AReplyThatEndsWithAnEngineErrorShowsItOnceAndDropsOnlyTheRe
                                    {"remote_emoji_file", nullptr},
                                    {"user", "Hello there"},
                                    {"assistant", ""}};
-    chat().update([&](AIChatState& state) { state.turns = KessalJson::array({peerPrompt}); });
+    chat().setStateForTesting([&](AIChatState& state) { state.turns = KessalJson::array({peerPrompt}); });
     control(R"({"task_fail": "chat_generate"})");
     holdClock();
 
@@ -270,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ChatPollTest, ATaskReplyThatCannotBeReadSkipsTheTickAndIsLoggedOnce) {
     ASSERT_NO_FATAL_FAILURE(boot());
-    chat().update([](AIChatState& state) { state.replyPhase = ReplyPhase::generating; });
+    chat().setStateForTesting([](AIChatState& state) { state.replyPhase = ReplyPhase::generating; });
     const KessalJson taskBefore = chat().state().task;
     WarningLog warnings;
     control(R"({"reply": {"KessalAIGetTaskJSON": "[]"}})");

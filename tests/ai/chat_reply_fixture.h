@@ -31,10 +31,8 @@ protected:
     // A zarnik thread on the model, open in the state and selected in the engine.
     void openThread(const std::string& repoId, const QString& style = QStringLiteral("spark")) {
         ASSERT_EQ(engine().aiChatSetZarnikThread(kThreadId, style.toStdString()), 0);
-        chat().update([&](AIChatState& state) {
-            state.threadId = QString::fromLatin1(kThreadId);
-            state.threadStyle = style;
-            state.repoId = QString::fromStdString(repoId);
+        chat().setStateForTesting([&](AIChatState& state) {
+            state.open = chat_session::Thread{QString::fromLatin1(kThreadId), style, QString::fromStdString(repoId), {}};
         });
     }
     // A new library of the engine with a chat on the model, open in the state and selected in the engine.
@@ -42,10 +40,9 @@ protected:
         m_projectId = QString::fromStdString(engine().ragCreateProject("Notes"));
         ASSERT_FALSE(m_projectId.isEmpty());
         engine().aiChatSetProject(m_projectId.toStdString());
-        chat().update([&](AIChatState& state) {
-            state.projectId = m_projectId;
-            state.chatId = QString::fromLatin1(kChatId);
-            state.repoId = QString::fromStdString(repoId);
+        chat().setStateForTesting([&](AIChatState& state) {
+            state.open = chat_session::LibraryChat{m_projectId, QString::fromLatin1(kChatId),
+                                                   QString::fromStdString(repoId), std::nullopt};
         });
     }
     QString projectId() const { return m_projectId; }

@@ -106,7 +106,7 @@ class ChatHistoryReadTest : public ChatReplyTest, public ::testing::WithParamInt
 TEST_P(ChatHistoryReadTest, AHistoryThatCannotBeReadKeepsTheConversationAndItsFile) {
     ASSERT_NO_FATAL_FAILURE(readyThread());
     const KessalJson earlier = KessalJson::array({{{"user", "Hi"}, {"assistant", "Hello, friend."}}});
-    chat().update([&](AIChatState& state) { state.turns = earlier; });
+    chat().setStateForTesting([&](AIChatState& state) { state.turns = earlier; });
     chat().saveCurrentChat();
     const QByteArray file = fileBytes(threadFile());
     ASSERT_FALSE(file.isEmpty());

@@ -10,9 +10,7 @@ namespace conversation_rules_test {
 
 AIChatState libraryChat(const char* turns, const char* task = "{}") {
     AIChatState state;
-    state.projectId = QStringLiteral("p");
-    state.chatId = QStringLiteral("c");
-    state.repoId = QStringLiteral("m/small");
+    state.open = chat_session::LibraryChat{"p", "c", "m/small", std::nullopt};
     state.turns = kessal_json::parse(turns);
     state.task = kessal_json::parse(task);
     return state;
@@ -47,7 +45,7 @@ TEST(ConversationRules, OnlyTheLastTurnStreamsAndAnEmptyReplyShowsTheGeneratingR
 TEST(ConversationRules, AQwenReplyThatOnlyThinksStillGenerates) {
     AIChatState state =
         libraryChat(R"([{"user": "q", "assistant_raw": "<|think|>hmm"}])", R"({"phase": "chat_generate"})");
-    state.repoId = QStringLiteral("org/Qwen3-0.6B");
+    state.open = chat_session::LibraryChat{"p", "c", "org/Qwen3-0.6B", std::nullopt};
     const ConversationTurnView view = conversation_rules::turnView(state, 0);
     EXPECT_TRUE(view.generating);
     EXPECT_TRUE(view.replyText.isEmpty());
@@ -135,7 +133,7 @@ TEST(ConversationRules, GeneratingLabelSkipsStartAndDoneDetails) {
         AIChatState state = libraryChat("[]", c.task);
         state.lastStreamDetail = c.streamDetail;
         if (c.thread) {
-            state.threadId = QStringLiteral("t");
+            state.open = chat_session::Thread{"t", std::nullopt, "m/small", {}};
         }
         EXPECT_EQ(conversation_rules::generatingLabel(state), QString::fromUtf8(c.label));
     }
@@ -168,7 +166,7 @@ TEST(ConversationRules, EmptyHintAndInputFollowTheModelAndTheReply) {
         state.status = kessal_json::parse(c.status);
         state.replyPhase = c.busy ? ReplyPhase::generating : ReplyPhase::idle;
         if (!c.hasRepo) {
-            state.repoId.reset();
+            state.open = chat_session::LibraryChat{"p", "c", std::nullopt, std::nullopt};
         }
         const auto hint = conversation_rules::emptyHint(state, c.plexClient);
         if (c.emptyHint == nullptr) {

@@ -113,11 +113,7 @@ AIChatPage::AIChatPage(KessalEngine& engine, QWidget* parent) : QWidget(parent) 
     m_spinner->setAlignment(Qt::AlignCenter);
     m_conversation = new ConversationView([this](const QString& text) { return m_chat->submitInput(text); }, m_main);
     connect(m_conversation, &ConversationView::panelToggleRequested, this, [this](int turn) {
-        m_chat->update([turn](AIChatState& state) {
-            if (!state.expandedRagTurns.erase(turn)) {
-                state.expandedRagTurns.insert(turn);
-            }
-        });
+        m_chat->toggleRagPanel(turn);
     });
     connect(m_conversation, &ConversationView::panelFullViewRequested, this, [this](int turn) {
         const KessalJson& turns = m_chat->state().turns;
@@ -196,7 +192,7 @@ ChatFolderView* AIChatPage::makeFolderView(bool sideForm) {
     actions.addDocuments = [this] { m_housekeeping->pickDocuments(); };
     actions.viewChunks = [this] {
         const AIChatState& state = m_chat->state();
-        showLibraryChunksSheet(this, state.projectId, m_chat->projectNameFor(state.projectId).value_or(QString()));
+        showLibraryChunksSheet(this, state.projectId(), m_chat->projectNameFor(state.projectId()).value_or(QString()));
     };
     actions.downloadEmbedder = [this] { m_housekeeping->downloadEmbedder(); };
     actions.deleteLibrary = [this](const QString& id) { m_housekeeping->deleteProject(id); };
@@ -253,7 +249,7 @@ void AIChatPage::refreshChrome() {
     const bool thread = state.inZarnikChat();
     const KessalJson activeHits = retrieval_rules::activeRagHits(state.ragHits, state.turns);
     ChatChrome::Content content;
-    content.inputs.repoId = state.repoId;
+    content.inputs.repoId = state.repoId();
     content.inputs.status = &state.status;
     content.inputs.task = &state.task;
     const auto lastMetrics = state.status.find("last_metrics");
@@ -272,15 +268,15 @@ void AIChatPage::refreshChrome() {
     }
     content.inputs.zarnikLane = thread;
     content.compact = !chat_page::isWide(width());
-    content.title = thread ? std::optional<QString>(m_chat->zarnikThreadTitle()) : m_chat->titleForRepo(state.repoId);
+    content.title = thread ? std::optional<QString>(m_chat->zarnikThreadTitle()) : m_chat->titleForRepo(state.repoId());
     content.backend = state.backendChoice;
     if (state.emojiPersona) {
         content.persona = *state.emojiPersona;
     }
     // One band per conversation, shown new content in place.
-    const QString conversation = state.threadId ? QStringLiteral("thread:") + *state.threadId
-                                                : QStringLiteral("chat:") + state.projectId.value_or(QString()) +
-                                                      QLatin1Char('/') + state.chatId.value_or(QString());
+    const QString conversation = state.threadId() ? QStringLiteral("thread:") + *state.threadId()
+                                                : QStringLiteral("chat:") + state.projectId().value_or(QString()) +
+                                                      QLatin1Char('/') + state.chatId().value_or(QString());
     if (m_chrome != nullptr && conversation == m_chromeConversation) {
         m_chrome->setContent(content);
         return;
@@ -306,7 +302,7 @@ void AIChatPage::openChip(ChatChipAction action) {
                              retrieval_rules::chromeHitsSubtitle(lane));
             break;
         case ChatChipAction::memory:
-            showLibraryChunksSheet(this, state.projectId, m_chat->projectNameFor(state.projectId).value_or(QString()));
+            showLibraryChunksSheet(this, state.projectId(), m_chat->projectNameFor(state.projectId()).value_or(QString()));
             break;
         case ChatChipAction::none:
             break;

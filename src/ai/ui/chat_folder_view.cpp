@@ -220,7 +220,7 @@ void ChatFolderView::setState(const AIChatState& state) {
     m_noChats->setVisible(m_chats.empty());
     m_tiles->setVisible(!m_chats.empty());
     // The side form shows the open chat as selected; the full form is shown while no chat is open.
-    const std::optional<QString> selected = m_sideForm ? state.chatId : std::nullopt;
+    const std::optional<QString> selected = m_sideForm ? state.chatId() : std::nullopt;
     m_tiles->setTiles(chat_folder::chatTiles(m_chats, state.catalog, selected, state.task));
 }
 

@@ -9,9 +9,9 @@
 namespace {
 
 QString conversationKey(const AIChatState& state) {
-    return state.projectId.value_or(QString()) + QLatin1Char('\n') + state.chatId.value_or(QString()) +
-           QLatin1Char('\n') + state.threadId.value_or(QString()) + QLatin1Char('\n') +
-           state.repoId.value_or(QString());
+    return state.projectId().value_or(QString()) + QLatin1Char('\n') + state.chatId().value_or(QString()) +
+           QLatin1Char('\n') + state.threadId().value_or(QString()) + QLatin1Char('\n') +
+           state.repoId().value_or(QString());
 }
 
 const KessalJson& orEmpty(const KessalJson* list) {

@@ -108,9 +108,8 @@ TEST_F(AIChatPageTest, InAChatTheDozeLinkActionOpensItsSheetAndShowsAJoinedHost)
         return nullptr;
     };
     EXPECT_EQ(dozeAction(), nullptr) << "only in a chat";
-    chat->controller().update([](AIChatState& state) {
-        state.threadId = QStringLiteral("thread_1");
-        state.repoId = QStringLiteral("HuggingFaceTB/SmolLM2-135M-Instruct");
+    chat->controller().setStateForTesting([](AIChatState& state) {
+        state.open = chat_session::Thread{"thread_1", std::nullopt, "HuggingFaceTB/SmolLM2-135M-Instruct", {}};
     });
     settle();
     ASSERT_NE(dozeAction(), nullptr);
@@ -142,9 +141,8 @@ TEST_F(AIChatPageTest, InAChatTheZarnikLinkActionTurnsPurpleWhileThePersonaIsLin
         }
         return nullptr;
     };
-    chat->controller().update([](AIChatState& state) {
-        state.threadId = QStringLiteral("thread_1");
-        state.repoId = QStringLiteral("HuggingFaceTB/SmolLM2-135M-Instruct");
+    chat->controller().setStateForTesting([](AIChatState& state) {
+        state.open = chat_session::Thread{"thread_1", std::nullopt, "HuggingFaceTB/SmolLM2-135M-Instruct", {}};
     });
     settle();
     ASSERT_NE(meshAction(), nullptr);

@@ -41,7 +41,7 @@ protected:
         AIProjectSummary other;
         other.id = "other";
         state.projects = {other, notes};
-        state.projectId = "notes";
+        state.open = chat_session::Library{"notes"};
         state.catalog = KessalJson::parse(R"([{"repo_id":"org/qwen","title":"Qwen Small"}])");
         state.ragStatus = KessalJson{{"embedder_ready", true}};
         state.projectChats = {chat("c1", "org/qwen", 4, "The last answer about rivers"),
@@ -246,7 +246,7 @@ TEST_F(ChatFolderViewTest, TheDropZoneTakesDroppedFilesInOrderAndTapsOnlyWhileEn
 }
 
 TEST_F(ChatFolderViewTest, ChatTilesShowTitlesAndCountsAndATapSelectsTheChat) {
-    state.chatId = "c1";
+    state.open = chat_session::LibraryChat{"notes", "c1", std::nullopt, std::nullopt};
     state.task = KessalJson{{"phase", "chat_generate"}};
     const auto view = shownView(true, {320, 800});
     auto* list = view->findChild<ChatTileList*>();
@@ -279,7 +279,7 @@ TEST_F(ChatFolderViewTest, ChatTilesShowTitlesAndCountsAndATapSelectsTheChat) {
 }
 
 TEST_F(ChatFolderViewTest, APollThatChangesOneChatSignalsOnlyItsRow) {
-    state.chatId = "c1";
+    state.open = chat_session::LibraryChat{"notes", "c1", std::nullopt, std::nullopt};
     const auto view = shownView(true, {320, 800});
     const ChatTileModel& tiles = *view->findChild<ChatTileList*>()->tileModel();
     QSignalSpy changed(&tiles, &QAbstractItemModel::dataChanged);
@@ -325,7 +325,7 @@ TEST_F(ChatFolderViewTest, WithoutChatsAHintShowsAndAMissingLibraryShowsNothing)
 
     for (const bool sideForm : {false, true}) {
         SCOPED_TRACE(sideForm ? "side" : "full");
-        state.projectId = "deleted-elsewhere";
+        state.open = chat_session::Library{"deleted-elsewhere"};
         const auto empty = shownView(sideForm);
         for (const QPushButton* control : empty->findChildren<QPushButton*>()) {
             EXPECT_FALSE(control->isVisible()) << control->text().toStdString();

@@ -65,7 +65,7 @@ protected:
         chat.navigation().openFolder(library);
         ASSERT_TRUE(waitFor([&] { return !chat.controller().state().projectChats.empty(); }));
         chat.navigation().selectChat(chat.controller().state().projectChats.front());
-        ASSERT_TRUE(waitFor([&] { return chat.controller().state().chatId.has_value(); }));
+        ASSERT_TRUE(waitFor([&] { return chat.controller().state().chatId().has_value(); }));
         settle();
     }
 
@@ -206,7 +206,7 @@ TEST_F(ChatPageChromeTest, InALibraryChatTheIndexedAndRetrievedChipsOpenTheirShe
             chat->navigation().selectChat(row);
         }
     }
-    ASSERT_TRUE(waitFor([chat] { return chat->controller().state().chatId == "chat_2"; }));
+    ASSERT_TRUE(waitFor([chat] { return chat->controller().state().chatId() == "chat_2"; }));
     settle();
 
     ChatChrome* band = chrome(*chat);

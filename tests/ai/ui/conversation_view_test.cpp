@@ -39,9 +39,7 @@ protected:
               sent << text;
               return true;
           }) {
-        state.projectId = QStringLiteral("p");
-        state.chatId = QStringLiteral("c");
-        state.repoId = QStringLiteral("m/small");
+        state.open = chat_session::LibraryChat{"p", "c", "m/small", std::nullopt};
         state.status = kessal_json::parse(R"({"loaded": true})");
         view.resize(800, 700);
         view.show();
@@ -299,7 +297,7 @@ TEST_F(ConversationViewTest, EachReactionPopsInAgainInTheThreadLane) {
     show();
     EXPECT_EQ(view.popIn(), nullptr) << "the library lane has no pop-in";
 
-    state.threadId = QStringLiteral("t");
+    state.open = chat_session::Thread{"t", std::nullopt, "m/small", {}};
     show();
     QPointer<EmojiPopIn> first = view.popIn();
     ASSERT_FALSE(first.isNull());
