@@ -112,9 +112,8 @@ AIChatPage::AIChatPage(KessalEngine& engine, QWidget* parent) : QWidget(parent) 
     m_spinner = new QLabel(QStringLiteral("Loading…"), m_main);
     m_spinner->setAlignment(Qt::AlignCenter);
     m_conversation = new ConversationView([this](const QString& text) { return m_chat->submitInput(text); }, m_main);
-    connect(m_conversation, &ConversationView::panelToggleRequested, this, [this](int turn) {
-        m_chat->toggleRagPanel(turn);
-    });
+    connect(m_conversation, &ConversationView::panelToggleRequested, this,
+            [this](int turn) { m_chat->toggleRagPanel(turn); });
     connect(m_conversation, &ConversationView::panelFullViewRequested, this, [this](int turn) {
         const KessalJson& turns = m_chat->state().turns;
         if (turn < 0 || turn >= static_cast<int>(turns.size())) {
@@ -204,25 +203,21 @@ ChatFolderView* AIChatPage::makeFolderView(bool sideForm) {
 void AIChatPage::refresh() {
     const AIChatState& state = m_chat->state();
     const bool wide = chat_page::isWide(width());
-    m_navPanel->setVisible(wide && !state.loading);
-    m_navStack->setCurrentWidget(chat_page::navPanelFor(state) == chat_page::NavPanel::folderView
-                                     ? static_cast<QWidget*>(m_sideFolder)
-                                     : static_cast<QWidget*>(m_sideHome));
+    const bool panelShown = wide && !state.loading;
+    const bool sideFolder = chat_page::navPanelFor(state) == chat_page::NavPanel::folderView;
+    const chat_page::MainArea mainArea = chat_page::mainAreaFor(state, wide);
+    m_navPanel->setVisible(panelShown);
+    m_navStack->setCurrentWidget(sideFolder ? static_cast<QWidget*>(m_sideFolder) : static_cast<QWidget*>(m_sideHome));
     const bool downloading = chat_page::embedderDownloading(state);
     m_sideBanner->setDownloading(downloading);
     m_mainBanner->setDownloading(downloading);
-    // The home tabs' rows change only with the lists, a reply starting or ending and the embedder.
-    const HomeRows rows{state.listsRevision, state.replyRunning(), chat_page::embedderReady(state)};
-    if (!m_homeRows || *m_homeRows != rows) {
-        m_homeRows = rows;
-        m_sideHome->setState(state);
-        m_mainHome->setState(state);
-    }
+    refreshHome(*m_sideHome, m_sideHomeRows, panelShown && !sideFolder, state);
+    refreshHome(*m_mainHome, m_mainHomeRows, mainArea == chat_page::MainArea::homeView, state);
     m_plexHost->setModels(state.catalog);
     m_sideFolder->setState(state);
     m_fullFolder->setState(state);
     m_pickHint->setText(chat_page::pickHint(state));
-    switch (chat_page::mainAreaFor(state, wide)) {
+    switch (mainArea) {
         case chat_page::MainArea::spinner:
             m_main->setCurrentWidget(m_spinner);
             break;
@@ -242,6 +237,16 @@ void AIChatPage::refresh() {
             break;
     }
     refreshAppBar();
+}
+
+void AIChatPage::refreshHome(ChatHomeView& home, std::optional<HomeRows>& shown, bool showing,
+                             const AIChatState& state) {
+    // The home tabs' rows change only with the lists, a reply starting or ending and the embedder.
+    const HomeRows rows{state.listsRevision, state.replyRunning(), chat_page::embedderReady(state)};
+    if (showing && shown != rows) {
+        shown = rows;
+        home.setState(state);
+    }
 }
 
 void AIChatPage::refreshChrome() {
@@ -275,8 +280,8 @@ void AIChatPage::refreshChrome() {
     }
     // One band per conversation, shown new content in place.
     const QString conversation = state.threadId() ? QStringLiteral("thread:") + *state.threadId()
-                                                : QStringLiteral("chat:") + state.projectId().value_or(QString()) +
-                                                      QLatin1Char('/') + state.chatId().value_or(QString());
+                                                  : QStringLiteral("chat:") + state.projectId().value_or(QString()) +
+                                                        QLatin1Char('/') + state.chatId().value_or(QString());
     if (m_chrome != nullptr && conversation == m_chromeConversation) {
         m_chrome->setContent(content);
         return;
@@ -302,7 +307,8 @@ void AIChatPage::openChip(ChatChipAction action) {
                              retrieval_rules::chromeHitsSubtitle(lane));
             break;
         case ChatChipAction::memory:
-            showLibraryChunksSheet(this, state.projectId(), m_chat->projectNameFor(state.projectId()).value_or(QString()));
+            showLibraryChunksSheet(this, state.projectId(),
+                                   m_chat->projectNameFor(state.projectId()).value_or(QString()));
             break;
         case ChatChipAction::none:
             break;

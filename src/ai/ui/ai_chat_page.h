@@ -22,6 +22,7 @@ class QHBoxLayout;
 class QLabel;
 class QStackedWidget;
 class QToolButton;
+struct AIChatState;
 
 // The full-screen chat hub: the app bar, one column below 720 logical pixels or the 320-wide navigation panel
 // beside the main area from 720 on, over the shared engine. Every view is rebuilt from the controller's state.
@@ -57,6 +58,8 @@ private:
 
         bool operator==(const HomeRows&) const = default;
     };
+    // The home view's rows from the state when it shows and they changed since it last showed them.
+    static void refreshHome(ChatHomeView& home, std::optional<HomeRows>& shown, bool showing, const AIChatState& state);
 
     std::unique_ptr<AIChatController> m_chat;
     std::unique_ptr<AIChatNavigation> m_navigation;
@@ -66,8 +69,9 @@ private:
     QLabel* m_title = nullptr;
     QHBoxLayout* m_actions = nullptr;
     QString m_actionsKey;
-    // What the home tabs last showed.
-    std::optional<HomeRows> m_homeRows;
+    // What each layout's home tabs last showed; the home view that does not show waits until it does.
+    std::optional<HomeRows> m_sideHomeRows;
+    std::optional<HomeRows> m_mainHomeRows;
     QWidget* m_navPanel = nullptr;
     QStackedWidget* m_navStack = nullptr;
     ChatHomeView* m_sideHome = nullptr;

@@ -19,6 +19,8 @@
 
 namespace {
 
+constexpr int kHostTab = 2;  // "Doze"
+
 QLabel* noteLabel(const QString& text, QWidget* parent) {
     auto* note = new QLabel(text, parent);
     note->setTextFormat(Qt::PlainText);
@@ -57,7 +59,7 @@ QWidget* tabPage(QWidget* parent, QVBoxLayout*& layout) {
 
 }  // namespace
 
-ChatHomeView::ChatHomeView(PlexHostState& hostState, QWidget* parent) : QWidget(parent) {
+ChatHomeView::ChatHomeView(PlexHostState& hostState, QWidget* parent) : QWidget(parent), m_hostState(hostState) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -74,9 +76,16 @@ ChatHomeView::ChatHomeView(PlexHostState& hostState, QWidget* parent) : QWidget(
     m_pages = new QStackedWidget(this);
     m_pages->addWidget(buildThreadsTab());
     m_pages->addWidget(buildLibrariesTab());
-    m_pages->addWidget(new PlexHostTab(hostState, this));
     layout->addWidget(m_pages, 1);
-    connect(m_tabs, &QTabBar::currentChanged, m_pages, &QStackedWidget::setCurrentIndex);
+    connect(m_tabs, &QTabBar::currentChanged, this, &ChatHomeView::showTab);
+}
+
+void ChatHomeView::showTab(int index) {
+    if (index == kHostTab && m_hostTab == nullptr) {
+        m_hostTab = new PlexHostTab(m_hostState, this);
+        m_pages->addWidget(m_hostTab);
+    }
+    m_pages->setCurrentIndex(index);
 }
 
 QWidget* ChatHomeView::buildThreadsTab() {

@@ -15,8 +15,8 @@ class QVBoxLayout;
 struct AIChatState;
 
 // The chat's home view: the "Threads" and "Libraries" tabs with their new-thread and new-library buttons, notes and
-// card lists, and the "Doze" tab over the multiplex host's state. A view of the state; every button of the first
-// two tabs asks the page through a signal.
+// card lists, and the "Doze" tab over the multiplex host's state, built when it first shows. A view of the state;
+// every button of the first two tabs asks the page through a signal.
 class ChatHomeView : public QWidget {
     Q_OBJECT
 
@@ -41,9 +41,12 @@ signals:
 private:
     QWidget* buildThreadsTab();
     QWidget* buildLibrariesTab();
+    void showTab(int index);
 
     QTabBar* m_tabs = nullptr;
     QStackedWidget* m_pages = nullptr;
+    PlexHostState& m_hostState;
+    QWidget* m_hostTab = nullptr;  // the "Doze" tab; none until it first shows
     ChatCardModel* m_threadCards = nullptr;
     ChatCardModel* m_libraryCards = nullptr;
     QWidget* m_threadList = nullptr;

@@ -8,11 +8,14 @@
 #include <gtest/gtest.h>
 
 #include "ai/ai_chat_controller.h"
+#include "ai/ai_zarnik_thread_storage.h"
 #include "ai/ui/ai_chat_page.h"
+#include "ai/ui/chat_card_list.h"
 #include "ai/ui/chat_home_view.h"
 #include "ai/ui/plex_link_sheet.h"
 #include "chat_ui_window.h"
 #include "engine/kessal_engine.h"
+#include "engine/kessal_json.h"
 #include "support/screen_fit.h"
 #include "support/standin_control.h"
 #include "support/temp_save_folder.h"
@@ -65,7 +68,9 @@ protected:
 };
 
 TEST_F(AIChatPageTest, FromSevenHundredTwentyOnTheHomeTabsSitBesideTheHint) {
+    AIZarnikThreadStorage::saveThread("thread_1", "echo", "org/small", "Echo", KessalJson::array(), nullptr);
     AIChatPage* chat = openPage(720);
+    ASSERT_TRUE(waitFor([chat] { return chat->controller().state().threads.size() == 1; }));
     EXPECT_TRUE(navPanelShown(*chat));
     auto* hint = qobject_cast<QLabel*>(mainArea(*chat));
     ASSERT_NE(hint, nullptr);
@@ -76,7 +81,13 @@ TEST_F(AIChatPageTest, FromSevenHundredTwentyOnTheHomeTabsSitBesideTheHint) {
     host.resize(719, 800);
     settle();
     EXPECT_FALSE(navPanelShown(*chat));
-    EXPECT_NE(qobject_cast<ChatHomeView*>(mainArea(*chat)), nullptr) << "one column: the home tabs fill it";
+    auto* home = qobject_cast<ChatHomeView*>(mainArea(*chat));
+    ASSERT_NE(home, nullptr) << "one column: the home tabs fill it";
+    int cards = 0;  // the thread's; there is no library
+    for (const ChatCardList* list : home->findChildren<ChatCardList*>()) {
+        cards += list->model()->rowCount();
+    }
+    EXPECT_EQ(cards, 1) << "the home view lists what the lists held while it was hidden";
     host.resize(440, 800);
     settle();
     EXPECT_TRUE(widgetsPastRightEdge(host).isEmpty());
