@@ -1,29 +1,54 @@
-// The longest stall of the UI thread while the open chat takes what the engine and the peers send: a reply of
-// 10 MB streamed in 100 polls, then finished; and one mesh drain of 256 relayed texts of 40 KB each. Each step does
-// what the chat controller and the page do on a poll (the turn's display text, the new turns, the conversation
-// view's state, a paint) and is timed whole. The controller tells the page of a drain's relays once, after the
-// drain; --refresh-per-relay gives the page each relay on its own, as it did before. Prints the longest and the
-// total time of each run.
+// The longest stall of the UI thread while the open library chat of the page as composed takes what the engine and
+// the peers send: one mesh drain of 256 relayed texts of 40 KB each, then a reply of 10 MB streamed in 100 polls
+// and finished (the engine's history holding the whole reply, which the page merges and saves). The engine's
+// records are the stand-in's, forced through its control export outside the timed part, so the page's own poll
+// reads, parses and applies them; each poll (the poll, a paint, the posted events) is timed whole.
 //
-//   chat_stall_bench [--refresh-per-relay] [reply megabytes = 10] [relays = 256] [relay kilobytes = 40]
+//   chat_stall_bench [reply megabytes = 10] [relays = 256] [relay kilobytes = 40]
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
-#include <utility>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLibrary>
 
-#include "ai/ai_chat_mesh.h"
-#include "ai/ai_chat_state.h"
-#include "ai/ui/conversation_view.h"
+#include "ai/ai_chat_controller.h"
+#include "ai/ai_chat_navigation.h"
+#include "ai/ai_project_storage.h"
+#include "ai/ui/ai_chat_page.h"
+#include "chat_bench_window.h"
 #include "engine/kessal_json.h"
+#include "engine/kessal_library.h"
 
 namespace {
 
+constexpr const char* kRepo = "HuggingFaceTB/SmolLM2-135M-Instruct";
 constexpr int kPolls = 100;
+
+// The stand-in's control export, in the library instance the binding loads.
+void standinControl(const KessalJson& request) {
+    using ControlFn = int (*)(const char*);
+    static QLibrary library(QString::fromStdString(KessalLibrary::defaultPath()));
+    static const auto control = [] {
+        if (!library.load()) {
+            std::fprintf(stderr, "cannot load the stand-in: %s\n", qPrintable(library.errorString()));
+            std::exit(1);
+        }
+        return reinterpret_cast<ControlFn>(library.resolve("ZzStandinControl"));
+    }();
+    if (control == nullptr || control(request.dump().c_str()) != 0) {
+        std::fprintf(stderr, "the stand-in refused the control\n");
+        std::exit(1);
+    }
+}
+
+void forceReply(const char* exportName, const KessalJson& reply) {
+    standinControl({{"reply", {{exportName, reply.is_null() ? reply : KessalJson(reply.dump())}}}});
+}
 
 struct Stalls {
     qint64 longestMs = 0;
@@ -35,26 +60,17 @@ struct Stalls {
     }
 };
 
-AIChatState openChat() {
-    AIChatState state;
-    state.open = chat_session::LibraryChat{"p", "c", "m/small", std::nullopt};
-    state.status = kessal_json::parse(R"({"loaded": true})");
-    state.turns = KessalJson::array();
-    return state;
-}
-
-ConversationView* shownView(const AIChatState& state) {
-    auto* view = new ConversationView([](const QString&) { return true; });
-    view->resize(1280, 800);
-    view->setState(state, false);
-    view->show();
+// One poll of the page and what it leaves to the event loop; `afterPoll` runs before the event loop.
+qint64 timedPoll(AIChatController& chat, QWidget& window, const std::function<void()>& afterPoll = {}) {
+    QElapsedTimer timer;
+    timer.start();
+    chat.pollTick();
+    if (afterPoll) {
+        afterPoll();
+    }
+    window.repaint();
     QApplication::processEvents();
-    return view;
-}
-
-void paint(ConversationView* view) {
-    view->repaint();
-    QApplication::processEvents();
+    return timer.elapsed();
 }
 
 // Words with a line break now and then, as a model writes.
@@ -68,77 +84,102 @@ std::string replyText(std::size_t bytes) {
     return text;
 }
 
-Stalls streamReply(std::size_t bytes) {
-    AIChatState state = openChat();
-    state.turns.push_back({{"user", "Tell me everything."}, {"assistant", ""}});
-    state.task = kessal_json::parse(R"({"phase": "chat_generate"})");
-    ConversationView* view = shownView(state);
-    const std::string reply = replyText(bytes);
-    Stalls stalls;
-    QElapsedTimer timer;
-    for (int poll = 1; poll <= kPolls; ++poll) {
-        const std::string raw = reply.substr(0, reply.size() * static_cast<std::size_t>(poll) / kPolls);
-        timer.start();
-        KessalJson turn = state.turns.back();
-        turn["assistant_raw"] = raw;
-        turn["assistant"] = raw;  // the display text of a model without a thinking part
-        state.turns.back() = std::move(turn);
-        view->setState(state, false);
-        paint(view);
-        stalls.add(timer.elapsed());
+qint64 drainRelays(AIChatController& chat, QWidget& window, int relays, std::size_t bytes) {
+    const std::string text = replyText(bytes);
+    KessalJson events = KessalJson::array();
+    for (int i = 0; i < relays; ++i) {
+        events.push_back({{"seq", i + 1},
+                          {"type", "relay"},
+                          {"device", "desk-" + std::to_string(i % 4)},
+                          {"role", i % 2 == 0 ? "user" : "assistant"},
+                          {"text", text}});
     }
-    timer.start();
-    state.task = kessal_json::parse(R"({"phase": "idle"})");
-    view->setState(state, false);
-    paint(view);
-    stalls.add(timer.elapsed());
-    delete view;
-    return stalls;
+    forceReply("KessalZarnikMeshDrainEventsJSON", {{"last_seq", relays}, {"events", std::move(events)}});
+    // The engine hands the events out once: the page's own poll timer must not drain them again.
+    return timedPoll(chat, window, [] { forceReply("KessalZarnikMeshDrainEventsJSON", nullptr); });
 }
 
-Stalls drainRelays(int relays, std::size_t bytes, bool refreshPerRelay) {
-    AIChatState state = openChat();
-    ConversationView* view = shownView(state);
-    const std::string text = replyText(bytes);
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < relays; ++i) {
-        const KessalJson event = {{"type", "relay"},
-                                  {"device", "desk-" + std::to_string(i % 4)},
-                                  {"role", i % 2 == 0 ? "user" : "assistant"},
-                                  {"text", text}};
-        state.turns = chat_mesh::withRelay(std::move(state.turns), chat_mesh::relayOf(event));
-        if (refreshPerRelay) {
-            view->setState(state, false);
-        }
+struct StreamFigures {
+    Stalls polls;
+    qint64 finishMs = 0;
+};
+
+StreamFigures streamReply(AIChatController& chat, QWidget& window, std::size_t bytes) {
+    const std::string question = "Tell me everything.";
+    chat.setStateForTesting([&question](AIChatState& state) {
+        KessalJson turns = state.turns;
+        turns.push_back({{"user", question}, {"assistant", ""}});
+        state.streamTurnIndex = static_cast<int>(turns.size()) - 1;
+        state.replyPhase = ReplyPhase::generating;
+        state.turns = std::move(turns);
+    });
+    forceReply("KessalAIGetTaskJSON", {{"phase", "chat_generate"}});
+    chat.pollTick();
+    runFor(200);
+    const std::string reply = replyText(bytes);
+    StreamFigures out;
+    for (int poll = 1; poll <= kPolls; ++poll) {
+        const std::string shown = reply.substr(0, reply.size() * static_cast<std::size_t>(poll) / kPolls);
+        forceReply("KessalAIChatGetStreamJSON",
+                   {{"seq", poll}, {"phase", "generate"}, {"detail", ""}, {"text", shown}});
+        out.polls.add(timedPoll(chat, window));
     }
-    view->setState(state, false);
-    paint(view);
-    Stalls stalls;
-    stalls.add(timer.elapsed());
-    delete view;
-    return stalls;
+    // The reply ends: the task is idle with its result and the engine's history holds the turn.
+    forceReply("KessalAIGetTaskJSON", {{"phase", "idle"}, {"result", R"({"ok": true})"}});
+    forceReply("KessalAIChatGetHistoryJSON", KessalJson::array({{{"user", question}, {"assistant", reply}}}));
+    out.finishMs = timedPoll(chat, window);
+    runFor(200);
+    forceReply("KessalAIGetTaskJSON", nullptr);
+    forceReply("KessalAIChatGetStreamJSON", nullptr);
+    forceReply("KessalAIChatGetHistoryJSON", nullptr);
+    return out;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const bool refreshPerRelay = argc > 1 && std::string(argv[1]) == "--refresh-per-relay";
-    if (refreshPerRelay) {
-        --argc;
-        ++argv;
-    }
     const std::size_t megabytes = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 10;
-    const int relays = argc > 2 ? std::atoi(argv[2]) : 256;
+    const int relays = argc > 2 ? std::max(1, std::atoi(argv[2])) : 256;
     const std::size_t kilobytes = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 40;
 
-    const Stalls stream = streamReply(megabytes * 1024 * 1024);
-    std::printf("reply of %zu MB in %d polls: longest stall %lld ms, all polls %lld ms\n", megabytes, kPolls,
-                static_cast<long long>(stream.longestMs), static_cast<long long>(stream.totalMs));
-    const Stalls drain = drainRelays(relays, kilobytes * 1024, refreshPerRelay);
-    std::printf("one drain of %d relays of %zu KB (%s): stall %lld ms\n", relays, kilobytes,
-                refreshPerRelay ? "the page refreshed per relay" : "the page refreshed once",
-                static_cast<long long>(drain.longestMs));
+    ChatBenchSaveFolder save;
+    AIProjectStorage::saveChat("chat_1", save.library(), QString(kRepo), QStringLiteral("Small"), someTurns(2),
+                               nullptr);
+    ChatBenchWindow window;
+    auto* page = new AIChatPage;
+    window.navigator().push(RouteKind::Page, page, AppNavigator::Transition::None, "chat");
+    AIChatController& chat = page->controller();
+    if (!waitUntil([&chat] { return !chat.state().loading; })) {
+        std::fprintf(stderr, "the page did not boot\n");
+        return 1;
+    }
+    page->navigation().openFolder(save.library());
+    if (!waitUntil([&chat] { return !chat.state().projectChats.empty(); })) {
+        std::fprintf(stderr, "the library chat is not listed\n");
+        return 1;
+    }
+    page->navigation().selectChat(chat.state().projectChats.front());
+    if (!waitUntil([&chat] { return chat.state().libraryChatOpen() && chat.state().turns.size() == 2; })) {
+        std::fprintf(stderr, "the library chat did not open\n");
+        return 1;
+    }
+    runFor(300);
+
+    const qint64 drain = drainRelays(chat, window.window(), relays, kilobytes * 1024);
+    // A relayed prompt and the reply after it share a turn.
+    if (chat.state().turns.size() != static_cast<std::size_t>(2 + (relays + 1) / 2)) {
+        std::fprintf(stderr, "the relays did not join the chat\n");
+        return 1;
+    }
+    std::printf("one drain of %d relays of %zu KB: stall %lld ms\n", relays, kilobytes, static_cast<long long>(drain));
+    std::fflush(stdout);
+
+    const StreamFigures stream = streamReply(chat, window.window(), megabytes * 1024 * 1024);
+    std::printf("reply of %zu MB in %d polls: longest poll %lld ms, all polls %lld ms, the finish %lld ms\n", megabytes,
+                kPolls, static_cast<long long>(stream.polls.longestMs), static_cast<long long>(stream.polls.totalMs),
+                static_cast<long long>(stream.finishMs));
+    window.navigator().pop();
+    runFor(100);
     return 0;
 }

@@ -670,11 +670,15 @@ KessalJson AIChatController::augmentTurnsWithRag(KessalJson turns) const {
 // ---- The streamed reply ----
 
 void AIChatController::applyStreamChunk() {
-    const KessalJson stream = m_engine.aiChatStream();
+    KessalJson stream = m_engine.aiChatStream();
     const std::int64_t seq = json_read::int64At(stream, "seq");
     const std::string phase = json_read::stringAt(stream, "phase");
     const std::string detail = json_read::stringAt(stream, "detail");
-    const std::string raw = json_read::stringAt(stream, "text");
+    // The reply so far, taken out of the record: it can be megabytes.
+    std::string raw;
+    if (const auto found = stream.find("text"); found != stream.end() && found->is_string()) {
+        raw = std::move(found->get_ref<std::string&>());
+    }
     const bool changed =
         seq != m_state.lastStreamSeq || phase != m_state.lastStreamPhase || detail != m_state.lastStreamDetail;
     if (!changed && raw.empty()) {
@@ -692,21 +696,26 @@ void AIChatController::applyStreamChunk() {
         }
         return;
     }
-    ChatTurn turn = ChatTurn::fromJson(m_state.turns[static_cast<std::size_t>(*target)]);
-    if (isQwenRepo(m_state.repoId().value_or(QString()))) {
-        turn.setAssistantRaw(text(raw));
-        turn.setAssistant(assistantDisplayForTurn(turn, true));
-        turn = applyQwenTurnParts(std::move(turn));
-    } else {
-        // Without a thinking part the reply shows as the model wrote it; a reply of megabytes is not converted.
-        turn.setReplyAsWritten(raw);
-    }
+    const bool qwen = isQwenRepo(m_state.repoId().value_or(QString()));
+    const bool thread = m_state.inZarnikChat();
+    const QString converted = qwen || thread ? text(raw) : QString();
     update([&](AIChatState& state) {
         cursors(state);
-        state.turns[static_cast<std::size_t>(*target)] = std::move(turn).toJson();
+        // The turn is edited where it is held.
+        KessalJson& record = state.turns[static_cast<std::size_t>(*target)];
+        ChatTurn turn = ChatTurn::fromJson(std::move(record));
+        if (qwen) {
+            turn.setAssistantRaw(converted);
+            turn.setAssistant(assistantDisplayForTurn(turn, true));
+            turn = applyQwenTurnParts(std::move(turn));
+        } else {
+            // Without a thinking part the reply shows as the model wrote it; a reply of megabytes is not converted.
+            turn.setReplyAsWritten(std::move(raw));
+        }
+        record = std::move(turn).toJson();
     });
-    if (m_state.inZarnikChat()) {
-        processStreamReactions(text(raw));
+    if (thread) {
+        processStreamReactions(converted);
     }
     scrollToEnd();
 }

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "ai/ai_chat_state.h"
-#include "ai/ai_chat_turns.h"
 #include "ai/chat_turn.h"
 #include "ai/json_field.h"
 #include "app/safe_file_name.h"
@@ -65,10 +64,13 @@ MeshRelay relayOf(const KessalJson& event) {
 
 KessalJson withRelay(KessalJson turns, const MeshRelay& relay) {
     if (relay.role == QStringLiteral("assistant") && !turns.empty()) {
-        const ChatTurn last = ChatTurn::fromJson(turns.back());
-        if (last.isRecord() && last.assistant().isEmpty() && last.remote()) {
-            return chat_turns::withTurn(turns, static_cast<int>(turns.size()) - 1,
-                                        [&relay](ChatTurn& turn) { turn.setAssistant(relay.text); });
+        // The reply to a relayed prompt joins the prompt's turn, edited where it is held.
+        const ChatTurnRead last(turns.back());
+        if (last.remote() && last.assistantUtf8().empty()) {
+            ChatTurn turn = ChatTurn::fromJson(std::move(turns.back()));
+            turn.setAssistant(relay.text);
+            turns.back() = std::move(turn).toJson();
+            return turns;
         }
     }
     const bool prompt = relay.role == QStringLiteral("user");

@@ -1,6 +1,7 @@
 #include "ai/chat_turn.h"
 
 #include <string>
+#include <utility>
 
 #include "engine/json_read.h"
 
@@ -38,8 +39,53 @@ ChatTurn ChatTurn::relayed(const QString& device, const std::optional<QString>& 
                                {kAssistantKey, prompt ? std::string() : text.toStdString()}});
 }
 
+std::string_view ChatTurnRead::textAt(const char* key) const {
+    const KessalJson* value = member(m_record, key);
+    return value != nullptr && value->is_string() ? std::string_view(value->get_ref<const std::string&>())
+                                                  : std::string_view();
+}
+
+std::string_view ChatTurnRead::userUtf8() const {
+    return textAt(ChatTurn::kUserKey);
+}
+
+std::string_view ChatTurnRead::assistantUtf8() const {
+    return textAt(ChatTurn::kAssistantKey);
+}
+
+std::string_view ChatTurnRead::rawReplyUtf8() const {
+    const std::string_view raw = textAt(ChatTurn::kAssistantRawKey);
+    return raw.empty() ? textAt(ChatTurn::kAssistantKey) : raw;
+}
+
+bool ChatTurnRead::remote() const {
+    return json_read::boolAt(m_record, ChatTurn::kRemoteKey);
+}
+
+QString ChatTurnRead::remoteDevice() const {
+    return QString::fromUtf8(textAt(ChatTurn::kRemoteDeviceKey));
+}
+
+QString ChatTurnRead::remotePersonaName() const {
+    return QString::fromUtf8(textAt(ChatTurn::kRemotePersonaNameKey));
+}
+
+QString ChatTurnRead::remotePersonaFile() const {
+    return QString::fromUtf8(textAt(ChatTurn::kRemotePersonaFileKey));
+}
+
+const KessalJson* ChatTurnRead::ragHits() const {
+    const KessalJson* hits = member(m_record, ChatTurn::kRagHitsKey);
+    return hits != nullptr && hits->is_array() ? hits : nullptr;
+}
+
+const KessalJson* ChatTurnRead::reactions() const {
+    const KessalJson* reactions = member(m_record, ChatTurn::kReactionsKey);
+    return reactions != nullptr && reactions->is_array() ? reactions : nullptr;
+}
+
 QString ChatTurn::textAt(const char* key) const {
-    return QString::fromStdString(json_read::stringAt(m_record, key));
+    return QString::fromUtf8(ChatTurnRead(m_record).textAt(key));
 }
 
 bool ChatTurn::isRecord() const {
@@ -59,34 +105,31 @@ QString ChatTurn::thinking() const {
 }
 
 QString ChatTurn::rawReply() const {
-    const std::string raw = json_read::stringAt(m_record, kAssistantRawKey);
-    return QString::fromStdString(raw.empty() ? json_read::stringAt(m_record, kAssistantKey) : raw);
+    return QString::fromUtf8(ChatTurnRead(m_record).rawReplyUtf8());
 }
 
 bool ChatTurn::remote() const {
-    return json_read::boolAt(m_record, kRemoteKey);
+    return ChatTurnRead(m_record).remote();
 }
 
 QString ChatTurn::remoteDevice() const {
-    return textAt(kRemoteDeviceKey);
+    return ChatTurnRead(m_record).remoteDevice();
 }
 
 QString ChatTurn::remotePersonaName() const {
-    return textAt(kRemotePersonaNameKey);
+    return ChatTurnRead(m_record).remotePersonaName();
 }
 
 QString ChatTurn::remotePersonaFile() const {
-    return textAt(kRemotePersonaFileKey);
+    return ChatTurnRead(m_record).remotePersonaFile();
 }
 
 const KessalJson* ChatTurn::ragHits() const {
-    const KessalJson* hits = member(m_record, kRagHitsKey);
-    return hits != nullptr && hits->is_array() ? hits : nullptr;
+    return ChatTurnRead(m_record).ragHits();
 }
 
 const KessalJson* ChatTurn::reactions() const {
-    const KessalJson* reactions = member(m_record, kReactionsKey);
-    return reactions != nullptr && reactions->is_array() ? reactions : nullptr;
+    return ChatTurnRead(m_record).reactions();
 }
 
 const KessalJson* ChatTurn::metrics() const {
@@ -112,9 +155,9 @@ void ChatTurn::setAssistantRaw(const QString& text) {
     set(kAssistantRawKey, text.toStdString());
 }
 
-void ChatTurn::setReplyAsWritten(const std::string& utf8) {
+void ChatTurn::setReplyAsWritten(std::string utf8) {
     set(kAssistantRawKey, utf8);
-    set(kAssistantKey, utf8);
+    set(kAssistantKey, std::move(utf8));
 }
 
 void ChatTurn::setThinking(const QString& text) {

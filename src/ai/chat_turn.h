@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <QString>
 
@@ -11,6 +12,32 @@
 // what the reply came with. The record is kept as it was read, so keys this code does not know and the order the
 // keys were written in survive a round trip; a key that is set again keeps its place, a new one goes last. The
 // turn's keys are named only here.
+class ChatTurn;
+
+// Reads a turn record where it is held, without copying it (a reply can be megabytes); the record must outlive the
+// reader. The readers mean what ChatTurn's do.
+class ChatTurnRead {
+public:
+    explicit ChatTurnRead(const KessalJson& record) : m_record(record) {}
+
+    std::string_view userUtf8() const;
+    std::string_view assistantUtf8() const;
+    // The reply as it came (ChatTurn::rawReply), as UTF-8.
+    std::string_view rawReplyUtf8() const;
+    bool remote() const;
+    QString remoteDevice() const;
+    QString remotePersonaName() const;
+    QString remotePersonaFile() const;
+    const KessalJson* ragHits() const;
+    const KessalJson* reactions() const;
+
+private:
+    friend class ChatTurn;
+    std::string_view textAt(const char* key) const;
+
+    const KessalJson& m_record;
+};
+
 class ChatTurn {
 public:
     // The keys, for readers that scan a file without building its records or read it strictly.
@@ -60,7 +87,7 @@ public:
     void setAssistant(const QString& text);
     void setAssistantRaw(const QString& text);
     // The reply as the model wrote it (UTF-8), as both the raw and the shown reply, with no conversion.
-    void setReplyAsWritten(const std::string& utf8);
+    void setReplyAsWritten(std::string utf8);
     void setThinking(const QString& text);
     void clearThinking();
     void setRagHits(const KessalJson& hits);

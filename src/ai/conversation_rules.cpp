@@ -1,5 +1,7 @@
 #include "ai/conversation_rules.h"
 
+#include <utility>
+
 #include "ai/ai_chat_state.h"
 #include "ai/chat_turn.h"
 #include "ai/json_field.h"
@@ -26,13 +28,21 @@ bool replyGenerating(const AIChatState& state) {
 }
 
 ConversationTurnView turnView(const AIChatState& state, int index) {
-    const ChatTurn turn = ChatTurn::fromJson(state.turns.at(static_cast<std::size_t>(index)));
+    const ChatTurnRead turn(state.turns.at(static_cast<std::size_t>(index)));
     ConversationTurnView out;
-    out.userText = shown_text::replyHead(turn.user());
+    out.userText = shown_text::replyHeadOfUtf8(turn.userUtf8()).text;
     out.streaming = index + 1 == static_cast<int>(state.turns.size()) && replyGenerating(state);
-    out.wholeReply = assistantDisplayForReply(turn.rawReply(), state.repoId().value_or(QString()), out.streaming);
-    out.replyText = shown_text::replyHead(out.wholeReply);
-    out.replyCut = shown_text::isReplyCut(out.wholeReply);
+    const QString repoId = state.repoId().value_or(QString());
+    // A reply without a thinking part shows as it came: only its head is converted.
+    shown_text::ShownHead reply;
+    if (isQwenRepo(repoId)) {
+        const QString display = assistantDisplayForReply(QString::fromUtf8(turn.rawReplyUtf8()), repoId, out.streaming);
+        reply = {shown_text::replyHead(display), shown_text::isReplyCut(display)};
+    } else {
+        reply = shown_text::replyHeadOfUtf8(turn.rawReplyUtf8());
+    }
+    out.replyText = std::move(reply.text);
+    out.replyCut = reply.cut;
     out.generating = out.streaming && out.replyText.isEmpty();
     out.showReply = !out.generating && (out.streaming || !out.replyText.isEmpty());
     out.hasHits = turn.ragHits() != nullptr;
@@ -47,6 +57,16 @@ ConversationTurnView turnView(const AIChatState& state, int index) {
         out.remoteEmojiFile = turn.remotePersonaFile();
     }
     return out;
+}
+
+QString wholeReply(const AIChatState& state, int index) {
+    if (!state.turns.is_array() || index < 0 || index >= static_cast<int>(state.turns.size())) {
+        return {};
+    }
+    const ChatTurnRead turn(state.turns[static_cast<std::size_t>(index)]);
+    const bool streaming = index + 1 == static_cast<int>(state.turns.size()) && replyGenerating(state);
+    return assistantDisplayForReply(QString::fromUtf8(turn.rawReplyUtf8()), state.repoId().value_or(QString()),
+                                    streaming);
 }
 
 QString generatingLabel(const AIChatState& state) {

@@ -11,11 +11,10 @@ struct AIChatState;
 // What one turn of the open conversation shows, top to bottom.
 struct ConversationTurnView {
     // The user's text and the reply as the bubbles show them: the head of a text too long to lay out quickly,
-    // with a cut mark.
+    // with a cut mark (the whole is read from the turn on request, wholeReply).
     QString userText;
     QString replyText;
-    // The reply whole, and whether its bubble shows only the head.
-    QString wholeReply;
+    // The reply's bubble shows only its head.
     bool replyCut = false;
     bool streaming = false;
     // The reply has no visible text yet: the generating row stands in for its bubble.
@@ -42,6 +41,8 @@ namespace conversation_rules {
 // The task record's phase is "chat_generate".
 bool replyGenerating(const AIChatState& state);
 ConversationTurnView turnView(const AIChatState& state, int index);
+// The whole text of the turn's reply whose head the bubble shows; "" for an index out of range.
+QString wholeReply(const AIChatState& state, int index);
 // The generating row's text: the task's detail, else the last stream detail, else the lane's default.
 QString generatingLabel(const AIChatState& state);
 // The hint of an empty chat, or none while the list shows (turns, or a reply awaited).

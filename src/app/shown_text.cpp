@@ -46,4 +46,19 @@ QString replyHead(const QString& reply) {
     return cut(reply, kMaxBubbleChars, u"\n… (cut)");
 }
 
+ShownHead replyHeadOfUtf8(std::string_view utf8) {
+    // A UTF-16 unit takes at most three bytes, so these bytes (less the few before a character's start) hold more
+    // units than a bubble shows; the units a bubble shows convert as they do in the whole text.
+    constexpr std::size_t kEnough = 3 * static_cast<std::size_t>(kMaxBubbleChars) + 16;
+    if (utf8.size() <= kEnough) {
+        const QString whole = QString::fromUtf8(utf8);
+        return {replyHead(whole), isReplyCut(whole)};
+    }
+    std::size_t end = kEnough;
+    while (end > kEnough - 4 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    return {replyHead(QString::fromUtf8(utf8.substr(0, end))), true};
+}
+
 }  // namespace shown_text

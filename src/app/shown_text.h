@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include <QString>
 #include <QStringView>
 
@@ -28,5 +30,13 @@ QString label(const QString& text);
 bool isReplyCut(QStringView reply);
 // The reply, or its head of kMaxBubbleChars followed by a line "… (cut)".
 QString replyHead(const QString& reply);
+
+// What a bubble shows of a text and whether that is only its head.
+struct ShownHead {
+    QString text;
+    bool cut = false;
+};
+// replyHead and isReplyCut of a text given as UTF-8, converting only as much of a long text as the head needs.
+ShownHead replyHeadOfUtf8(std::string_view utf8);
 
 }  // namespace shown_text

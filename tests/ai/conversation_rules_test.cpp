@@ -91,13 +91,13 @@ TEST(ConversationRules, AReplyOrPromptTooLongToLayOutShowsItsHead) {
     EXPECT_EQ(cut.replyText, head);
     EXPECT_EQ(cut.userText, head);
     EXPECT_TRUE(cut.replyCut);
-    EXPECT_EQ(cut.wholeReply.size(), qsizetype(huge.size()));
+    EXPECT_EQ(conversation_rules::wholeReply(state, 0).size(), qsizetype(huge.size()));
     EXPECT_EQ(cut.remoteLabel, QString(shown_text::kMaxNameChars, 'r') + QString::fromUtf8("…"));
     EXPECT_EQ(state.turns[0]["assistant"].get<std::string>().size(), huge.size());
 
     const ConversationTurnView whole = conversation_rules::turnView(state, 1);
     EXPECT_FALSE(whole.replyCut);
-    EXPECT_EQ(whole.replyText, whole.wholeReply);
+    EXPECT_EQ(whole.replyText, conversation_rules::wholeReply(state, 1));
 }
 
 TEST(ConversationRules, HitsAndReactionsOnlyWhenLists) {

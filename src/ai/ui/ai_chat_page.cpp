@@ -1,5 +1,7 @@
 #include "ai/ui/ai_chat_page.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -12,6 +14,7 @@
 #include "ai/ai_chat_navigation.h"
 #include "ai/chat_page_rules.h"
 #include "ai/chat_turn.h"
+#include "ai/conversation_rules.h"
 #include "ai/plex_host_state.h"
 #include "ai/retrieval_rules.h"
 #include "ai/ui/chat_chrome.h"
@@ -125,6 +128,9 @@ AIChatPage::AIChatPage(KessalEngine& engine, QWidget* parent) : QWidget(parent) 
                              m_chat->state().inZarnikChat() ? RetrievalLane::thread : RetrievalLane::library,
                              QStringLiteral("Chunks used for this reply"));
         }
+    });
+    connect(m_conversation, &ConversationView::copyWholeReplyRequested, this, [this](int turn) {
+        QGuiApplication::clipboard()->setText(conversation_rules::wholeReply(m_chat->state(), turn));
     });
     m_pickHint = new QLabel(m_main);
     m_pickHint->setAlignment(Qt::AlignCenter);

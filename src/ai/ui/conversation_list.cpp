@@ -170,6 +170,8 @@ void ConversationList::fill() {
             connect(widget, &ConversationTurnRow::panelToggleRequested, this, &ConversationList::panelToggleRequested);
             connect(widget, &ConversationTurnRow::panelFullViewRequested, this,
                     &ConversationList::panelFullViewRequested);
+            connect(widget, &ConversationTurnRow::copyWholeReplyRequested, this,
+                    &ConversationList::copyWholeReplyRequested);
             m_widgets.emplace(row, widget);
             setHeight(row, widget->heightForWidth(rowWidth()));
         }

@@ -30,6 +30,7 @@ public:
 signals:
     void panelToggleRequested(int turn);
     void panelFullViewRequested(int turn);
+    void copyWholeReplyRequested(int turn);
 
 protected:
     void scrollContentsBy(int dx, int dy) override;

@@ -1,7 +1,5 @@
 #include "ai/ui/conversation_turn_row.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
@@ -40,7 +38,6 @@ void ConversationTurnRow::setInput(const Input& input) {
     const ConversationTurnView& view = *input.view;
     ConversationTurnView shape = view;
     shape.replyText = m_view.replyText;
-    shape.wholeReply = m_view.wholeReply;
     shape.streaming = m_view.streaming;
     const bool textOnly = m_replyBubble != nullptr && view.showReply && shape == m_view && *input.hits == m_hits &&
                           *input.reactions == m_reactions;
@@ -55,12 +52,12 @@ void ConversationTurnRow::setInput(const Input& input) {
         return;
     }
     clear();
+    m_index = input.index;
     if (!view.userText.isEmpty()) {
         m_userBubble = new ChatBubble({view.userText, true, false, view.remoteLabel, view.remoteEmojiFile}, this);
         add(m_userBubble);
         m_column->addSpacing(8);
     }
-    m_index = input.index;
     if (view.hasHits) {
         m_panel = new RagChunksPanel(*input.hits, input.threadLane ? RetrievalLane::thread : RetrievalLane::library,
                                      view.hitsExpanded, this);
@@ -95,7 +92,7 @@ void ConversationTurnRow::setInput(const Input& input) {
     updateGeometry();
 }
 
-// The bubble shows the head of a reply too long to lay out quickly; the whole goes to the clipboard.
+// The bubble shows the head of a reply too long to lay out quickly; the page puts the whole on the clipboard.
 void ConversationTurnRow::addCopyWholeReply() {
     auto* copy = new QToolButton(this);
     copy->setObjectName("copyWholeReply");
@@ -103,7 +100,7 @@ void ConversationTurnRow::addCopyWholeReply() {
     copy->setAutoRaise(true);
     copy->setStyleSheet(
         QStringLiteral("color: %1;").arg(QColor::fromRgba(AppColors::kChatAmberAccent).name(QColor::HexArgb)));
-    connect(copy, &QToolButton::clicked, this, [this] { QGuiApplication::clipboard()->setText(m_view.wholeReply); });
+    connect(copy, &QToolButton::clicked, this, [this] { emit copyWholeReplyRequested(m_index); });
     add(copy);
 }
 

@@ -11,8 +11,8 @@ class RagChunksPanel;
 class QVBoxLayout;
 
 // One turn of the conversation: the user's bubble, the retrieval panel, the reply bubble (or the generating row
-// while the reply has no text yet) with a button that copies the whole reply when the bubble shows only its head,
-// the reactions and a gap.
+// while the reply has no text yet) with a button that asks for the whole reply to be copied when the bubble shows
+// only its head, the reactions and a gap.
 class ConversationTurnRow : public QWidget {
     Q_OBJECT
 
@@ -44,6 +44,8 @@ signals:
     // The retrieval panel's header or its full-view button was tapped.
     void panelToggleRequested(int turn);
     void panelFullViewRequested(int turn);
+    // The button under a reply whose bubble shows only its head was tapped.
+    void copyWholeReplyRequested(int turn);
 
 private:
     void clear();

@@ -22,7 +22,7 @@ const KessalJson& orEmpty(const KessalJson* list) {
 }  // namespace
 
 ConversationTurnsModel::Row ConversationTurnsModel::rowOf(const AIChatState& state, int index) {
-    const ChatTurn turn = ChatTurn::fromJson(state.turns.at(static_cast<std::size_t>(index)));
+    const ChatTurnRead turn(state.turns.at(static_cast<std::size_t>(index)));
     return Row{conversation_rules::turnView(state, index), orEmpty(turn.ragHits()), orEmpty(turn.reactions())};
 }
 

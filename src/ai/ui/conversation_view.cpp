@@ -128,6 +128,7 @@ ConversationView::ConversationView(Submit submit, QWidget* parent)
     connect(m_field, &ChatInputField::submitted, this, &ConversationView::submit);
     connect(m_list, &ConversationList::panelToggleRequested, this, &ConversationView::panelToggleRequested);
     connect(m_list, &ConversationList::panelFullViewRequested, this, &ConversationView::panelFullViewRequested);
+    connect(m_list, &ConversationList::copyWholeReplyRequested, this, &ConversationView::copyWholeReplyRequested);
     connect(m_send, &QToolButton::clicked, this, &ConversationView::submit);
 }
 

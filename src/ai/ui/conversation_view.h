@@ -48,6 +48,8 @@ signals:
     // button (the page opens the retrieval sheet on the turn's hits) was tapped.
     void panelToggleRequested(int turn);
     void panelFullViewRequested(int turn);
+    // The button under a reply whose bubble shows only its head was tapped: the page copies the whole reply.
+    void copyWholeReplyRequested(int turn);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

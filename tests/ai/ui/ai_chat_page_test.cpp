@@ -1,3 +1,5 @@
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
@@ -10,9 +12,14 @@
 #include "ai/ai_chat_controller.h"
 #include "ai/ai_zarnik_thread_storage.h"
 #include "ai/ui/ai_chat_page.h"
+#include "ai/ui/chat_bubble.h"
 #include "ai/ui/chat_card_list.h"
 #include "ai/ui/chat_home_view.h"
+#include "ai/ui/conversation_list.h"
+#include "ai/ui/conversation_turn_row.h"
+#include "ai/ui/conversation_view.h"
 #include "ai/ui/plex_link_sheet.h"
+#include "app/shown_text.h"
 #include "chat_ui_window.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_json.h"
@@ -165,6 +172,59 @@ TEST_F(AIChatPageTest, InAChatTheZarnikLinkActionTurnsPurpleWhileThePersonaIsLin
     settle();
     EXPECT_TRUE(drawnIn(meshAction()->icon(), AppColors::kChatPurple)) << "tinted while linked";
     KessalEngine::instance().zarnikMeshDisconnect();
+}
+
+// A reply longer than a bubble lays out quickly streams in through the page's poll: its bubble shows the head and
+// a button; tapped, the clipboard holds every byte the engine gave, as the turn does.
+TEST_F(AIChatPageTest, AReplyLongerThanABubbleShowsItsHeadAndCopiesWhole) {
+    AIChatPage* chat = openPage(1280);
+    const auto force = [](const char* exportName, const KessalJson& reply) {
+        ASSERT_EQ(standin::control(KessalJson{{"reply", {{exportName, reply.dump()}}}}.dump()), 0) << exportName;
+    };
+    chat->controller().setStateForTesting([](AIChatState& state) {
+        state.open = chat_session::LibraryChat{"library_1", "chat_1", "HuggingFaceTB/SmolLM2-135M-Instruct", std::nullopt};
+        state.turns = KessalJson::array({{{"user", "Tell me everything."}, {"assistant", ""}}});
+        state.streamTurnIndex = 0;
+        state.replyPhase = ReplyPhase::generating;
+    });
+    // Two-, three- and four-byte characters, long enough that only the head is read.
+    std::string reply;
+    while (reply.size() < 4 * static_cast<std::size_t>(shown_text::kMaxBubbleChars)) {
+        reply += "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80 line\n";
+    }
+    force("KessalAIGetTaskJSON", {{"phase", "chat_generate"}});
+    force("KessalAIChatGetStreamJSON", {{"seq", 1}, {"phase", "generate"}, {"detail", ""}, {"text", reply}});
+    chat->controller().pollTick();
+    settle();
+    force("KessalAIGetTaskJSON", {{"phase", "idle"}});
+    chat->controller().setStateForTesting([](AIChatState& state) {
+        state.replyPhase = ReplyPhase::idle;
+        state.streamTurnIndex.reset();
+    });
+    chat->controller().pollTick();
+    settle();
+
+    auto* view = chat->findChild<ConversationView*>();
+    ASSERT_NE(view, nullptr);
+    ConversationTurnRow* row = view->list()->rowWidget(0);
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->replyBubble(), nullptr);
+    EXPECT_EQ(row->replyBubble()->body()->text(), shown_text::replyHead(QString::fromStdString(reply)));
+    auto* copy = row->findChild<QToolButton*>("copyWholeReply");
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(copy->isVisible());
+    QGuiApplication::clipboard()->clear();
+    // Pressed through the window, with the poll ticking before the release.
+    const QPoint at = copy->mapTo(&host, copy->rect().center());
+    QTest::mousePress(host.windowHandle(), Qt::LeftButton, {}, at);
+    chat->controller().pollTick();
+    settle();
+    QTest::mouseRelease(host.windowHandle(), Qt::LeftButton, {}, at);
+    settle();
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), reply);
+    const KessalJson& turn = chat->controller().state().turns.at(0);
+    EXPECT_EQ(turn.at("assistant").get<std::string>(), reply);
+    EXPECT_EQ(turn.at("assistant_raw").get<std::string>(), reply);
 }
 
 }  // namespace ai_chat_page_test

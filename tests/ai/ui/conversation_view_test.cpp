@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "ai/ai_chat_state.h"
+#include "ai/conversation_rules.h"
 #include "ai/ui/chat_bubble.h"
 #include "ai/ui/chat_input_field.h"
 #include "ai/ui/conversation_list.h"
@@ -361,7 +362,7 @@ TEST_F(ConversationViewTest, RetrievalPanelsAskThePageToToggleAndOpen) {
 }
 
 // A reply of megabytes would take the UI thread for minutes to lay out: the bubble shows its head, and the button
-// under it puts the whole reply on the clipboard. The head stays as it is while the reply streams on.
+// under it asks for the whole reply, which the turn still holds. The head stays as it is while the reply streams on.
 TEST_F(ConversationViewTest, AHugeReplyShowsItsHeadAndCopiesWhole) {
     state.turns.push_back({{"user", "Tell me everything."}, {"assistant", ""}});
     const std::string reply(3 * 1024 * 1024, 'w');
@@ -383,11 +384,14 @@ TEST_F(ConversationViewTest, AHugeReplyShowsItsHeadAndCopiesWhole) {
     auto* copy = row->findChild<QToolButton*>("copyWholeReply");
     ASSERT_NE(copy, nullptr);
     ASSERT_TRUE(copy->isVisible());
-    QApplication::clipboard()->clear();
+    QSignalSpy asked(&view, &ConversationView::copyWholeReplyRequested);
     QTest::mousePress(copy, Qt::LeftButton, {}, copy->rect().center());
     QApplication::processEvents();
     QTest::mouseRelease(copy, Qt::LeftButton, {}, copy->rect().center());
-    EXPECT_EQ(QApplication::clipboard()->text().size(), qsizetype(reply.size()));
+    ASSERT_EQ(asked.count(), 1);
+    const int turn = asked.at(0).at(0).toInt();
+    EXPECT_EQ(turn, static_cast<int>(state.turns.size()) - 1);
+    EXPECT_EQ(conversation_rules::wholeReply(state, turn).size(), qsizetype(reply.size()));
     EXPECT_EQ(state.turns.back()["assistant"].get<std::string>().size(), reply.size());
 }
 
