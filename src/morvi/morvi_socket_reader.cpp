@@ -1,6 +1,7 @@
 #include "morvi/morvi_socket_reader.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -10,6 +11,7 @@
 #include <QThread>
 #include <QUdpSocket>
 
+#include "morvi/morvi_socket_batch_read.h"
 #include "morvi/morvi_socket_drops.h"
 
 namespace {
@@ -53,28 +55,55 @@ private:
     // Every pending datagram up to the bounds of a read; the socket signals again for what is left.
     void drain(QUdpSocket& socket) {
         MorviDatagramBatch batch;
-        std::int64_t taken = 0;
-        int count = 0;
-        // Read until the socket has nothing more (a read then fails as it would block): one system call a
-        // datagram, where asking first whether one is pending would take two.
+        Taken taken;
+        // Where the platform reads many datagrams a call, those first; then one read through the socket, which
+        // also ends the toolkit's read event (it signals again only once a read found nothing or took one). Read
+        // until the socket has nothing more: a read then fails as it would block.
         QHostAddress sender;
-        while (count < MorviSocketReader::kMaxDatagramsPerRead && taken < MorviSocketReader::kMaxBytesPerRead) {
+        while (taken.within()) {
+            if (MorviSocketBatchRead::available()) {
+                const int count = m_batchRead.read(socket.socketDescriptor());
+                for (int i = 0; i < count; ++i) {
+                    // A burst comes from one sender: its address is checked once.
+                    const std::string_view from = m_batchRead.senderBytes(i);
+                    if (from != m_lastSender) {
+                        m_lastSender.assign(from);
+                        m_lastAccepted = m_reader.m_config.acceptsSender(m_batchRead.sender(i));
+                    }
+                    take(m_batchRead.datagram(i), m_lastAccepted, batch, taken);
+                }
+            }
             const qint64 length = socket.readDatagram(m_datagram.data(), m_datagram.size(), &sender);
             if (length < 0) {
                 break;
             }
-            taken += length;
-            ++count;
-            ++m_unhanded;
-            if (m_reader.m_config.acceptsSender(sender)) {
-                batch.append(std::string_view(m_datagram.constData(), static_cast<std::size_t>(length)));
-                if (batch.bytes.size() >= MorviSocketReader::kBatchBytes) {
-                    hand(batch);
-                }
-            }
+            take(std::string_view(m_datagram.constData(), static_cast<std::size_t>(length)),
+                 m_reader.m_config.acceptsSender(sender), batch, taken);
         }
         hand(batch);
         countDrops(socket);
+    }
+
+    // What one read event took so far.
+    struct Taken {
+        std::int64_t bytes = 0;
+        int count = 0;
+
+        bool within() const {
+            return count < MorviSocketReader::kMaxDatagramsPerRead && bytes < MorviSocketReader::kMaxBytesPerRead;
+        }
+    };
+
+    void take(std::string_view datagram, bool accepted, MorviDatagramBatch& batch, Taken& taken) {
+        taken.bytes += static_cast<std::int64_t>(datagram.size());
+        ++taken.count;
+        ++m_unhanded;
+        if (accepted) {
+            batch.append(datagram);
+            if (batch.bytes.size() >= MorviSocketReader::kBatchBytes) {
+                hand(batch);
+            }
+        }
     }
 
     // The datagrams read so far count as read once they are queued (or refused); the batch is left empty.
@@ -107,6 +136,10 @@ private:
     std::uint64_t m_unhanded = 0;
     // Reused for every datagram read.
     QByteArray m_datagram;
+    MorviSocketBatchRead m_batchRead;
+    // The sender of the last batched datagram, as the system gave its address, and whether it was accepted.
+    std::string m_lastSender;
+    bool m_lastAccepted = false;
 };
 
 MorviSocketReader::MorviSocketReader(const MorviListenConfig& config, std::function<void()> wake)

@@ -16,8 +16,8 @@ class MorviReaderThread;
 // its taker. Made and destroyed on one thread, which takes from queue().
 class MorviSocketReader {
 public:
-    // A read event takes every pending datagram up to this many datagrams or bytes, then lets the thread's event
-    // loop run (a stop waits for the read under way).
+    // A read event takes pending datagrams until it has this many datagrams or bytes (a batched read may pass the
+    // bound by one batch), then lets the thread's event loop run (a stop waits for the read under way).
     static constexpr int kMaxDatagramsPerRead = 1000;
     static constexpr std::int64_t kMaxBytesPerRead = 1024 * 1024;
     // A batch is handed on once it holds this many bytes (and at the end of every read event).

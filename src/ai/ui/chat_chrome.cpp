@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -194,28 +193,16 @@ void ChatChrome::setStats(const std::vector<ChatStatChip>& chips, bool compact) 
         m_stats->setChips(chips);
         return;
     }
-    if (m_statsHolder != nullptr) {
-        m_statsHolder->hide();
-        m_statsHolder->deleteLater();
+    if (m_stats != nullptr) {
+        // A chip may be reporting the tap that led here.
+        m_stats->hide();
+        m_stats->deleteLater();
     }
     m_statsCompact = compact;
-    m_stats = new ChatStatsRow(chips, compact);
+    m_stats = new ChatStatsRow(chips, compact, this);
     connect(m_stats, &ChatStatsRow::tapped, this, &ChatChrome::chipTapped);
-    if (compact) {
-        auto* scroller = new QScrollArea(this);
-        scroller->setFrameShape(QFrame::NoFrame);
-        scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroller->setFixedHeight(m_stats->sizeHint().height());
-        scroller->setStyleSheet(QStringLiteral("background: transparent;"));
-        scroller->setWidget(m_stats);
-        m_statsHolder = scroller;
-    } else {
-        m_stats->setParent(this);
-        m_statsHolder = m_stats;
-    }
-    m_column->insertWidget(m_column->indexOf(m_statsGap) + 1, m_statsHolder);
-    m_statsHolder->show();
+    m_column->insertWidget(m_column->indexOf(m_statsGap) + 1, m_stats);
+    m_stats->show();
 }
 
 void ChatChrome::paintEvent(QPaintEvent*) {

@@ -80,8 +80,6 @@ private:
     PickerForm m_pickerForm;
     QWidget* m_pickerGap = nullptr;
     QWidget* m_statsGap;
-    // The chips' row, or the sideways scroller around it when compact.
-    QWidget* m_statsHolder = nullptr;
     ChatStatsRow* m_stats = nullptr;
     bool m_statsCompact = false;
     bool m_personaSet = false;

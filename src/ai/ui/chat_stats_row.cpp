@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr int kCompactHeight = 30;
 constexpr int kCompactGap = 8;
 constexpr int kGap = 12;
 constexpr int kLineGap = 6;
@@ -16,8 +15,8 @@ constexpr int kLineGap = 6;
 ChatStatsRow::ChatStatsRow(const std::vector<ChatStatChip>& chips, bool compact, QWidget* parent)
     : QWidget(parent), m_compact(compact) {
     setChips(chips);
-    QSizePolicy policy(QSizePolicy::Preferred, m_compact ? QSizePolicy::Fixed : QSizePolicy::Preferred);
-    policy.setHeightForWidth(!m_compact);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
     setSizePolicy(policy);
 }
 
@@ -51,24 +50,11 @@ void ChatStatsRow::setChips(const std::vector<ChatStatChip>& chips) {
         m_chips.push_back(view);
     }
     updateGeometry();
-    if (m_compact) {
-        resize(sizeHint());
-    }
     arrange(width(), true);
 }
 
 int ChatStatsRow::arrange(int width, bool apply) const {
-    if (m_compact) {
-        int x = 0;
-        for (ChatStatChipView* chip : m_chips) {
-            const QSize size = chip->sizeHint();
-            if (apply) {
-                chip->setGeometry(x, (kCompactHeight - size.height()) / 2, size.width(), size.height());
-            }
-            x += size.width() + kCompactGap;
-        }
-        return kCompactHeight;
-    }
+    const int gap = m_compact ? kCompactGap : kGap;
     int x = 0;
     int y = 0;
     int lineHeight = 0;
@@ -82,7 +68,7 @@ int ChatStatsRow::arrange(int width, bool apply) const {
         if (apply) {
             chip->setGeometry(x, y, size.width(), size.height());
         }
-        x += size.width() + kGap;
+        x += size.width() + gap;
         lineHeight = std::max(lineHeight, size.height());
     }
     return y + lineHeight;
@@ -97,11 +83,11 @@ QSize ChatStatsRow::sizeHint() const {
     for (ChatStatChipView* chip : m_chips) {
         width += chip->sizeHint().width() + (m_compact ? kCompactGap : kGap);
     }
-    return {width, m_compact ? kCompactHeight : heightForWidth(std::max(1, width))};
+    return {width, heightForWidth(std::max(1, width))};
 }
 
 QSize ChatStatsRow::minimumSizeHint() const {
-    return m_compact ? sizeHint() : QSize(0, 0);
+    return {0, 0};
 }
 
 void ChatStatsRow::resizeEvent(QResizeEvent* event) {

@@ -8,7 +8,8 @@
 
 class ChatStatChipView;
 
-// The statistics chips: wrapped onto as many lines as they need, or compact on one line that scrolls sideways.
+// The statistics chips, wrapped onto as many lines as they need (closer together when compact): a row that
+// scrolled sideways would hide the chips past the edge from a pointer without a sideways wheel.
 class ChatStatsRow : public QWidget {
     Q_OBJECT
 
@@ -19,7 +20,7 @@ public:
     // Shows the chips, keeping the views of those already shown in their places.
     void setChips(const std::vector<ChatStatChip>& chips);
 
-    bool hasHeightForWidth() const override { return !m_compact; }
+    bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

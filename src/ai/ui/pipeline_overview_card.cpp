@@ -1,6 +1,5 @@
 #include "ai/ui/pipeline_overview_card.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -9,12 +8,13 @@
 #include "ai/ui/pipeline_look.h"
 #include "ai/ui/pipeline_status_dot.h"
 #include "widgets/app_theme.h"
+#include "widgets/wrap_layout.h"
 
 PipelineOverviewCard::PipelineOverviewCard(QWidget* parent)
     : QWidget(parent),
       m_status(pipeline_look::label({}, AppFonts::kPipelineStatus, Qt::white, true)),
       m_size(pipeline_look::label({}, AppFonts::kPipelineSmall, AppColors::withAlpha(AppColors::kWhite, 0.55))),
-      m_dots(new QHBoxLayout) {
+      m_dots(new WrapLayout(14)) {
     m_status->setObjectName("overviewStatus");
     m_size->setObjectName("overviewSize");
     auto* column = new QVBoxLayout(this);
@@ -23,7 +23,6 @@ PipelineOverviewCard::PipelineOverviewCard(QWidget* parent)
     column->addWidget(m_status);
     column->addWidget(m_size);
     m_dots->setContentsMargins(0, 2, 0, 0);
-    m_dots->setSpacing(14);
     column->addLayout(m_dots);
 }
 
@@ -50,7 +49,6 @@ void PipelineOverviewCard::setEntry(const ModelCatalogEntry& entry, bool tested)
     for (const model_pipeline::StatusDot& dot : dots) {
         m_dots->addWidget(new PipelineStatusDot(dot.label, pipeline_look::toneColor(dot.tone), dot.on));
     }
-    m_dots->addStretch(1);
     update();
 }
 

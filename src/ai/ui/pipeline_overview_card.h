@@ -5,8 +5,8 @@
 
 #include "ai/ai_task_record.h"
 
-class QHBoxLayout;
 class QLabel;
+class WrapLayout;
 
 // The pipeline's state in one line: the status label in its colour over a faint card of the same colour, the
 // model's approximate size, and a row of status dots (HF, and for a convertible model .entity, Standalone and
@@ -28,5 +28,5 @@ private:
     QString m_shownKey;  // the label and the dots last built
     QLabel* m_status;
     QLabel* m_size;
-    QHBoxLayout* m_dots;
+    WrapLayout* m_dots;  // wraps where the sheet is narrow
 };

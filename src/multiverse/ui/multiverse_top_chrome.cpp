@@ -79,6 +79,10 @@ int MultiverseTopChrome::reserveHeight(int topInset) {
     return topChromeReserveHeight(topInset);
 }
 
+int MultiverseTopChrome::heightAt(int width) const {
+    return hasHeightForWidth() ? heightForWidth(width) : sizeHint().height();
+}
+
 void MultiverseTopChrome::setState(const MultiverseTopChromeState& state) {
     m_state = state;
     applyState();
@@ -106,7 +110,7 @@ void MultiverseTopChrome::applyState() {
     const int hudTop = topChromeOverlayTop(0, m_state.spinRow) - topChromeReserveHeight(0);
     m_hudSlot->layout()->setContentsMargins(kChromeSideMargin, hudTop, kChromeSideMargin, 0);
     // The world sets the width; the height follows the chips.
-    resize(width(), sizeHint().height());
+    resize(width(), heightAt(width()));
 }
 
 void MultiverseTopChrome::syncAudioIcon() {

@@ -49,6 +49,8 @@ public:
 
     // Where overlays under the bar start.
     static int reserveHeight(int topInset);
+    // The bar's height at a width: the chips, when shown, may take two rows.
+    int heightAt(int width) const;
 
     PlanetResourceToggleButton* resourceToggle() const { return m_toggle; }
     PlanetResourceHud* resourceHud() const { return m_hud; }

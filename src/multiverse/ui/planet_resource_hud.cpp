@@ -1,21 +1,23 @@
 #include "multiverse/ui/planet_resource_hud.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
 #include "multiverse/ui/planet_resource_chip.h"
 #include "widgets/app_theme.h"
+#include "widgets/wrap_layout.h"
 
 PlanetResourceHud::PlanetResourceHud(QWidget* parent)
     : QWidget(parent), m_hint(new QLabel(tr("Walk onto glowing node to collect"))) {
-    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    // The chips wrap onto a second row where the window is too narrow for one: the height follows the width.
+    QSizePolicy policy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(10, 8, 10, 8);
     column->setSpacing(6);
-    auto* row = new QHBoxLayout;
-    row->setSpacing(6);
+    auto* row = new WrapLayout(6);
     for (PlanetResourceChip*& chip : m_chips) {
         chip = new PlanetResourceChip;
         row->addWidget(chip);

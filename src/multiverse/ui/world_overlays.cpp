@@ -172,7 +172,7 @@ void WorldOverlays::place(QSize size) {
         const int bottom = PlanetDockMetrics::forWidth(size.width()).reserveHeight(kWorldInset);
         m_construct->setGeometry(construct_panel::placement(size, top, bottom));
     }
-    m_topChrome->setGeometry(0, 0, size.width(), m_topChrome->sizeHint().height());
+    m_topChrome->setGeometry(0, 0, size.width(), m_topChrome->heightAt(size.width()));
     m_topShade->setGeometry(0, 0, size.width(), MultiverseTopChrome::reserveHeight(kWorldInset));
     // The dock's form follows the window's width, also between two states.
     if (PlanetDockMetrics::forWidth(size.width()).isMobile != m_dock->metrics().isMobile) {

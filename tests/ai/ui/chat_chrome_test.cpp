@@ -137,4 +137,25 @@ TEST_F(ChatChromeTest, ALongTitleAndPersonaLineAreCutWithAnEllipsisInA360WideWin
     saveWidgetShot(chrome, "chat_chrome_360_long_title");
 }
 
+TEST_F(ChatChromeTest, EveryChipShowsWholeInsideANarrowHeader) {
+    metrics = kessal_json::parse(R"({"prefill_tps": 812.44, "decode_tps": 41.2, "turns_dropped": 3, "total_tps": 96.5,
+        "ram_mb": 2048.2, "vram_mb": 1536.9, "prefill_tokens": 18231,
+        "reply_tokens_requested": 512, "reply_tokens_budget": 384})");
+    for (const int width : {360, 640}) {
+        SCOPED_TRACE(width);
+        ChatChrome chrome(content("{}", true));
+        chrome.resize(width, chrome.heightForWidth(width));
+        chrome.show();
+        QApplication::processEvents();
+        ASSERT_EQ(chrome.statsRow()->chips().size(), 11u);
+        for (ChatStatChipView* chip : chrome.statsRow()->chips()) {
+            SCOPED_TRACE(chip->text().toStdString());
+            EXPECT_TRUE(chrome.rect().contains(QRect(chip->mapTo(&chrome, QPoint(0, 0)), chip->size())));
+            EXPECT_GE(chip->width(), chip->sizeHint().width());
+            EXPECT_EQ(chip->visibleRegion().boundingRect(), chip->rect()) << "nothing covers or clips it";
+        }
+        saveWidgetShot(chrome, QStringLiteral("chat_chrome_compact_%1").arg(width));
+    }
+}
+
 }  // namespace chat_chrome_test

@@ -301,6 +301,8 @@ TEST_F(ModelPipelineSheetTest, LooksRightWideAndNarrow) {
             }
         }
         EXPECT_EQ(widgetsPastRightEdge(host), QStringList());
+        EXPECT_EQ(widgetsPastRightEdge(*find<QScrollArea>("pipelineList")->viewport()), QStringList())
+            << "inside the list's scroll area";
         saveWidgetShot(host, name);
         ASSERT_EQ(standin::control(R"({"advance_ms": 5000})"), 0);
         ASSERT_TRUE(waitFor([&] { return find<PlainTextField>("resultBox")->isVisible(); }));

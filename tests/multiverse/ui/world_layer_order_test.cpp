@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/ui/engine_frame_view.h"
+#include "multiverse/ui/construct_planet_panel.h"
 #include "multiverse/ui/move_stick_controls.h"
 #include "multiverse/ui/multiverse_dock_slot.h"
 #include "multiverse/ui/multiverse_planet_dock.h"
@@ -15,12 +16,15 @@
 #include "multiverse/ui/orbit_auto_spin_button.h"
 #include "multiverse/ui/patch_enter_button.h"
 #include "multiverse/ui/patch_scene_chrome.h"
+#include "multiverse/ui/planet_claim_panel.h"
+#include "multiverse/ui/planet_resource_chip.h"
 #include "multiverse/ui/planet_resource_hud.h"
 #include "multiverse/ui/planet_resource_toggle_button.h"
 #include "multiverse/ui/player_surface_hud.h"
 #include "multiverse/ui/player_surface_hud_button.h"
 #include "multiverse/ui/world_bar_button.h"
 #include "multiverse_page_fixture.h"
+#include "widgets/menu_action_row.h"
 
 namespace {
 
@@ -149,6 +153,62 @@ TEST_F(WorldLayerOrderTest, APatchSceneIsEnteredPastTheUnfoldedChipsAndWalkedWit
     }
 }
 
+TEST_F(WorldLayerOrderTest, TheConstructPanelLiesUnderTheSurfaceHudAndThePrompts) {
+    // The panel opens from Browse in orbit view; the player view then comes by its key, with the panel still open.
+    m_page = &openReadyWorld();
+    MultiversePage& world = *m_page;
+    tap(dockSlot(DockSlotKind::browse));
+    MenuActionRow* construct = nullptr;
+    ASSERT_TRUE(layerWaitFor([&] {
+        for (MenuActionRow* row : world.findChildren<MenuActionRow*>()) {
+            if (row->isVisible() && row->title() == QStringLiteral("Planet construct")) {
+                construct = row;
+            }
+        }
+        return construct != nullptr;
+    }));
+    tap(construct);
+    auto* panel = world.findChild<ConstructPlanetPanel*>();
+    ASSERT_TRUE(layerWaitFor([&] { return panel != nullptr && panel->isVisible(); }));
+    QTest::keyClick(world.window()->windowHandle(), Qt::Key_O);
+    PlayerSurfaceHud* hud = worldHud();
+    ASSERT_TRUE(layerWaitFor([&] { return hud->isVisible(); })) << "the player view by its key";
+    teleport("patch0");
+    auto* claim = world.findChild<PlanetClaimPanel*>();
+    ASSERT_TRUE(layerWaitFor([&] { return claim->isVisible(); })) << "an unclaimed patch offers the claim";
+    ASSERT_TRUE(world.state().constructPanelOpen);
+
+    for (const int width : {800, 440}) {
+        SCOPED_TRACE(width);
+        navigator().resize(width, 500);
+        ASSERT_TRUE(layerWaitFor([&] { return panel->parentWidget()->width() == width; }));
+        waitFrames(2);
+        ASSERT_TRUE(panel->isVisible());
+        ASSERT_TRUE(hud->isVisible());
+
+        // Where the HUD's buttons and the prompt lie over the panel, a press at their centre does not reach the
+        // panel (the prompt may lie over a HUD button: it is drawn above the HUD).
+        const QRect panelArea(inWindow(panel, {0, 0}), panel->size());
+        std::vector<QWidget*> over;
+        for (PlayerSurfaceHudButton* button : hud->findChildren<PlayerSurfaceHudButton*>()) {
+            if (button->isVisible() && panelArea.contains(centreInWindow(button))) {
+                over.push_back(button);
+            }
+        }
+        EXPECT_FALSE(over.empty()) << "a HUD button lies over the panel";
+        for (QWidget* control : over) {
+            QWidget* found = widgetAt(control->window(), centreInWindow(control));
+            EXPECT_TRUE(within(found, hud) || within(found, claim)) << "covered by " << nameOf(found).toStdString();
+            EXPECT_FALSE(within(found, panel));
+        }
+        // The prompt, bottom-centred, overlaps the right-hand column in part and the full-width panel whole.
+        const QRect shared = panelArea & QRect(inWindow(claim, {0, 0}), claim->size());
+        ASSERT_FALSE(shared.isEmpty());
+        EXPECT_TRUE(within(widgetAt(claim->window(), shared.center()), claim))
+            << "covered by " << nameOf(widgetAt(claim->window(), shared.center())).toStdString();
+    }
+}
+
 TEST_F(WorldLayerOrderTest, TheTopBarTakesPressesOnlyOnItsControlsAndLeavesAutoSpinFree) {
     MultiversePage& world = openReadyWorld();
     m_page = &world;
@@ -178,6 +238,38 @@ TEST_F(WorldLayerOrderTest, TheTopBarTakesPressesOnlyOnItsControlsAndLeavesAutoS
         const int downs = calls("KessalPointerDown");
         tapAt(chrome->window(), at);
         EXPECT_EQ(calls("KessalPointerDown"), downs + 1);
+    }
+}
+
+TEST_F(WorldLayerOrderTest, TheUnfoldedChipsShowTwoAndThreeDigitCountsWholeInANarrowWindow) {
+    m_page = &openReadyWorld();
+    navigator().resize(360, 640);
+    auto* chrome = m_page->findChild<MultiverseTopChrome*>();
+    ASSERT_TRUE(layerWaitFor([&] { return chrome->resourceToggle()->isVisible() && chrome->width() == 360; }));
+    tap(chrome->resourceToggle());
+    ASSERT_TRUE(layerWaitFor([&] { return chrome->resourceHud()->isVisible(); }));
+
+    // Each round adds to every counter: 10..16, then 910..916.
+    for (const std::int64_t add : {10, 900}) {
+        std::vector<PlanetResourcePickup> pickups;
+        for (std::int32_t biome = 0; biome < kResourceBiomeCount; ++biome) {
+            pickups.push_back({.biomeId = biome, .amount = static_cast<std::int32_t>(add) + (add == 10 ? biome : 0)});
+        }
+        m_world.resources.applyEvents(pickups);
+        const auto& chips = chrome->resourceHud()->chips();
+        ASSERT_TRUE(layerWaitFor([&] { return chips.back()->state().count >= add; }));
+        waitFrames(2);
+        SCOPED_TRACE(chips.back()->state().count);
+
+        const QRect window(QPoint(0, 0), chrome->window()->size());
+        for (const PlanetResourceChip* chip : chips) {
+            SCOPED_TRACE(chip->state().biome);
+            ASSERT_TRUE(chip->isVisible());
+            EXPECT_GE(chip->width(), chip->sizeHint().width()) << "the count fits its chip";
+            EXPECT_TRUE(window.contains(QRect(inWindow(chip, {0, 0}), chip->size())))
+                << "at " << inWindow(chip, {0, 0}).x() << " wide " << chip->width();
+            EXPECT_TRUE(reachable(chip)) << nameOf(widgetAt(chip->window(), centreInWindow(chip))).toStdString();
+        }
     }
 }
 

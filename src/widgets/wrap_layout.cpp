@@ -1,33 +1,33 @@
-#include "echo/ui/echo_wrap_layout.h"
+#include "widgets/wrap_layout.h"
 
 #include <algorithm>
 #include <vector>
 
-EchoWrapLayout::EchoWrapLayout(int spacing, QWidget* parent) : QLayout(parent), m_gap(spacing) {
+WrapLayout::WrapLayout(int spacing, Rows rows, QWidget* parent) : QLayout(parent), m_gap(spacing), m_rows(rows) {
     setContentsMargins(0, 0, 0, 0);
 }
 
-EchoWrapLayout::~EchoWrapLayout() {
+WrapLayout::~WrapLayout() {
     qDeleteAll(m_items);
 }
 
-void EchoWrapLayout::addItem(QLayoutItem* item) {
+void WrapLayout::addItem(QLayoutItem* item) {
     m_items.append(item);
 }
 
-QLayoutItem* EchoWrapLayout::itemAt(int index) const {
+QLayoutItem* WrapLayout::itemAt(int index) const {
     return index >= 0 && index < m_items.size() ? m_items.at(index) : nullptr;
 }
 
-QLayoutItem* EchoWrapLayout::takeAt(int index) {
+QLayoutItem* WrapLayout::takeAt(int index) {
     return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
 }
 
-int EchoWrapLayout::heightForWidth(int width) const {
+int WrapLayout::heightForWidth(int width) const {
     return arrange(QRect(0, 0, width, 0), false);
 }
 
-QSize EchoWrapLayout::sizeHint() const {
+QSize WrapLayout::sizeHint() const {
     // One row of everything.
     int width = 0, height = 0;
     for (const QLayoutItem* item : m_items) {
@@ -40,7 +40,7 @@ QSize EchoWrapLayout::sizeHint() const {
     return QSize(width, height).grownBy(margins);
 }
 
-QSize EchoWrapLayout::minimumSize() const {
+QSize WrapLayout::minimumSize() const {
     QSize widest;
     for (const QLayoutItem* item : m_items) {
         if (!item->isEmpty()) {
@@ -50,12 +50,12 @@ QSize EchoWrapLayout::minimumSize() const {
     return widest.grownBy(contentsMargins());
 }
 
-void EchoWrapLayout::setGeometry(const QRect& rect) {
+void WrapLayout::setGeometry(const QRect& rect) {
     QLayout::setGeometry(rect);
     arrange(rect, true);
 }
 
-int EchoWrapLayout::arrange(const QRect& rect, bool apply) const {
+int WrapLayout::arrange(const QRect& rect, bool apply) const {
     const QRect inner = rect.marginsRemoved(contentsMargins());
     int y = inner.y();
     std::vector<QLayoutItem*> row;
@@ -65,7 +65,7 @@ int EchoWrapLayout::arrange(const QRect& rect, bool apply) const {
             return;
         }
         if (apply) {
-            int x = inner.x() + std::max(0, (inner.width() - rowWidth) / 2);
+            int x = inner.x() + (m_rows == Rows::centred ? std::max(0, (inner.width() - rowWidth) / 2) : 0);
             for (QLayoutItem* item : row) {
                 const QSize size = item->sizeHint();
                 item->setGeometry(QRect(QPoint(x, y + (rowHeight - size.height()) / 2), size));
