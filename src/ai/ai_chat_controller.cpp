@@ -63,12 +63,12 @@ AIChatController::AIChatController(KessalEngine& engine, AIChatServices services
     : QObject(parent),
       m_engine(engine),
       m_services(std::move(services)),
+      m_poll(this, {.edge = kPollEdge,
+                    .intervalMs = m_services.timing.pollIntervalMs,
+                    .poll = [this] { runPoll(); },
+                    .shown = [this] { return m_mounted; }}),
       m_lists(m_services.runInBackground),
-      m_folderChats(m_services.runInBackground) {
-    m_pollTimer.setParent(this);
-    m_pollTimer.setInterval(m_services.timing.pollIntervalMs);
-    connect(&m_pollTimer, &QTimer::timeout, this, &AIChatController::pollTick);
-}
+      m_folderChats(m_services.runInBackground) {}
 
 AIChatController::~AIChatController() {
     close();
@@ -81,8 +81,7 @@ void AIChatController::forgetAutoRelayDefaultForTesting() {
 // ---- Lifecycle ----
 
 void AIChatController::start() {
-    QMetaObject::invokeMethod(
-        this, [this] { boot(); }, Qt::QueuedConnection);
+    m_poll.queueBoot([this] { boot(); });
 }
 
 void AIChatController::boot() {
@@ -108,16 +107,14 @@ void AIChatController::boot() {
     }
     refreshAll();
     pollTick();
-    if (m_mounted && m_services.timing.pollIntervalMs > 0) {
-        m_pollTimer.start();
-    }
+    m_poll.startTimer();
 }
 
 void AIChatController::close() {
     if (!m_mounted) {
         return;
     }
-    m_pollTimer.stop();
+    m_poll.close();
     try {
         saveCurrentChat();
     } catch (const std::exception& error) {
@@ -129,15 +126,7 @@ void AIChatController::close() {
 // ---- The poll ----
 
 void AIChatController::pollTick() {
-    if (!m_mounted) {
-        return;
-    }
-    try {
-        runPoll();
-        m_failures.succeeded(kPollEdge);
-    } catch (const std::exception& error) {
-        m_failures.failed(kPollEdge, error);
-    }
+    m_poll.tick();
 }
 
 void AIChatController::runPoll() {

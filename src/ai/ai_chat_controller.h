@@ -12,6 +12,7 @@
 #include "ai/ai_chat_services.h"
 #include "ai/ai_chat_state.h"
 #include "ai/chat_lists_reader.h"
+#include "app/page_poll.h"
 #include "engine/edge_failure_log.h"
 
 class ChatTurn;
@@ -161,7 +162,7 @@ private:
     KessalEngine& m_engine;
     AIChatServices m_services;
     AIChatState m_state;
-    QTimer m_pollTimer;
+    PagePoll m_poll;
     EdgeFailureLog m_failures;
     ChatListsReader m_lists;
     ChatListsReader m_folderChats;

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "ai/ai_task_record.h"
+#include "app/number_text.h"
 #include "app/shown_text.h"
 #include "engine/json_read.h"
 #include "engine/kessal_json.h"
@@ -195,14 +196,7 @@ QString formatBytes(std::optional<double> bytes) {
     if (!bytes || !(*bytes > 0)) {
         return QStringLiteral("—");
     }
-    static const char* const kUnits[] = {"B", "KB", "MB", "GB"};
-    double value = *bytes;
-    int divisions = 0;
-    while (value >= 1024 && divisions < 3) {
-        value /= 1024;
-        ++divisions;
-    }
-    return QString::number(value, 'f', divisions == 0 ? 0 : 1) + ' ' + kUnits[divisions];
+    return QString::fromStdString(byteSizeText(*bytes));
 }
 
 DownloadProgress downloadProgress(const AITaskRecord& task) {

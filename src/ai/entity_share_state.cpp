@@ -26,11 +26,13 @@ std::vector<std::string> utf8(const QStringList& ids) {
 }  // namespace
 
 EntitySharePageState::EntitySharePageState(KessalEngine& engine, EntityShareServices services, QObject* parent)
-    : QObject(parent), m_engine(engine), m_services(std::move(services)) {
-    m_poll.setParent(this);
-    m_poll.setInterval(m_services.pollIntervalMs);
-    QObject::connect(&m_poll, &QTimer::timeout, this, &EntitySharePageState::pollTick);
-}
+    : QObject(parent),
+      m_engine(engine),
+      m_services(std::move(services)),
+      m_poll(this, {.edge = kPollEdge,
+                    .intervalMs = m_services.pollIntervalMs,
+                    .poll = [this] { runPoll(); },
+                    .shown = m_services.mounted}) {}
 
 EntitySharePageState::~EntitySharePageState() {
     close();
@@ -39,8 +41,7 @@ EntitySharePageState::~EntitySharePageState() {
 // ---- Lifecycle ----
 
 void EntitySharePageState::start() {
-    QMetaObject::invokeMethod(
-        this, [this] { boot(); }, Qt::QueuedConnection);
+    m_poll.queueBoot([this] { boot(); });
 }
 
 void EntitySharePageState::boot() {
@@ -52,26 +53,23 @@ void EntitySharePageState::boot() {
         }
         m_booting = false;
         m_engine.aiEntityShareRefreshLocal();
-        m_failures.succeeded(kBootEdge);
+        m_poll.failures().succeeded(kBootEdge);
     } catch (const std::exception& error) {
-        m_failures.failed(kBootEdge, error);
+        m_poll.failures().failed(kBootEdge, error);
         m_booting = false;
         m_error = QString::fromStdString(error.what());
     }
     notify();
     pollTick();
-    if (mounted() && m_services.pollIntervalMs > 0) {
-        m_poll.start();
-    }
+    m_poll.startTimer();
 }
 
 void EntitySharePageState::close() {
-    m_poll.stop();
-    m_open = false;
+    m_poll.close();
 }
 
 bool EntitySharePageState::mounted() const {
-    return m_open && (!m_services.mounted || m_services.mounted());
+    return m_poll.mounted();
 }
 
 void EntitySharePageState::notify() {
@@ -83,15 +81,7 @@ void EntitySharePageState::notify() {
 // ---- The poll ----
 
 void EntitySharePageState::pollTick() {
-    if (!mounted()) {
-        return;
-    }
-    try {
-        runPoll();
-        m_failures.succeeded(kPollEdge);
-    } catch (const std::exception& error) {
-        m_failures.failed(kPollEdge, error);
-    }
+    m_poll.tick();
 }
 
 void EntitySharePageState::runPoll() {
@@ -172,9 +162,9 @@ void EntitySharePageState::guarded(const char* edge, const std::function<void()>
     }
     try {
         work();
-        m_failures.succeeded(edge);
+        m_poll.failures().succeeded(edge);
     } catch (const std::exception& error) {
-        m_failures.failed(edge, error);
+        m_poll.failures().failed(edge, error);
         m_error = QString::fromStdString(error.what());
     }
     notify();

@@ -12,7 +12,7 @@
 
 #include "ai/ai_task_record.h"
 #include "ai/entity_share_rules.h"
-#include "engine/edge_failure_log.h"
+#include "app/page_poll.h"
 
 class KessalEngine;
 
@@ -106,9 +106,7 @@ private:
 
     KessalEngine& m_engine;
     EntityShareServices m_services;
-    QTimer m_poll;
-    EdgeFailureLog m_failures;
-    bool m_open = true;
+    PagePoll m_poll;
     bool m_booting = true;
     entity_share::ShareStatus m_status;
     AITaskRecord m_task;

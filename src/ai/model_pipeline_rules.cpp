@@ -1,10 +1,10 @@
 #include "ai/model_pipeline_rules.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "ai/json_field.h"
+#include "app/number_text.h"
 #include "engine/json_read.h"
 #include "engine/kessal_json.h"
 
@@ -30,14 +30,7 @@ QString formatBytes(long long bytes) {
     if (bytes < 1) {
         return QStringLiteral("—");
     }
-    static constexpr std::array<const char*, 4> kUnits = {"B", "KB", "MB", "GB"};
-    double value = static_cast<double>(bytes);
-    std::size_t unit = 0;
-    while (value >= 1024.0 && unit < 3) {
-        value /= 1024.0;
-        ++unit;
-    }
-    return QString::number(value, 'f', unit == 0 ? 0 : 1) + " " + kUnits[unit];
+    return QString::fromStdString(byteSizeText(static_cast<double>(bytes)));
 }
 
 QString prettyJson(const QString& text) {

@@ -1,6 +1,7 @@
 #include "app/number_text.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -160,4 +161,15 @@ std::string plainNumberText(std::int64_t value) {
 
 std::string plainNumberText(std::uint64_t value) {
     return std::to_string(value);
+}
+
+std::string byteSizeText(double bytes, ByteUnit largest) {
+    static constexpr std::array<const char*, 4> kUnits = {" B", " KB", " MB", " GB"};
+    double value = bytes;
+    std::size_t unit = 0;
+    while (value >= 1024.0 && unit < static_cast<std::size_t>(largest)) {
+        value /= 1024.0;
+        ++unit;
+    }
+    return fixedText(value, unit == 0 ? 0 : 1) + kUnits[unit];
 }

@@ -21,3 +21,11 @@ std::string exponentialText(double value, int decimals);
 std::string plainNumberText(double value);
 std::string plainNumberText(std::int64_t value);
 std::string plainNumberText(std::uint64_t value);
+
+// The largest unit byteSizeText writes a size in.
+enum class ByteUnit { b, kb, mb, gb };
+
+// A byte size in steps of 1024: whole bytes without digits ("512 B"), one fraction digit from KB on ("1.5 KB",
+// "2.0 MB", "3.1 GB"), never in a unit above `largest` ("2048.0 MB" up to MB). Callers word a missing or empty size
+// themselves.
+std::string byteSizeText(double bytes, ByteUnit largest = ByteUnit::gb);

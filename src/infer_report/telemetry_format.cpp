@@ -31,13 +31,7 @@ std::string fmtBytes(std::optional<double> value) {
     if (!value || !(*value > 0.0)) {
         return kDash;
     }
-    if (*value >= 1048576.0) {
-        return fixedText(*value / 1048576.0, 1) + " MB";
-    }
-    if (*value >= 1024.0) {
-        return fixedText(*value / 1024.0, 1) + " KB";
-    }
-    return fixedText(*value, 0) + " B";
+    return byteSizeText(*value, ByteUnit::mb);
 }
 
 std::string fmtRamGB(std::optional<double> value) {

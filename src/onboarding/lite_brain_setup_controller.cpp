@@ -7,6 +7,7 @@
 
 #include <QDebug>
 
+#include "app/number_text.h"
 #include "app/zozizadivo_storage.h"
 #include "engine/json_read.h"
 #include "engine/kessal_engine.h"
@@ -302,12 +303,5 @@ QString LiteBrainSetupController::formatBytes(qint64 bytes) {
     if (bytes <= 0) {
         return QStringLiteral("0 B");
     }
-    static const std::array<const char*, 4> kUnits = {"B", "KB", "MB", "GB"};
-    double value = static_cast<double>(bytes);
-    std::size_t unit = 0;
-    while (value >= 1024.0 && unit < 3) {
-        value /= 1024.0;
-        ++unit;
-    }
-    return QString::number(value, 'f', unit == 0 ? 0 : 1) + " " + kUnits[unit];
+    return QString::fromStdString(byteSizeText(static_cast<double>(bytes)));
 }

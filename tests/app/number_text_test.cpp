@@ -129,4 +129,44 @@ TEST(NumberText, PlainTextIsTheShortestRoundTripForm) {
     EXPECT_EQ(plainNumberText(std::numeric_limits<std::uint64_t>::max()), "18446744073709551615");
 }
 
+// The sizes of the model sync rows, the model pipeline and the lite brain setup (up to GB) and of the telemetry
+// report (up to MB), around each unit's edges.
+TEST(NumberText, ByteSizesStepBy1024WithOneDigitFromKilobytesOn) {
+    struct ByteCase {
+        double bytes;
+        ByteUnit largest;
+        const char* text;
+    };
+    const ByteCase cases[] = {
+        {0.4, ByteUnit::gb, "0 B"},
+        {0.5, ByteUnit::gb, "1 B"},
+        {1, ByteUnit::gb, "1 B"},
+        {512, ByteUnit::gb, "512 B"},
+        {1023, ByteUnit::gb, "1023 B"},
+        // Rounds up to 1024 but stays in bytes: the unit follows the size, not its text.
+        {1023.5, ByteUnit::gb, "1024 B"},
+        {1024, ByteUnit::gb, "1.0 KB"},
+        {1075, ByteUnit::gb, "1.0 KB"},
+        {1076, ByteUnit::gb, "1.1 KB"},
+        {1536, ByteUnit::gb, "1.5 KB"},
+        {1048575, ByteUnit::gb, "1024.0 KB"},
+        {1048576, ByteUnit::gb, "1.0 MB"},
+        {1073741823, ByteUnit::gb, "1024.0 MB"},
+        {1073741824, ByteUnit::gb, "1.0 GB"},
+        {1099511627776.0, ByteUnit::gb, "1024.0 GB"},
+        {9.3e18, ByteUnit::gb, "8661299943.9 GB"},
+        // The report writes nothing above megabytes.
+        {1048576, ByteUnit::mb, "1.0 MB"},
+        {1073741824, ByteUnit::mb, "1024.0 MB"},
+        {1099511627776.0, ByteUnit::mb, "1048576.0 MB"},
+        {2048, ByteUnit::b, "2048 B"},
+        {1048576, ByteUnit::kb, "1024.0 KB"},
+        {kInf, ByteUnit::gb, "Infinity GB"},
+    };
+    for (const ByteCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bytes << " up to unit " << static_cast<int>(c.largest));
+        EXPECT_EQ(byteSizeText(c.bytes, c.largest), c.text);
+    }
+}
+
 }  // namespace

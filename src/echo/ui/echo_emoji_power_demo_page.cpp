@@ -23,6 +23,7 @@
 #include "engine/kessal_workers.h"
 #include "engine/ui/engine_viewport.h"
 #include "engine/ui/kessal_engine_scope.h"
+#include "engine/ui/own_engine.h"
 #include "engine/when_finished.h"
 #include "widgets/app_dialog.h"
 #include "widgets/app_navigator.h"
@@ -73,7 +74,11 @@ EchoEmojiPowerDemoPage::~EchoEmojiPowerDemoPage() {
     delete m_arenaFrame;
     m_arenaFrame = nullptr;
     m_arena = nullptr;
-    handBackEngine(std::move(m_engine), m_ownsEngine);
+    if (ownsEngine()) {
+        m_own.close();
+    } else {
+        handBackBorrowedEngine(std::move(m_engine));
+    }
 }
 
 QWidget* EchoEmojiPowerDemoPage::buildHeader() {
@@ -167,12 +172,9 @@ void EchoEmojiPowerDemoPage::chooseEngine() {
         std::shared_ptr<KessalEngine> scoped = KessalEngineScope::read(this);
         if (scoped && scoped->handle() != 0 && scoped->isGpuRunning()) {
             m_engine = std::move(scoped);
-            m_ownsEngine = false;
         } else {
-            std::shared_ptr<KessalEngine> own = KessalEngine::create();
-            own->bindJoltLibForNativeBoot();
-            m_engine = std::move(own);
-            m_ownsEngine = true;
+            m_own.create();
+            m_engine = m_own.get();
         }
     } catch (const std::exception& error) {
         failBoot(QString::fromStdString(error.what()));
@@ -192,53 +194,22 @@ void EchoEmojiPowerDemoPage::boot() {
     m_arena->setRenderSize(pixels);
     m_arena->setStatus(kEchoPowerLabLoading);
     rebuild();
-    if (!m_ownsEngine) {
-        startBoot(pixels, ratio);
-        return;
-    }
-    // An engine of its own needs the GPU: the world's engine gives it up first (the world boots again when it is
-    // uncovered). While the world's boot is still inside its engine the GPU stays there, and the lab does not boot.
-    whenFinished(KessalEngineScope::releasePrimaryViewportGpu(), this,
-                 [this, pixels, ratio](QFuture<KessalGpuRelease> release) {
-                     if (!widgetMounted(this)) {
-                         m_phase = EchoPowerLabPhase::starting;
-                         return;
-                     }
-                     try {
-                         if (release.result() == KessalGpuRelease::refused) {
-                             finishBoot(KessalEngine::kBootTimedOut);
-                             return;
-                         }
-                     } catch (const std::exception& error) {
-                         qWarning().noquote() << "Power lab: the world's GPU release failed:" << error.what();
-                     }
-                     startBoot(pixels, ratio);
-                 });
-}
-
-void EchoEmojiPowerDemoPage::startBoot(QSize pixels, double devicePixelRatio) {
     const auto width = static_cast<std::uint32_t>(pixels.width());
     const auto height = static_cast<std::uint32_t>(pixels.height());
-    QFuture<int> booting;
-    try {
-        booting = m_ownsEngine ? m_engine->bootEmojiPowerLabAsync(width, height, devicePixelRatio)
-                               : m_engine->enterEmojiPowerLab(width, height, devicePixelRatio);
-    } catch (const std::exception& error) {
-        failBoot(QString::fromStdString(error.what()));
-        return;
+    OwnEngineBoot steps{.start =
+                            [this, width, height, ratio] {
+                                return ownsEngine() ? m_engine->bootEmojiPowerLabAsync(width, height, ratio)
+                                                    : m_engine->enterEmojiPowerLab(width, height, ratio);
+                            },
+                        .finished = [this](int code) { finishBoot(code); },
+                        .failed = [this](const QString& message) { failBoot(message); }};
+    // An engine of its own needs the GPU: the world's engine gives it up first (the world boots again when it is
+    // uncovered).
+    if (ownsEngine()) {
+        m_own.boot(this, std::move(steps));
+    } else {
+        bootRunningEngine(this, std::move(steps));
     }
-    whenFinished(booting, this, [this](QFuture<int> done) {
-        // A page already popped keeps what it showed; its engine is handed back when it goes.
-        if (!widgetMounted(this)) {
-            m_phase = EchoPowerLabPhase::starting;
-            return;
-        }
-        try {
-            finishBoot(done.result());
-        } catch (const std::exception& error) {
-            failBoot(QString::fromStdString(error.what()));
-        }
-    });
 }
 
 void EchoEmojiPowerDemoPage::finishBoot(int code) {
@@ -280,41 +251,23 @@ void EchoEmojiPowerDemoPage::rebuild() {
     emit phaseChanged();
 }
 
-void EchoEmojiPowerDemoPage::handBackEngine(std::shared_ptr<KessalEngine> engine, bool owned) {
+void EchoEmojiPowerDemoPage::handBackBorrowedEngine(std::shared_ptr<KessalEngine> engine) {
     if (!engine || engine->handle() == 0) {
         return;
     }
     // A boot still inside the engine leaves first (done, or after its time limit): nothing drives the handle beside
-    // it, and a handle it still uses is never shut down under it.
-    const std::uint64_t handle = engine->handle();
-    whenFinished(kessal_workers::whenLeft(handle), QCoreApplication::instance(), [engine, owned](QFuture<void>) {
-        if (!owned) {
-            // The world goes back into the borrowed engine; its GPU stays with the page below.
-            try {
-                if (engine->handle() != 0 && engine->isGpuRunning()) {
-                    if (engine->sceneIndex() != kWorldSceneIndex) {
-                        engine->loadMultiverse();
-                    }
-                    engine->multiverseRefreshBackground();
+    // it. The world then goes back into the borrowed engine; its GPU stays with the page below.
+    whenFinished(kessal_workers::whenLeft(engine->handle()), QCoreApplication::instance(), [engine](QFuture<void>) {
+        try {
+            if (engine->handle() != 0 && engine->isGpuRunning()) {
+                if (engine->sceneIndex() != kWorldSceneIndex) {
+                    engine->loadMultiverse();
                 }
-            } catch (const std::exception& error) {
-                qWarning().noquote() << "Power lab: the world could not be loaded back:" << error.what();
+                engine->multiverseRefreshBackground();
             }
-            return;
+        } catch (const std::exception& error) {
+            qWarning().noquote() << "Power lab: the world could not be loaded back:" << error.what();
         }
-        if (engine->handle() == 0) {
-            return;
-        }
-        whenFinished(engine->releaseGpu(), QCoreApplication::instance(), [engine](QFuture<KessalGpuRelease> done) {
-            try {
-                done.waitForFinished();
-                if (engine->handle() != 0) {
-                    engine->destroy();
-                }
-            } catch (const std::exception& error) {
-                qWarning().noquote() << "Power lab: the engine could not be shut down:" << error.what();
-            }
-        });
     });
 }
 

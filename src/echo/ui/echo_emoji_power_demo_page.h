@@ -9,6 +9,7 @@
 #include "echo/echo_trait.h"
 #include "echo/emoji_destruction_power.h"
 #include "engine/edge_failure_log.h"
+#include "engine/ui/own_engine.h"
 
 class EngineViewport;
 class KessalEngine;
@@ -31,7 +32,7 @@ public:
     EchoPowerLabPhase phase() const { return m_phase; }
     // The engine chosen when the page was placed; null before.
     const std::shared_ptr<KessalEngine>& engine() const { return m_engine; }
-    bool ownsEngine() const { return m_ownsEngine; }
+    bool ownsEngine() const { return static_cast<bool>(m_own); }
     EngineViewport& arena() const { return *m_arena; }
 
 signals:
@@ -48,18 +49,18 @@ private:
 
     void chooseEngine();
     void boot();
-    void startBoot(QSize pixels, double devicePixelRatio);
     void finishBoot(int code);
     void failBoot(const QString& status);
     void firePower();
     void rebuild();
 
-    static void handBackEngine(std::shared_ptr<KessalEngine> engine, bool owned);
+    static void handBackBorrowedEngine(std::shared_ptr<KessalEngine> engine);
 
     EmojiDestructionPower m_power;
     std::optional<EchoTrait> m_trait;
+    // The engine the page drives: its own one or a borrowed one.
     std::shared_ptr<KessalEngine> m_engine;
-    bool m_ownsEngine = false;
+    OwnEngine m_own{"Power lab:"};
     EchoPowerLabPhase m_phase = EchoPowerLabPhase::starting;
     bool m_placed = false;
 

@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "infer_report/ui/infer_report_controller.h"
+#include "infer_report/infer_report_controller.h"
 #include "infer_report/ui/infer_report_project_tab.h"
 
 class InferReportReportsTab;

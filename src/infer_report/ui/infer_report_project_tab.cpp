@@ -7,10 +7,10 @@
 #include <QVBoxLayout>
 
 #include "engine/when_finished.h"
+#include "infer_report/infer_report_controller.h"
+#include "infer_report/telemetry_page_rules.h"
 #include "infer_report/ui/file_import_zone.h"
-#include "infer_report/ui/infer_report_controller.h"
 #include "infer_report/ui/telemetry_glyphs.h"
-#include "infer_report/ui/telemetry_page_rules.h"
 #include "infer_report/ui/telemetry_project_row.h"
 #include "widgets/app_switch.h"
 #include "widgets/app_theme.h"

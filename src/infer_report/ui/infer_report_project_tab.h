@@ -7,7 +7,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "infer_report/ui/telemetry_status.h"
+#include "infer_report/telemetry_status.h"
 
 class AppSwitch;
 class FileImportZone;

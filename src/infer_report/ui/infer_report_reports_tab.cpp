@@ -12,8 +12,8 @@
 #include <QVBoxLayout>
 
 #include "engine/kessal_engine.h"
+#include "infer_report/infer_report_controller.h"
 #include "infer_report/telemetry_cross_device.h"
-#include "infer_report/ui/infer_report_controller.h"
 #include "infer_report/ui/telemetry_cross_device_card.h"
 #include "infer_report/ui/telemetry_device_card_view.h"
 #include "infer_report/ui/telemetry_glyphs.h"

@@ -8,10 +8,10 @@
 #include <QVBoxLayout>
 
 #include "engine/json_read.h"
-#include "infer_report/ui/infer_report_controller.h"
+#include "infer_report/infer_report_controller.h"
+#include "infer_report/telemetry_page_rules.h"
 #include "infer_report/ui/telemetry_glyphs.h"
 #include "infer_report/ui/telemetry_icon_button.h"
-#include "infer_report/ui/telemetry_page_rules.h"
 #include "infer_report/ui/telemetry_row_list.h"
 #include "widgets/app_theme.h"
 #include "widgets/common_glyphs.h"

@@ -5,8 +5,8 @@
 #include <QVBoxLayout>
 
 #include "infer_report/telemetry_cross_device.h"
+#include "infer_report/telemetry_device_card.h"
 #include "infer_report/ui/telemetry_card_paint.h"
-#include "infer_report/ui/telemetry_device_card.h"
 #include "infer_report/ui/telemetry_glyphs.h"
 #include "widgets/app_theme.h"
 #include "widgets/glyph_icon.h"

@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "infer_report/telemetry_device_card.h"
 #include "infer_report/ui/telemetry_card_paint.h"
-#include "infer_report/ui/telemetry_device_card.h"
 #include "infer_report/ui/telemetry_glyphs.h"
 #include "widgets/app_theme.h"
 #include "widgets/common_glyphs.h"

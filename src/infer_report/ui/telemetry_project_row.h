@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "infer_report/ui/telemetry_status.h"
+#include "infer_report/telemetry_status.h"
 
 class QLabel;
 class QToolButton;

@@ -4,10 +4,7 @@
 #include <cstdint>
 #include <exception>
 #include <optional>
-#include <utility>
 
-#include <QCoreApplication>
-#include <QDebug>
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
@@ -15,11 +12,8 @@
 
 #include "engine/engine_viewport_rules.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_workers.h"
 #include "engine/ui/engine_viewport.h"
 #include "engine/ui/kessal_engine_scope.h"
-#include "engine/ui/own_engine_boot.h"
-#include "engine/when_finished.h"
 #include "morvi/morvi_hub.h"
 #include "morvi/ui/morvi_zoom_pad.h"
 #include "widgets/app_theme.h"
@@ -76,7 +70,7 @@ MorviView3D::~MorviView3D() {
     delete m_scope;
     m_scope = nullptr;
     m_viewport = nullptr;
-    shutDownEngine(std::move(m_engine));
+    m_engine.close();
 }
 
 QString MorviView3D::status() const {
@@ -90,16 +84,14 @@ void MorviView3D::showEvent(QShowEvent* event) {
     }
     m_placed = true;
     try {
-        std::shared_ptr<KessalEngine> own = KessalEngine::create();
-        own->bindJoltLibForNativeBoot();
-        m_engine = std::move(own);
+        m_engine.create();
     } catch (const std::exception& error) {
         setStatus(QString::fromStdString(error.what()));
         setPhase(MorviView3DPhase::failed);
         return;
     }
-    m_scope->setEngine(m_engine);
-    m_viewport->setEngine(m_engine);
+    m_scope->setEngine(m_engine.get());
+    m_viewport->setEngine(m_engine.get());
     m_viewport->ticker().afterFrame([this] { boot(); });
 }
 
@@ -122,19 +114,17 @@ void MorviView3D::boot() {
     m_viewport->setRenderSize(*pixels);
     setStatus(QString::fromUtf8(kMorviViewBooting));
     setPhase(MorviView3DPhase::booting);
-    bootOwnEngineAfterGpuRelease(this, "Feed view:",
-                                 {.start =
-                                      [this, size = *pixels, ratio] {
-                                          return m_engine->bootMorviFeedAsync(static_cast<std::uint32_t>(size.width()),
-                                                                              static_cast<std::uint32_t>(size.height()),
-                                                                              ratio);
-                                      },
-                                  .finished = [this](int code) { finishBoot(code); },
-                                  .failed =
-                                      [this](const QString& message) {
-                                          setStatus(message);
-                                          setPhase(MorviView3DPhase::failed);
-                                      }});
+    m_engine.boot(this, {.start =
+                             [this, size = *pixels, ratio] {
+                                 return m_engine->bootMorviFeedAsync(static_cast<std::uint32_t>(size.width()),
+                                                                     static_cast<std::uint32_t>(size.height()), ratio);
+                             },
+                         .finished = [this](int code) { finishBoot(code); },
+                         .failed =
+                             [this](const QString& message) {
+                                 setStatus(message);
+                                 setPhase(MorviView3DPhase::failed);
+                             }});
 }
 
 void MorviView3D::finishBoot(int code) {
@@ -190,28 +180,4 @@ void MorviView3D::placeOverlays() {
     m_cornerStatus->raise();
     m_zoomPad->move(area.width() - kPadInset - m_zoomPad->width(), (area.height() - m_zoomPad->height()) / 2);
     m_zoomPad->raise();
-}
-
-void MorviView3D::shutDownEngine(std::shared_ptr<KessalEngine> engine) {
-    if (!engine || engine->handle() == 0) {
-        return;
-    }
-    // A boot still inside the engine leaves first (done, or after its time limit), so the handle it uses is never
-    // shut down under it.
-    const std::uint64_t handle = engine->handle();
-    whenFinished(kessal_workers::whenLeft(handle), QCoreApplication::instance(), [engine](QFuture<void>) {
-        if (engine->handle() == 0) {
-            return;
-        }
-        whenFinished(engine->releaseGpu(), QCoreApplication::instance(), [engine](QFuture<KessalGpuRelease> done) {
-            try {
-                done.waitForFinished();
-                if (engine->handle() != 0) {
-                    engine->destroy();
-                }
-            } catch (const std::exception& error) {
-                qWarning().noquote() << "Feed view: the engine could not be shut down:" << error.what();
-            }
-        });
-    });
 }

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "engine/edge_failure_log.h"
+#include "engine/ui/own_engine.h"
 #include "morvi/morvi_view_status.h"
 
 class EngineViewport;
@@ -33,7 +34,7 @@ public:
     MorviView3DPhase phase() const { return m_phase; }
     QString status() const;
     // Null until the view was first shown.
-    const std::shared_ptr<KessalEngine>& engine() const { return m_engine; }
+    const std::shared_ptr<KessalEngine>& engine() const { return m_engine.get(); }
     EngineViewport& viewport() const { return *m_viewport; }
     MorviZoomPad& zoomPad() const { return *m_zoomPad; }
 
@@ -52,11 +53,9 @@ private:
     void showFrameStatus();
     void placeOverlays();
 
-    static void shutDownEngine(std::shared_ptr<KessalEngine> engine);
-
     MorviView3DPhase m_phase = MorviView3DPhase::starting;
     bool m_placed = false;
-    std::shared_ptr<KessalEngine> m_engine;
+    OwnEngine m_engine{"Feed view:"};
     KessalEngineScope* m_scope;
     EngineViewport* m_viewport;
     QLabel* m_cornerStatus;

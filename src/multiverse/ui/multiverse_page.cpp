@@ -41,10 +41,13 @@
 #include "multiverse/ui/surface_guide_arrows.h"
 #include "multiverse/ui/top_chrome_shade.h"
 #include "multiverse/ui/transit_tower_panel.h"
+#include "multiverse/ui/world_boot.h"
+#include "multiverse/ui/world_cover.h"
 #include "multiverse/ui/world_overlays.h"
 #include "multiverse/ui/world_surface_actions.h"
 #include "multiverse/ui/world_surface_layers.h"
 #include "multiverse/world_layers.h"
+#include "onboarding/ui/onboarding_gate.h"
 #include "widgets/app_navigator.h"
 #include "widgets/app_route.h"
 #include "widgets/app_theme.h"
@@ -64,11 +67,8 @@ MultiversePage::MultiversePage(WorldServices services, WorldHubPages hubPages, Q
       m_services(services),
       m_hubPages(std::move(hubPages)),
       m_ticker(this),
-      m_pointerInput(m_state, *this),
-      m_bootRetry(new QTimer(this)) {
-    m_bootRetry->setSingleShot(true);
+      m_pointerInput(m_state, *this) {
     m_sceneCatalog = buildSceneGalleryCatalog();
-    connect(m_bootRetry, &QTimer::timeout, this, &MultiversePage::retryBoot);
     QPalette black = palette();
     black.setColor(QPalette::Window, QColor::fromRgb(AppColors::kBackdrop));
     setPalette(black);
@@ -79,6 +79,7 @@ MultiversePage::MultiversePage(WorldServices services, WorldHubPages hubPages, Q
     } catch (const std::exception& error) {
         m_state.status = QString::fromStdString(error.what());
     }
+    buildBoot();
     buildLayers();
 
     // The ticker runs from here to the end: only a ready world ticks.
@@ -143,7 +144,7 @@ void MultiversePage::buildLayers() {
     m_stack->installEventFilter(this);
     m_viewport = new EngineFrameView(m_pointerInput, m_stack);
     m_loadingColumn = new MultiverseLoadingColumn(m_stack);
-    connect(m_loadingColumn, &MultiverseLoadingColumn::retryRequested, this, &MultiversePage::retryBoot);
+    connect(m_loadingColumn, &MultiverseLoadingColumn::retryRequested, m_boot, &WorldBoot::retry);
     WorldOverlayActions actions{
         .onDockSheet = [this](MultiverseDockSheet sheet) { setDockSheet(sheet); },
         .onChat = m_hubPages.chat ? std::function<void()>([this] { openFullChat(); }) : std::function<void()>(),
@@ -224,6 +225,64 @@ void MultiversePage::buildLayers() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_engineScope);
+    m_cover = new WorldCover({.view = this,
+                              .state = m_state,
+                              .ticker = m_ticker,
+                              .viewport = *m_viewport,
+                              .boot = *m_boot,
+                              .engine = [this] { return m_engine; },
+                              .ensureEngine = [this] { ensureEngine(); },
+                              .resizeEngine = [this](QSizeF size) { applyViewportSize(size, true); },
+                              .syncGameplayBackgroundMusic = [this] { syncGameplayBackgroundMusic(); },
+                              .resendHeldMoveKeysAfterFrame = [this] { resendHeldMoveKeysAfterFrame(); },
+                              .refreshSceneCatalog = [this] { refreshSceneCatalog(); },
+                              .rebuild = [this] { rebuild(); }},
+                             this);
+}
+
+void MultiversePage::buildBoot() {
+    m_boot = new WorldBoot({.state = m_state,
+                            .services = m_services,
+                            .ticker = m_ticker,
+                            .engine = [this] { return m_engine; },
+                            .ensureEngine = [this] { ensureEngine(); },
+                            .rebuild = [this] { rebuild(); },
+                            .refreshSceneCatalog = [this] { refreshSceneCatalog(); },
+                            .offerOnboarding = [this] { offerOnboarding(); }},
+                           this);
+}
+
+void MultiversePage::refreshSceneCatalog() {
+    try {
+        KessalRows rows = m_engine->sceneCatalog();
+        if (!rows.empty()) {
+            // A row that does not read keeps the catalog the world had.
+            m_sceneCatalog = buildSceneGalleryCatalog(rows);
+            m_sceneCatalogRows = std::move(rows);
+        }
+    } catch (const std::exception& error) {
+        m_edgeFailures.failed("World: the scene catalog could not be read", error);
+    }
+}
+
+void MultiversePage::offerOnboarding() {
+    OnboardingGate::maybeShow(this, m_engine);
+}
+
+std::optional<int> MultiversePage::bootRetryDelayMs() const {
+    return m_boot->retryDelayMs();
+}
+
+void MultiversePage::setBootRetryDelayForTesting(std::function<int(int)> delayMs) {
+    m_boot->setRetryDelayForTesting(std::move(delayMs));
+}
+
+void MultiversePage::didPushNext(const AppRoute&) {
+    m_cover->covered();
+}
+
+void MultiversePage::didPopNext(const AppRoute&) {
+    m_cover->uncovered();
 }
 
 WorldEngineFacts MultiversePage::engineFacts() const {
@@ -311,12 +370,12 @@ bool MultiversePage::eventFilter(QObject* watched, QEvent* event) {
 void MultiversePage::layoutPass(QSizeF size) {
     m_state.devicePixelRatio = devicePixelRatioF();
     // Several passes may come before the frame ends; one boot is scheduled, and it checks again when it runs.
-    if (bootDue() && finiteAndPositive(size) && !m_bootScheduled) {
+    if (m_boot->due() && finiteAndPositive(size) && !m_bootScheduled) {
         m_bootScheduled = true;
         m_ticker.afterFrame([this] {
             m_bootScheduled = false;
-            if (bootDue() && m_state.lastConstraints) {
-                boot(*m_state.lastConstraints, m_state.devicePixelRatio, false);
+            if (m_boot->due() && m_state.lastConstraints) {
+                m_boot->boot(*m_state.lastConstraints, m_state.devicePixelRatio, false);
             }
         });
     }

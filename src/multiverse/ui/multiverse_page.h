@@ -7,7 +7,6 @@
 
 #include <QFuture>
 #include <QSizeF>
-#include <QTimer>
 #include <QWidget>
 
 #include "engine/edge_failure_log.h"
@@ -27,6 +26,8 @@ class KessalEngineScope;
 class KessalKeyboardScope;
 class MultiverseLoadingColumn;
 class ConstructKeyboardLayer;
+class WorldBoot;
+class WorldCover;
 class WorldOverlays;
 class WorldSurfaceActions;
 class WorldSurfaceLayers;
@@ -64,7 +65,7 @@ public:
     // After a failed boot: how long the page waits before it boots again; none while no retry is due.
     std::optional<int> bootRetryDelayMs() const;
     // Test hook: the wait after the n-th failed boot in a row (worldBootRetryDelayMs unless set).
-    void setBootRetryDelayForTesting(std::function<int(int)> delayMs) { m_bootRetryDelay = std::move(delayMs); }
+    void setBootRetryDelayForTesting(std::function<int(int)> delayMs);
 
     // Route observer notifications for the page's own route.
     void didPushNext(const AppRoute& next) override;
@@ -79,7 +80,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // ---- Engine, layers and layout (multiverse_page.cpp) ----
+    // ---- Engine, boot, layers and layout (multiverse_page.cpp; the boot in WorldBoot, the covering routes in
+    // WorldCover) ----
     void ensureEngine();
     void buildLayers();
     // Applies the state to the layers, then runs a layout pass.
@@ -97,16 +99,7 @@ private:
     void watchScreen();
     WorldEngineFacts engineFacts() const;
     static void destroyEngine(std::shared_ptr<KessalEngine> engine);
-
-    // ---- Boot (multiverse_page_boot.cpp) ----
-    bool bootDue() const;
-    QFuture<void> boot(QSizeF size, double devicePixelRatio, bool force);
-    // The boot's first steps; starts the worker and gives the scenes folder for the steps after it.
-    QFuture<int> bootImpl(QSizeF size, double devicePixelRatio, bool force, QString& scenesRoot);
-    // False when the boot failed (its error is the status).
-    bool finishBoot(int code, const QString& scenesRoot);
-    // An earlier boot's worker is still inside the engine: the boot is due again once it left.
-    void awaitBootWorker();
+    void buildBoot();
     void refreshSceneCatalog();
     void offerOnboarding();
 
@@ -116,14 +109,6 @@ private:
     void upload(const KessalFrame& frame);
     void pollSceneAudio();
     void syncGameplayBackgroundMusic();
-
-    // ---- Covering routes (multiverse_page_routes.cpp) ----
-    const AppRoute* topNavigatorRoute() const;
-    void pauseForCoveredRoute();
-    void resumeMultiverse();
-    bool reapplyMultiverseSession();
-    void markMultiverseReady();
-    void endResume();
 
     // ---- World actions (multiverse_page_actions.cpp) ----
     void setDockSheet(MultiverseDockSheet sheet);
@@ -150,11 +135,6 @@ private:
     void resendHeldMoveKeysAfterFrame();
     void refreshEchoPoll();
 
-    // ---- Failed boots (multiverse_page_boot.cpp) ----
-    // The next boot after a failure: later each time, or at once when the user asks.
-    void scheduleBootRetry();
-    void retryBoot();
-
     // ---- Pointer calls (multiverse_page_loop.cpp) ----
     void pointerDown(double x, double y) override;
     void pointerMove(double x, double y) override;
@@ -170,8 +150,9 @@ private:
     std::vector<SceneCatalogEntry> m_sceneCatalog;
     FrameTicker m_ticker;
     MultiversePointerInput m_pointerInput;
-    // The boot under way; finished when there is none. A pause or resume meanwhile leaves it running.
-    QFuture<void> m_boot = QtFuture::makeReadyFuture();
+    // The boot and its retries; the pause while a page covers the world and the resume after it.
+    WorldBoot* m_boot = nullptr;
+    WorldCover* m_cover = nullptr;
 
     KessalEngineScope* m_engineScope = nullptr;
     KessalKeyboardScope* m_keyboardScope = nullptr;
@@ -182,9 +163,6 @@ private:
     WorldSurfaceActions* m_surfaceActions = nullptr;
     WorldSurfaceLayers* m_surfaceLayers = nullptr;
     ConstructKeyboardLayer* m_keyLayer = nullptr;
-    QTimer* m_bootRetry = nullptr;
-    int m_failedBoots = 0;
-    std::function<int(int)> m_bootRetryDelay;
 
     bool m_bootScheduled = false;
     bool m_screenWatched = false;

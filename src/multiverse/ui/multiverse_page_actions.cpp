@@ -16,6 +16,7 @@
 #include "multiverse/ui/multiverse_audio_panel.h"
 #include "multiverse/ui/multiverse_page.h"
 #include "multiverse/ui/multiverse_settings_sheet.h"
+#include "multiverse/ui/world_cover.h"
 #include "multiverse/world_layers.h"
 #include "multiverse/world_mode_sync.h"
 #include "widgets/app_navigator.h"
@@ -58,7 +59,7 @@ void MultiversePage::openHubRoute(MultiverseHubRoute route) {
     }
     // The page boots an engine of its own: the world stops ticking, then gives up the GPU, and boots again when
     // the page is popped.
-    pauseForCoveredRoute();
+    m_cover->pause();
     const auto release = [this, push](const auto& again) -> void {
         whenFinished(m_engine->releaseGpu(), this, [this, push, again](QFuture<KessalGpuRelease> released) {
             try {

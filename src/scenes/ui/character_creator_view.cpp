@@ -1,18 +1,10 @@
 #include "scenes/ui/character_creator_view.h"
 
 #include <exception>
-#include <utility>
-
-#include <QCoreApplication>
-#include <QDebug>
 
 #include "engine/engine_viewport_rules.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_json.h"
-#include "engine/kessal_workers.h"
-#include "engine/ui/kessal_engine_scope.h"
-#include "engine/ui/own_engine_boot.h"
-#include "engine/when_finished.h"
 #include "widgets/app_theme.h"
 #include "widgets/widget_mounted.h"
 
@@ -32,7 +24,7 @@ CharacterCreatorView::CharacterCreatorView(QWidget* parent) : EngineViewport(par
 }
 
 CharacterCreatorView::~CharacterCreatorView() {
-    destroyEngine(std::move(m_engine));
+    m_engine.close();
 }
 
 void CharacterCreatorView::setLook(const CharacterLook& look, std::uint64_t revision) {
@@ -53,13 +45,12 @@ void CharacterCreatorView::showEvent(QShowEvent* event) {
     }
     m_placed = true;
     try {
-        m_engine = KessalEngine::create();
-        m_engine->bindJoltLibForNativeBoot();
+        m_engine.create();
     } catch (const std::exception& error) {
         fail(QString::fromStdString(error.what()));
         return;
     }
-    setEngine(m_engine);
+    setEngine(m_engine.get());
     ticker().afterFrame([this] { boot(); });
 }
 
@@ -72,15 +63,14 @@ void CharacterCreatorView::boot() {
     setRenderSize(pixels);
     m_phase = CharacterCreatorViewPhase::booting;
     setStatus(QStringLiteral("KessalInit…"));
-    bootOwnEngineAfterGpuRelease(this, "Creator view:",
-                                 {.start =
-                                      [this, pixels, ratio] {
-                                          return m_engine->bootCharacterCreatorAsync(
-                                              static_cast<std::uint32_t>(pixels.width()),
-                                              static_cast<std::uint32_t>(pixels.height()), ratio);
-                                      },
-                                  .finished = [this](int code) { finishBoot(code); },
-                                  .failed = [this](const QString& message) { fail(message); }});
+    m_engine.boot(this, {.start =
+                             [this, pixels, ratio] {
+                                 return m_engine->bootCharacterCreatorAsync(static_cast<std::uint32_t>(pixels.width()),
+                                                                            static_cast<std::uint32_t>(pixels.height()),
+                                                                            ratio);
+                             },
+                         .finished = [this](int code) { finishBoot(code); },
+                         .failed = [this](const QString& message) { fail(message); }});
 }
 
 void CharacterCreatorView::finishBoot(int code) {
@@ -113,27 +103,4 @@ void CharacterCreatorView::applyLook() {
     } catch (const std::exception& error) {
         m_edgeFailures.failed(kLookEdge, error);
     }
-}
-
-void CharacterCreatorView::destroyEngine(std::shared_ptr<KessalEngine> engine) {
-    if (!engine || engine->handle() == 0) {
-        return;
-    }
-    // A boot still inside the engine leaves first (done, or after its time limit): a handle it still uses is never
-    // shut down under it.
-    whenFinished(kessal_workers::whenLeft(engine->handle()), QCoreApplication::instance(), [engine](QFuture<void>) {
-        if (engine->handle() == 0) {
-            return;
-        }
-        whenFinished(engine->releaseGpu(), QCoreApplication::instance(), [engine](QFuture<KessalGpuRelease> done) {
-            try {
-                done.waitForFinished();
-                if (engine->handle() != 0) {
-                    engine->destroy();
-                }
-            } catch (const std::exception& error) {
-                qWarning().noquote() << "Creator view: the engine could not be shut down:" << error.what();
-            }
-        });
-    });
 }

@@ -5,6 +5,7 @@
 
 #include "engine/edge_failure_log.h"
 #include "engine/ui/engine_viewport.h"
+#include "engine/ui/own_engine.h"
 #include "scenes/character_look.h"
 
 class KessalEngine;
@@ -25,7 +26,7 @@ public:
 
     CharacterCreatorViewPhase phase() const { return m_phase; }
     // Null until the view is first shown.
-    const std::shared_ptr<KessalEngine>& engine() const { return m_engine; }
+    const std::shared_ptr<KessalEngine>& engine() const { return m_engine.get(); }
 
     // The page's live look. While running, a revision other than the last one sends the whole look; before that
     // only the boot sends it, as it stands then.
@@ -44,9 +45,7 @@ private:
     void fail(const QString& status);
     void applyLook();
 
-    static void destroyEngine(std::shared_ptr<KessalEngine> engine);
-
-    std::shared_ptr<KessalEngine> m_engine;
+    OwnEngine m_engine{"Creator view:"};
     CharacterCreatorViewPhase m_phase = CharacterCreatorViewPhase::starting;
     bool m_placed = false;
     CharacterLook m_look;

@@ -3,16 +3,10 @@
 #include <exception>
 #include <utility>
 
-#include <QCoreApplication>
-#include <QDebug>
-
 #include "engine/engine_render_size.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_workers.h"
 #include "engine/ui/engine_viewport.h"
-#include "engine/ui/kessal_engine_scope.h"
-#include "engine/ui/own_engine_boot.h"
-#include "engine/when_finished.h"
+#include "engine/ui/own_engine.h"
 #include "widgets/app_theme.h"
 #include "widgets/widget_mounted.h"
 
@@ -30,7 +24,7 @@ SceneView::~SceneView() {
     // The viewport goes first, with its ticker and the frame on screen; then the engine is ended.
     delete m_viewport;
     m_viewport = nullptr;
-    endEngine(std::move(m_engine));
+    m_engine.close();
 }
 
 void SceneView::resizeEvent(QResizeEvent* event) {
@@ -44,14 +38,12 @@ void SceneView::showEvent(QShowEvent* event) {
         return;
     }
     try {
-        std::shared_ptr<KessalEngine> engine = KessalEngine::create();
-        engine->bindJoltLibForNativeBoot();
-        m_engine = std::move(engine);
+        m_engine.create();
     } catch (const std::exception& error) {
         fail(QString::fromStdString(error.what()));
         return;
     }
-    m_viewport->setEngine(m_engine);
+    m_viewport->setEngine(m_engine.get());
     m_viewport->ticker().afterFrame([this] { boot(); });
 }
 
@@ -64,16 +56,14 @@ void SceneView::boot() {
     const QSize pixels = sceneGalleryPixelSize(window()->width(), window()->height(), ratio).toSize();
     m_viewport->setRenderSize(pixels);
     m_viewport->setStatus(QString::fromUtf8("KessalInit…"));
-    bootOwnEngineAfterGpuRelease(this, "Scene view:",
-                                 {.start =
-                                      [this, pixels, ratio] {
-                                          return m_engine->bootSceneAsync(static_cast<std::uint32_t>(pixels.width()),
-                                                                          static_cast<std::uint32_t>(pixels.height()),
-                                                                          m_scenesDir.toStdString(), m_sceneIndex,
-                                                                          ratio);
-                                      },
-                                  .finished = [this](int code) { finishBoot(code); },
-                                  .failed = [this](const QString& message) { fail(message); }});
+    m_engine.boot(this, {.start =
+                             [this, pixels, ratio] {
+                                 return m_engine->bootSceneAsync(static_cast<std::uint32_t>(pixels.width()),
+                                                                 static_cast<std::uint32_t>(pixels.height()),
+                                                                 m_scenesDir.toStdString(), m_sceneIndex, ratio);
+                             },
+                         .finished = [this](int code) { finishBoot(code); },
+                         .failed = [this](const QString& message) { fail(message); }});
 }
 
 void SceneView::finishBoot(int code) {
@@ -90,28 +80,4 @@ void SceneView::finishBoot(int code) {
 void SceneView::fail(const QString& status) {
     m_phase = SceneViewPhase::failed;
     m_viewport->setStatus(status);
-}
-
-void SceneView::endEngine(std::shared_ptr<KessalEngine> engine) {
-    if (!engine || engine->handle() == 0) {
-        return;
-    }
-    // A boot still inside the engine returns first (done, or after its time limit), so the engine is never shut
-    // down under it.
-    const std::uint64_t handle = engine->handle();
-    whenFinished(kessal_workers::whenLeft(handle), QCoreApplication::instance(), [engine](QFuture<void>) {
-        if (engine->handle() == 0) {
-            return;
-        }
-        whenFinished(engine->releaseGpu(), QCoreApplication::instance(), [engine](QFuture<KessalGpuRelease> done) {
-            try {
-                done.waitForFinished();
-                if (engine->handle() != 0) {
-                    engine->destroy();
-                }
-            } catch (const std::exception& error) {
-                qWarning().noquote() << "Scene view: the engine could not be shut down:" << error.what();
-            }
-        });
-    });
 }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "engine/ui/own_engine.h"
+
 class EngineViewport;
 class KessalEngine;
 
@@ -32,7 +34,7 @@ public:
 
     SceneViewPhase phase() const { return m_phase; }
     // The view's own engine; null before the view was first shown.
-    const std::shared_ptr<KessalEngine>& engine() const { return m_engine; }
+    const std::shared_ptr<KessalEngine>& engine() const { return m_engine.get(); }
     EngineViewport& viewport() const { return *m_viewport; }
 
 signals:
@@ -48,11 +50,9 @@ private:
     void finishBoot(int code);
     void fail(const QString& status);
 
-    static void endEngine(std::shared_ptr<KessalEngine> engine);
-
     std::int32_t m_sceneIndex;
     QString m_scenesDir;
     EngineViewport* m_viewport;
-    std::shared_ptr<KessalEngine> m_engine;
+    OwnEngine m_engine{"Scene view:"};
     SceneViewPhase m_phase = SceneViewPhase::created;
 };

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "infer_report/telemetry_page_fixture.h"
 #include "infer_report/ui/file_import_zone.h"
 #include "infer_report/ui/infer_report_page.h"
 #include "infer_report/ui/infer_report_reports_tab.h"
@@ -34,7 +35,6 @@
 #include "support/standin_control.h"
 #include "support/wait_for_animations.h"
 #include "support/widget_shot.h"
-#include "telemetry_page_fixture.h"
 #include "widgets/app_notice_host.h"
 #include "widgets/app_switch.h"
 

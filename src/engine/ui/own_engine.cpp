@@ -1,13 +1,15 @@
-#include "engine/ui/own_engine_boot.h"
+#include "engine/ui/own_engine.h"
 
 #include <exception>
-#include <memory>
+#include <utility>
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QPointer>
 #include <QWidget>
 
 #include "engine/kessal_engine.h"
+#include "engine/kessal_workers.h"
 #include "engine/ui/kessal_engine_scope.h"
 #include "engine/when_finished.h"
 #include "widgets/widget_mounted.h"
@@ -37,10 +39,24 @@ void startBoot(QWidget* view, const std::shared_ptr<OwnEngineBoot>& boot) {
 
 }  // namespace
 
-void bootOwnEngineAfterGpuRelease(QWidget* view, const char* who, OwnEngineBoot boot) {
+void bootRunningEngine(QWidget* view, OwnEngineBoot boot) {
+    startBoot(view, std::make_shared<OwnEngineBoot>(std::move(boot)));
+}
+
+OwnEngine::~OwnEngine() {
+    close();
+}
+
+void OwnEngine::create() {
+    std::shared_ptr<KessalEngine> engine = KessalEngine::create();
+    engine->bindJoltLibForNativeBoot();
+    m_engine = std::move(engine);
+}
+
+void OwnEngine::boot(QWidget* view, OwnEngineBoot boot) const {
     auto shared = std::make_shared<OwnEngineBoot>(std::move(boot));
     whenFinished(KessalEngineScope::releasePrimaryViewportGpu(), view,
-                 [view = QPointer<QWidget>(view), who, shared](QFuture<KessalGpuRelease> release) {
+                 [view = QPointer<QWidget>(view), who = m_who, shared](QFuture<KessalGpuRelease> release) {
                      if (!widgetMounted(view)) {
                          return;
                      }
@@ -54,4 +70,28 @@ void bootOwnEngineAfterGpuRelease(QWidget* view, const char* who, OwnEngineBoot 
                      }
                      startBoot(view, shared);
                  });
+}
+
+void OwnEngine::close() {
+    const std::shared_ptr<KessalEngine> engine = std::exchange(m_engine, nullptr);
+    if (!engine || engine->handle() == 0) {
+        return;
+    }
+    whenFinished(
+        kessal_workers::whenLeft(engine->handle()), QCoreApplication::instance(), [engine, who = m_who](QFuture<void>) {
+            if (engine->handle() == 0) {
+                return;
+            }
+            whenFinished(engine->releaseGpu(), QCoreApplication::instance(),
+                         [engine, who](QFuture<KessalGpuRelease> done) {
+                             try {
+                                 done.waitForFinished();
+                                 if (engine->handle() != 0) {
+                                     engine->destroy();
+                                 }
+                             } catch (const std::exception& error) {
+                                 qWarning().noquote() << who << "the engine could not be shut down:" << error.what();
+                             }
+                         });
+        });
 }

@@ -1,4 +1,4 @@
-#include "infer_report/ui/infer_report_controller.h"
+#include "infer_report/infer_report_controller.h"
 
 #include <exception>
 #include <string>
@@ -13,8 +13,8 @@
 #include "engine/kessal_engine.h"
 #include "engine/kessal_reply.h"
 #include "engine/when_finished.h"
+#include "infer_report/telemetry_page_rules.h"
 #include "infer_report/telemetry_payload.h"
-#include "infer_report/ui/telemetry_page_rules.h"
 
 namespace {
 
@@ -50,11 +50,13 @@ QString failureText(const std::exception_ptr& failure) {
 }  // namespace
 
 InferReportController::InferReportController(KessalEngine& engine, InferReportServices services, QObject* parent)
-    : QObject(parent), m_engine(engine), m_services(std::move(services)) {
-    m_poll.setParent(this);
-    m_poll.setInterval(m_services.pollIntervalMs);
-    QObject::connect(&m_poll, &QTimer::timeout, this, &InferReportController::pollTick);
-}
+    : QObject(parent),
+      m_engine(engine),
+      m_services(std::move(services)),
+      m_poll(this, {.edge = kPollEdge,
+                    .intervalMs = m_services.pollIntervalMs,
+                    .poll = [this] { runPoll(); },
+                    .shown = m_services.mounted}) {}
 
 InferReportController::~InferReportController() {
     close();
@@ -63,18 +65,17 @@ InferReportController::~InferReportController() {
 // ---- Lifecycle ----
 
 void InferReportController::start() {
-    QMetaObject::invokeMethod(
-        this, [this] { boot(); }, Qt::QueuedConnection);
+    m_poll.queueBoot([this] { boot(); });
 }
 
 void InferReportController::boot() {
     try {
         m_engine.bindJoltLibForNativeBoot();
         m_engine.setAIStorageRoot(ZozizadivoStorage::modelsDir().toStdString());
-        m_failures.succeeded(kBootEdge);
+        m_poll.failures().succeeded(kBootEdge);
     } catch (const std::exception& error) {
         // Without the models folder the page stops here: it shows why and polls nothing.
-        m_failures.failed(kBootEdge, error);
+        m_poll.failures().failed(kBootEdge, error);
         m_booting = false;
         m_error = QStringLiteral("Telemetry unavailable: ") + QString::fromStdString(error.what());
         notify();
@@ -85,20 +86,17 @@ void InferReportController::boot() {
     }
     guarded([this] { refreshProjects(); });
     pollTick();
-    if (mounted() && m_services.pollIntervalMs > 0) {
-        m_poll.start();
-    }
+    m_poll.startTimer();
     m_booting = false;
     notify();
 }
 
 void InferReportController::close() {
-    m_poll.stop();
-    m_open = false;
+    m_poll.close();
 }
 
 bool InferReportController::mounted() const {
-    return m_open && (!m_services.mounted || m_services.mounted());
+    return m_poll.mounted();
 }
 
 void InferReportController::notify() {
@@ -124,15 +122,7 @@ void InferReportController::notice(const QString& text) {
 // ---- The poll ----
 
 void InferReportController::pollTick() {
-    if (!mounted()) {
-        return;
-    }
-    try {
-        runPoll();
-        m_failures.succeeded(kPollEdge);
-    } catch (const std::exception& error) {
-        m_failures.failed(kPollEdge, error);
-    }
+    m_poll.tick();
 }
 
 void InferReportController::runPoll() {

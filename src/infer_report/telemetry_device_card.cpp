@@ -1,4 +1,4 @@
-#include "infer_report/ui/telemetry_device_card.h"
+#include "infer_report/telemetry_device_card.h"
 
 #include <cmath>
 #include <cstdint>

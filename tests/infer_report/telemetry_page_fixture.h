@@ -18,7 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/kessal_engine.h"
-#include "infer_report/ui/infer_report_controller.h"
+#include "infer_report/infer_report_controller.h"
 #include "support/standin_control.h"
 #include "support/temp_save_folder.h"
 

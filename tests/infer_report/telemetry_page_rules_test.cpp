@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "infer_report/ui/telemetry_page_rules.h"
-#include "infer_report/ui/telemetry_status.h"
+#include "infer_report/telemetry_page_rules.h"
+#include "infer_report/telemetry_status.h"
 
 namespace rules = telemetry_page_rules;
 using telemetry_status::Status;

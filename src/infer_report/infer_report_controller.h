@@ -9,11 +9,10 @@
 #include <QFuture>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
-#include "engine/edge_failure_log.h"
+#include "app/page_poll.h"
 #include "infer_report/telemetry_pdf_export.h"
-#include "infer_report/ui/telemetry_status.h"
+#include "infer_report/telemetry_status.h"
 
 class KessalEngine;
 
@@ -139,9 +138,7 @@ private:
 
     KessalEngine& m_engine;
     InferReportServices m_services;
-    QTimer m_poll;
-    EdgeFailureLog m_failures;
-    bool m_open = true;
+    PagePoll m_poll;
     bool m_booting = true;
     KessalJson m_statusJson = KessalJson::object();
     telemetry_status::Status m_status;

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/json_read.h"
-#include "infer_report/ui/infer_report_controller.h"
+#include "infer_report/infer_report_controller.h"
 #include "support/call_log_reading.h"
 #include "support/standin_control.h"
 #include "telemetry_page_fixture.h"

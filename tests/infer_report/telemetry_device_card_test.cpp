@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "infer_report/telemetry_cross_device.h"
-#include "infer_report/ui/telemetry_device_card.h"
+#include "infer_report/telemetry_device_card.h"
 
 namespace card = telemetry_device_card;
 

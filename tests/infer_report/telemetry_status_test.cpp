@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/kessal_engine.h"
-#include "infer_report/ui/telemetry_status.h"
+#include "infer_report/telemetry_status.h"
 #include "support/standin_control.h"
 #include "telemetry_page_fixture.h"
 

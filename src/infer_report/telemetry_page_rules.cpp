@@ -1,11 +1,11 @@
-#include "infer_report/ui/telemetry_page_rules.h"
+#include "infer_report/telemetry_page_rules.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "engine/json_read.h"
-#include "infer_report/ui/telemetry_status.h"
+#include "infer_report/telemetry_status.h"
 
 namespace telemetry_page_rules {
 QString fileNameOf(const QString& path) {

@@ -1,4 +1,4 @@
-#include "infer_report/ui/telemetry_status.h"
+#include "infer_report/telemetry_status.h"
 
 #include <string>
 
