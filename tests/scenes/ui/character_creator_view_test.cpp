@@ -33,6 +33,8 @@ protected:
 
     CharacterCreatorView& openView() {
         auto* view = new CharacterCreatorView;
+        // Read before the window shows: the boot starts at the first frame after that.
+        EXPECT_EQ(view->status(), QString::fromUtf8("starting…"));
         window->navigator->push(RouteKind::Page, view, AppNavigator::Transition::None, QStringLiteral("creator"));
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window->host));
         return *view;
@@ -50,7 +52,6 @@ protected:
 
 TEST_F(CharacterCreatorViewTest, BootsAtTheWindowSizeAndSendsTheLookOnceThenOnEveryNewRevision) {
     CharacterCreatorView& view = openView();
-    EXPECT_EQ(view.status(), QString::fromUtf8("starting…"));
     QSignalSpy ready(&view, &CharacterCreatorView::ready);
     ASSERT_TRUE(waitForPhase(view, CharacterCreatorViewPhase::running)) << view.status().toStdString();
     const std::uint64_t handle = view.engine()->handle();
