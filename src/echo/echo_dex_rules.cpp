@@ -75,7 +75,12 @@ std::string echoDexBiomeRoleLine(const EchoTrait& trait) {
 }
 
 std::string echoTraitDetailTitle(const EchoTrait& trait) {
-    return "#" + std::to_string(trait.dexNumber()) + " " + echoTraitDisplayLabel(trait);
+    // Appended, not prefixed: GCC 12 at -O3 misreads the insert of `"#" + text` as an oversized copy.
+    std::string title = "#";
+    title += std::to_string(trait.dexNumber());
+    title += ' ';
+    title += echoTraitDisplayLabel(trait);
+    return title;
 }
 
 std::array<std::string, 4> echoTraitDetailChips(const EchoCodexEntry& entry) {

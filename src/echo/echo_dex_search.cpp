@@ -1,5 +1,7 @@
 #include "echo/echo_dex_search.h"
 
+#include <string>
+
 #include <QString>
 
 namespace {
@@ -11,8 +13,15 @@ std::string lowerCase(const std::string& text) {
 }  // namespace
 
 std::string echoDexSearchLine(const EchoTrait& trait) {
-    return lowerCase("#" + std::to_string(trait.dexNumber()) + " " + trait.displayLabel() + " " + trait.biomeLabel() +
-                     " " + trait.roleLabel() + " " + trait.actDisplayName());
+    // Appended, not prefixed: GCC 12 at -O3 misreads the insert of `"#" + text` as an oversized copy.
+    std::string line = "#";
+    line += std::to_string(trait.dexNumber());
+    for (const std::string& part :
+         {trait.displayLabel(), trait.biomeLabel(), trait.roleLabel(), trait.actDisplayName()}) {
+        line += ' ';
+        line += part;
+    }
+    return lowerCase(line);
 }
 
 std::vector<EchoCodexEntry> filterDexEntries(const std::vector<EchoCodexEntry>& entries, const std::string& search) {

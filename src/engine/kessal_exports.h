@@ -19,12 +19,12 @@ inline constexpr std::size_t kKessalExportCount = static_cast<std::size_t>(Kessa
 template <KessalExport E>
 struct KessalExportTraits;
 
-#define KESSAL_EXPORT(group, exportName, ret, params)     \
-    template <>                                           \
-    struct KessalExportTraits<KessalExport::exportName> { \
-        using Fn = ret(*) params;                         \
-        static constexpr const char* name = #exportName;  \
-        static constexpr std::string_view group = #group; \
+#define KESSAL_EXPORT(group, exportName, ret, params)                                                        \
+    template <>                                                                                              \
+    struct KessalExportTraits<KessalExport::exportName> {                                                    \
+        using Fn = ret(*) params; /* NOLINT(bugprone-macro-parentheses): params is a whole parameter list */ \
+        static constexpr const char* name = #exportName;                                                     \
+        static constexpr std::string_view group = #group;                                                    \
     };
 #include "engine/kessal_exports.def"
 

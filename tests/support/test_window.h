@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 
 #include <QSize>
@@ -11,13 +12,17 @@
 #include "widgets/app_route.h"
 #include "widgets/app_route_observer.h"
 
-// The application's window in small: a notice host (whose notices never time out) over a navigator whose first
-// route is `home` (none when it is null), shown at the size. A fixture whose pages use its stores or engine holds
-// them in a base declared before this one, so the pages go first.
+// The application's window in small: a notice host (whose notices never time out; the last one's duration is kept)
+// over a navigator whose first route is `home` (none when it is null), shown at the size. A fixture whose pages use its
+// stores or engine holds them in a base declared before this one, so the pages go first.
 class TestWindow {
 public:
     TestWindow(QSize size, QWidget* home, const QString& homeRoute = {})
-        : host(nullptr, nullptr, [](auto, auto) { return std::function<void()>([] {}); }),
+        : host(nullptr, nullptr,
+               [this](std::chrono::milliseconds duration, auto) {
+                   lastNoticeDuration = duration;
+                   return std::function<void()>([] {});
+               }),
           navigator(new AppNavigator(&observer)),
           home(home) {
         host.setChild(navigator);
@@ -53,6 +58,8 @@ public:
         return current && current->error;
     }
 
+    // How long the last notice was to show.
+    std::chrono::milliseconds lastNoticeDuration{0};
     AppRouteObserver observer;
     AppNoticeHost host;
     AppNavigator* navigator;

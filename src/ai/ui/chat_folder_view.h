@@ -40,7 +40,6 @@ public:
     ChatFolderView(ChatFolderActions actions, bool sideForm, QWidget* parent = nullptr);
 
     void setState(const AIChatState& state);
-    bool isSideForm() const { return m_sideForm; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

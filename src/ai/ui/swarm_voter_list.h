@@ -13,8 +13,6 @@ class SwarmVoterList : public QListView {
 public:
     explicit SwarmVoterList(SwarmVoterListModel* model, QWidget* parent = nullptr);
 
-    SwarmMemberChipDelegate* chipDelegate() const { return m_delegate; }
-
     QSize sizeHint() const override;
 
 signals:

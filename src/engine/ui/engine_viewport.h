@@ -79,7 +79,6 @@ protected:
 
 private:
     void onTick(std::chrono::microseconds elapsed);
-    void showFrame();
     void syncRenderSize();
     void placeStatus();
     bool takesInput() const;

@@ -45,8 +45,6 @@ public:
 
     SurfaceGuideArrows* guide() const { return m_guide; }
     PlayerSurfaceHud* hud() const { return m_hud; }
-    // The patch scene's own HUD, inside its bars.
-    PlayerSurfaceHud* sceneHud() const { return m_sceneHud; }
     OrbitAutoSpinButton* autoSpin() const { return m_autoSpin; }
     TransitTowerPanel* towerPanel() const { return m_tower; }
     PlanetClaimPanel* claimPanel() const { return m_claim; }

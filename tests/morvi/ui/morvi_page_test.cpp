@@ -2,7 +2,6 @@
 // its two halves, and copies the run command.
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <thread>
 
@@ -24,39 +23,28 @@
 #include "morvi/ui/morvi_panel.h"
 #include "morvi/ui/morvi_view_3d.h"
 #include "support/standin_control.h"
+#include "support/test_window.h"
 #include "widgets/app_dialog.h"
 #include "widgets/app_navigator.h"
-#include "widgets/app_notice_host.h"
 
 namespace {
 
 constexpr int kPageWaitMs = 15000;
 
-class MorviPageTest : public ::testing::Test {
+class MorviPageTest : public ::testing::Test, protected TestWindow {
 protected:
-    MorviPageTest()
-        : m_host(nullptr, nullptr, [this](std::chrono::milliseconds duration, auto) {
-              m_noticeDuration = duration;
-              return std::function<void()>([] {});
-          }) {}
+    MorviPageTest() : TestWindow({1200, 720}, new QWidget, "world") {}
 
     void SetUp() override {
         standin::reset();
         MorviHub::instance().shutdown();
         // A free port: a running application or a parallel test run holds the feed's own.
         MorviHub::instance().setListenConfig(MorviListenConfig{MorviListenScope::loopback, 0});
-        m_navigator = new AppNavigator;
-        m_host.setChild(m_navigator);
-        m_host.resize(1200, 720);
-        m_navigator->push(RouteKind::Page, new QWidget, AppNavigator::Transition::None, "world");
-        m_host.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_host));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
     }
 
     void TearDown() override {
-        while (m_navigator->depth() > 1) {
-            m_navigator->pop();
-        }
+        popToHome();
         runPostedWork();
         EXPECT_TRUE(QTest::qWaitFor([] { return standin::stats()["running_handles"].empty(); }, kPageWaitMs));
         MorviHub::instance().shutdown();
@@ -65,7 +53,7 @@ protected:
 
     MorviPage& openPage() {
         auto* page = new MorviPage;
-        m_navigator->push(RouteKind::Page, page, AppNavigator::Transition::None, "morvi");
+        navigator->push(RouteKind::Page, page, AppNavigator::Transition::None, "morvi");
         return *page;
     }
 
@@ -75,15 +63,6 @@ protected:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }
-
-    QString notice() {
-        const auto& current = m_host.controller().current();
-        return current ? current->message : QString();
-    }
-
-    AppNoticeHost m_host;
-    AppNavigator* m_navigator = nullptr;
-    std::chrono::milliseconds m_noticeDuration{0};
 };
 
 TEST_F(MorviPageTest, ShownItStartsTheHubAndClosedItShutsItDownSoTheNextOpeningStartsAfresh) {
@@ -183,7 +162,7 @@ TEST_F(MorviPageTest, TheTerminalActionCopiesTheRunCommandAndSaysSoForTwoSeconds
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
               QString::fromStdString("cd '" + morviTessivarFolder() + "'\nZARNIK_MORVI=1 ./cpu.sh"));
     EXPECT_EQ(notice(), "cpu.sh command copied");
-    EXPECT_EQ(m_noticeDuration, std::chrono::milliseconds(2000));
+    EXPECT_EQ(lastNoticeDuration, std::chrono::milliseconds(2000));
 }
 
 }  // namespace

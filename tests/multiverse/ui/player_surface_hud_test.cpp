@@ -24,11 +24,10 @@
 #include "support/echo_party_codex.h"
 #include "support/standin_control.h"
 #include "support/temp_save_folder.h"
+#include "support/test_window.h"
 #include "support/wait_for_animations.h"
 #include "widgets/app_dialog.h"
 #include "widgets/app_navigator.h"
-#include "widgets/app_notice_host.h"
-#include "widgets/app_route_observer.h"
 
 namespace {
 
@@ -41,19 +40,23 @@ public:
     const bool compact;
 };
 
+// The save folder and the engines the HUD's pages use; they go after the window.
+struct PlayerSurfaceHudEngines {
+    TempSaveFolder folder;
+    std::shared_ptr<KessalEngine> engine;
+    std::shared_ptr<KessalEngine> surface;  // a world on the surface, for the magnet
+};
+
 // A navigator page holding a KessalEngineScope with the HUD inside, under a notice host; the HUD is fed by a
 // refresh that re-reads the engine's echo poll, as the world does.
-class PlayerSurfaceHudTest : public ::testing::Test {
+class PlayerSurfaceHudTest : public ::testing::Test, protected PlayerSurfaceHudEngines, protected TestWindow {
 protected:
-    PlayerSurfaceHudTest() : host(nullptr, nullptr, [](auto, auto) { return std::function<void()>([] {}); }) {}
+    PlayerSurfaceHudTest() : TestWindow({1280, 720}, nullptr) {}
 
     void SetUp() override {
         standin::reset();
         echo_party_codex::resetStore(folder);
         engine = echo_party_codex::engineWith(echo_party_codex::codex());
-        navigator = new AppNavigator(&observer);
-        host.setChild(navigator);
-        host.resize(1280, 720);
         page = new QWidget;
         hud = new PlayerSurfaceHud({.onEchoChanged = [this] { refresh(); },
                                     .onOrbit = [this] { ++orbits; },
@@ -64,12 +67,9 @@ protected:
                                         }},
                                    page);
         navigator->push(RouteKind::Page, new KessalEngineScope(engine, page), AppNavigator::Transition::None);
-        host.show();
     }
     void TearDown() override {
-        while (navigator->depth() > 1) {
-            navigator->pop();
-        }
+        popToHome();
         settle();
         engine->destroy();
         if (surface) {
@@ -104,12 +104,6 @@ protected:
         waitForAnimations(*navigator);
     }
 
-    TempSaveFolder folder;
-    std::shared_ptr<KessalEngine> engine;
-    std::shared_ptr<KessalEngine> surface;  // a world on the surface, for the magnet
-    AppRouteObserver observer;
-    AppNoticeHost host;
-    AppNavigator* navigator = nullptr;
     QWidget* page = nullptr;
     PlayerSurfaceHud* hud = nullptr;
     int refreshes = 0;
