@@ -34,7 +34,7 @@ bool embedderDownloading(const AIChatState& state) {
 QString appBarTitle(const AIChatState& state) {
     if (!state.inChat()) {
         return state.projectId() ? chat_lookups::projectNameFor(state.projects, state.projectId()).value_or(QString())
-                               : QStringLiteral("AI Chat");
+                                 : QStringLiteral("AI Chat");
     }
     if (state.threadId()) {
         return chat_lookups::zarnikThreadTitle(state);
@@ -90,7 +90,7 @@ NavPanel navPanelFor(const AIChatState& state) {
 
 QString pickHint(const AIChatState& state) {
     return state.projectId() ? QStringLiteral("Pick a chat or tap New chat")
-                           : QStringLiteral("Pick a thread or library from the tabs");
+                             : QStringLiteral("Pick a thread or library from the tabs");
 }
 
 CardText threadCard(const AIZarnikThreadSummary& thread) {

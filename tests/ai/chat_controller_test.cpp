@@ -157,4 +157,3 @@ TEST_F(ChatLookupTest, LookupsFallBackToTheIdsTheyWereGiven) {
     }
     EXPECT_EQ(models, (std::vector<std::string>{"owner/small", "owner/converted"}));
 }
-

@@ -32,7 +32,8 @@ protected:
     void openThread(const std::string& repoId, const QString& style = QStringLiteral("spark")) {
         ASSERT_EQ(engine().aiChatSetZarnikThread(kThreadId, style.toStdString()), 0);
         chat().setStateForTesting([&](AIChatState& state) {
-            state.open = chat_session::Thread{QString::fromLatin1(kThreadId), style, QString::fromStdString(repoId), {}};
+            state.open =
+                chat_session::Thread{QString::fromLatin1(kThreadId), style, QString::fromStdString(repoId), {}};
         });
     }
     // A new library of the engine with a chat on the model, open in the state and selected in the engine.
