@@ -10,7 +10,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "chat/ui/ai_chat_page.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_json.h"
 #include "engine/when_finished.h"
@@ -33,7 +32,16 @@ namespace {
 
 constexpr int kMargin = 16;
 
+std::function<QWidget*()>& chatPageMaker() {
+    static std::function<QWidget*()> make;
+    return make;
+}
+
 }  // namespace
+
+void AIModelsPage::setChatPage(std::function<QWidget*()> makeChatPage) {
+    chatPageMaker() = std::move(makeChatPage);
+}
 
 AIModelsPage::AIModelsPage(QWidget* parent) : AIModelsPage(showModelPipelineSheet, parent) {}
 
@@ -142,8 +150,9 @@ QWidget* AIModelsPage::buildReadyBody() {
 
 void AIModelsPage::openChat() {
     AppNavigator* navigator = AppNavigator::of(this);
-    if (navigator != nullptr && !m_state->loading()) {
-        navigator->push(RouteKind::Page, new AIChatPage, AppNavigator::Transition::Default, "chat");
+    const std::function<QWidget*()>& makeChat = chatPageMaker();
+    if (navigator != nullptr && makeChat && !m_state->loading()) {
+        navigator->push(RouteKind::Page, makeChat(), AppNavigator::Transition::Default, "chat");
     }
 }
 

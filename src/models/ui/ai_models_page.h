@@ -36,6 +36,10 @@ public:
 
     AIModelsPageState& state() const { return *m_state; }
 
+    // What "Open chat" pushes, for every models page: the executable gives the chat page (src/main.cpp), so the
+    // models page depends on no chat widget. Without one the button does nothing.
+    static void setChatPage(std::function<QWidget*()> makeChatPage);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

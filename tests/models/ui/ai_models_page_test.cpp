@@ -42,9 +42,14 @@ protected:
         KessalJson task;
     };
 
-    void SetUp() override { standin::reset(); }
+    // The chat page "Open chat" pushes, as the executable gives it.
+    void SetUp() override {
+        standin::reset();
+        AIModelsPage::setChatPage([] { return new AIChatPage; });
+    }
     void TearDown() override {
         ChatUiTest::TearDown();
+        AIModelsPage::setChatPage({});
         standin::reset();
     }
 
