@@ -22,12 +22,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "ai/ai_chat_controller.h"
-#include "ai/ai_chat_navigation.h"
-#include "ai/ai_project_storage.h"
-#include "ai/ai_zarnik_thread_storage.h"
-#include "ai/ui/ai_chat_page.h"
 #include "app/zozizadivo_storage.h"
+#include "chat/ai_chat_controller.h"
+#include "chat/ai_chat_navigation.h"
+#include "chat/ai_project_storage.h"
+#include "chat/ai_zarnik_thread_storage.h"
+#include "chat/ui/ai_chat_page.h"
 #include "chat_bench_window.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_json.h"

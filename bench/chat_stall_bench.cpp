@@ -16,10 +16,13 @@
 #include <QElapsedTimer>
 #include <QLibrary>
 
-#include "ai/ai_chat_controller.h"
-#include "ai/ai_chat_navigation.h"
-#include "ai/ai_project_storage.h"
-#include "ai/ui/ai_chat_page.h"
+#include "chat/ai_chat_controller.h"
+#include "chat/ai_chat_mesh.h"
+#include "chat/ai_chat_navigation.h"
+#include "chat/ai_chat_state.h"
+#include "chat/ai_project_storage.h"
+#include "chat/ui/ai_chat_page.h"
+#include "chat/ui/conversation_view.h"
 #include "chat_bench_window.h"
 #include "engine/kessal_json.h"
 #include "engine/kessal_library.h"

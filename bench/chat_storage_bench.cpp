@@ -23,10 +23,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "ai/ai_project_storage.h"
-#include "ai/ai_zarnik_thread_storage.h"
 #include "app/save_folder_files.h"
 #include "app/zozizadivo_storage.h"
+#include "chat/ai_project_storage.h"
+#include "chat/ai_zarnik_thread_storage.h"
 #include "engine/kessal_json.h"
 
 namespace {

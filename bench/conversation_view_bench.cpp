@@ -8,8 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "ai/ai_chat_state.h"
-#include "ai/ui/conversation_view.h"
+#include "chat/ai_chat_state.h"
+#include "chat/ui/conversation_view.h"
 #include "engine/kessal_json.h"
 
 namespace {

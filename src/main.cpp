@@ -4,19 +4,19 @@
 #include <QApplication>
 #include <QLocale>
 
-#include "ai/swarm_store.h"
-#include "ai/ui/ai_chat_page.h"
-#include "ai/ui/ai_models_page.h"
-#include "ai/ui/entity_share_page.h"
 #include "app/startup_loads.h"
 #include "app/ui/splash_screen.h"
 #include "app/ui/zozizadivo_app.h"
+#include "chat/ui/ai_chat_page.h"
 #include "infer_report/ui/infer_report_page.h"
+#include "lan/ui/entity_share_page.h"
+#include "models/ui/ai_models_page.h"
 #include "morvi/ui/morvi_page.h"
 #include "multiverse/planet_resource_store.h"
 #include "multiverse/ui/multiverse_page.h"
 #include "scenes/ui/character_creator_page.h"
 #include "scenes/ui/scene_gallery_page.h"
+#include "swarm/swarm_store.h"
 #include "widgets/app_theme.h"
 
 int main(int argc, char** argv) {
@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
     // The pages the world's dock and Browse panel open.
     WorldHubPages hubPages;
     hubPages.chat = [] { return new AIChatPage; };
+    AIModelsPage::setChatPage(hubPages.chat);
     hubPages.routes[MultiverseHubRoute::aiModels] = [] { return new AIModelsPage; };
     hubPages.routes[MultiverseHubRoute::modelSync] = [] { return new EntitySharePage; };
     hubPages.routes[MultiverseHubRoute::sceneGallery] = [] { return new SceneGalleryPage; };

@@ -16,12 +16,12 @@
 
 #include <gtest/gtest.h>
 
-#include "ai/ui/ai_chat_page.h"
-#include "ai/ui/ai_models_page.h"
-#include "ai/ui/entity_share_page.h"
 #include "app/screen_wake_lock.h"
 #include "app/ui/zozizadivo_app.h"
+#include "chat/ui/ai_chat_page.h"
 #include "infer_report/ui/infer_report_page.h"
+#include "lan/ui/entity_share_page.h"
+#include "models/ui/ai_models_page.h"
 #include "morvi/ui/morvi_page.h"
 #include "multiverse/ui/multiverse_apps_panel.h"
 #include "multiverse/ui/multiverse_dock_slot.h"

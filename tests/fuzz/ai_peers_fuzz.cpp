@@ -8,17 +8,17 @@
 
 #include <QString>
 
-#include "ai/ai_chat_mesh.h"
-#include "ai/ai_chat_records.h"
-#include "ai/chat_turn.h"
-#include "ai/entity_share_rules.h"
-#include "ai/swarm_reply_rules.h"
-#include "ai/zarnik_link_rules.h"
-#include "ai/zarnik_mesh_status.h"
 #include "app/safe_file_name.h"
 #include "app/shown_text.h"
+#include "chat/ai_chat_mesh.h"
+#include "chat/ai_chat_records.h"
+#include "chat/chat_turn.h"
 #include "engine/kessal_json.h"
 #include "fuzz_check.h"
+#include "lan/entity_share_rules.h"
+#include "lan/zarnik_link_rules.h"
+#include "lan/zarnik_mesh_status.h"
+#include "swarm/swarm_reply_rules.h"
 
 namespace {
 

@@ -8,16 +8,16 @@
 
 #include <QString>
 
-#include "ai/ai_inference_backend.h"
-#include "ai/ai_task_record.h"
-#include "ai/emoji_catalog.h"
-#include "ai/model_pipeline_rules.h"
-#include "ai/plex_host_rules.h"
-#include "ai/plex_status.h"
-#include "ai/qwen_thinking.h"
-#include "ai/sentence_reactions.h"
+#include "chat/qwen_thinking.h"
+#include "chat/sentence_reactions.h"
 #include "engine/kessal_json.h"
 #include "fuzz_check.h"
+#include "lan/plex_host_rules.h"
+#include "lan/plex_status.h"
+#include "models/ai_inference_backend.h"
+#include "models/ai_task_record.h"
+#include "models/model_pipeline_rules.h"
+#include "persona/emoji_catalog.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
-#include "ai/chat_file_scan.h"
-#include "ai/utf8_lines.h"
+#include "chat/chat_file_scan.h"
+#include "chat/utf8_lines.h"
 #include "fuzz_check.h"
 
 namespace {

@@ -16,19 +16,19 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ai/ai_chat_settings.h"
-#include "ai/swarm_store.h"
 #include "app/audio_store.h"
 #include "app/dev_tools_store.h"
 #include "app/sound_player.h"
 #include "app/store_file_writer.h"
 #include "app/zozizadivo_storage.h"
+#include "chat/ai_chat_settings.h"
 #include "echo/echo_codex_store.h"
 #include "fuzz_check.h"
 #include "multiverse/planet_claim_store.h"
 #include "multiverse/planet_resource_store.h"
 #include "multiverse/planet_view_store.h"
 #include "onboarding/onboarding_store.h"
+#include "swarm/swarm_store.h"
 
 namespace {
 

@@ -6,16 +6,16 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ai/ai_chat_settings.h"
-#include "ai/swarm_records.h"
 #include "app/audio_settings.h"
 #include "app/dev_tools_store.h"
+#include "chat/ai_chat_settings.h"
 #include "echo/echo_codex_store.h"
 #include "fuzz_check.h"
 #include "multiverse/planet_claim_store.h"
 #include "multiverse/planet_resource_store.h"
 #include "multiverse/planet_view_settings.h"
 #include "onboarding/onboarding_store.h"
+#include "swarm/swarm_records.h"
 
 namespace {
 

@@ -4,9 +4,6 @@
 
 #include <QWidget>
 
-#include "ai/ui/swarm_ask_panel.h"
-#include "ai/ui/swarm_history_panel.h"
-#include "ai/ui/swarm_live_panel.h"
 #include "multiverse/construct_panel_rules.h"
 #include "multiverse/planet_dock_rules.h"
 #include "multiverse/planet_resource_store.h"
@@ -19,6 +16,9 @@
 #include "multiverse/ui/top_chrome_shade.h"
 #include "multiverse/world_layers.h"
 #include "multiverse/world_top_chrome_rules.h"
+#include "swarm/ui/swarm_ask_panel.h"
+#include "swarm/ui/swarm_history_panel.h"
+#include "swarm/ui/swarm_live_panel.h"
 
 namespace {
 

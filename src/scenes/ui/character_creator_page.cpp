@@ -10,8 +10,8 @@
 #include <QLabel>
 #include <QPointer>
 
-#include "ai/buddy_zarnik_link.h"
 #include "app/audio_store.h"
+#include "chat/buddy_zarnik_link.h"
 #include "engine/when_finished.h"
 #include "scenes/character_storage.h"
 #include "scenes/hatch_training_log.h"

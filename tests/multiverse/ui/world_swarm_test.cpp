@@ -7,13 +7,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "ai/emoji_catalog.h"
-#include "ai/swarm_records.h"
-#include "ai/swarm_store.h"
-#include "ai/swarm_vote_controller.h"
-#include "ai/ui/chat_input_field.h"
-#include "ai/ui/swarm_ask_panel.h"
-#include "ai/ui/swarm_live_panel.h"
 #include "app/zozizadivo_storage.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_json.h"
@@ -22,7 +15,14 @@
 #include "multiverse/ui/multiverse_planet_dock.h"
 #include "multiverse/ui/multiverse_poll_panel.h"
 #include "multiverse_page_fixture.h"
+#include "persona/emoji_catalog.h"
 #include "support/standin_models.h"
+#include "swarm/swarm_records.h"
+#include "swarm/swarm_store.h"
+#include "swarm/swarm_vote_controller.h"
+#include "swarm/ui/swarm_ask_panel.h"
+#include "swarm/ui/swarm_live_panel.h"
+#include "widgets/chat_input_field.h"
 #include "widgets/menu_action_row.h"
 
 namespace {

@@ -1,0 +1,901 @@
+#include "chat/ai_chat_controller.h"
+
+#include <algorithm>
+#include <exception>
+#include <limits>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include <QDebug>
+#include <QFutureWatcher>
+#include <QPromise>
+#include <QScopedValueRollback>
+
+#include "app/json_field.h"
+#include "app/storage_error.h"
+#include "app/zozizadivo_storage.h"
+#include "chat/ai_chat_generate_wait.h"
+#include "chat/ai_chat_lookups.h"
+#include "chat/ai_chat_mesh.h"
+#include "chat/ai_chat_turns.h"
+#include "chat/ai_project_storage.h"
+#include "chat/ai_zarnik_thread_storage.h"
+#include "chat/chat_turn.h"
+#include "chat/plex_generate_wait.h"
+#include "chat/qwen_thinking.h"
+#include "engine/json_read.h"
+#include "engine/kessal_engine.h"
+#include "engine/kessal_json.h"
+#include "engine/kessal_reply.h"
+#include "engine/when_finished.h"
+#include "lan/plex_status.h"
+#include "lan/zarnik_mesh_status.h"
+#include "models/ai_task_record.h"
+
+namespace {
+
+constexpr const char* kPollEdge = "Chat poll";
+constexpr const char* kPollSyncEdge = "Chat poll sync";
+constexpr const char* kBootEdge = "Chat boot";
+constexpr int kPlexStepMs = 80;
+constexpr std::chrono::seconds kNoticeDuration{4};
+
+// The engine starts with the mesh's auto relay on; the first boot of the process turns it off, later boots keep
+// what the user chose since.
+bool g_autoRelayDefaultApplied = false;
+
+QString text(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
+
+std::int32_t replyTokenLimit(const AIChatSettings& settings) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        settings.max_reply_tokens, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+QFuture<void> done() {
+    return QtFuture::makeReadyFuture();
+}
+
+}  // namespace
+
+AIChatController::AIChatController(KessalEngine& engine, AIChatServices services, QObject* parent)
+    : QObject(parent),
+      m_engine(engine),
+      m_services(std::move(services)),
+      m_poll(this, {.edge = kPollEdge,
+                    .intervalMs = m_services.timing.pollIntervalMs,
+                    .poll = [this] { runPoll(); },
+                    .shown = [this] { return m_mounted; }}),
+      m_lists(m_services.runInBackground),
+      m_folderChats(m_services.runInBackground) {}
+
+AIChatController::~AIChatController() {
+    close();
+}
+
+void AIChatController::forgetAutoRelayDefaultForTesting() {
+    g_autoRelayDefaultApplied = false;
+}
+
+// ---- Lifecycle ----
+
+void AIChatController::start() {
+    m_poll.queueBoot([this] { boot(); });
+}
+
+void AIChatController::boot() {
+    try {
+        m_engine.bindJoltLibForNativeBoot();
+        m_engine.setAIStorageRoot(ZozizadivoStorage::modelsDir().toStdString());
+        if (!g_autoRelayDefaultApplied) {
+            m_engine.zarnikMeshSetAutoRelay(false);
+            g_autoRelayDefaultApplied = true;
+        }
+        const AIChatSettings settings = AIChatSettings::loadAndApply(m_engine);
+        if (!m_mounted) {
+            return;
+        }
+        update([&settings](AIChatState& state) {
+            state.settings = settings;
+            state.loading = false;
+        });
+    } catch (const std::exception& error) {
+        m_failures.failed(kBootEdge, error);
+        update([&error](AIChatState& state) { state.error = text(error.what()); });
+        return;
+    }
+    refreshAll();
+    pollTick();
+    m_poll.startTimer();
+}
+
+void AIChatController::close() {
+    if (!m_mounted) {
+        return;
+    }
+    m_poll.close();
+    try {
+        saveCurrentChat();
+    } catch (const std::exception& error) {
+        qWarning().noquote() << "Chat: the open conversation could not be saved on closing:" << error.what();
+    }
+    m_mounted = false;
+}
+
+// ---- The poll ----
+
+void AIChatController::pollTick() {
+    m_poll.tick();
+}
+
+void AIChatController::runPoll() {
+    drainMeshEvents();
+    const KessalJson task = m_engine.aiTask();
+    const KessalJson status = m_engine.aiChatStatus();
+    const std::string phase = aiTaskPhase(task);
+    const AITaskRecord record = AITaskRecord::fromJson(task);
+    const bool wasBusy = m_state.busy();
+    // The task phase the last tick saw; a reply the send road asked for since counts as generating.
+    const std::string previousPhase =
+        m_state.replyPhase == ReplyPhase::generating ? std::string("chat_generate") : aiTaskPhase(m_state.task);
+    const ReplyPhase replyPhase = phase == "chat_generate" ? ReplyPhase::generating
+                                  : phase == "chat_load"   ? ReplyPhase::loadingModel
+                                                           : ReplyPhase::idle;
+    const AIInferenceBackend backend = status.empty() ? m_state.backendChoice : ai_backend::fromStatus(status);
+    PollLinks links;
+    if (m_state.inChat()) {
+        links = readLinks();
+    }
+    if (task != m_state.task || status != m_state.status || replyPhase != m_state.replyPhase ||
+        backend != m_state.backendChoice || links.plexClientConnected != m_state.plexClientConnected ||
+        links.plexLinked != m_state.plexLinked || links.meshLinked != m_state.meshLinked) {
+        update([&](AIChatState& state) {
+            state.task = task;
+            state.status = status;
+            state.replyPhase = replyPhase;
+            state.backendChoice = backend;
+            state.plexClientConnected = links.plexClientConnected;
+            state.plexLinked = links.plexLinked;
+            state.meshLinked = links.meshLinked;
+        });
+    }
+    if (phase == "chat_generate") {
+        applyStreamChunk();
+    }
+    const bool idle = phase == "idle";
+    if (idle && (previousPhase == "rag_download" || previousPhase == "rag_ingest")) {
+        refreshAll();
+    }
+    if (idle && previousPhase == "chat_load" && !record.hasError) {
+        if (m_state.requestedBackend == AIInferenceBackend::gpu &&
+            ai_backend::fromStatus(status) != AIInferenceBackend::gpu) {
+            snack(QStringLiteral("GPU mount failed — running on CPU (Tavik/Dorrel parity fallback)."));
+        }
+        update([](AIChatState& state) { state.requestedBackend.reset(); });
+    }
+    if (!wasBusy || !idle) {
+        return;
+    }
+    if (!record.error.empty()) {
+        snack(text(record.error), kNoticeDuration, true);
+        if (previousPhase == "chat_generate") {
+            update([](AIChatState& state) {
+                state.turns = chat_turns::withoutEmptyReply(state.turns, state.streamTurnIndex);
+                state.streamTurnIndex.reset();
+            });
+        }
+        return;
+    }
+    if (previousPhase != "chat_generate" || record.result.empty()) {
+        return;
+    }
+    try {
+        completeReply(task);
+        m_failures.succeeded(kPollSyncEdge);
+    } catch (const std::exception& error) {
+        m_failures.failed(kPollSyncEdge, error);
+    }
+}
+
+void AIChatController::refreshAll() {
+    std::vector<AIProjectSummary> projects;
+    ChatListsRequest request;
+    try {
+        for (const KessalJson& row : m_engine.ragListProjects()) {
+            projects.push_back(AIProjectSummary::fromJson(row));
+            request.projectIds.push_back(projects.back().id);
+        }
+    } catch (const std::exception& error) {
+        update([&error](AIChatState& state) { state.error = text(error.what()); });
+        return;
+    }
+    request.openProjectId = m_state.projectId();
+    m_lists.read(std::move(request), [this, projects = std::move(projects)](ChatListings listed) mutable {
+        if (!m_mounted) {
+            return;
+        }
+        if (listed.failure) {
+            update([&listed](AIChatState& state) { state.error = *listed.failure; });
+            return;
+        }
+        try {
+            KessalJson catalog = m_engine.aiCatalog().json();
+            KessalJson ragStatus = m_engine.ragStatus();
+            update([&](AIChatState& state) {
+                state.catalog = std::move(catalog);
+                state.projects = std::move(projects);
+                state.threads = std::move(listed.threads);
+                state.chatCounts = std::move(listed.chatCounts);
+                ++state.listsRevision;
+                // A library opened since the read keeps the chats its opening listed.
+                if (listed.openProjectId == state.projectId()) {
+                    state.projectChats = std::move(listed.openChats);
+                }
+                state.ragStatus = std::move(ragStatus);
+            });
+        } catch (const std::exception& error) {
+            update([&error](AIChatState& state) { state.error = text(error.what()); });
+        }
+    });
+}
+
+// ---- State changes ----
+
+void AIChatController::openSession(chat_session::OpenSession open, SessionOpening opening) {
+    update([&](AIChatState& state) {
+        const std::optional<QString> library = state.projectId();
+        state.open = std::move(open);
+        if (state.projectId() != library) {
+            state.projectChats.clear();
+        }
+        state.turns = std::move(opening.turns);
+        state.clearReplyResult();
+        if (opening.persona) {
+            state.emojiPersona = std::move(*opening.persona);
+        }
+        if (opening.backend) {
+            state.backendChoice = *opening.backend;
+        }
+        if (opening.collapseRagPanels) {
+            state.expandedRagTurns.clear();
+        }
+    });
+}
+
+void AIChatController::readOpenLibraryChats() {
+    const std::optional<QString> projectId = m_state.projectId();
+    if (!projectId) {
+        return;
+    }
+    ChatListsRequest request;
+    request.openProjectId = projectId;
+    request.listThreads = false;
+    m_folderChats.read(std::move(request), [this](ChatListings listed) {
+        if (!m_mounted || listed.openProjectId != m_state.projectId()) {
+            return;
+        }
+        update([&listed](AIChatState& state) {
+            if (listed.failure) {
+                state.error = *listed.failure;
+            } else {
+                state.projectChats = std::move(listed.openChats);
+            }
+        });
+    });
+}
+
+void AIChatController::clearConversation() {
+    update([](AIChatState& state) {
+        state.turns = KessalJson::array();
+        state.clearReplyResult();
+    });
+}
+
+void AIChatController::setSettings(const AIChatSettings& settings) {
+    update([&settings](AIChatState& state) { state.settings = settings; });
+}
+
+void AIChatController::setEmojiPersona(const EmojiPersonaRef& persona) {
+    update([&persona](AIChatState& state) { state.emojiPersona = persona; });
+}
+
+void AIChatController::toggleRagPanel(int turn) {
+    update([turn](AIChatState& state) {
+        if (!state.expandedRagTurns.erase(turn)) {
+            state.expandedRagTurns.insert(turn);
+        }
+    });
+}
+
+void AIChatController::update(const std::function<void(AIChatState&)>& change) {
+    if (!m_mounted) {
+        return;
+    }
+    change(m_state);
+    if (m_holdingChanges) {
+        m_changedWhileHeld = true;
+        return;
+    }
+    emit changed();
+}
+
+void AIChatController::snack(const QString& text, std::chrono::milliseconds duration, bool isError) {
+    if (m_mounted && m_services.notice) {
+        m_services.notice(text, duration, isError);
+    }
+}
+
+void AIChatController::scrollToEnd() {
+    if (m_mounted && m_services.scrollToEnd) {
+        m_services.scrollToEnd();
+    }
+}
+
+void AIChatController::runAction(std::function<QFuture<void>()> action) {
+    m_actions.push_back(std::move(action));
+    if (!m_actionRunning) {
+        runNextAction();
+    }
+}
+
+void AIChatController::runNextAction() {
+    if (m_actions.empty()) {
+        m_actionRunning = false;
+        return;
+    }
+    m_actionRunning = true;
+    const std::function<QFuture<void>()> action = std::move(m_actions.front());
+    m_actions.pop_front();
+    QFuture<void> running;
+    try {
+        running = action();
+    } catch (const std::exception& error) {
+        qWarning().noquote() << "Chat: an action failed:" << error.what();
+        running = done();
+    }
+    // A watcher also sees a future that was cancelled, which would never run a continuation.
+    auto* watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        runNextAction();
+    });
+    watcher->setFuture(running);
+}
+
+// ---- Send road ----
+
+bool AIChatController::submitInput(const QString& input) {
+    const QString message = input.trimmed();
+    if (message.isEmpty() || !m_state.repoId()) {
+        return false;
+    }
+    update([](AIChatState& state) { state.relayRounds = 0; });
+    sendWithText(message);
+    return true;
+}
+
+QFuture<void> AIChatController::sendWithText(const QString& text) {
+    if (!m_mounted || text.isEmpty() || m_state.busy()) {
+        return done();
+    }
+    try {
+        if (plexClientConnected()) {
+            return sendThroughPlex(text);
+        }
+        if (!m_state.repoId()) {
+            return done();
+        }
+        return sendLocally(text);
+    } catch (const std::exception& error) {
+        update([](AIChatState& state) { state.replyPhase = ReplyPhase::idle; });
+        snack(::text(error.what()), kNoticeDuration, true);
+        return done();
+    }
+}
+
+QFuture<void> AIChatController::sendLocally(const QString& text) {
+    if (!json_read::boolAt(m_state.status, "loaded")) {
+        snack(QStringLiteral("Model still loading…"), kNoticeDuration, true);
+        return done();
+    }
+    update([&text](AIChatState& state) {
+        KessalJson turns = state.turns;
+        turns.push_back(ChatTurn::sent(text).toJson());
+        state.turns = std::move(turns);
+        state.replyPhase = ReplyPhase::generating;
+        state.lastStreamSeq = -1;
+        state.lastStreamPhase.clear();
+        state.lastStreamDetail.clear();
+    });
+    resetStreamReactions();
+    scrollToEnd();
+    if (m_engine.aiChatGenerate(text.toStdString(), replyTokenLimit(m_state.settings)) < 0) {
+        refuseReply();
+        return done();
+    }
+    streamIntoLastTurn();
+    auto wait = waitForChatGenerate(m_engine, this, replyTextSink(true), m_services.nowMs, m_services.timing);
+    return followReply(wait, [this] { completeReply(m_engine.aiTask()); });
+}
+
+QFuture<void> AIChatController::sendThroughPlex(const QString& text) {
+    update([&text](AIChatState& state) {
+        KessalJson turns = state.turns;
+        turns.push_back(ChatTurn::sent(text).toJson());
+        state.turns = std::move(turns);
+        state.replyPhase = ReplyPhase::plexReply;
+    });
+    scrollToEnd();
+    if (m_engine.plexClientGenerate(text.toStdString(), replyTokenLimit(m_state.settings)) < 0) {
+        refuseReply();
+        return done();
+    }
+    streamIntoLastTurn();
+    auto wait = waitForPlexGenerate(m_engine, this, replyTextSink(false), m_services.nowMs, kPlexStepMs,
+                                    m_services.timing.replyLimitMs);
+    return followReply(wait, {});
+}
+
+std::function<void(const QString&)> AIChatController::replyTextSink(bool withReactions) {
+    return [this, withReactions](const QString& reply) {
+        if (!m_mounted || m_state.turns.empty()) {
+            return;
+        }
+        update([&reply](AIChatState& state) {
+            state.turns = chat_turns::withTurn(state.turns, state.streamTurnIndex,
+                                               [&reply](ChatTurn& turn) { turn.setAssistant(reply); });
+        });
+        if (withReactions) {
+            processStreamReactions(reply);
+        }
+        scrollToEnd();
+    };
+}
+
+QFuture<void> AIChatController::followReply(QFuture<void> wait, std::function<void()> complete) {
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    const bool local = static_cast<bool>(complete);
+    whenFinished(wait, this, [this, promise, local, complete = std::move(complete)](QFuture<void> finished) {
+        if (m_mounted) {
+            QString failure;
+            try {
+                finished.waitForFinished();
+                if (complete) {
+                    complete();
+                }
+            } catch (const ChatWaitError& error) {
+                failure = QStringLiteral("Exception: ") + ::text(error.what());
+            } catch (const StorageError& error) {
+                failure = error.message();
+            } catch (const std::exception& error) {
+                failure = ::text(error.what());
+            }
+            if (!failure.isEmpty() && local) {
+                failReply(failure);
+            } else if (!failure.isEmpty()) {
+                snack(failure, kNoticeDuration, true);
+            }
+            endReply();
+        }
+        promise->finish();
+    });
+    return promise->future();
+}
+
+void AIChatController::refuseReply() {
+    const QString error = text(m_engine.lastError());
+    update([](AIChatState& state) { state.replyPhase = ReplyPhase::idle; });
+    snack(error, kNoticeDuration, true);
+}
+
+void AIChatController::streamIntoLastTurn() {
+    update([](AIChatState& state) { state.streamTurnIndex = static_cast<int>(state.turns.size()) - 1; });
+}
+
+void AIChatController::failReply(const QString& text) {
+    snack(text, kNoticeDuration, true);
+    update([](AIChatState& state) { state.turns = chat_turns::withoutEmptyReply(state.turns, state.streamTurnIndex); });
+}
+
+void AIChatController::endReply() {
+    update([](AIChatState& state) {
+        state.replyPhase = ReplyPhase::idle;
+        state.streamTurnIndex.reset();
+    });
+}
+
+void AIChatController::completeReply(const KessalJson& task) {
+    takeReplyResult(task);
+    finalizeStreamReactions(text(json_read::stringAt(m_engine.aiChatStream(), "text")));
+    syncTurnsFromEngine();
+}
+
+void AIChatController::takeReplyResult(const KessalJson& task) {
+    const AITaskRecord record = AITaskRecord::fromJson(task);
+    if (record.result.empty()) {
+        return;
+    }
+    const KessalJson result = kessal_json::parseOrDiscarded(record.result);
+    if (!result.is_object()) {
+        return;
+    }
+    const auto metrics = result.find("metrics");
+    if (metrics != result.end() && metrics->is_object()) {
+        update([&metrics](AIChatState& state) {
+            state.metrics = *metrics;
+            state.replyTurnIndex = state.streamTurnIndex;
+        });
+    }
+    const auto hits = result.find("rag_hits");
+    if (hits != result.end() && hits->is_array()) {
+        update([&hits](AIChatState& state) {
+            state.ragHits = *hits;
+            state.replyTurnIndex = state.streamTurnIndex;
+            if (chat_turns::holds(state.turns, state.streamTurnIndex)) {
+                state.turns = chat_turns::withTurn(state.turns, state.streamTurnIndex,
+                                                   [&hits](ChatTurn& turn) { turn.setRagHits(*hits); });
+                state.expandedRagTurns.insert(*state.streamTurnIndex);
+            }
+        });
+    }
+}
+
+void AIChatController::mountModel(AIInferenceBackend backend) {
+    if (!m_state.repoId()) {
+        return;
+    }
+    if (aiTaskPhase(m_state.task) == "chat_load") {
+        return;
+    }
+    const std::string repoId = m_state.repoId()->toStdString();
+    const KessalJson& status = m_state.status;
+    if (json_read::boolAt(status, "loaded") && json_read::stringAt(status, "repo_id") == repoId &&
+        ai_backend::fromStatus(status) == backend) {
+        return;
+    }
+    if (backend == AIInferenceBackend::gpu && isQwenRepo(*m_state.repoId())) {
+        snack(QStringLiteral("Qwen on GPU is experimental — use CPU if output looks garbled or the app crashes."));
+    }
+    update([backend](AIChatState& state) {
+        state.backendChoice = backend;
+        state.requestedBackend = backend;
+    });
+    if (m_engine.aiChatLoadModel(repoId, ai_backend::code(backend)) < 0) {
+        snack(text(m_engine.lastError()), kNoticeDuration, true);
+    }
+}
+
+void AIChatController::saveCurrentChat() {
+    if (m_state.readOnlyChatOpen()) {
+        return;
+    }
+    if (m_state.libraryChatOpen()) {
+        const KessalJson meta = emojiMeta();
+        AIProjectStorage::saveChat(*m_state.chatId(), *m_state.projectId(), m_state.repoId(),
+                                   titleForRepo(m_state.repoId()), turnsForPersistence(),
+                                   meta.empty() ? nullptr : &meta);
+        return;
+    }
+    if (m_state.threadId() && m_state.threadStyle()) {
+        persistZarnikThread(turnsForPersistence());
+    }
+}
+
+void AIChatController::persistZarnikThread(const KessalJson& turns) {
+    if (!m_state.threadId() || !m_state.threadStyle()) {
+        return;
+    }
+    ZarnikThreadCharacter character;
+    const chat_session::Buddy buddy = m_state.buddy();
+    if (buddy.characterId) {
+        character.characterId = buddy.characterId;
+        character.characterName = buddy.characterName;
+        character.characterBodyColor = buddy.characterBodyColor;
+        character.voiceBubble = buddy.voiceBubble;
+    }
+    const KessalJson meta = emojiMeta();
+    AIZarnikThreadStorage::saveThread(*m_state.threadId(), *m_state.threadStyle(), m_state.repoId(),
+                                      zarnikThreadTitle(), turns, meta.empty() ? nullptr : &meta, character);
+}
+
+void AIChatController::syncTurnsFromEngine() {
+    const std::optional<KessalRows> history = m_engine.aiChatHistoryRead();
+    if (!history) {
+        qWarning().noquote() << "Chat: the engine's history could not be read; the conversation stays as it is";
+        return;
+    }
+    KessalJson engineTurns = KessalJson::array();
+    for (const KessalJson& turn : *history) {
+        engineTurns.push_back(turn);
+    }
+    chat_turns::MergedTurns merged = chat_turns::mergeHistory(m_state.turns, engineTurns, m_state.streamReactions);
+    KessalJson turns = std::move(merged.turns);
+    const std::optional<int> replyTurn = merged.lastHistoryTurn;
+    turns = chat_turns::withReplyResult(turns, replyTurn, m_state.ragHits, m_state.metrics);
+    if (isQwenRepo(m_state.repoId().value_or(QString()))) {
+        for (KessalJson& turn : turns) {
+            turn = QwenThinkingParser::applyToTurn(turn);
+        }
+    }
+    if (!m_mounted) {
+        return;
+    }
+    update([&](AIChatState& state) {
+        state.turns = turns;
+        state.replyTurnIndex = replyTurn;
+        if (state.streamTurnIndex) {
+            state.streamTurnIndex = replyTurn;
+        }
+    });
+    resetStreamReactions();
+    if (m_state.readOnlyChatOpen()) {
+        scrollToEnd();
+        return;
+    }
+    if (m_state.libraryChatOpen()) {
+        const KessalJson meta = emojiMeta();
+        AIProjectStorage::saveChat(*m_state.chatId(), *m_state.projectId(), m_state.repoId(),
+                                   titleForRepo(m_state.repoId()), turns, meta.empty() ? nullptr : &meta);
+    } else if (m_state.threadId() && m_state.threadStyle()) {
+        persistZarnikThread(turns);
+    } else {
+        scrollToEnd();
+        return;
+    }
+    refreshAll();
+    scrollToEnd();
+}
+
+KessalJson AIChatController::turnsForPersistence() const {
+    return augmentTurnsWithRag(m_state.turns);
+}
+
+KessalJson AIChatController::augmentTurnsWithRag(KessalJson turns) const {
+    return chat_turns::withReplyResult(turns, m_state.replyTurnIndex, m_state.ragHits, m_state.metrics);
+}
+
+// ---- The streamed reply ----
+
+void AIChatController::applyStreamChunk() {
+    KessalJson stream = m_engine.aiChatStream();
+    const std::int64_t seq = json_read::int64At(stream, "seq");
+    const std::string phase = json_read::stringAt(stream, "phase");
+    const std::string detail = json_read::stringAt(stream, "detail");
+    // The reply so far, taken out of the record: it can be megabytes.
+    std::string raw;
+    if (const auto found = stream.find("text"); found != stream.end() && found->is_string()) {
+        raw = std::move(found->get_ref<std::string&>());
+    }
+    const bool changed =
+        seq != m_state.lastStreamSeq || phase != m_state.lastStreamPhase || detail != m_state.lastStreamDetail;
+    if (!changed && raw.empty()) {
+        return;
+    }
+    auto cursors = [&](AIChatState& state) {
+        state.lastStreamSeq = seq;
+        state.lastStreamPhase = phase;
+        state.lastStreamDetail = detail;
+    };
+    const std::optional<int> target = m_state.streamTurnIndex;
+    if (raw.empty() || !chat_turns::holds(m_state.turns, target)) {
+        if (changed) {
+            update(cursors);
+        }
+        return;
+    }
+    const bool qwen = isQwenRepo(m_state.repoId().value_or(QString()));
+    const bool thread = m_state.inZarnikChat();
+    const QString converted = qwen || thread ? text(raw) : QString();
+    update([&](AIChatState& state) {
+        cursors(state);
+        // The turn is edited where it is held.
+        KessalJson& record = state.turns[static_cast<std::size_t>(*target)];
+        ChatTurn turn = ChatTurn::fromJson(std::move(record));
+        if (qwen) {
+            turn.setAssistantRaw(converted);
+            turn.setAssistant(assistantDisplayForTurn(turn, true));
+            turn = applyQwenTurnParts(std::move(turn));
+        } else {
+            // Without a thinking part the reply shows as the model wrote it; a reply of megabytes is not converted.
+            turn.setReplyAsWritten(std::move(raw));
+        }
+        record = std::move(turn).toJson();
+    });
+    if (thread) {
+        processStreamReactions(converted);
+    }
+    scrollToEnd();
+}
+
+void AIChatController::processStreamReactions(const QString& text) {
+    if (!m_mounted || !m_state.inZarnikChat()) {
+        return;
+    }
+    const QString display = assistantDisplayForReply(text, m_state.repoId().value_or(QString()), true);
+    const QStringList sentences = m_state.streamSentences.drainNewSentences(display);
+    for (const QString& sentence : sentences) {
+        const QString emoji = pickEmojiForSentence(sentence);
+        m_state.streamReactions.push_back({{"sentence", sentence.toStdString()}, {"emoji_file", emoji.toStdString()}});
+        m_state.popEmojiFile = emoji;
+        ++m_state.popSeq;
+        if (m_services.playBubble) {
+            if (const chat_session::Buddy buddy = m_state.buddy(); buddy.characterId) {
+                m_services.playBubble(false, buddy.voiceBubble);
+            } else {
+                m_services.playBubble(true, std::nullopt);
+            }
+        }
+    }
+    if (!sentences.isEmpty()) {
+        update([](AIChatState&) {});
+    }
+}
+
+void AIChatController::finalizeStreamReactions(const QString& finalText) {
+    if (!m_mounted || !m_state.inZarnikChat()) {
+        return;
+    }
+    const QString display = assistantDisplayForReply(finalText, m_state.repoId().value_or(QString()), false);
+    QStringList sentences = m_state.streamSentences.drainNewSentences(display);
+    sentences += m_state.streamSentences.flushTail();
+    for (const QString& sentence : sentences) {
+        m_state.streamReactions.push_back(
+            {{"sentence", sentence.toStdString()}, {"emoji_file", pickEmojiForSentence(sentence).toStdString()}});
+    }
+    if (!m_state.turns.empty() && !m_state.streamReactions.empty()) {
+        m_state.turns = chat_turns::withTurn(m_state.turns, m_state.streamTurnIndex,
+                                             [this](ChatTurn& turn) { turn.setReactions(m_state.streamReactions); });
+    }
+    m_state.popEmojiFile.reset();
+}
+
+void AIChatController::resetStreamReactions() {
+    m_state.streamSentences.reset();
+    m_state.streamReactions = KessalJson::array();
+    m_state.popEmojiFile.reset();
+}
+
+ChatTurn AIChatController::applyQwenTurnParts(ChatTurn turn) const {
+    return isQwenRepo(m_state.repoId().value_or(QString())) ? QwenThinkingParser::applyToChatTurn(std::move(turn))
+                                                            : turn;
+}
+
+QString AIChatController::assistantDisplayForTurn(const ChatTurn& turn, bool streaming) const {
+    return ::assistantDisplayForReply(turn.rawReply(), m_state.repoId().value_or(QString()), streaming);
+}
+
+// ---- Personas, buddy fields and the mesh ----
+
+KessalJson AIChatController::emojiMeta() const {
+    return m_state.emojiPersona ? m_state.emojiPersona->toMeta() : KessalJson::object();
+}
+
+void AIChatController::applyEmojiToEngine(const EmojiPersonaRef& persona) {
+    m_engine.aiChatSetSystemPrompt(persona ? persona->sysPrompt.toStdString() : std::string());
+}
+
+void AIChatController::loadEmojiFromMeta(const KessalJson& meta) {
+    const EmojiPersonaRef persona = emoji_persona::fromMeta(meta, EmojiCatalog::load());
+    if (!m_mounted) {
+        return;
+    }
+    setEmojiPersona(persona);
+    applyEmojiToEngine(persona);
+}
+
+KessalJson AIChatController::meshProfile() const {
+    return chat_mesh::profile(m_state);
+}
+
+void AIChatController::syncMeshProfile() {
+    if (m_state.inChat()) {
+        m_engine.zarnikMeshSetProfile(meshProfile());
+    }
+}
+
+bool AIChatController::plexClientConnected() const {
+    return json_read::boolAt(m_engine.plexStatus(), "connected");
+}
+
+AIChatController::PollLinks AIChatController::readLinks() const {
+    PollLinks links;
+    try {
+        const PlexStatus plex = PlexStatus::fromJson(m_engine.plexStatus());
+        links.plexClientConnected = plex.connected;
+        links.plexLinked = plex.connected || plex.hosting;
+    } catch (const std::exception&) {
+        // An unreadable multiplex status shows as no link.
+    }
+    try {
+        links.meshLinked = ZarnikMeshStatus::fromJson(m_engine.zarnikMeshStatus()).connected;
+    } catch (const std::exception&) {
+        // Likewise for the mesh.
+    }
+    return links;
+}
+
+void AIChatController::drainMeshEvents() {
+    if (!m_state.inChat()) {
+        return;
+    }
+    const std::int32_t cursor = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        m_state.meshLastSeq, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+    const KessalJson reply = m_engine.zarnikMeshDrainEvents(cursor);
+    // A drain, its cursor and its many relays, redraws the conversation once.
+    {
+        const QScopedValueRollback hold(m_holdingChanges, true);
+        // The cursor moves first, so an event whose handling fails is not handled again by the next drain.
+        const auto lastSeq = reply.find("last_seq");
+        if (lastSeq != reply.end() && lastSeq->is_number_integer() &&
+            json_read::toInt64(*lastSeq) != m_state.meshLastSeq) {
+            update([seq = json_read::toInt64(*lastSeq)](AIChatState& state) { state.meshLastSeq = seq; });
+        }
+        const auto events = reply.find("events");
+        static const KessalJson kNoEvents = KessalJson::array();
+        const KessalJson& list = events != reply.end() && events->is_array() ? *events : kNoEvents;
+        for (const KessalJson& event : list) {
+            if (!event.is_object()) {
+                continue;
+            }
+            if (const std::optional<QString> notice = chat_mesh::notice(event)) {
+                snack(*notice);
+            } else if (json_read::stringAt(event, "type") == "relay") {
+                handleMeshRelay(event);
+            }
+        }
+    }
+    if (m_changedWhileHeld) {
+        m_changedWhileHeld = false;
+        emit changed();
+    }
+}
+
+void AIChatController::handleMeshRelay(const KessalJson& event) {
+    const MeshRelay relay = chat_mesh::relayOf(event);
+    const bool prompt = relay.role == QStringLiteral("user");
+    if (relay.text.isEmpty() || (!prompt && relay.role != QStringLiteral("assistant"))) {
+        return;
+    }
+    update([&relay](AIChatState& state) { state.turns = chat_mesh::withRelay(std::move(state.turns), relay); });
+    scrollToEnd();
+    if (prompt || !chat_mesh::answersRelay(m_state, m_engine.zarnikMeshStatus())) {
+        return;
+    }
+    update([](AIChatState& state) {
+        state.relaying = true;
+        ++state.relayRounds;
+    });
+    relayFromPeer(relay.device, relay.personaName, relay.text);
+}
+
+QFuture<void> AIChatController::relayFromPeer(const QString& device, const std::optional<QString>& personaName,
+                                              const QString& text) {
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    whenFinished(sendWithText(chat_mesh::relayPrompt(device, personaName, text)), this, [this, promise](QFuture<void>) {
+        update([](AIChatState& state) { state.relaying = false; });
+        promise->finish();
+    });
+    return promise->future();
+}
+
+// ---- Lookups ----
+
+std::optional<QString> AIChatController::titleForRepo(const std::optional<QString>& repoId) const {
+    return chat_lookups::titleForRepo(m_state.catalog, repoId);
+}
+
+QString AIChatController::zarnikThreadTitle() const {
+    return chat_lookups::zarnikThreadTitle(m_state);
+}
+
+std::optional<QString> AIChatController::projectNameFor(const std::optional<QString>& projectId) const {
+    return chat_lookups::projectNameFor(m_state.projects, projectId);
+}
+
+KessalJson AIChatController::chatModels() const {
+    return chat_lookups::chatModels(m_state.catalog);
+}

@@ -1,0 +1,174 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+
+#include <QFuture>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include "app/page_poll.h"
+#include "chat/ai_chat_services.h"
+#include "chat/ai_chat_state.h"
+#include "chat/chat_lists_reader.h"
+#include "engine/edge_failure_log.h"
+
+class ChatTurn;
+class KessalEngine;
+
+// What a move opens besides the session.
+struct SessionOpening {
+    KessalJson turns = KessalJson::array();
+    std::optional<EmojiPersonaRef> persona;     // the persona the move sets; none keeps the open one
+    std::optional<AIInferenceBackend> backend;  // the backend choice the move sets; none keeps it
+    bool collapseRagPanels = false;             // every retrieval panel closes
+};
+
+// The chat hub without widgets: boot, the 60 ms poll, the send road and its wait, the streamed reply with its
+// thinking split and sentence reactions, the sync with the engine's history, saving, and the mesh. The page
+// builds its views from state() and rebuilds on changed(). Long flows are continuation chains on the UI thread;
+// after close() no flow changes the state or shows anything. Navigation and housekeeping live in
+// AIChatNavigation and AIChatHousekeeping, which drive this object.
+class AIChatController : public QObject {
+    Q_OBJECT
+
+public:
+    AIChatController(KessalEngine& engine, AIChatServices services, QObject* parent = nullptr);
+    ~AIChatController() override;
+
+    KessalEngine& engine() const { return m_engine; }
+    const AIChatServices& services() const { return m_services; }
+    const AIChatState& state() const { return m_state; }
+
+    // ---- Lifecycle ----
+    // Starts the boot on the event loop: storage root, settings, lists, one poll, then the poll timer. The first
+    // boot of the process turns the engine's mesh auto relay off (the Zarnik Link sheet may turn it on again).
+    void start();
+    // Stops the poll and saves the open thread or library chat; afterwards nothing is shown or changed.
+    void close();
+    bool mounted() const { return m_mounted; }
+
+    // One poll; a reply of the engine that cannot be read is logged once and the tick skipped.
+    void pollTick();
+    // Libraries, threads, chat counts, the open library's chats, the catalog and the RAG status. The save
+    // folder's lists are read through the services' background (the lists of the newest refresh apply); a
+    // failure sets the error line and keeps the lists.
+    void refreshAll();
+
+    // ---- State changes ----
+    // Opens what a move of chat_session gave, with the move's conversation; the last reply's hits and metrics go,
+    // and the open library's chats go when the move leaves that library.
+    void openSession(chat_session::OpenSession open, SessionOpening opening = {});
+    // Lists the open library's chats through the services' background; the newest read applies, while that
+    // library is still open.
+    void readOpenLibraryChats();
+    // The open conversation without turns, hits and metrics; what is open stays.
+    void clearConversation();
+    void setSettings(const AIChatSettings& settings);
+    void setEmojiPersona(const EmojiPersonaRef& persona);
+    // Opens or closes the retrieval panel under a turn.
+    void toggleRagPanel(int turn);
+    // Test hook: changes the state as a flow would and tells the views.
+    void setStateForTesting(const std::function<void(AIChatState&)>& change) { update(change); }
+    // A notice while mounted (4 s by default).
+    void snack(const QString& text, std::chrono::milliseconds duration = std::chrono::seconds(4), bool isError = false);
+    void scrollToEnd();
+    // User actions run one at a time, in the order they were asked for; each completes its future.
+    void runAction(std::function<QFuture<void>()> action);
+    bool actionRunning() const { return m_actionRunning; }
+
+    // ---- Send road ----
+    // The input's text: true when the input is to be cleared (the text was sent on its way).
+    bool submitInput(const QString& input);
+    QFuture<void> sendWithText(const QString& text);
+    // Loads the open chat's model on the backend unless it runs there already or a load runs.
+    void mountModel(AIInferenceBackend backend);
+    // Writes the open library chat or thread (with its reply's hits and metrics); throws StorageError.
+    void saveCurrentChat();
+    void persistZarnikThread(const KessalJson& turns);
+    // The engine's history into the open conversation, then the save and the refresh. A failed history read
+    // keeps the conversation and its file; a failed save throws StorageError.
+    void syncTurnsFromEngine();
+    // A copy of the turns with the last reply's hits and metrics on the reply's own turn.
+    KessalJson turnsForPersistence() const;
+    KessalJson augmentTurnsWithRag(KessalJson turns) const;
+
+    // ---- Personas, buddy fields and the mesh ----
+    KessalJson emojiMeta() const;
+    void applyEmojiToEngine(const EmojiPersonaRef& persona);
+    void loadEmojiFromMeta(const KessalJson& meta);
+    KessalJson meshProfile() const;
+    void syncMeshProfile();
+    bool plexClientConnected() const;
+
+    // ---- Lookups ----
+    std::optional<QString> titleForRepo(const std::optional<QString>& repoId) const;
+    QString zarnikThreadTitle() const;
+    std::optional<QString> projectNameFor(const std::optional<QString>& projectId) const;
+    // Catalog entries that pass isEntityModel, in catalog order.
+    KessalJson chatModels() const;
+    QString assistantDisplayForTurn(const ChatTurn& turn, bool streaming = false) const;
+
+    // Test hook: the next boot turns the engine's auto relay off again.
+    static void forgetAutoRelayDefaultForTesting();
+
+signals:
+    void changed();
+
+private:
+    struct PollLinks {
+        bool plexClientConnected = false;
+        bool plexLinked = false;
+        bool meshLinked = false;
+    };
+
+    // Changes the state and tells the views (only while mounted); while a mesh drain's events are handled the views
+    // are told once, after the drain.
+    void update(const std::function<void(AIChatState&)>& change);
+    void boot();
+    // The multiplex and mesh status, each read once; one that cannot be read shows as no link.
+    PollLinks readLinks() const;
+    void runPoll();
+    void drainMeshEvents();
+    void handleMeshRelay(const KessalJson& event);
+    QFuture<void> relayFromPeer(const QString& device, const std::optional<QString>& personaName, const QString& text);
+    QFuture<void> sendThroughPlex(const QString& text);
+    QFuture<void> sendLocally(const QString& text);
+    // The reply's metrics and hits from the task result, the final reactions and the sync.
+    void completeReply(const KessalJson& task);
+    void takeReplyResult(const KessalJson& task);
+    // The engine refused to start the reply: its error shows, the turn stays with its empty reply.
+    void refuseReply();
+    // Writes each text of the running reply into its turn (with the sentence reactions of a local reply).
+    std::function<void(const QString&)> replyTextSink(bool withReactions);
+    // After the wait: `complete` (a local reply's completion) or nothing; a failure is shown (a local reply also
+    // drops its empty turn); then the reply ends.
+    QFuture<void> followReply(QFuture<void> wait, std::function<void()> complete);
+    // The reply now running streams into the turn the send road just appended.
+    void streamIntoLastTurn();
+    // A failed reply: the notice, and the reply's turn dropped when it got no text.
+    void failReply(const QString& text);
+    // The reply no longer runs: idle, no turn to stream into.
+    void endReply();
+    ChatTurn applyQwenTurnParts(ChatTurn turn) const;
+    void applyStreamChunk();
+    void processStreamReactions(const QString& text);
+    void finalizeStreamReactions(const QString& finalText);
+    void resetStreamReactions();
+    void runNextAction();
+
+    KessalEngine& m_engine;
+    AIChatServices m_services;
+    AIChatState m_state;
+    PagePoll m_poll;
+    EdgeFailureLog m_failures;
+    ChatListsReader m_lists;
+    ChatListsReader m_folderChats;
+    bool m_mounted = true;
+    bool m_holdingChanges = false;
+    bool m_changedWhileHeld = false;
+    std::deque<std::function<QFuture<void>()>> m_actions;
+    bool m_actionRunning = false;
+};

@@ -1,0 +1,86 @@
+#include "chat/ai_chat_generate_wait.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "chat/chat_turn.h"
+#include "chat/timed_wait.h"
+#include "engine/json_read.h"
+#include "engine/kessal_engine.h"
+#include "engine/kessal_json.h"
+#include "engine/kessal_reply.h"
+#include "models/ai_task_record.h"
+
+namespace {
+
+QString streamText(KessalEngine& engine) {
+    return QString::fromStdString(json_read::stringAt(engine.aiChatStream(), "text"));
+}
+
+// The task's "error" when it is a text that is not blank.
+std::optional<std::string> taskFailure(const KessalJson& task) {
+    const auto found = task.find("error");
+    if (found == task.end() || !found->is_string()) {
+        return std::nullopt;
+    }
+    const std::string error = found->get<std::string>();
+    if (QString::fromStdString(error).trimmed().isEmpty()) {
+        return std::nullopt;
+    }
+    return error;
+}
+
+}  // namespace
+
+QFuture<void> waitForChatGenerate(KessalEngine& engine, QObject* context, std::function<void(const QString&)> onText,
+                                  std::function<std::int64_t()> nowMs, const AIChatTiming& timing) {
+    struct Progress {
+        std::int64_t deadlineMs = 0;
+        QString delivered;
+        bool anyDelivered = false;
+    };
+    auto progress = std::make_shared<Progress>();
+    progress->deadlineMs = nowMs() + timing.replyLimitMs;
+    if (nowMs() >= progress->deadlineMs) {
+        return QtFuture::makeExceptionalFuture<void>(
+            std::make_exception_ptr(ChatWaitError("Chat generation timed out")));
+    }
+    return runTimedWait(context, timing.waitStepMs,
+                        [&engine, onText = std::move(onText), nowMs = std::move(nowMs), progress]() {
+                            const KessalJson task = engine.aiTask();
+                            const std::string phase = aiTaskPhase(task);
+                            if (phase == "chat_generate") {
+                                const QString text = streamText(engine);
+                                if (text != progress->delivered) {
+                                    progress->delivered = text;
+                                    progress->anyDelivered = true;
+                                    onText(text);
+                                }
+                            } else if (phase == "idle") {
+                                if (const auto failure = taskFailure(task)) {
+                                    throw ChatWaitError(*failure);
+                                }
+                                if (!progress->anyDelivered) {
+                                    const QString latest = readLatestAssistantText(engine);
+                                    if (!latest.isEmpty()) {
+                                        onText(latest);
+                                    }
+                                }
+                                return WaitStep::done;
+                            }
+                            if (nowMs() >= progress->deadlineMs) {
+                                throw ChatWaitError("Chat generation timed out");
+                            }
+                            return WaitStep::keepWaiting;
+                        });
+}
+
+QString readLatestAssistantText(KessalEngine& engine) {
+    QString text = streamText(engine);
+    if (text.trimmed().isEmpty()) {
+        const KessalRows history = engine.aiChatHistory();
+        text = history.empty() ? QString() : ChatTurn::fromJson(history.json().back()).assistant();
+    }
+    return text.trimmed();
+}

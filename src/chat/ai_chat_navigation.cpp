@@ -1,0 +1,339 @@
+#include "chat/ai_chat_navigation.h"
+
+#include <string>
+#include <utility>
+
+#include "chat/ai_chat_action_steps.h"
+#include "chat/ai_chat_controller.h"
+#include "chat/ai_project_storage.h"
+#include "chat/ai_zarnik_thread_storage.h"
+#include "chat/chat_session.h"
+#include "engine/kessal_engine.h"
+#include "engine/kessal_json.h"
+#include "models/ai_inference_backend.h"
+#include "persona/emoji_catalog.h"
+
+namespace {
+
+using namespace chat_action;
+
+const QString kUnreadableChat =
+    QStringLiteral("This chat's file could not be read, so it is shown read-only and left as it is.");
+
+// What the new-chat or new-thread sheet closed with.
+struct NewChatChoice {
+    QString repoId;
+    AIInferenceBackend backend = AIInferenceBackend::cpuTiled;
+    QString threadStyle;
+    std::optional<KessalJson> personaMeta;
+    EmojiPersonaRef persona;
+
+    const KessalJson* meta() const { return personaMeta ? &*personaMeta : nullptr; }
+};
+
+// None when the sheet was dismissed or no model was chosen.
+std::optional<NewChatChoice> readChoice(const std::optional<KessalJson>& result) {
+    if (!result || !result->is_object()) {
+        return std::nullopt;
+    }
+    const auto repo = result->find("repo_id");
+    if (repo == result->end() || !repo->is_string() || repo->get<std::string>().empty()) {
+        return std::nullopt;
+    }
+    NewChatChoice choice;
+    choice.repoId = QString::fromStdString(repo->get<std::string>());
+    choice.backend = ai_backend::fromChoice(*result);
+    const auto style = result->find("thread_style");
+    choice.threadStyle = style != result->end() && style->is_string()
+                             ? QString::fromStdString(style->get<std::string>())
+                             : QStringLiteral("spark");
+    const auto meta = result->find("emoji_meta");
+    if (meta != result->end() && meta->is_object()) {
+        choice.personaMeta = *meta;
+        choice.persona = emoji_persona::fromMeta(*meta, EmojiCatalog::load());
+    }
+    return choice;
+}
+
+std::optional<QString> repoOf(bool hasRepoId, const QString& repoId) {
+    return hasRepoId ? std::optional<QString>(repoId) : std::nullopt;
+}
+
+void openFolderNow(AIChatController& chat, const QString& projectId) {
+    if (chat.state().projectId() == projectId && !chat.state().inChat()) {
+        return;
+    }
+    requireSafeId(projectId, "library");
+    if (refusedWhileReplying(chat)) {
+        return;
+    }
+    chat.saveCurrentChat();
+    KessalEngine& engine = chat.engine();
+    leaveThread(engine);
+    engine.aiChatSetProject(projectId.toStdString());
+    chat.openSession(chat_session::openFolder(chat.state().open, projectId));
+    chat.readOpenLibraryChats();
+    clearEngineHistory(engine);
+}
+
+void selectChatNow(AIChatController& chat, const AIProjectChatSummary& summary) {
+    if (chat.state().chatId() == summary.id) {
+        return;
+    }
+    requireSafeId(summary.projectId, "library");
+    requireSafeId(summary.id, "chat");
+    if (refusedWhileReplying(chat)) {
+        return;
+    }
+    chat.saveCurrentChat();
+    const bool unreadable = summary.unreadable || AIProjectStorage::chatUnreadable(summary.projectId, summary.id);
+    KessalJson turns = AIProjectStorage::loadChat(summary.projectId, summary.id);
+    if (unreadable) {
+        // What can be shown of a damaged file: its turns that are records.
+        KessalJson records = KessalJson::array();
+        for (const KessalJson& turn : turns) {
+            if (turn.is_object()) {
+                records.push_back(turn);
+            }
+        }
+        turns = std::move(records);
+    }
+    const KessalJson meta = AIProjectStorage::loadChatMeta(summary.projectId, summary.id);
+    KessalEngine& engine = chat.engine();
+    leaveThread(engine);
+    engine.aiChatSetHistory(turns);
+    chat.openSession(chat_session::selectChat(chat.state().open,
+                                              {summary.projectId, summary.id, repoOf(summary.hasRepoId, summary.repoId),
+                                               unreadable ? std::optional<QString>(kUnreadableChat) : std::nullopt}),
+                     {.turns = std::move(turns), .persona = EmojiPersonaRef()});
+    chat.loadEmojiFromMeta(meta);
+    engine.aiChatSetProject(summary.projectId.toStdString());
+    if (chat.state().repoId()) {
+        chat.mountModel(chat.state().backendChoice);
+    }
+    chat.syncMeshProfile();
+    chat.scrollToEnd();
+}
+
+void startNewChatNow(AIChatController& chat, const NewChatChoice& choice) {
+    const std::optional<QString> projectId = chat.state().projectId();
+    if (!projectId) {
+        return;
+    }
+    if (refusedWhileReplying(chat)) {
+        return;
+    }
+    chat.saveCurrentChat();
+    const QString chatId = AIProjectStorage::newChatId(chat.services().nowMs());
+    KessalEngine& engine = chat.engine();
+    leaveThread(engine);
+    clearEngineHistory(engine);
+    chat.openSession(chat_session::startChat(chat.state().open, chatId, choice.repoId),
+                     {.persona = choice.persona, .backend = choice.backend});
+    chat.applyEmojiToEngine(choice.persona);
+    AIProjectStorage::saveChat(chatId, *projectId, choice.repoId, chat.titleForRepo(choice.repoId), KessalJson::array(),
+                               choice.meta());
+    engine.aiChatSetProject(projectId->toStdString());
+    chat.mountModel(choice.backend);
+    chat.refreshAll();
+}
+
+void openZarnikThreadNow(AIChatController& chat, const AIZarnikThreadSummary& summary) {
+    if (chat.state().threadId() == summary.id) {
+        return;
+    }
+    requireSafeId(summary.id, "thread");
+    if (refusedWhileReplying(chat)) {
+        return;
+    }
+    chat.saveCurrentChat();
+    KessalJson turns = AIZarnikThreadStorage::loadThread(summary.id);
+    const KessalJson meta = AIZarnikThreadStorage::loadMeta(summary.id);
+    KessalEngine& engine = chat.engine();
+    leaveLibrary(engine);
+    if (engine.aiChatSetZarnikThread(summary.id.toStdString(), summary.threadStyle.toStdString()) < 0) {
+        showEngineError(chat);
+        return;
+    }
+    engine.aiChatSetHistory(turns);
+    chat.openSession(chat_session::openThread(
+                         chat.state().open, {summary.id, summary.threadStyle, repoOf(summary.hasRepoId, summary.repoId),
+                                             chat_session::buddyFromMeta(meta)}),
+                     {.turns = std::move(turns), .persona = EmojiPersonaRef()});
+    chat.loadEmojiFromMeta(meta);
+    if (summary.hasRepoId) {
+        chat.mountModel(chat.state().backendChoice);
+    }
+    chat.syncMeshProfile();
+    chat.scrollToEnd();
+}
+
+void startNewThreadNow(AIChatController& chat, const NewChatChoice& choice) {
+    if (refusedWhileReplying(chat)) {
+        return;
+    }
+    chat.saveCurrentChat();
+    const QString threadId = AIZarnikThreadStorage::newThreadId(chat.services().nowMs());
+    KessalEngine& engine = chat.engine();
+    leaveLibrary(engine);
+    if (engine.aiChatSetZarnikThread(threadId.toStdString(), choice.threadStyle.toStdString()) < 0) {
+        showEngineError(chat);
+        return;
+    }
+    clearEngineHistory(engine);
+    // A new thread has no buddy.
+    chat.openSession(chat_session::openThread(chat.state().open, {threadId, choice.threadStyle, choice.repoId, {}}),
+                     {.persona = choice.persona, .backend = choice.backend});
+    chat.applyEmojiToEngine(choice.persona);
+    AIZarnikThreadStorage::saveThread(threadId, choice.threadStyle, choice.repoId, chat.zarnikThreadTitle(),
+                                      KessalJson::array(), choice.meta());
+    chat.mountModel(choice.backend);
+    chat.syncMeshProfile();
+    chat.refreshAll();
+}
+
+void goHomeNow(AIChatController& chat) {
+    if (refusedWhileReplying(chat)) {
+        return;
+    }
+    chat.saveCurrentChat();
+    KessalEngine& engine = chat.engine();
+    leaveLibrary(engine);
+    leaveThread(engine);
+    clearEngineHistory(engine);
+    chat.openSession(chat_session::goHome(chat.state().open), {.persona = EmojiPersonaRef()});
+    clearSystemPrompt(engine);
+}
+
+void backFromChatNow(AIChatController& chat) {
+    if (refusedWhileReplying(chat)) {
+        return;
+    }
+    chat.saveCurrentChat();
+    KessalEngine& engine = chat.engine();
+    clearEngineHistory(engine);
+    const bool threadWasOpen = chat.state().inZarnikChat();
+    chat.openSession(chat_session::back(chat.state().open), {.persona = EmojiPersonaRef()});
+    clearSystemPrompt(engine);
+    if (threadWasOpen) {
+        leaveThread(engine);
+    }
+}
+
+// False, after an error notice, when no model can chat.
+bool haveChatModels(AIChatController& chat) {
+    if (chat.chatModels().empty()) {
+        showError(chat, QStringLiteral("No .entity models — convert one in AI Models first."));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+QFuture<void> AIChatNavigation::openFolder(const QString& projectId) {
+    return queued(m_chat, [&chat = m_chat, projectId] {
+        openFolderNow(chat, projectId);
+        return done();
+    });
+}
+
+QFuture<void> AIChatNavigation::createProject() {
+    return queued(m_chat, [&chat = m_chat] {
+        return after<std::optional<QString>>(
+            chat, chat.services().promptText(QStringLiteral("New library"), QStringLiteral("Project name")),
+            [&chat](std::optional<QString> answer) {
+                const QString name = answer.value_or(QString()).trimmed();
+                if (name.isEmpty()) {
+                    return done();
+                }
+                const std::string id = chat.engine().ragCreateProject(name.toStdString());
+                if (id.empty()) {
+                    showEngineError(chat);
+                    return done();
+                }
+                chat.refreshAll();
+                openFolderNow(chat, QString::fromStdString(id));
+                return done();
+            });
+    });
+}
+
+QFuture<void> AIChatNavigation::selectChat(const AIProjectChatSummary& summary) {
+    return queued(m_chat, [&chat = m_chat, summary] {
+        selectChatNow(chat, summary);
+        return done();
+    });
+}
+
+QFuture<void> AIChatNavigation::startNewChatInProject() {
+    return queued(m_chat, [&chat = m_chat] {
+        if (!chat.state().projectId()) {
+            showError(chat, QStringLiteral("Pick a library first"));
+            return done();
+        }
+        if (!haveChatModels(chat)) {
+            return done();
+        }
+        return after<std::optional<KessalJson>>(
+            chat,
+            chat.services().newChatSheet(NewChatSheetKind::libraryChat, chat.chatModels(), chat.state().backendChoice),
+            [&chat](std::optional<KessalJson> result) {
+                if (const std::optional<NewChatChoice> choice = readChoice(result)) {
+                    startNewChatNow(chat, *choice);
+                }
+                return done();
+            });
+    });
+}
+
+QFuture<void> AIChatNavigation::openZarnikThread(const AIZarnikThreadSummary& summary) {
+    return queued(m_chat, [&chat = m_chat, summary] {
+        openZarnikThreadNow(chat, summary);
+        return done();
+    });
+}
+
+QFuture<void> AIChatNavigation::startNewZarnikThread() {
+    return queued(m_chat, [&chat = m_chat] {
+        if (!haveChatModels(chat)) {
+            return done();
+        }
+        return after<std::optional<KessalJson>>(
+            chat,
+            chat.services().newChatSheet(NewChatSheetKind::zarnikThread, chat.chatModels(), chat.state().backendChoice),
+            [&chat](std::optional<KessalJson> result) {
+                if (const std::optional<NewChatChoice> choice = readChoice(result)) {
+                    startNewThreadNow(chat, *choice);
+                }
+                return done();
+            });
+    });
+}
+
+QFuture<void> AIChatNavigation::goHome() {
+    return queued(m_chat, [&chat = m_chat] {
+        goHomeNow(chat);
+        return done();
+    });
+}
+
+QFuture<void> AIChatNavigation::backFromChat() {
+    return queued(m_chat, [&chat = m_chat] {
+        backFromChatNow(chat);
+        return done();
+    });
+}
+
+void AIChatNavigation::handleBack() {
+    queued(m_chat, [&chat = m_chat] {
+        if (chat.state().inChat()) {
+            backFromChatNow(chat);
+        } else if (chat.state().projectId()) {
+            goHomeNow(chat);
+        } else {
+            chat.services().closePage();
+        }
+        return done();
+    });
+}

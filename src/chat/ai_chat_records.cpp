@@ -1,0 +1,42 @@
+#include "chat/ai_chat_records.h"
+
+#include <stdexcept>
+
+#include "app/json_field.h"
+#include "app/safe_file_name.h"
+#include "chat/chat_preview.h"
+#include "chat/chat_turn.h"
+#include "engine/kessal_json.h"
+
+AIProjectSummary AIProjectSummary::fromJson(const KessalJson& object) {
+    if (!object.is_object()) {
+        throw std::runtime_error("a library is not an object");
+    }
+    AIProjectSummary summary;
+    summary.id = json_field::optionalString(object, "id").value_or(summary.id);
+    summary.name = json_field::optionalString(object, "name").value_or(summary.name);
+    summary.docCount = json_field::optionalInteger(object, "doc_count").value_or(summary.docCount);
+    summary.chunkCount = json_field::optionalInteger(object, "chunk_count").value_or(summary.chunkCount);
+    json_field::optionalString(object, "created_at");
+    return summary;
+}
+
+namespace AIChatStorage {
+
+QString previewFromTurns(const KessalJson& turns) {
+    if (!turns.is_array() || turns.empty()) {
+        return chatPreviewOf(QString(), QString());
+    }
+    const KessalJson& last = turns.back();
+    if (!last.is_object()) {
+        throw std::runtime_error("the last turn is not an object");
+    }
+    const ChatTurn turn = ChatTurn::fromJson(last);
+    return chatPreviewOf(turn.assistant(), turn.user());
+}
+
+}  // namespace AIChatStorage
+
+bool isSafeChatId(const QString& id) {
+    return isSafeFileName(id);
+}

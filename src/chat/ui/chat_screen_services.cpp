@@ -1,0 +1,116 @@
+#include "chat/ui/chat_screen_services.h"
+
+#include <memory>
+#include <utility>
+
+#include <QDateTime>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPromise>
+#include <QThreadPool>
+
+#include "app/audio_store.h"
+#include "chat/ui/ai_chat_settings_sheet.h"
+#include "engine/kessal_engine.h"
+#include "engine/when_finished.h"
+#include "lan/ui/plex_link_sheet.h"
+#include "lan/ui/zarnik_link_sheet.h"
+#include "persona/ui/emoji_persona_picker_page.h"
+#include "widgets/app_dialog.h"
+#include "widgets/app_notice_host.h"
+
+namespace {
+
+QFuture<QVariant> showChatDialog(QWidget* page, const ChatDialogRequest& request) {
+    AppDialogOptions options;
+    options.title = request.title;
+    options.message = request.message;
+    for (std::size_t i = 0; i < request.buttons.size(); ++i) {
+        const ChatDialogButton& button = request.buttons[i];
+        // The last button confirms.
+        options.actions.push_back({button.label, button.value, i + 1 == request.buttons.size(), button.destructive});
+    }
+    return showAppDialog(page, options);
+}
+
+// A dialog with one focused text field; its text when the confirming button (or Return) closes it.
+QFuture<std::optional<QString>> promptText(QWidget* page, const QString& title, const QString& hint) {
+    auto* field = new QLineEdit;
+    field->setPlaceholderText(hint);
+    auto text = std::make_shared<QString>();
+    QObject::connect(field, &QLineEdit::textChanged, field, [text](const QString& now) { *text = now; });
+    QObject::connect(field, &QLineEdit::returnPressed, field, [field] { closeRoute(field, QStringLiteral("create")); });
+    AppDialogOptions options;
+    options.title = title;
+    options.body = field;
+    options.actions = {{QStringLiteral("Cancel"), QVariant()},
+                       {QStringLiteral("Create"), QStringLiteral("create"), true}};
+    QMetaObject::invokeMethod(field, qOverload<>(&QWidget::setFocus), Qt::QueuedConnection);
+    auto promise = std::make_shared<QPromise<std::optional<QString>>>();
+    promise->start();
+    QFuture<std::optional<QString>> result = promise->future();
+    whenFinished(showAppDialog(page, options), page, [promise, text](QFuture<QVariant> answered) {
+        const bool created = answered.resultCount() > 0 && answered.result() == QStringLiteral("create");
+        promise->addResult(created ? std::optional<QString>(text->trimmed()) : std::nullopt);
+        promise->finish();
+    });
+    return result;
+}
+
+// The platform's file dialog for several documents; no files when cancelled.
+QFuture<QStringList> pickDocuments(QWidget* page) {
+    auto* dialog = new QFileDialog(page->window(), QStringLiteral("Add documents"), QString(),
+                                   QStringLiteral("Documents (*.txt *.md *.pdf *.docx)"));
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto promise = std::make_shared<QPromise<QStringList>>();
+    promise->start();
+    QObject::connect(dialog, &QFileDialog::filesSelected, dialog, [promise](const QStringList& files) {
+        promise->addResult(files);
+        promise->finish();
+    });
+    QObject::connect(dialog, &QDialog::rejected, dialog, [promise] {
+        promise->addResult(QStringList());
+        promise->finish();
+    });
+    dialog->open();
+    return promise->future();
+}
+
+}  // namespace
+
+AIChatServices chatScreenServices(QWidget* page, std::function<void()> scrollToEnd) {
+    const QPointer<QWidget> guard(page);
+    AIChatServices services;
+    services.notice = [guard](const QString& text, std::chrono::milliseconds duration, bool error) {
+        if (guard) {
+            showAppNotice(guard, text, AppNoticeOptions{{}, duration, error, {}});
+        }
+    };
+    services.dialog = [page](const ChatDialogRequest& request) { return showChatDialog(page, request); };
+    services.promptText = [page](const QString& title, const QString& hint) { return promptText(page, title, hint); };
+    services.settingsSheet = [page](const AIChatSettings& settings) { return showAIChatSettingsSheet(page, settings); };
+    services.personaPicker = [page](const EmojiPersonaRef& current) { return showEmojiPersonaPicker(page, current); };
+    services.pickDocuments = [page] { return pickDocuments(page); };
+    services.openPlexLinkSheet = [page] { showPlexLinkSheet(page, KessalEngine::instance()); };
+    services.openZarnikLinkSheet = [page](std::function<KessalJson()> meshProfile) {
+        showZarnikLinkSheet(page, KessalEngine::instance(), std::move(meshProfile));
+    };
+    services.scrollToEnd = std::move(scrollToEnd);
+    services.closePage = [guard] {
+        if (guard) {
+            closeRoute(guard);
+        }
+    };
+    services.playBubble = [](bool rotate, std::optional<int> variant) {
+        AudioStore::instance().playBubbleSound(rotate, variant);
+    };
+    services.nowMs = [] { return QDateTime::currentMSecsSinceEpoch(); };
+    services.now = [] { return QDateTime::currentDateTimeUtc(); };
+    // One worker, so reads run one after another; the last copy of the services waits for the running one.
+    auto lists = std::make_shared<QThreadPool>();
+    lists->setMaxThreadCount(1);
+    services.runInBackground = [lists](std::function<void()> job) { lists->start(std::move(job)); };
+    return services;
+}

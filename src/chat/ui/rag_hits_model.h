@@ -1,0 +1,24 @@
+#pragma once
+
+#include <vector>
+
+#include <QAbstractListModel>
+
+#include "chat/retrieval_rules.h"
+#include "engine/kessal_json_fwd.h"
+
+// The retrieval sheet's cards: every hit in order, numbered from 1, whole, with its score. Fixed once made: the
+// sheet does not follow later replies.
+class RagHitsModel : public QAbstractListModel {
+    Q_OBJECT
+
+public:
+    explicit RagHitsModel(const KessalJson& hits, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    std::vector<retrieval_rules::RagCardText> m_cards;
+};

@@ -1,0 +1,253 @@
+#include "lan/entity_share_rules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "app/number_text.h"
+#include "app/shown_text.h"
+#include "engine/json_read.h"
+#include "engine/kessal_json.h"
+#include "models/ai_task_record.h"
+
+using json_read::boolAt;
+using json_read::int32At;
+using json_read::stringAt;
+
+namespace {
+
+QString text(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
+
+std::optional<double> numberAt(const KessalJson& object, const char* key) {
+    if (!object.is_object()) {
+        return std::nullopt;
+    }
+    const auto found = object.find(key);
+    if (found == object.end() || !found->is_number()) {
+        return std::nullopt;
+    }
+    return found->get<double>();
+}
+
+std::optional<QString> textAt(const KessalJson& object, const char* key) {
+    if (!object.is_object()) {
+        return std::nullopt;
+    }
+    const auto found = object.find(key);
+    if (found == object.end() || !found->is_string()) {
+        return std::nullopt;
+    }
+    return text(found->get_ref<const std::string&>());
+}
+
+bool isPort(std::int64_t value) {
+    return value >= 1 && value <= 65535;
+}
+
+std::optional<std::int32_t> portText(const QString& digits) {
+    if (digits.isEmpty() || digits.size() > 5 ||
+        !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    const int value = digits.toInt();
+    return isPort(value) ? std::optional<std::int32_t>(value) : std::nullopt;
+}
+
+bool isSafeIdPart(const QString& part) {
+    if (part.isEmpty() || part == "." || part == "..") {
+        return false;
+    }
+    return std::all_of(part.begin(), part.end(), [](QChar c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+               c == '-';
+    });
+}
+
+}  // namespace
+
+namespace entity_share {
+
+ShareModel shareModelFromJson(const KessalJson& model) {
+    ShareModel row;
+    row.repoId = text(stringAt(model, "repo_id"));
+    row.title = text(stringAt(model, "title"));
+    row.dtype = text(stringAt(model, "dtype", "Q4"));
+    row.bytes = numberAt(model, "bytes");
+    return row;
+}
+
+QString modelTitle(const ShareModel& model) {
+    return shown_text::name(model.title.isEmpty() ? model.repoId : model.title);
+}
+
+QString modelSubtitle(const ShareModel& model) {
+    return shown_text::name(model.dtype) + QStringLiteral(" · ") + formatBytes(model.bytes);
+}
+
+SharePeer sharePeerFromJson(const KessalJson& peer) {
+    SharePeer row;
+    row.ip = text(stringAt(peer, "ip"));
+    row.device = text(stringAt(peer, "device", "device"));
+    row.port = int32At(peer, "port", kDefaultPort);
+    return row;
+}
+
+QString peerAddress(const SharePeer& peer) {
+    return peer.ip + ':' + QString::number(peer.port);
+}
+
+QString peerTitle(const SharePeer& peer) {
+    return shown_text::name(peer.device);
+}
+
+QString peerLine(const SharePeer& peer) {
+    return shown_text::name(peer.ip) + ':' + QString::number(peer.port);
+}
+
+ShareStatus shareStatusFromJson(const KessalJson& status) {
+    ShareStatus read;
+    if (!status.is_object()) {
+        return read;
+    }
+    read.serving = boolAt(status, "serving");
+    read.port = int32At(status, "port", kDefaultPort);
+    if (const auto ips = status.find("local_ips"); ips != status.end() && ips->is_array()) {
+        for (const KessalJson& ip : *ips) {
+            if (ip.is_string()) {
+                read.localIps << text(ip.get_ref<const std::string&>());
+            }
+        }
+    }
+    read.localLoading = boolAt(status, "local_loading");
+    if (const auto local = status.find("local_entities"); local != status.end() && local->is_array()) {
+        read.localListed = true;
+        for (const KessalJson& model : *local) {
+            read.localModels.push_back(shareModelFromJson(model));
+        }
+    }
+    read.scanning = boolAt(status, "scanning");
+    read.scanDetail = textAt(status, "scan_detail");
+    read.scanProgress = numberAt(status, "scan_progress");
+    if (const auto peers = status.find("peers"); peers != status.end() && peers->is_array()) {
+        for (const KessalJson& peer : *peers) {
+            read.peers.push_back(sharePeerFromJson(peer));
+        }
+    }
+    return read;
+}
+
+QStringList localIds(const ShareStatus& status) {
+    QStringList ids;
+    for (const ShareModel& model : status.localModels) {
+        if (!model.repoId.isEmpty()) {
+            ids << model.repoId;
+        }
+    }
+    return ids;
+}
+
+bool isSafeModelId(const QString& repoId) {
+    const QStringList parts = repoId.split('/');
+    return parts.size() <= 2 && std::all_of(parts.begin(), parts.end(), isSafeIdPart);
+}
+
+HostPort splitHostPort(const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.startsWith('[')) {
+        const qsizetype close = trimmed.indexOf(']');
+        if (close > 0) {
+            const QString rest = trimmed.mid(close + 1);
+            return {trimmed.mid(1, close - 1), rest.startsWith(':') ? portText(rest.mid(1)) : std::nullopt};
+        }
+    }
+    if (trimmed.count(':') != 1) {
+        return {trimmed, std::nullopt};
+    }
+    const qsizetype colon = trimmed.indexOf(':');
+    return {trimmed.left(colon), portText(trimmed.mid(colon + 1))};
+}
+
+ConnectResult readConnectResult(const std::string& resultText, std::int32_t currentPort) {
+    const KessalJson result = kessal_json::parseOrDiscarded(resultText);
+    if (result.is_discarded()) {
+        throw std::runtime_error("The device's reply is not JSON");
+    }
+    if (!result.is_object()) {
+        throw std::runtime_error("The device's reply is not a JSON object");
+    }
+    ConnectResult read;
+    if (const auto catalog = result.find("catalog"); catalog != result.end() && catalog->is_array()) {
+        for (const KessalJson& model : *catalog) {
+            ShareModel row = shareModelFromJson(model);
+            if (isSafeModelId(row.repoId)) {
+                read.catalog.push_back(std::move(row));
+            }
+        }
+    }
+    const auto port = result.find("port");
+    const bool reported = port != result.end() && port->is_number() && isPort(json_read::toInt64(*port, 0));
+    read.port = reported ? json_read::toInt32(*port) : currentPort;
+    return read;
+}
+
+QString formatBytes(std::optional<double> bytes) {
+    if (!bytes || !(*bytes > 0)) {
+        return QStringLiteral("—");
+    }
+    return QString::fromStdString(byteSizeText(*bytes));
+}
+
+DownloadProgress downloadProgress(const AITaskRecord& task) {
+    DownloadProgress progress;
+    const double clamped = std::isfinite(task.progress) ? std::clamp(task.progress, 0.0, 1.0) : 0.0;
+    progress.percent = QString::number(static_cast<int>(std::lround(clamped * 100))) + '%';
+    if (task.bytesTotal >= 1) {
+        progress.amount = formatBytes(static_cast<double>(task.bytesDone)) + QStringLiteral(" / ") +
+                          formatBytes(static_cast<double>(task.bytesTotal));
+    } else if (task.fileTotal > 0) {
+        progress.amount = QStringLiteral("file ") + QString::number(task.fileIndex) + QStringLiteral(" / ") +
+                          QString::number(task.fileTotal);
+    }
+    if (task.progress > 0) {
+        progress.fraction = clamped;
+    }
+    progress.detail = task.detail.empty() ? QStringLiteral("Downloading…") : text(task.detail);
+    return progress;
+}
+
+QString portLine(std::int32_t port) {
+    return QStringLiteral("Port ") + QString::number(port) +
+           QStringLiteral(" · TCP chunked transfer · standalone .entity only");
+}
+
+QString serveSubtitle(const ShareStatus& status) {
+    if (!status.serving) {
+        return QStringLiteral("Off until enabled");
+    }
+    const QString where =
+        status.localIps.isEmpty() ? QStringLiteral("this device") : shown_text::label(status.localIps.join(", "));
+    return QStringLiteral("Listening — ") + where + ':' + QString::number(status.port);
+}
+
+QString offerToggleLabel(int offeredCount, int localCount) {
+    return offeredCount == localCount ? QStringLiteral("Deselect all") : QStringLiteral("Select all");
+}
+
+QString scanLabel(const ShareStatus& status) {
+    if (!status.scanning) {
+        return QStringLiteral("Scan network (x.x.x.1–254)");
+    }
+    return status.scanDetail ? shown_text::label(*status.scanDetail) : QStringLiteral("Scanning LAN…");
+}
+
+QString remoteHeading(const std::optional<QString>& host, std::int32_t port) {
+    return QStringLiteral("Remote (") + shown_text::name(host.value_or(QString())) + ':' + QString::number(port) + ')';
+}
+
+QString connectingText(const AITaskRecord& task) {
+    return task.detail.empty() ? QStringLiteral("Connecting…") : text(task.detail);
+}
+
+}  // namespace entity_share

@@ -1,0 +1,131 @@
+#include "models/ai_models_page_state.h"
+
+#include <exception>
+#include <utility>
+
+#include <QPointer>
+
+#include "app/zozizadivo_storage.h"
+#include "engine/kessal_engine.h"
+#include "engine/kessal_reply.h"
+#include "engine/when_finished.h"
+
+namespace {
+
+constexpr const char* kPollEdge = "Models page task poll";
+
+}  // namespace
+
+AIModelsPageState::AIModelsPageState(KessalEngine& engine, AIModelsPageServices services, QObject* parent)
+    : QObject(parent), m_engine(engine), m_services(std::move(services)), m_poll(this) {
+    m_poll.setInterval(m_services.pollIntervalMs);
+    connect(&m_poll, &QTimer::timeout, this, &AIModelsPageState::pollTask);
+}
+
+void AIModelsPageState::start() {
+    QMetaObject::invokeMethod(
+        this, [this] { boot(); }, Qt::QueuedConnection);
+}
+
+void AIModelsPageState::retry() {
+    if (m_phase != Phase::bootFailed || !mounted()) {
+        return;
+    }
+    m_phase = Phase::booting;
+    m_error.reset();
+    emit changed();
+    start();
+}
+
+void AIModelsPageState::boot() {
+    if (m_phase != Phase::booting || !mounted()) {
+        return;
+    }
+    QString folder;
+    try {
+        m_engine.bindJoltLibForNativeBoot();
+        folder = ZozizadivoStorage::modelsDir();
+        m_engine.setAIStorageRoot(folder.toStdString());
+    } catch (const std::exception& error) {
+        if (mounted()) {
+            m_phase = Phase::bootFailed;
+            m_error = QString::fromUtf8(error.what());
+            emit changed();
+        }
+        return;
+    }
+    if (!mounted()) {
+        return;
+    }
+    m_modelsDir = folder;
+    m_phase = Phase::ready;
+    emit changed();
+    refreshCatalog();
+    pollTask();
+    if (mounted() && m_services.pollIntervalMs > 0) {
+        m_poll.start();
+    }
+}
+
+void AIModelsPageState::refreshCatalog() {
+    if (!mounted()) {
+        return;
+    }
+    try {
+        const KessalRows rows = m_engine.aiCatalog();
+        KessalJson entries = KessalJson::array();
+        for (const KessalJson& entry : rows) {
+            entries.push_back(entry);
+        }
+        m_catalog = std::move(entries);
+        m_error.reset();
+    } catch (const std::exception& error) {
+        m_error = QString::fromUtf8(error.what());
+    }
+    emit changed();
+}
+
+void AIModelsPageState::pollTask() {
+    if (!mounted()) {
+        return;
+    }
+    try {
+        KessalJson task = m_engine.aiTask();
+        m_failures.succeeded(kPollEdge);
+        if (task == m_task) {
+            return;
+        }
+        m_task = std::move(task);
+    } catch (const std::exception& error) {
+        m_failures.failed(kPollEdge, error);
+        return;
+    }
+    emit changed();
+}
+
+void AIModelsPageState::openModel(int index) {
+    if (m_phase != Phase::ready || !mounted() || index < 0 || index >= static_cast<int>(m_catalog.size()) ||
+        !m_services.openPipelineSheet) {
+        return;
+    }
+    const KessalJson entry = m_catalog[static_cast<std::size_t>(index)];
+    const QPointer<AIModelsPageState> guard(this);
+    QFuture<void> closed = m_services.openPipelineSheet(
+        entry,
+        [guard] {
+            if (guard) {
+                guard->refreshCatalog();
+            }
+        },
+        m_task);
+    whenFinished(closed, this, [this](const QFuture<void>&) { refreshCatalog(); });
+}
+
+void AIModelsPageState::close() {
+    m_poll.stop();
+    m_closed = true;
+}
+
+bool AIModelsPageState::mounted() const {
+    return !m_closed && (!m_services.mounted || m_services.mounted());
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QFuture>
+#include <QWidget>
+
+#include "engine/kessal_json_fwd.h"
+
+class AIModelsPageState;
+class ChatSpinner;
+class KessalEngine;
+class ModelListView;
+class QLabel;
+class QStackedWidget;
+class QToolButton;
+class TwoLineText;
+
+// Opens the pipeline sheet of one model above `context`; the future finishes when the sheet closes.
+using ModelPipelineSheetOpener =
+    std::function<QFuture<void>(const QWidget* context, std::shared_ptr<KessalEngine> engine, KessalJson entry,
+                                std::function<void()> onChanged, KessalJson task)>;
+
+// The full page "AI Models" over the shared engine: the app bar (back, Open chat, refresh), a spinner while it
+// boots, the failed boot's error with Retry, then the intro, the models folder, the error line and one card per
+// catalog entry. A click on a card opens the model's pipeline sheet (showModelPipelineSheet, or `openSheet`).
+class AIModelsPage : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit AIModelsPage(QWidget* parent = nullptr);
+    explicit AIModelsPage(ModelPipelineSheetOpener openSheet, QWidget* parent = nullptr);
+    AIModelsPage(KessalEngine& engine, ModelPipelineSheetOpener openSheet, QWidget* parent);
+    ~AIModelsPage() override;
+
+    AIModelsPageState& state() const { return *m_state; }
+
+    // What "Open chat" pushes, for every models page: the executable gives the chat page (src/main.cpp), so the
+    // models page depends on no chat widget. Without one the button does nothing.
+    static void setChatPage(std::function<QWidget*()> makeChatPage);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QWidget* buildAppBar();
+    QWidget* buildFailedBody();
+    QWidget* buildReadyBody();
+    void openChat();
+    void openModelSync();
+    void refresh();
+
+    std::unique_ptr<AIModelsPageState> m_state;
+    QToolButton* m_chatButton = nullptr;
+    QToolButton* m_refreshButton = nullptr;
+    QStackedWidget* m_body = nullptr;
+    QWidget* m_booting = nullptr;
+    QWidget* m_failed = nullptr;
+    QLabel* m_failedText = nullptr;
+    QWidget* m_ready = nullptr;
+    TwoLineText* m_folder = nullptr;
+    QLabel* m_error = nullptr;
+    QStackedWidget* m_listArea = nullptr;
+    QLabel* m_empty = nullptr;
+    ModelListView* m_list = nullptr;
+};

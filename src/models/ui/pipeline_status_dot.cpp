@@ -1,0 +1,28 @@
+#include "models/ui/pipeline_status_dot.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+#include "models/ui/pipeline_look.h"
+#include "widgets/app_theme.h"
+#include "widgets/chat_glyphs.h"
+#include "widgets/glyph_icon.h"
+
+namespace {
+
+constexpr int kMarkSide = 14;
+
+}  // namespace
+
+PipelineStatusDot::PipelineStatusDot(const QString& label, QColor color, bool on, QWidget* parent) : QWidget(parent) {
+    const QColor ink = on ? color : QColor::fromRgba(AppColors::kChatMuted);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    auto* mark = new QLabel;
+    mark->setPixmap(
+        glyphIcon(on ? chat_glyphs::checkCircle() : chat_glyphs::circle(), ink).pixmap(kMarkSide, kMarkSide));
+    row->addWidget(mark);
+    row->addWidget(pipeline_look::label(label, AppFonts::kPipelineDot, ink));
+    setAccessibleName(label + (on ? QStringLiteral(": on") : QStringLiteral(": off")));
+}

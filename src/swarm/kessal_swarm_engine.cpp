@@ -1,0 +1,64 @@
+#include "swarm/kessal_swarm_engine.h"
+
+#include "chat/chat_turn.h"
+#include "engine/json_read.h"
+#include "engine/kessal_engine.h"
+#include "engine/kessal_json.h"
+#include "engine/kessal_reply.h"
+#include "models/ai_task_record.h"
+
+void KessalSwarmEngine::prepare(const QString& modelsDir) {
+    m_engine.bindJoltLibForNativeBoot();
+    m_engine.setAIStorageRoot(modelsDir.toStdString());
+}
+
+SwarmTaskView KessalSwarmEngine::task() {
+    const KessalJson task = m_engine.aiTask();
+    SwarmTaskView view;
+    view.phase = aiTaskPhase(task);
+    if (const auto error = task.find("error"); error != task.end() && !error->is_null()) {
+        view.error = error->is_string() ? error->get<std::string>() : error->dump();
+    }
+    return view;
+}
+
+void KessalSwarmEngine::chatSetProject(const std::string& projectId) {
+    m_engine.aiChatSetProject(projectId);
+}
+
+void KessalSwarmEngine::chatSetZarnikThread(const std::string& threadId) {
+    m_engine.aiChatSetZarnikThread(threadId);
+}
+
+void KessalSwarmEngine::chatClearHistory() {
+    m_engine.aiChatClearHistory();
+}
+
+void KessalSwarmEngine::chatSetSystemPrompt(const std::string& prompt) {
+    m_engine.aiChatSetSystemPrompt(prompt);
+}
+
+int KessalSwarmEngine::chatLoadModel(const std::string& repoId, AIInferenceBackend backend) {
+    return m_engine.aiChatLoadModel(repoId, ai_backend::code(backend));
+}
+
+bool KessalSwarmEngine::chatModelLoaded() {
+    return json_read::boolAt(m_engine.aiChatStatus(), "loaded");
+}
+
+int KessalSwarmEngine::chatGenerate(const std::string& prompt, int tokenLimit, int profile) {
+    return m_engine.aiChatGenerate(prompt, tokenLimit, profile);
+}
+
+std::string KessalSwarmEngine::streamText() {
+    return json_read::stringAt(m_engine.aiChatStream(), "text");
+}
+
+std::string KessalSwarmEngine::lastHistoryAssistant() {
+    const KessalRows history = m_engine.aiChatHistory();
+    return history.empty() ? std::string() : json_read::stringAt(history.json().back(), ChatTurn::kAssistantKey);
+}
+
+std::string KessalSwarmEngine::lastError() {
+    return m_engine.lastError();
+}

@@ -1,0 +1,239 @@
+#include <memory>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include "app/storage_error.h"
+#include "chat/qwen_thinking.h"
+#include "chat_reply_fixture.h"
+#include "support/failing_files.h"
+
+class ChatSendRoadTest : public ChatReplyTest {};
+
+TEST_F(ChatSendRoadTest, AReplyStreamsIntoItsTurnAndEndsAsTheEnginesHistoryWithItsMetricsSaved) {
+    ASSERT_NO_FATAL_FAILURE(readyThread());
+    holdClock();
+    EXPECT_TRUE(chat().submitInput(QStringLiteral("  Tell me about the moon.  ")));
+    ASSERT_EQ(turns().size(), 1u);
+    EXPECT_EQ(turns()[0], (KessalJson{{"user", "Tell me about the moon."}, {"assistant", ""}}));
+    EXPECT_TRUE(chat().state().busy());
+
+    advanceClock(200);
+    ASSERT_TRUE(waitUntil([this] { return !assistantAt(0).isEmpty(); }));
+    const QString streamed = assistantAt(0);
+
+    advanceClock(60'000);
+    ASSERT_TRUE(waitUntil([this] { return !chat().state().busy(); }));
+    const KessalJson history = engine().aiChatHistory().json();
+    ASSERT_EQ(turns().size(), 1u);
+    EXPECT_EQ(turns()[0]["user"], history[0]["user"]);
+    EXPECT_EQ(turns()[0]["assistant"], history[0]["assistant"]);
+    EXPECT_TRUE(QString::fromStdString(history[0]["assistant"].get<std::string>()).startsWith(streamed));
+    EXPECT_NE(streamed, QString::fromStdString(history[0]["assistant"].get<std::string>()));
+    ASSERT_TRUE(chat().state().metrics.has_value());
+    EXPECT_EQ(turns()[0]["metrics"], *chat().state().metrics);
+    EXPECT_EQ(chat().state().replyTurnIndex, std::optional(0));
+    EXPECT_EQ(fileTurns(threadFile()), turns());
+}
+
+TEST_F(ChatSendRoadTest, AnInputIsSentOnlyWithTextAndAModel) {
+    ASSERT_NO_FATAL_FAILURE(boot());
+    EXPECT_FALSE(chat().submitInput(QStringLiteral("Hello")));
+    ASSERT_NO_FATAL_FAILURE(installModel(kSmallModel));
+    ASSERT_NO_FATAL_FAILURE(openThread(kSmallModel));
+    EXPECT_FALSE(chat().submitInput(QStringLiteral(" \n ")));
+    EXPECT_TRUE(screen.notices.empty());
+
+    // The model was never loaded.
+    EXPECT_TRUE(chat().submitInput(QStringLiteral("Hello")));
+    EXPECT_EQ(errorNotices(), std::vector<QString>{QStringLiteral("Model still loading…")});
+    EXPECT_TRUE(turns().empty());
+    EXPECT_EQ(standin::callCount("KessalAIChatGenerate"), 0);
+}
+
+TEST_F(ChatSendRoadTest, ARefusedGenerateShowsTheEnginesErrorAndKeepsTheEmptyTurn) {
+    ASSERT_NO_FATAL_FAILURE(readyThread());
+    control(R"({"fail": {"KessalAIChatGenerate": {"status": -1, "error": "GPU lost"}}})");
+    ASSERT_TRUE(sendAndSettle(QStringLiteral("Hello")));
+
+    EXPECT_EQ(errorNotices(), std::vector<QString>{QStringLiteral("GPU lost")});
+    EXPECT_EQ(turns(), KessalJson::array({{{"user", "Hello"}, {"assistant", ""}}}));
+    EXPECT_FALSE(chat().state().busy());
+}
+
+TEST_F(ChatSendRoadTest, AReplyThatDoesNotEndInTimeFailsWithTheTimeOutAndDropsItsEmptyTurn) {
+    ASSERT_NO_FATAL_FAILURE(readyThread());
+    holdClock();
+    QFuture<void> sent = chat().sendWithText(QStringLiteral("Tell me about the moon."));
+    screen.nowMs += timing.replyLimitMs + 1;
+    ASSERT_TRUE(settle(sent));
+
+    EXPECT_EQ(errorNotices(), std::vector<QString>{QStringLiteral("Exception: Chat generation timed out")});
+    EXPECT_TRUE(turns().empty());
+    EXPECT_FALSE(chat().state().busy());
+}
+
+TEST_F(ChatSendRoadTest, WhenThePollAndTheSendRoadBothCompleteAReplyTheyLeaveTheSameReactionsAndFile) {
+    ASSERT_NO_FATAL_FAILURE(readyThread());
+    holdClock();
+    QFuture<void> sent = chat().sendWithText(QStringLiteral("Tell me about the moon."));
+    advanceClock(60'000);
+    chat().pollTick();
+    ASSERT_EQ(turns().size(), 1u);
+    const KessalJson reactions = turns()[0].value("reactions", KessalJson());
+    const KessalJson file = fileWithoutStamp(threadFile());
+    ASSERT_TRUE(reactions.is_array());
+    ASSERT_FALSE(reactions.empty());
+    std::set<std::string> sentences;
+    for (const KessalJson& reaction : reactions) {
+        EXPECT_TRUE(sentences.insert(reaction["sentence"].get<std::string>()).second) << reaction.dump();
+    }
+
+    ASSERT_TRUE(settle(sent));
+    ASSERT_EQ(turns().size(), 1u);
+    EXPECT_EQ(turns()[0]["reactions"], reactions);
+    EXPECT_EQ(fileWithoutStamp(threadFile()), file);
+    EXPECT_TRUE(screen.notices.empty());
+}
+
+class ChatHistoryReadTest : public ChatReplyTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ChatHistoryReadTest, AHistoryThatCannotBeReadKeepsTheConversationAndItsFile) {
+    ASSERT_NO_FATAL_FAILURE(readyThread());
+    const KessalJson earlier = KessalJson::array({{{"user", "Hi"}, {"assistant", "Hello, friend."}}});
+    chat().setStateForTesting([&](AIChatState& state) { state.turns = earlier; });
+    chat().saveCurrentChat();
+    const QByteArray file = fileBytes(threadFile());
+    ASSERT_FALSE(file.isEmpty());
+    control(KessalJson{{"reply", {{"KessalAIChatGetHistoryJSON", GetParam()}}}}.dump());
+    ASSERT_TRUE(sendAndSettle(QStringLiteral("Tell me about the moon.")));
+
+    ASSERT_EQ(turns().size(), 2u);
+    EXPECT_EQ(turns()[0], earlier[0]);
+    EXPECT_EQ(turns()[1]["user"], "Tell me about the moon.");
+    EXPECT_NE(turns()[1]["assistant"], "");
+    EXPECT_EQ(fileBytes(threadFile()), file);
+    EXPECT_TRUE(screen.notices.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, ChatHistoryReadTest, ::testing::Values("absent", "not json", "{\"turns\": []}"));
+
+TEST_F(ChatSendRoadTest, AQwenReplyKeepsItsThinkingApartFromItsAnswer) {
+    ASSERT_NO_FATAL_FAILURE(readyThread(kQwenModel));
+    ASSERT_TRUE(sendAndSettle(QStringLiteral("Tell me about the moon.")));
+
+    ASSERT_EQ(turns().size(), 1u);
+    const KessalJson& turn = turns()[0];
+    const QString raw = QString::fromStdString(turn.value("assistant_raw", ""));
+    const QString answer = QString::fromStdString(turn.value("assistant", ""));
+    EXPECT_TRUE(raw.contains(QwenThinkingParser::open));
+    EXPECT_TRUE(raw.contains(QwenThinkingParser::close));
+    EXPECT_FALSE(QString::fromStdString(turn.value("thinking", "")).isEmpty());
+    EXPECT_FALSE(answer.isEmpty());
+    EXPECT_FALSE(answer.contains(QwenThinkingParser::open));
+    EXPECT_EQ(answer, raw.section(QwenThinkingParser::close, 1).trimmed());
+    EXPECT_EQ(fileTurns(threadFile()), turns());
+}
+
+class ChatReactionLaneTest : public ChatReplyTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ChatReactionLaneTest, SentenceReactionsAndBubblesComeOnlyInTheThreadLane) {
+    const bool thread = GetParam();
+    if (thread) {
+        ASSERT_NO_FATAL_FAILURE(readyThread());
+    } else {
+        ASSERT_NO_FATAL_FAILURE(readyLibraryChat());
+    }
+    ASSERT_TRUE(sendAndSettle(QStringLiteral("Tell me about the moon.")));
+    ASSERT_EQ(turns().size(), 1u);
+    const KessalJson saved = fileTurns(thread ? threadFile() : chatFile());
+    ASSERT_EQ(saved, turns());
+
+    EXPECT_EQ(turns()[0].contains("reactions"), thread);
+    EXPECT_EQ(screen.bubbles.empty(), !thread);
+    for (const auto& [rotate, variant] : screen.bubbles) {
+        EXPECT_TRUE(rotate);
+        EXPECT_FALSE(variant.has_value());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lanes, ChatReactionLaneTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Thread" : "LibraryChat"); });
+
+TEST_F(ChatSendRoadTest, ASaveThatFailsAtTheEndOfAReplyIsShownByTheSendRoadAndNotByThePoll) {
+    ASSERT_NO_FATAL_FAILURE(readyThread());
+    auto files = std::make_shared<FailingFiles>();
+    files->fails = [](const QString& operation, const QString& path) {
+        return operation == QStringLiteral("write") && path.endsWith(QStringLiteral("thread.json"));
+    };
+    folder().useFiles(files);
+    holdClock();
+    QFuture<void> sent = chat().sendWithText(QStringLiteral("Tell me about the moon."));
+    advanceClock(60'000);
+    chat().pollTick();
+    EXPECT_TRUE(screen.notices.empty());
+    ASSERT_TRUE(settle(sent));
+
+    QString failure;
+    try {
+        chat().persistZarnikThread(turns());
+        ADD_FAILURE() << "the thread was written";
+    } catch (const StorageError& error) {
+        failure = error.message();
+    }
+    EXPECT_EQ(errorNotices(), std::vector<QString>{failure});
+    ASSERT_EQ(turns().size(), 1u);
+    EXPECT_NE(turns()[0]["assistant"], "");
+    EXPECT_FALSE(QFile::exists(threadFile()));
+}
+
+struct PlexCase {
+    const char* name;
+    const char* control;  // applied before the send
+    bool pastTheLimit;    // the clock of the limit moves past it after the send
+    const char* notice;   // "" for none
+};
+
+void PrintTo(const PlexCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ChatPlexRoadTest : public ChatReplyTest, public ::testing::WithParamInterface<PlexCase> {};
+
+TEST_P(ChatPlexRoadTest, AMultiplexClientSendsThroughTheHostAndShowsItsReplyOrItsFailure) {
+    const PlexCase& row = GetParam();
+    ASSERT_NO_FATAL_FAILURE(boot());
+    ASSERT_EQ(engine().plexJoin("192.0.2.42", KessalEngine::kMultiplexPort), 0);
+    control(row.control);
+    QFuture<void> sent = chat().sendWithText(QStringLiteral("Hello host"));
+    ASSERT_EQ(turns().size(), 1u);
+    if (row.pastTheLimit) {
+        screen.nowMs += timing.replyLimitMs + 1;
+    }
+    ASSERT_TRUE(settle(sent));
+
+    ASSERT_EQ(turns().size(), 1u);
+    EXPECT_EQ(turns()[0]["user"], "Hello host");
+    if (std::string(row.notice).empty()) {
+        EXPECT_TRUE(screen.notices.empty());
+        EXPECT_NE(turns()[0]["assistant"], "");
+        EXPECT_EQ(turns()[0]["assistant"], engine().plexStatus()["stream_text"]);
+    } else {
+        EXPECT_EQ(errorNotices(), std::vector<QString>{QString::fromUtf8(row.notice)});
+        EXPECT_EQ(turns()[0]["assistant"], "");
+    }
+    EXPECT_FALSE(chat().state().busy());
+    EXPECT_EQ(standin::callCount("KessalAIChatGenerate"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, ChatPlexRoadTest,
+    ::testing::Values(PlexCase{"Answered", "{}", false, ""},
+                      PlexCase{"HostError", R"({"plex_error": true})", false, "Exception: host busy"},
+                      PlexCase{"TimedOut", R"({"clock": "manual"})", true, "Exception: Doze generation timed out"}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -1,0 +1,71 @@
+#include <optional>
+#include <ostream>
+
+#include <gtest/gtest.h>
+
+#include "chat/ai_chat_turns.h"
+#include "engine/kessal_json.h"
+
+namespace chat_turns_test {
+
+struct MergeCase {
+    const char* name;
+    const char* page;
+    const char* history;
+    const char* reactions;
+    const char* merged;
+    std::optional<int> reply;
+};
+
+void PrintTo(const MergeCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class MergeHistoryTest : public ::testing::TestWithParam<MergeCase> {};
+
+TEST_P(MergeHistoryTest, KeepsEveryTurnTheHistoryDoesNotHoldInItsPlace) {
+    const MergeCase& row = GetParam();
+    const chat_turns::MergedTurns merged = chat_turns::mergeHistory(
+        kessal_json::parse(row.page), kessal_json::parse(row.history), kessal_json::parse(row.reactions));
+    EXPECT_EQ(merged.turns, kessal_json::parse(row.merged));
+    EXPECT_EQ(merged.lastHistoryTurn, row.reply);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MergeHistoryTest,
+    ::testing::Values(
+        MergeCase{"SameTurnsTakeTheHistorysWithThePagesHitsAndReactions",
+                  R"([{"user": "a", "assistant": "x", "rag_hits": [1], "reactions": [2], "metrics": {"m": 1}},
+                      {"user": "b", "assistant": "partial"}])",
+                  R"([{"user": "a", "assistant": "x", "k": 1}, {"user": "b", "assistant": "whole"}])", "[3]",
+                  R"([{"user": "a", "assistant": "x", "k": 1, "rag_hits": [1], "reactions": [2], "metrics": {"m": 1}},
+                      {"user": "b", "assistant": "whole", "reactions": [3]}])",
+                  1},
+        MergeCase{"RelayedTurnsStayWhereTheyWere",
+                  R"([{"user": "a", "assistant": "x"}, {"remote": true, "user": "b", "assistant": "peer"},
+                      {"user": "b", "assistant": ""}])",
+                  R"([{"user": "a", "assistant": "x"}, {"user": "b", "assistant": "mine"}])", "[]",
+                  R"([{"user": "a", "assistant": "x"}, {"remote": true, "user": "b", "assistant": "peer"},
+                      {"user": "b", "assistant": "mine"}])",
+                  2},
+        MergeCase{"MultiplexTurnsTheEngineNeverSawStay",
+                  R"([{"user": "via host", "assistant": "far"}, {"user": "local", "assistant": ""}])",
+                  R"([{"user": "local", "assistant": "near"}])", "[]",
+                  R"([{"user": "via host", "assistant": "far"}, {"user": "local", "assistant": "near"}])", 1},
+        MergeCase{
+            "HistoryTurnsThePageLacksJoinInTheirOrder", R"([{"user": "c", "assistant": ""}])",
+            R"([{"user": "a", "assistant": "1"}, {"user": "c", "assistant": "3"}, {"user": "d", "assistant": "4"}])",
+            "[]",
+            R"([{"user": "a", "assistant": "1"}, {"user": "c", "assistant": "3"}, {"user": "d", "assistant": "4"}])",
+            2},
+        MergeCase{
+            "RepeatedTextsMatchInOrder",
+            R"([{"user": "hi", "assistant": "1", "reactions": [1]}, {"user": "hi", "assistant": ""}])",
+            R"([{"user": "hi", "assistant": "1"}, {"user": "hi", "assistant": "2"}])", "[9]",
+            R"([{"user": "hi", "assistant": "1", "reactions": [1]}, {"user": "hi", "assistant": "2", "reactions": [9]}])",
+            1},
+        MergeCase{"AnEmptyHistoryLeavesThePageAsItIs", R"([{"user": "a", "assistant": "x"}])", "[]", "[1]",
+                  R"([{"user": "a", "assistant": "x"}])", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace chat_turns_test

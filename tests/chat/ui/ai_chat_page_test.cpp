@@ -1,0 +1,231 @@
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "app/shown_text.h"
+#include "chat/ai_chat_controller.h"
+#include "chat/ai_zarnik_thread_storage.h"
+#include "chat/ui/ai_chat_page.h"
+#include "chat/ui/chat_bubble.h"
+#include "chat/ui/chat_home_view.h"
+#include "chat/ui/conversation_list.h"
+#include "chat/ui/conversation_turn_row.h"
+#include "chat/ui/conversation_view.h"
+#include "engine/kessal_engine.h"
+#include "engine/kessal_json.h"
+#include "lan/ui/plex_link_sheet.h"
+#include "support/chat_ui_window.h"
+#include "support/screen_fit.h"
+#include "support/standin_control.h"
+#include "support/temp_save_folder.h"
+#include "support/widget_shot.h"
+#include "widgets/app_theme.h"
+#include "widgets/chat_card_list.h"
+
+namespace ai_chat_page_test {
+
+// Whether the icon is drawn in the colour anywhere.
+bool drawnIn(const QIcon& icon, QRgb color) {
+    const QImage image = icon.pixmap(22, 22).toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qAlpha(pixel) == 255 && (pixel & 0xFFFFFF) == (color & 0xFFFFFF)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+class AIChatPageTest : public ChatUiTest {
+protected:
+    void SetUp() override { standin::reset(); }
+
+    AIChatPage* openPage(int width) {
+        host.resize(width, 800);
+        auto* chat = new AIChatPage;
+        navigator->push(RouteKind::Page, chat, AppNavigator::Transition::None, "chat");
+        settle();
+        EXPECT_TRUE(waitFor([chat] { return !chat->controller().state().loading; }));
+        settle();
+        return chat;
+    }
+    static QWidget* mainArea(AIChatPage& chat) {
+        for (QStackedWidget* stack : chat.findChildren<QStackedWidget*>()) {
+            if (stack->parentWidget() == &chat) {
+                return stack->currentWidget();
+            }
+        }
+        return nullptr;
+    }
+    static bool navPanelShown(AIChatPage& chat) {
+        auto* panel = chat.findChild<QWidget*>("chatNavPanel");
+        return panel != nullptr && panel->isVisible();
+    }
+
+    TempSaveFolder folder;
+};
+
+TEST_F(AIChatPageTest, FromSevenHundredTwentyOnTheHomeTabsSitBesideTheHint) {
+    AIZarnikThreadStorage::saveThread("thread_1", "echo", "org/small", "Echo", KessalJson::array(), nullptr);
+    AIChatPage* chat = openPage(720);
+    ASSERT_TRUE(waitFor([chat] { return chat->controller().state().threads.size() == 1; }));
+    EXPECT_TRUE(navPanelShown(*chat));
+    auto* hint = qobject_cast<QLabel*>(mainArea(*chat));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->text(), "Pick a thread or library from the tabs");
+    EXPECT_TRUE(widgetsPastRightEdge(host).isEmpty());
+    saveWidgetShot(host, "chat_page_720");
+
+    host.resize(719, 800);
+    settle();
+    EXPECT_FALSE(navPanelShown(*chat));
+    auto* home = qobject_cast<ChatHomeView*>(mainArea(*chat));
+    ASSERT_NE(home, nullptr) << "one column: the home tabs fill it";
+    int cards = 0;  // the thread's; there is no library
+    for (const ChatCardList* list : home->findChildren<ChatCardList*>()) {
+        cards += list->model()->rowCount();
+    }
+    EXPECT_EQ(cards, 1) << "the home view lists what the lists held while it was hidden";
+    host.resize(440, 800);
+    settle();
+    EXPECT_TRUE(widgetsPastRightEdge(host).isEmpty());
+    saveWidgetShot(host, "chat_page_440");
+}
+
+TEST_F(AIChatPageTest, BackAtHomeClosesThePage) {
+    AIChatPage* chat = openPage(1280);
+    ASSERT_EQ(navigator->depth(), 2);
+    QToolButton* back = nullptr;
+    for (QToolButton* button : chat->findChildren<QToolButton*>()) {
+        if (button->toolTip() == "Back") {
+            back = button;
+        }
+    }
+    ASSERT_NE(back, nullptr);
+    back->click();
+    EXPECT_TRUE(waitFor([this] { return navigator->depth() == 1; }));
+}
+
+TEST_F(AIChatPageTest, InAChatTheDozeLinkActionOpensItsSheetAndShowsAJoinedHost) {
+    AIChatPage* chat = openPage(1280);
+    const auto dozeAction = [chat]() -> QToolButton* {
+        for (QToolButton* button : chat->findChildren<QToolButton*>()) {
+            if (button->toolTip() == "Doze Link (LAN multiplex)") {
+                return button;
+            }
+        }
+        return nullptr;
+    };
+    EXPECT_EQ(dozeAction(), nullptr) << "only in a chat";
+    chat->controller().setStateForTesting([](AIChatState& state) {
+        state.open = chat_session::Thread{"thread_1", std::nullopt, "HuggingFaceTB/SmolLM2-135M-Instruct", {}};
+    });
+    settle();
+    ASSERT_NE(dozeAction(), nullptr);
+    EXPECT_FALSE(drawnIn(dozeAction()->icon(), AppColors::kChatCyan)) << "not tinted while unlinked";
+
+    dozeAction()->click();
+    ASSERT_TRUE(waitFor([this] { return top<PlexLinkSheet>() != nullptr; }));
+    ASSERT_EQ(KessalEngine::instance().plexJoin("192.0.2.42", KessalEngine::kMultiplexPort), 0);
+    navigator->pop();
+    settle();
+    chat->controller().pollTick();
+    settle();
+    EXPECT_TRUE(drawnIn(dozeAction()->icon(), AppColors::kChatCyan)) << "tinted while joined";
+    host.resize(440, 800);
+    settle();
+    // Narrow, the app bar keeps the action on screen.
+    EXPECT_LE(dozeAction()->mapTo(&host, QPoint(dozeAction()->width(), 0)).x(), host.width());
+    saveWidgetShot(host, "chat_page_linked_440");
+    KessalEngine::instance().plexDisconnect();
+}
+
+TEST_F(AIChatPageTest, InAChatTheZarnikLinkActionTurnsPurpleWhileThePersonaIsLinked) {
+    AIChatPage* chat = openPage(1280);
+    const auto meshAction = [chat]() -> QToolButton* {
+        for (QToolButton* button : chat->findChildren<QToolButton*>()) {
+            if (button->toolTip() == "Zarnik Link (LAN)") {
+                return button;
+            }
+        }
+        return nullptr;
+    };
+    chat->controller().setStateForTesting([](AIChatState& state) {
+        state.open = chat_session::Thread{"thread_1", std::nullopt, "HuggingFaceTB/SmolLM2-135M-Instruct", {}};
+    });
+    settle();
+    ASSERT_NE(meshAction(), nullptr);
+    EXPECT_FALSE(drawnIn(meshAction()->icon(), AppColors::kChatPurple)) << "not tinted while unlinked";
+
+    ASSERT_EQ(KessalEngine::instance().zarnikMeshJoin("192.0.2.42", KessalEngine::kMeshPort), 0);
+    ASSERT_TRUE(waitFor([] { return KessalEngine::instance().zarnikMeshStatus().value("connected", false); }));
+    chat->controller().pollTick();
+    settle();
+    EXPECT_TRUE(drawnIn(meshAction()->icon(), AppColors::kChatPurple)) << "tinted while linked";
+    KessalEngine::instance().zarnikMeshDisconnect();
+}
+
+// A reply longer than a bubble lays out quickly streams in through the page's poll: its bubble shows the head and
+// a button; tapped, the clipboard holds every byte the engine gave, as the turn does.
+TEST_F(AIChatPageTest, AReplyLongerThanABubbleShowsItsHeadAndCopiesWhole) {
+    AIChatPage* chat = openPage(1280);
+    const auto force = [](const char* exportName, const KessalJson& reply) {
+        ASSERT_EQ(standin::control(KessalJson{{"reply", {{exportName, reply.dump()}}}}.dump()), 0) << exportName;
+    };
+    chat->controller().setStateForTesting([](AIChatState& state) {
+        state.open =
+            chat_session::LibraryChat{"library_1", "chat_1", "HuggingFaceTB/SmolLM2-135M-Instruct", std::nullopt};
+        state.turns = KessalJson::array({{{"user", "Tell me everything."}, {"assistant", ""}}});
+        state.streamTurnIndex = 0;
+        state.replyPhase = ReplyPhase::generating;
+    });
+    // Two-, three- and four-byte characters, long enough that only the head is read.
+    std::string reply;
+    while (reply.size() < 4 * static_cast<std::size_t>(shown_text::kMaxBubbleChars)) {
+        reply += "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80 line\n";
+    }
+    force("KessalAIGetTaskJSON", {{"phase", "chat_generate"}});
+    force("KessalAIChatGetStreamJSON", {{"seq", 1}, {"phase", "generate"}, {"detail", ""}, {"text", reply}});
+    chat->controller().pollTick();
+    settle();
+    force("KessalAIGetTaskJSON", {{"phase", "idle"}});
+    chat->controller().setStateForTesting([](AIChatState& state) {
+        state.replyPhase = ReplyPhase::idle;
+        state.streamTurnIndex.reset();
+    });
+    chat->controller().pollTick();
+    settle();
+
+    auto* view = chat->findChild<ConversationView*>();
+    ASSERT_NE(view, nullptr);
+    ConversationTurnRow* row = view->list()->rowWidget(0);
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->replyBubble(), nullptr);
+    EXPECT_EQ(row->replyBubble()->body()->text(), shown_text::replyHead(QString::fromStdString(reply)));
+    auto* copy = row->findChild<QToolButton*>("copyWholeReply");
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(copy->isVisible());
+    QGuiApplication::clipboard()->clear();
+    // Pressed through the window, with the poll ticking before the release.
+    const QPoint at = copy->mapTo(&host, copy->rect().center());
+    QTest::mousePress(host.windowHandle(), Qt::LeftButton, {}, at);
+    chat->controller().pollTick();
+    settle();
+    QTest::mouseRelease(host.windowHandle(), Qt::LeftButton, {}, at);
+    settle();
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), reply);
+    const KessalJson& turn = chat->controller().state().turns.at(0);
+    EXPECT_EQ(turn.at("assistant").get<std::string>(), reply);
+    EXPECT_EQ(turn.at("assistant_raw").get<std::string>(), reply);
+}
+
+}  // namespace ai_chat_page_test

@@ -1,0 +1,258 @@
+// The chat page's header band as composed on the page, with the page's own 60 ms poll running: presses and
+// releases go through the window with ticks of the poll between them.
+
+#include <functional>
+#include <string>
+
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include "chat/ai_chat_controller.h"
+#include "chat/ai_chat_navigation.h"
+#include "chat/ai_project_storage.h"
+#include "chat/ai_zarnik_thread_storage.h"
+#include "chat/ui/ai_chat_page.h"
+#include "chat/ui/chat_chrome.h"
+#include "chat/ui/chat_stat_chip.h"
+#include "chat/ui/chat_stats_row.h"
+#include "chat/ui/library_chunks_sheet.h"
+#include "chat/ui/rag_chunks_sheet.h"
+#include "engine/json_read.h"
+#include "engine/kessal_engine.h"
+#include "engine/kessal_json.h"
+#include "models/ui/backend_choice_button.h"
+#include "models/ui/inference_backend_segmented.h"
+#include "support/chat_ui_window.h"
+#include "support/standin_control.h"
+#include "support/standin_models.h"
+#include "support/temp_save_folder.h"
+
+namespace chat_page_chrome_test {
+
+constexpr const char* kModel = "HuggingFaceTB/SmolLM2-135M-Instruct";
+
+KessalJson turn(const std::string& user, const std::string& assistant) {
+    return KessalJson{{"user", user}, {"assistant", assistant}};
+}
+
+KessalJson hit(const std::string& source, double score) {
+    return KessalJson{{"source", source}, {"score", score}, {"text", "a chunk of " + source}};
+}
+
+class ChatPageChromeTest : public ChatUiTest {
+protected:
+    void SetUp() override { standin::reset(); }
+
+    AIChatPage* openPage() {
+        host.resize(1280, 800);
+        auto* chat = new AIChatPage;
+        navigator->push(RouteKind::Page, chat, AppNavigator::Transition::None, "chat");
+        settle();
+        EXPECT_TRUE(waitFor([chat] { return !chat->controller().state().loading; }));
+        settle();
+        return chat;
+    }
+
+    // A library with a chat file of the small model, opened on the page through its folder.
+    void openLibraryChat(AIChatPage& chat, const KessalJson& turns) {
+        library = QString::fromStdString(KessalEngine::instance().ragCreateProject("Notes"));
+        ASSERT_FALSE(library.isEmpty());
+        AIProjectStorage::saveChat("chat_1", library, QString(kModel), QStringLiteral("Small"), turns, nullptr);
+        chat.navigation().openFolder(library);
+        ASSERT_TRUE(waitFor([&] { return !chat.controller().state().projectChats.empty(); }));
+        chat.navigation().selectChat(chat.controller().state().projectChats.front());
+        ASSERT_TRUE(waitFor([&] { return chat.controller().state().chatId().has_value(); }));
+        settle();
+    }
+
+    void openThread(AIChatPage& chat, const KessalJson& turns) {
+        AIZarnikThreadStorage::saveThread("thread_1", "echo", QString(kModel), "Moth notes", turns, nullptr, {});
+        chat.controller().refreshAll();
+        ASSERT_TRUE(waitFor([&] { return !chat.controller().state().threads.empty(); }));
+        chat.navigation().openZarnikThread(chat.controller().state().threads.front());
+        ASSERT_TRUE(waitFor([&] { return chat.controller().state().inZarnikChat(); }));
+        settle();
+    }
+
+    static bool modelReady(AIChatPage& chat) {
+        const AIChatState& state = chat.controller().state();
+        return json_read::boolAt(state.status, "loaded") && json_read::stringAt(state.task, "phase") != "chat_load";
+    }
+
+    ChatChrome* chrome(AIChatPage& chat) const {
+        ChatChrome* shown = nullptr;
+        for (ChatChrome* band : chat.findChildren<ChatChrome*>()) {
+            if (band->isVisible()) {
+                shown = band;
+            }
+        }
+        return shown;
+    }
+
+    static ChatStatChipView* chip(ChatChrome& band, const QString& label) {
+        for (ChatStatChipView* view : band.statsRow()->chips()) {
+            if (view->chip().label == label) {
+                return view;
+            }
+        }
+        return nullptr;
+    }
+
+    // A press at the widget's centre through the window, three ticks of the poll and the poll's own timer for a
+    // while, then the release at the same point.
+    void clickThroughPoll(AIChatPage& chat, QWidget* target) {
+        ASSERT_NE(target, nullptr);
+        const QPoint at = target->mapTo(&host, target->rect().center());
+        QWindow* window = host.windowHandle();
+        QTest::mousePress(window, Qt::LeftButton, {}, at);
+        for (int tick = 0; tick < 3; ++tick) {
+            chat.controller().pollTick();
+            settle();
+        }
+        QTest::qWait(200);
+        settle();
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+        settle();
+    }
+
+    static QStringList labelsOf(QWidget* widget) {
+        QStringList texts;
+        for (QLabel* label : widget->findChildren<QLabel*>()) {
+            texts << label->text();
+        }
+        return texts;
+    }
+
+    TempSaveFolder folder;
+    QString library;
+};
+
+TEST_F(ChatPageChromeTest, WithThePollRunningTheFaceABackendButtonAndTheReplyChipTakeAClick) {
+    ASSERT_NO_FATAL_FAILURE(standin::installEntityModel(kModel));
+    AIChatPage* chat = openPage();
+    // The model's load runs on a standing clock until the chat is open, then to its end.
+    ASSERT_EQ(standin::control(R"({"clock": "manual"})"), 0);
+    ASSERT_NO_FATAL_FAILURE(openLibraryChat(*chat, KessalJson::array({turn("hi", "hello")})));
+    ASSERT_EQ(standin::control(R"({"advance_ms": 60000})"), 0);
+    ASSERT_EQ(standin::control(R"({"clock": "real"})"), 0);
+    ASSERT_TRUE(waitFor([chat] { return modelReady(*chat); }));
+    chat->controller().pollTick();
+    settle();
+
+    int changes = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(&chat->controller(), &AIChatController::changed, [&changes] { ++changes; });
+    for (int tick = 0; tick < 5; ++tick) {
+        chat->controller().pollTick();
+        settle();
+    }
+    EXPECT_EQ(changes, 0) << "an idle poll tells the views nothing";
+    QObject::disconnect(counting);
+
+    struct Case {
+        const char* name;
+        std::function<QWidget*(ChatChrome&)> target;
+        std::function<bool()> landed;
+    };
+    const int depth = navigator->depth();
+    const int loads = standin::callCount("KessalAIChatLoadModel");
+    const Case cases[] = {
+        {"persona face", [](ChatChrome& band) -> QWidget* { return band.personaFace(); },
+         [this, depth] { return navigator->depth() > depth; }},
+        {"Reply chip", [](ChatChrome& band) -> QWidget* { return chip(band, QStringLiteral("Reply")); },
+         [this, depth] { return navigator->depth() > depth; }},
+        {"SIMD button",
+         [](ChatChrome& band) -> QWidget* {
+             return band.backendPicker() != nullptr ? band.backendPicker()->buttons().at(1) : nullptr;
+         },
+         [loads] { return standin::callCount("KessalAIChatLoadModel") > loads; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChatChrome* band = chrome(*chat);
+        ASSERT_NE(band, nullptr);
+        ASSERT_NO_FATAL_FAILURE(clickThroughPoll(*chat, c.target(*band)));
+        EXPECT_TRUE(waitFor(c.landed));
+        while (navigator->depth() > depth) {
+            navigator->pop();
+            settle();
+        }
+        EXPECT_EQ(chrome(*chat), band) << "the band is the one built for the chat";
+    }
+}
+
+TEST_F(ChatPageChromeTest, InALibraryChatTheIndexedAndRetrievedChipsOpenTheirSheets) {
+    AIChatPage* chat = openPage();
+    ASSERT_NO_FATAL_FAILURE(openLibraryChat(*chat, KessalJson::array()));
+    TempSaveFolder::writeText(AIProjectStorage::projectDir(library) + "/rows.jsonl",
+                              R"({"source": "a.md", "text": "one"})"
+                              "\n"
+                              R"({"source": "b.md", "text": "two"})"
+                              "\n");
+    // The chat reopened: its last turn holds the hits of its last reply.
+    AIProjectStorage::saveChat(
+        "chat_2", library, QString(kModel), QStringLiteral("Small"),
+        KessalJson::array(
+            {KessalJson{{"user", "q"}, {"assistant", "a"}, {"rag_hits", KessalJson::array({hit("a.md", 0.9)})}}}),
+        nullptr);
+    chat->controller().refreshAll();
+    ASSERT_TRUE(waitFor([chat] { return chat->controller().state().projectChats.size() == 2; }));
+    for (const AIProjectChatSummary& row : chat->controller().state().projectChats) {
+        if (row.id == "chat_2") {
+            chat->navigation().selectChat(row);
+        }
+    }
+    ASSERT_TRUE(waitFor([chat] { return chat->controller().state().chatId() == "chat_2"; }));
+    settle();
+
+    ChatChrome* band = chrome(*chat);
+    ASSERT_NE(band, nullptr);
+    EXPECT_EQ(band->title()->text(), chat->controller().titleForRepo(QString(kModel)).value_or(QString()))
+        << "the model's title in the library lane";
+    ChatStatChipView* indexed = chip(*band, QStringLiteral("Indexed"));
+    ASSERT_NE(indexed, nullptr);
+    EXPECT_EQ(indexed->chip().value, "2");
+    ChatStatChipView* retrieved = chip(*band, QStringLiteral("Retrieved"));
+    ASSERT_NE(retrieved, nullptr);
+    EXPECT_EQ(retrieved->chip().value, "1");
+
+    const int depth = navigator->depth();
+    ASSERT_NO_FATAL_FAILURE(clickThroughPoll(*chat, retrieved));
+    ASSERT_TRUE(waitFor([this] { return top<RagChunksSheet>() != nullptr; }));
+    EXPECT_TRUE(labelsOf(top<RagChunksSheet>()).contains("Retrieved chunks"));
+    EXPECT_TRUE(labelsOf(top<RagChunksSheet>()).contains("What the model saw for the last reply"));
+    navigator->pop();
+    settle();
+    ASSERT_EQ(navigator->depth(), depth);
+
+    ASSERT_NO_FATAL_FAILURE(clickThroughPoll(*chat, chip(*chrome(*chat), QStringLiteral("Indexed"))));
+    ASSERT_TRUE(waitFor([this] { return top<LibraryChunksSheet>() != nullptr; }));
+    EXPECT_TRUE(labelsOf(top<LibraryChunksSheet>()).join('\n').contains("2 chunks across 2 document(s)"));
+}
+
+TEST_F(ChatPageChromeTest, InAThreadTheBandShowsTheThreadsTitleAndRecalledOpensItsRows) {
+    AIChatPage* chat = openPage();
+    ASSERT_NO_FATAL_FAILURE(openThread(
+        *chat,
+        KessalJson::array({KessalJson{{"user", "q"},
+                                      {"assistant", "a"},
+                                      {"rag_hits", KessalJson::array({hit("memory", 0.5), hit("memory", 0.4)})}}})));
+    ChatChrome* band = chrome(*chat);
+    ASSERT_NE(band, nullptr);
+    EXPECT_EQ(band->title()->text(), chat->controller().zarnikThreadTitle());
+    EXPECT_TRUE(band->title()->text().startsWith("Echo")) << band->title()->text().toStdString();
+    ChatStatChipView* recalled = chip(*band, QStringLiteral("Recalled"));
+    ASSERT_NE(recalled, nullptr);
+    EXPECT_EQ(recalled->chip().value, "2");
+
+    ASSERT_NO_FATAL_FAILURE(clickThroughPoll(*chat, recalled));
+    ASSERT_TRUE(waitFor([this] { return top<RagChunksSheet>() != nullptr; }));
+    EXPECT_TRUE(labelsOf(top<RagChunksSheet>()).contains("Recalled aurn rows"));
+    EXPECT_TRUE(labelsOf(top<RagChunksSheet>()).contains("Keyword aurn rows used for the last reply"));
+}
+
+}  // namespace chat_page_chrome_test

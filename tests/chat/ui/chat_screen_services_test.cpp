@@ -1,0 +1,70 @@
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "chat/ui/chat_screen_services.h"
+#include "rag_ui_window.h"
+
+namespace chat_screen_services_test {
+
+class ChatScreenServicesTest : public RagUiTest {
+protected:
+    QPushButton* button(const QString& label) {
+        for (QPushButton* candidate : navigator->top()->content()->findChildren<QPushButton*>()) {
+            if (candidate->text() == label) {
+                return candidate;
+            }
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(ChatScreenServicesTest, TheTextPromptGivesTheTrimmedTextOnlyWhenCreated) {
+    AIChatServices services = chatScreenServices(page, [] {});
+    struct Case {
+        const char* name;
+        const char* typed;
+        bool create;
+        std::optional<QString> result;
+    };
+    const Case cases[] = {
+        {"created", "  Notes  ", true, QStringLiteral("Notes")},
+        {"cancelled", "Notes", false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFuture<std::optional<QString>> answer = services.promptText("New library", "Project name");
+        settle();
+        auto* field = navigator->top()->content()->findChild<QLineEdit*>();
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->placeholderText(), "Project name");
+        QTest::keyClicks(field, c.typed);
+        ASSERT_NE(button(c.create ? "Create" : "Cancel"), nullptr);
+        button(c.create ? "Create" : "Cancel")->click();
+        ASSERT_TRUE(waitFor([&] { return answer.isFinished(); }));
+        ASSERT_EQ(answer.resultCount(), 1);
+        EXPECT_EQ(answer.result(), c.result);
+        settle();
+    }
+}
+
+TEST_F(ChatScreenServicesTest, ADialogAnswersWithTheChosenButtonsValueAndNoticesShowAboveThePage) {
+    AIChatServices services = chatScreenServices(page, [] {});
+    QFuture<QVariant> answer = services.dialog(
+        {"Reset zarnik thread?",
+         "Clear messages keeps the current Spark vibe.",
+         {{"Cancel", QVariant()}, {"Clear messages", QStringLiteral("clear")}, {"Delete thread", "delete", true}}});
+    settle();
+    ASSERT_NE(button("Clear messages"), nullptr);
+    button("Clear messages")->click();
+    ASSERT_TRUE(waitFor([&] { return answer.isFinished(); }));
+    EXPECT_EQ(answer.result().toString(), "clear");
+
+    services.notice("Deleted zarnik thread", std::chrono::seconds(4), true);
+    EXPECT_EQ(notice(), "Deleted zarnik thread");
+    EXPECT_TRUE(noticeIsError());
+}
+
+}  // namespace chat_screen_services_test

@@ -1,0 +1,435 @@
+#include "chat/ui/conversation_view.h"
+
+#include <cstdlib>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QLabel>
+#include <QMimeData>
+#include <QPointer>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextDocument>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "app/shown_text.h"
+#include "chat/ai_chat_state.h"
+#include "chat/conversation_rules.h"
+#include "chat/ui/chat_bubble.h"
+#include "chat/ui/conversation_list.h"
+#include "chat/ui/conversation_turns_model.h"
+#include "chat/ui/rag_chunks_panel.h"
+#include "chat/ui/streamed_text.h"
+#include "engine/kessal_json.h"
+#include "persona/ui/emoji_pop_in.h"
+#include "support/screen_fit.h"
+#include "support/widget_shot.h"
+#include "widgets/app_theme.h"
+#include "widgets/chat_input_field.h"
+
+namespace conversation_view_test {
+
+class ConversationViewTest : public ::testing::Test {
+protected:
+    ConversationViewTest()
+        : view([this](const QString& text) {
+              sent << text;
+              return true;
+          }) {
+        state.open = chat_session::LibraryChat{"p", "c", "m/small", std::nullopt};
+        state.status = kessal_json::parse(R"({"loaded": true})");
+        view.resize(800, 700);
+        view.show();
+    }
+
+    void show() {
+        view.setState(state, false);
+        QApplication::processEvents();
+    }
+    void addTurns(int count) {
+        for (int i = 0; i < count; ++i) {
+            state.turns.push_back({{"user", "question " + std::to_string(i)},
+                                   {"assistant", "An answer of a few words, number " + std::to_string(i) + "."}});
+        }
+    }
+    void streamInto(const std::string& text) {
+        state.task = {{"phase", "chat_generate"}};
+        state.turns.back()["assistant_raw"] = text;
+        state.turns.back()["assistant"] = text;
+        show();
+    }
+    ConversationTurnRow* lastRow() const { return view.list()->rowWidget(view.model()->rowCount() - 1); }
+
+    AIChatState state;
+    QStringList sent;
+    ConversationView view;
+};
+
+TEST_F(ConversationViewTest, AStreamedChunkChangesOnlyTheLastRow) {
+    addTurns(40);
+    state.turns.push_back({{"user", "and now?"}, {"assistant", ""}});
+    state.task = {{"phase", "chat_generate"}, {"detail", "prefill 20%"}};
+    show();
+    ASSERT_NE(lastRow(), nullptr);
+    ASSERT_NE(lastRow()->generatingLabel(), nullptr);
+    EXPECT_EQ(lastRow()->generatingLabel()->text(), QStringLiteral("prefill 20%"));
+    EXPECT_EQ(lastRow()->replyBubble(), nullptr);
+
+    ConversationTurnRow* before = view.list()->rowWidget(39);
+    ASSERT_NE(before, nullptr);
+    QSignalSpy changed(view.model(), &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(view.model(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(view.model(), &QAbstractItemModel::rowsInserted);
+    std::string text;
+    for (const char* chunk : {"The ", "answer ", "<b>grows</b> &  on."}) {
+        text += chunk;
+        streamInto(text);
+    }
+    EXPECT_EQ(reset.count(), 0);
+    EXPECT_EQ(inserted.count(), 0);
+    ASSERT_EQ(changed.count(), 3);
+    for (const auto& args : changed) {
+        EXPECT_EQ(args.at(0).toModelIndex().row(), 40);
+        EXPECT_EQ(args.at(1).toModelIndex().row(), 40);
+    }
+    EXPECT_EQ(view.list()->rowWidget(39), before);
+    ASSERT_NE(lastRow()->replyBubble(), nullptr);
+    const StreamedText* streamed = lastRow()->replyBubble()->streamed();
+    EXPECT_EQ(streamed->shownText(), QStringLiteral("The answer <b>grows</b> &  on. ▍")) << "stream text stays text";
+    EXPECT_TRUE(streamed->isVisible());
+    EXPECT_EQ(streamed->contextMenuPolicy(), Qt::NoContextMenu);
+    EXPECT_FALSE(lastRow()->replyBubble()->body()->isVisible()) << "nothing selectable while streaming";
+
+    state.task = {{"phase", "idle"}};
+    show();
+    EXPECT_EQ(lastRow()->replyBubble()->body()->text(), QStringLiteral("The answer <b>grows</b> &  on."));
+    EXPECT_TRUE(lastRow()->replyBubble()->body()->isVisible());
+    EXPECT_FALSE(lastRow()->replyBubble()->streamed()->isVisible());
+    EXPECT_EQ(lastRow()->replyBubble()->body()->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(lastRow()->replyBubble()->body()->textInteractionFlags() & Qt::TextSelectableByMouse);
+    saveWidgetShot(view, "conversation_view_wide");
+    view.resize(440, 700);
+    QApplication::processEvents();
+    saveWidgetShot(view, "conversation_view_narrow");
+}
+
+// Each chunk is appended to the shown text; after many the bubble shows the whole reply with the cursor, in lines
+// and paragraphs as the reply has them, and it grows with its text. A text that does not go on from the shown
+// one (the thinking split moved it) replaces it.
+TEST_F(ConversationViewTest, AfterManyChunksTheStreamingBubbleShowsTheWholeReplyAndTheCursor) {
+    state.turns.push_back({{"user", "Tell me a story."}, {"assistant", ""}});
+    std::string reply;
+    streamInto("Once");
+    reply = "Once";
+    const ChatBubble* bubble = lastRow()->replyBubble();
+    ASSERT_NE(bubble, nullptr);
+    const int firstHeight = bubble->height();
+    for (int chunk = 1; chunk <= 120; ++chunk) {
+        reply += chunk % 15 == 0 ? "\n\nA new part <i>&amp;</i>" : chunk % 7 == 0 ? " upon a line.\n" : " a time";
+        streamInto(reply);
+    }
+    ASSERT_EQ(lastRow()->replyBubble(), bubble) << "chunks change the bubble in place";
+    EXPECT_EQ(bubble->streamed()->shownText(), QString::fromStdString(reply) + QStringLiteral(" ▍"));
+    EXPECT_GT(bubble->height(), 4 * firstHeight);
+    // The text painted: the bubble's lower part holds ink as its upper part does.
+    const QImage shot = lastRow()->grab().toImage();
+    const auto inkRows = [&shot](int fromY, int toY) {
+        int rows = 0;
+        for (int y = fromY; y < toY; ++y) {
+            for (int x = 0; x < shot.width() / 2; ++x) {
+                if (qGray(shot.pixel(x, y)) > 180) {
+                    ++rows;
+                    break;
+                }
+            }
+        }
+        return rows;
+    };
+    EXPECT_GT(inkRows(shot.height() / 2, shot.height()), 0);
+
+    const int longHeight = bubble->height();
+    streamInto("Once upon a time, in short.");
+    ASSERT_EQ(lastRow()->replyBubble(), bubble);
+    EXPECT_EQ(bubble->streamed()->shownText(), QStringLiteral("Once upon a time, in short. ▍"));
+    EXPECT_LT(bubble->height(), longHeight);
+}
+
+TEST_F(ConversationViewTest, ALongThreadMakesOnlyTheRowsInView) {
+    addTurns(3000);
+    show();
+    EXPECT_NE(lastRow(), nullptr);
+    EXPECT_EQ(view.list()->rowWidget(0), nullptr);
+    view.list()->verticalScrollBar()->setValue(0);
+    QApplication::processEvents();
+    EXPECT_NE(view.list()->rowWidget(0), nullptr);
+    EXPECT_EQ(view.list()->rowWidget(1500), nullptr);
+    // Far out of view, the end's rows are dropped; back at the end they are made again with their text.
+    EXPECT_EQ(view.list()->rowWidget(2999), nullptr);
+    view.list()->scrollToEnd();
+    ASSERT_NE(lastRow(), nullptr);
+    EXPECT_EQ(lastRow()->userBubble()->body()->text(), QStringLiteral("question 2999"));
+}
+
+TEST_F(ConversationViewTest, BubblesShowTextAsWrittenAndPeersByName) {
+    state.turns.push_back({{"user", "<b>bold?</b>"}, {"assistant", "<i>no</i>"}});
+    state.turns.push_back({{"user", "hello from afar"}, {"assistant", "hi"}, {"remote", true}});
+    show();
+    const ConversationTurnRow* local = view.list()->rowWidget(0);
+    ASSERT_NE(local, nullptr);
+    EXPECT_EQ(local->userBubble()->body()->text(), QStringLiteral("<b>bold?</b>"));
+    EXPECT_EQ(local->userBubble()->body()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(local->replyBubble()->body()->contextMenuPolicy(), Qt::DefaultContextMenu);
+    EXPECT_FALSE(local->userBubble()->peerLabel()->isVisible());
+    const ConversationTurnRow* remote = view.list()->rowWidget(1);
+    ASSERT_NE(remote, nullptr);
+    EXPECT_EQ(remote->userBubble()->peerLabel()->text(), QStringLiteral("peer"));
+    EXPECT_EQ(remote->replyBubble()->peerLabel()->text(), QStringLiteral("peer"));
+    EXPECT_TRUE(remote->replyBubble()->peerLabel()->isVisible());
+    EXPECT_FALSE(remote->replyBubble()->peerFace()->isVisible());
+}
+
+TEST_F(ConversationViewTest, EnterSendsAndShiftEnterAddsALine) {
+    addTurns(1);
+    show();
+    QTest::keyClicks(view.field(), "first");
+    QTest::keyClick(view.field(), Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(view.field(), "second");
+    EXPECT_TRUE(sent.isEmpty());
+    QTest::keyClick(view.field(), Qt::Key_Return);
+    EXPECT_EQ(sent, QStringList(QStringLiteral("first\nsecond")));
+    EXPECT_TRUE(view.field()->toPlainText().isEmpty());
+    EXPECT_TRUE(view.field()->placeholderText().contains(QStringLiteral("Shift+Enter")));
+
+    QTest::keyClicks(view.field(), "again");
+    view.sendButton()->click();
+    EXPECT_EQ(sent.size(), 2);
+}
+
+TEST_F(ConversationViewTest, TheFieldGrowsUpToFourLines) {
+    addTurns(1);
+    show();
+    const int oneLine = view.field()->height();
+    std::vector<int> heights;
+    for (int line = 2; line <= 6; ++line) {
+        QTest::keyClick(view.field(), Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(view.field(), "more");
+        QApplication::processEvents();
+        heights.push_back(view.field()->height());
+    }
+    EXPECT_GT(heights[0], oneLine);
+    EXPECT_GT(heights[2], heights[0]) << "four lines are taller than two";
+    EXPECT_EQ(heights[4], heights[2]) << "beyond four lines the field scrolls";
+    EXPECT_TRUE(sent.isEmpty());
+}
+
+TEST_F(ConversationViewTest, CtrlVWithAnEmptyClipboardLeavesTheMessageAndAPastedTextGrowsTheFieldAtOnce) {
+    show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    view.field()->setFocus();
+    const int oneLine = view.field()->height();
+    QApplication::clipboard()->setMimeData(new QMimeData);
+    QTest::keyClick(view.windowHandle(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(view.field()->toPlainText(), "");
+    QApplication::clipboard()->setText(QStringLiteral("one\ntwo\nthree"));
+    QTest::keyClick(view.windowHandle(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(view.field()->toPlainText(), "one\ntwo\nthree");
+    EXPECT_EQ(view.field()->height(), oneLine + 2 * view.field()->fontMetrics().lineSpacing());
+    QApplication::clipboard()->clear();
+}
+
+TEST_F(ConversationViewTest, TheHeaderBandTakesAtMostAThirdOfTheViewAndScrollsBeyond) {
+    addTurns(3);
+    show();
+    auto* band = new QLabel(QStringLiteral("band"));
+    band->setMinimumHeight(220);
+    view.setChrome(band);
+    // 700 high as at 1280 × 800; 344 high as the same window at 200 %.
+    for (const int height : {700, 344}) {
+        SCOPED_TRACE(height);
+        view.resize(800, height);
+        QApplication::processEvents();
+        const QWidget* box = band->parentWidget()->parentWidget();
+        // The view may not shrink below what its rows need.
+        const int shown = view.height();
+        EXPECT_EQ(box->height(), std::min(220, shown / 3));
+        EXPECT_GE(view.list()->height(), shown - shown / 3 - view.field()->height() - 40);
+        EXPECT_TRUE(band->isVisible());
+    }
+}
+
+TEST_F(ConversationViewTest, WhileAReplyRunsNothingIsSent) {
+    addTurns(1);
+    show();
+    QTest::keyClicks(view.field(), "queued");
+    state.replyPhase = ReplyPhase::generating;
+    show();
+    EXPECT_FALSE(view.sendButton()->isEnabled());
+    EXPECT_FALSE(view.field()->isEnabled());
+    EXPECT_EQ(view.field()->placeholderText(), QStringLiteral("Loading…"));
+    view.sendButton()->click();
+    QTest::keyClick(view.field(), Qt::Key_Return);
+    EXPECT_TRUE(sent.isEmpty());
+}
+
+TEST_F(ConversationViewTest, EmptyChatHintAndErrorLine) {
+    state.status = kessal_json::parse(R"({"loaded": false})");
+    state.error = QStringLiteral("list refresh failed");
+    show();
+    EXPECT_TRUE(view.emptyHint()->isVisible());
+    EXPECT_EQ(view.emptyHint()->text(), QStringLiteral("Tap Tiled, SIMD, or WebGPU to mount"));
+    EXPECT_TRUE(view.errorLine()->isVisible());
+    EXPECT_EQ(view.errorLine()->text(), QStringLiteral("list refresh failed"));
+    saveWidgetShot(view, "conversation_view_empty");
+    addTurns(1);
+    show();
+    EXPECT_FALSE(view.emptyHint()->isVisible());
+    EXPECT_TRUE(view.list()->isVisible());
+}
+
+TEST_F(ConversationViewTest, EachReactionPopsInAgainInTheThreadLane) {
+    addTurns(2);
+    state.popEmojiFile = QStringLiteral("missing.png");
+    state.popSeq = 1;
+    show();
+    EXPECT_EQ(view.popIn(), nullptr) << "the library lane has no pop-in";
+
+    state.open = chat_session::Thread{"t", std::nullopt, "m/small", {}};
+    show();
+    QPointer<EmojiPopIn> first = view.popIn();
+    ASSERT_FALSE(first.isNull());
+    EXPECT_TRUE(first->isVisible());
+    const QRect inList(first->mapTo(&view, QPoint(0, 0)), first->size());
+    const QRect list(view.list()->mapTo(&view, QPoint(0, 0)), view.list()->size());
+    EXPECT_TRUE(list.contains(inList));
+    EXPECT_GT(inList.left(), list.center().x());
+    EXPECT_GT(inList.top(), list.center().y());
+
+    show();
+    EXPECT_EQ(view.popIn(), first.data()) << "the same reaction keeps its pop-in";
+    state.popSeq = 2;
+    show();
+    EXPECT_TRUE(first.isNull());
+    ASSERT_NE(view.popIn(), nullptr);
+    state.popEmojiFile.reset();
+    show();
+    EXPECT_EQ(view.popIn(), nullptr);
+}
+
+TEST_F(ConversationViewTest, RetrievalPanelsAskThePageToToggleAndOpen) {
+    addTurns(1);
+    state.turns.push_back({{"user", "what do the notes say?"},
+                           {"assistant", "They say two things."},
+                           {"rag_hits", KessalJson::array({{{"text", "first note"}, {"score", 0.8}}})}});
+    state.expandedRagTurns = {1};
+    show();
+    ConversationTurnRow* row = view.list()->rowWidget(1);
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->panel(), nullptr);
+    EXPECT_EQ(view.list()->rowWidget(0)->panel(), nullptr);
+    QSignalSpy toggles(&view, &ConversationView::panelToggleRequested);
+    QSignalSpy opens(&view, &ConversationView::panelFullViewRequested);
+    auto* title = row->panel()->findChild<QLabel*>("ragPanelTitle");
+    ASSERT_NE(title, nullptr);
+    QTest::mouseClick(title, Qt::LeftButton, {}, title->rect().center());
+    auto* openFull = row->panel()->findChild<QToolButton*>("ragOpenFull");
+    ASSERT_NE(openFull, nullptr);
+    openFull->click();
+    ASSERT_EQ(toggles.count(), 1);
+    EXPECT_EQ(toggles.at(0).at(0).toInt(), 1);
+    ASSERT_EQ(opens.count(), 1);
+    EXPECT_EQ(opens.at(0).at(0).toInt(), 1);
+
+    // Closing an earlier turn's panel rebuilds that row only.
+    QSignalSpy changed(view.model(), &QAbstractItemModel::dataChanged);
+    state.turns.push_back({{"user", "next"}, {"assistant", "ok"}});
+    show();
+    changed.clear();
+    state.expandedRagTurns.clear();
+    show();
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toModelIndex().row(), 1);
+    EXPECT_FALSE(view.model()->turn(1).hitsExpanded);
+    // The rebuilt row keeps its room above the next one.
+    const QRect rebuilt = view.list()->rowWidget(1)->geometry();
+    EXPECT_GT(rebuilt.height(), 0);
+    EXPECT_GT(view.list()->rowWidget(2)->geometry().top(), rebuilt.bottom());
+    saveWidgetShot(view, "conversation_view_panel");
+}
+
+// A reply of megabytes would take the UI thread for minutes to lay out: the bubble shows its head, and the button
+// under it asks for the whole reply, which the turn still holds. The head stays as it is while the reply streams on.
+TEST_F(ConversationViewTest, AHugeReplyShowsItsHeadAndCopiesWhole) {
+    state.turns.push_back({{"user", "Tell me everything."}, {"assistant", ""}});
+    const std::string reply(3 * 1024 * 1024, 'w');
+    streamInto(reply.substr(0, reply.size() / 2));
+    ConversationTurnRow* row = lastRow();
+    ASSERT_NE(row, nullptr);
+    const ChatBubble* bubble = row->replyBubble();
+    ASSERT_NE(bubble, nullptr);
+    streamInto(reply);
+    ASSERT_EQ(lastRow(), row);
+    EXPECT_EQ(row->replyBubble(), bubble);
+    state.task = {{"phase", "idle"}};
+    show();
+    row = lastRow();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->replyBubble()->body()->text(),
+              QString(shown_text::kMaxBubbleChars, 'w') + QString::fromUtf8("\n… (cut)"));
+
+    auto* copy = row->findChild<QToolButton*>("copyWholeReply");
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(copy->isVisible());
+    QSignalSpy asked(&view, &ConversationView::copyWholeReplyRequested);
+    QTest::mousePress(copy, Qt::LeftButton, {}, copy->rect().center());
+    QApplication::processEvents();
+    QTest::mouseRelease(copy, Qt::LeftButton, {}, copy->rect().center());
+    ASSERT_EQ(asked.count(), 1);
+    const int turn = asked.at(0).at(0).toInt();
+    EXPECT_EQ(turn, static_cast<int>(state.turns.size()) - 1);
+    EXPECT_EQ(conversation_rules::wholeReply(state, turn).size(), qsizetype(reply.size()));
+    EXPECT_EQ(state.turns.back()["assistant"].get<std::string>().size(), reply.size());
+}
+
+}  // namespace conversation_view_test
+
+TEST(ChatInputFieldTest, UnderTheAppLookItsLinesShowWhole) {
+    AppLookForScreens look;
+    ChatInputField field;
+    field.resize(600, 40);
+    field.show();
+    const auto showsWhole = [&field](int lines) {
+        const int text = field.fontMetrics().lineSpacing() * lines + 2 * int(field.document()->documentMargin());
+        return field.viewport()->height() >= text;
+    };
+    EXPECT_TRUE(showsWhole(1)) << "the styled border and padding must not clip the line";
+    for (int line = 2; line <= 4; ++line) {
+        QTest::keyClick(&field, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(&field, "more");
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(showsWhole(4));
+}
+
+TEST(ChatBubbleTest, TheStreamingCursorIsAmber) {
+    AppLookForScreens look;
+    ChatBubble bubble({.text = QStringLiteral("Growing"), .streaming = true});
+    bubble.resize(bubble.sizeHint());
+    QImage picture(bubble.size(), QImage::Format_ARGB32);
+    picture.fill(Qt::black);
+    bubble.render(&picture);
+    const QColor amber = QColor::fromRgba(AppColors::kChatAmberAccent);
+    int amberPixels = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            amberPixels += std::abs(pixel.red() - amber.red()) < 24 && std::abs(pixel.green() - amber.green()) < 24 &&
+                           std::abs(pixel.blue() - amber.blue()) < 24;
+        }
+    }
+    EXPECT_GT(amberPixels, 10);
+}
