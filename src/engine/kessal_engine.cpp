@@ -77,10 +77,6 @@ void KessalEngine::bindJoltLibForNativeBoot() {
     setJoltLib(joltLibPath());
 }
 
-void KessalEngine::bindJoltLibForHandle(std::uint64_t handle) {
-    fromHandle(handle)->bindJoltLibForNativeBoot();
-}
-
 std::string KessalEngine::lastError() const {
     return kessal_reply::readCString(call<KessalExport::KessalGetLastError>(m_handle));
 }

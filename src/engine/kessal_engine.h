@@ -55,7 +55,6 @@ public:
     static std::string joltLibPath();
     void setJoltLib(const std::string& path);
     void bindJoltLibForNativeBoot();
-    static void bindJoltLibForHandle(std::uint64_t handle);
 
     // The last error text of the handle; "" when there is none. Never throws for a null or malformed text.
     std::string lastError() const;

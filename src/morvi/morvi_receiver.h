@@ -44,7 +44,6 @@ public:
     void dispose();
 
     bool isListening() const;
-    bool isDisposed() const { return m_disposed; }
     // The bound port while listening, else 0.
     std::uint16_t localPort() const;
     // Why the last start() bound nothing (none after a bind, and before any start()).

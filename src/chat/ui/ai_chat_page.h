@@ -36,7 +36,6 @@ public:
 
     AIChatController& controller() const { return *m_chat; }
     AIChatNavigation& navigation() const { return *m_navigation; }
-    AIChatHousekeeping& housekeeping() const { return *m_housekeeping; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

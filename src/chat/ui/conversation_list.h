@@ -25,7 +25,6 @@ public:
     void scrollToEnd();
     // The row's widget when it has been made.
     ConversationTurnRow* rowWidget(int row) const;
-    int madeRows() const { return static_cast<int>(m_widgets.size()); }
 
 signals:
     void panelToggleRequested(int turn);

@@ -31,7 +31,6 @@ void ConversationTurnRow::clear() {
     m_replyBubble = nullptr;
     m_generatingLabel = nullptr;
     m_panel = nullptr;
-    m_reactionRow = nullptr;
 }
 
 void ConversationTurnRow::setInput(const Input& input) {
@@ -86,8 +85,7 @@ void ConversationTurnRow::setInput(const Input& input) {
         }
     }
     if (view.hasReactions) {
-        m_reactionRow = new SentenceReactionRow(*input.reactions, this);
-        add(m_reactionRow);
+        add(new SentenceReactionRow(*input.reactions, this));
     }
     updateGeometry();
 }

@@ -35,7 +35,6 @@ public:
     // The generating row's text, or null.
     QLabel* generatingLabel() const { return m_generatingLabel; }
     RagChunksPanel* panel() const { return m_panel; }
-    QWidget* reactionRow() const { return m_reactionRow; }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -61,5 +60,4 @@ private:
     ChatBubble* m_replyBubble = nullptr;
     QLabel* m_generatingLabel = nullptr;
     RagChunksPanel* m_panel = nullptr;
-    QWidget* m_reactionRow = nullptr;
 };
