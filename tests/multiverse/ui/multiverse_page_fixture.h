@@ -15,6 +15,7 @@
 #include "engine/kessal_engine.h"
 #include "engine/kessal_workers.h"
 #include "engine/ui/frame_ticker.h"
+#include "multiverse/planet_claim_store.h"
 #include "multiverse/ui/multiverse_page.h"
 #include "multiverse/world_test_support.h"
 #include "onboarding/ui/onboarding_gate.h"
@@ -34,6 +35,9 @@ protected:
         const QWidget outsideAnyNavigator;
         OnboardingGate::maybeShow(&outsideAnyNavigator, nullptr);
         m_world.onboarding.setHatchIntroSeen(true);
+        // The claim store lives for the whole process: each test starts with no claims, whatever ran before.
+        TempSaveFolder::writeText(m_world.folder.path("planet_claims.json"), R"({"claimed": [], "builds": {}})");
+        PlanetClaimStore::instance().load();
         m_navigator = std::make_unique<AppNavigator>();
         m_navigator->resize(800, 500);
     }
