@@ -23,7 +23,7 @@ using namespace chat_action;
 const QString kBuddyThreadPrefix = QStringLiteral("buddy_");
 
 ChatDialogButton cancelButton(QVariant value = false) {
-    return {QStringLiteral("Cancel"), std::move(value), false};
+    return {.label = QStringLiteral("Cancel"), .value = std::move(value), .destructive = false};
 }
 
 QString libraryDeleteMessage(const QString& name, long long documents, long long chunks, std::size_t chats) {
@@ -81,7 +81,7 @@ ChatDialogRequest threadDeleteDialog(const ThreadDeletion& deletion) {
         request.message = "Delete " + deletion.phrase + " and its dero2 aurn-RAG store?\n\nThis cannot be undone.";
     }
     request.message.remove(QStringLiteral("**"));
-    request.buttons = {cancelButton(), {QStringLiteral("Delete"), true, true}};
+    request.buttons = {cancelButton(), {.label = QStringLiteral("Delete"), .value = true, .destructive = true}};
     return request;
 }
 
@@ -99,9 +99,10 @@ QFuture<void> deleteProjectNow(AIChatController& chat, const QString& projectId)
         }
     }
     const std::size_t chats = AIProjectStorage::listChats(projectId).size();
-    ChatDialogRequest request{QStringLiteral("Delete library?"),
-                              libraryDeleteMessage(name, documents, chunks, chats),
-                              {cancelButton(), {QStringLiteral("Delete"), true, true}}};
+    ChatDialogRequest request{
+        .title = QStringLiteral("Delete library?"),
+        .message = libraryDeleteMessage(name, documents, chunks, chats),
+        .buttons = {cancelButton(), {.label = QStringLiteral("Delete"), .value = true, .destructive = true}}};
     return after<QVariant>(chat, chat.services().dialog(request), [&chat, projectId, name](QVariant answer) {
         if (!confirmed(answer)) {
             return done();
@@ -174,7 +175,9 @@ QFuture<void> clearHistoryNow(AIChatController& chat) {
             ? "Delete all messages with " + chat.titleForRepo(state.repoId()).value_or(QString()) + "."
             : "Delete all messages and reset aurn-RAG memory for " + chat.zarnikThreadTitle() + ".";
     ChatDialogRequest request{
-        QStringLiteral("Clear this chat?"), message, {cancelButton(), {QStringLiteral("Clear"), true, false}}};
+        .title = QStringLiteral("Clear this chat?"),
+        .message = message,
+        .buttons = {cancelButton(), {.label = QStringLiteral("Clear"), .value = true, .destructive = false}}};
     return after<QVariant>(chat, chat.services().dialog(request), [&chat](QVariant answer) {
         const AIChatState& state = chat.state();
         if (!confirmed(answer) || (!state.libraryChatOpen() && !state.threadId()) || refusedWhileReplying(chat)) {
@@ -228,12 +231,14 @@ QFuture<void> AIChatHousekeeping::zarnikChatTrashAction() {
         if (!chat.state().threadId()) {
             return clearHistoryNow(chat);
         }
-        ChatDialogRequest request{QStringLiteral("Reset zarnik thread?"),
-                                  "Clear messages keeps the current " + styleWord(chat.state().threadStyle()) +
-                                      " vibe.\n\nDelete thread wipes everything permanently.",
-                                  {cancelButton(QVariant()),
-                                   {QStringLiteral("Clear messages"), QStringLiteral("clear"), false},
-                                   {QStringLiteral("Delete thread"), QStringLiteral("delete"), true}}};
+        ChatDialogRequest request{
+            .title = QStringLiteral("Reset zarnik thread?"),
+            .message = "Clear messages keeps the current " + styleWord(chat.state().threadStyle()) +
+                       " vibe.\n\nDelete thread wipes everything permanently.",
+            .buttons = {
+                cancelButton(QVariant()),
+                {.label = QStringLiteral("Clear messages"), .value = QStringLiteral("clear"), .destructive = false},
+                {.label = QStringLiteral("Delete thread"), .value = QStringLiteral("delete"), .destructive = true}}};
         return after<QVariant>(chat, chat.services().dialog(request), [&chat](QVariant answer) {
             const QString choice = answer.typeId() == QMetaType::QString ? answer.toString() : QString();
             if (choice == QStringLiteral("clear")) {

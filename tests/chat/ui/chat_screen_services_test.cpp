@@ -52,10 +52,12 @@ TEST_F(ChatScreenServicesTest, TheTextPromptGivesTheTrimmedTextOnlyWhenCreated) 
 
 TEST_F(ChatScreenServicesTest, ADialogAnswersWithTheChosenButtonsValueAndNoticesShowAboveThePage) {
     AIChatServices services = chatScreenServices(page, [] {});
-    QFuture<QVariant> answer = services.dialog(
-        {"Reset zarnik thread?",
-         "Clear messages keeps the current Spark vibe.",
-         {{"Cancel", QVariant()}, {"Clear messages", QStringLiteral("clear")}, {"Delete thread", "delete", true}}});
+    QFuture<QVariant> answer =
+        services.dialog({.title = "Reset zarnik thread?",
+                         .message = "Clear messages keeps the current Spark vibe.",
+                         .buttons = {{.label = "Cancel", .value = QVariant()},
+                                     {.label = "Clear messages", .value = QStringLiteral("clear")},
+                                     {.label = "Delete thread", .value = "delete", .destructive = true}}});
     settle();
     ASSERT_NE(button("Clear messages"), nullptr);
     button("Clear messages")->click();
