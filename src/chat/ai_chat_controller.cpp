@@ -323,7 +323,7 @@ void AIChatController::update(const std::function<void(AIChatState&)>& change) {
 
 void AIChatController::snack(const QString& text, std::chrono::milliseconds duration, bool isError) {
     if (m_mounted && m_services.notice) {
-        m_services.notice(text, duration, isError);
+        m_services.notice(AppNotice{.text = text, .duration = duration, .error = isError});
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "app/app_notice_controller.h"
 #include "chat/ai_chat_settings.h"
 #include "engine/kessal_json.h"
 #include "models/ai_inference_backend.h"
@@ -42,7 +43,7 @@ struct AIChatTiming {
 // What the chat hub needs of the screen, the clock and the sound, injected so every flow runs without a display.
 struct AIChatServices {
     // A notice banner; shown only while the hub is open.
-    std::function<void(const QString& text, std::chrono::milliseconds duration, bool error)> notice;
+    std::function<void(const AppNotice& notice)> notice;
     std::function<QFuture<QVariant>(const ChatDialogRequest&)> dialog;
     // A dialog with one text field (the "New library" dialog); none when cancelled.
     std::function<QFuture<std::optional<QString>>(const QString& title, const QString& hint)> promptText;

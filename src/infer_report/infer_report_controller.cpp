@@ -115,7 +115,7 @@ std::int64_t InferReportController::nowMs() const {
 
 void InferReportController::notice(const QString& text) {
     if (mounted() && m_services.notice) {
-        m_services.notice(TelemetryNotice{text, {}, {}, std::chrono::milliseconds(3000)});
+        m_services.notice(AppNotice{.text = text, .duration = std::chrono::milliseconds(3000)});
     }
 }
 
@@ -422,13 +422,15 @@ void InferReportController::exportSaved(const std::optional<TelemetryPdfSaveResu
     } else if (mounted() && m_services.notice) {
         const QString path = result->path;
         const auto reveal = m_services.exporter.reveal;
-        m_services.notice(TelemetryNotice{result->message, QStringLiteral("Show file"),
-                                          [reveal, path] {
-                                              if (reveal) {
-                                                  reveal(path);
-                                              }
-                                          },
-                                          kSavedNotice});
+        m_services.notice(AppNotice{.text = result->message,
+                                    .actionLabel = QStringLiteral("Show file"),
+                                    .action =
+                                        [reveal, path] {
+                                            if (reveal) {
+                                                reveal(path);
+                                            }
+                                        },
+                                    .duration = kSavedNotice});
     }
     exportDone();
 }

@@ -322,6 +322,6 @@ void EntitySharePageState::copyFirstIp() {
         m_services.copyToClipboard(m_status.localIps.front());
     }
     if (m_services.notice) {
-        m_services.notice(QStringLiteral("IP copied"), kCopiedNotice);
+        m_services.notice(AppNotice{.text = QStringLiteral("IP copied"), .duration = kCopiedNotice});
     }
 }

@@ -77,9 +77,7 @@ struct FakeChatScreen {
     // The poll timer is off: tests tick with pollTick().
     AIChatServices services(AIChatTiming timing = {0, 50, 300'000}) {
         AIChatServices s;
-        s.notice = [this](const QString& text, std::chrono::milliseconds duration, bool error) {
-            notices.push_back({text, duration, error});
-        };
+        s.notice = [this](const AppNotice& notice) { notices.push_back({notice.text, notice.duration, notice.error}); };
         s.dialog = [this](const ChatDialogRequest& request) {
             dialogs.push_back(request);
             if (holdNextDialog) {

@@ -83,11 +83,7 @@ QFuture<QStringList> pickDocuments(QWidget* page) {
 AIChatServices chatScreenServices(QWidget* page, std::function<void()> scrollToEnd) {
     const QPointer<QWidget> guard(page);
     AIChatServices services;
-    services.notice = [guard](const QString& text, std::chrono::milliseconds duration, bool error) {
-        if (guard) {
-            showAppNotice(guard, text, AppNoticeOptions{{}, duration, error, {}});
-        }
-    };
+    services.notice = noticesAbove(page);
     services.dialog = [page](const ChatDialogRequest& request) { return showChatDialog(page, request); };
     services.promptText = [page](const QString& title, const QString& hint) { return promptText(page, title, hint); };
     services.settingsSheet = [page](const AIChatSettings& settings) { return showAIChatSettingsSheet(page, settings); };

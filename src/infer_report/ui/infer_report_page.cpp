@@ -32,12 +32,7 @@ constexpr int kReportsTab = 2;
 InferReportServices screenServices(QWidget* page, InferReportServices services) {
     const QPointer<QWidget> guard(page);
     if (!services.notice) {
-        services.notice = [guard](const TelemetryNotice& notice) {
-            if (guard) {
-                showAppNotice(guard, notice.text,
-                              AppNoticeOptions{notice.actionLabel, notice.duration, false, notice.action});
-            }
-        };
+        services.notice = noticesAbove(page);
     }
     if (!services.confirmDelete) {
         services.confirmDelete = [guard](const QString& title) {

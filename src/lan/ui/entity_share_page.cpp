@@ -34,11 +34,7 @@ constexpr int kPollIntervalMs = 500;
 EntityShareServices screenServices(QWidget* page, int pollIntervalMs) {
     const QPointer<QWidget> guard(page);
     EntityShareServices services;
-    services.notice = [guard](const QString& text, std::chrono::milliseconds duration) {
-        if (guard) {
-            showAppNotice(guard, text, AppNoticeOptions{{}, duration, false, {}});
-        }
-    };
+    services.notice = noticesAbove(page);
     services.copyToClipboard = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
     services.mounted = [guard] { return widgetMounted(guard); };
     services.pollIntervalMs = pollIntervalMs;

@@ -51,11 +51,7 @@ QWidget* column(std::initializer_list<QWidget*> parts, int spacing = 8) {
 ModelPipelineServices screenServices(ModelPipelineSheet* sheet, std::function<void()> onChanged) {
     const QPointer<QWidget> guard(sheet);
     ModelPipelineServices services;
-    services.notice = [guard](const QString& text, std::chrono::milliseconds duration) {
-        if (guard) {
-            showAppNotice(guard, text, AppNoticeOptions{{}, duration, false, {}});
-        }
-    };
+    services.notice = noticesAbove(sheet);
     services.confirm = [sheet](const QString& title, const QString& message) {
         return showPipelineConfirm(sheet, title, message);
     };

@@ -64,7 +64,7 @@ TEST_F(ChatScreenServicesTest, ADialogAnswersWithTheChosenButtonsValueAndNotices
     ASSERT_TRUE(waitFor([&] { return answer.isFinished(); }));
     EXPECT_EQ(answer.result().toString(), "clear");
 
-    services.notice("Deleted zarnik thread", std::chrono::seconds(4), true);
+    services.notice({.text = "Deleted zarnik thread", .duration = std::chrono::seconds(4), .error = true});
     EXPECT_EQ(notice(), "Deleted zarnik thread");
     EXPECT_TRUE(noticeIsError());
 }
