@@ -22,7 +22,7 @@ using namespace chat_action;
 
 const QString kBuddyThreadPrefix = QStringLiteral("buddy_");
 
-ChatDialogButton cancelButton(QVariant value = false) {
+AppDialogAction cancelButton(QVariant value = false) {
     return {.label = QStringLiteral("Cancel"), .value = std::move(value), .destructive = false};
 }
 
@@ -69,8 +69,8 @@ ThreadDeletion describeThread(const std::vector<AIZarnikThreadSummary>& threads,
     return deletion;
 }
 
-ChatDialogRequest threadDeleteDialog(const ThreadDeletion& deletion) {
-    ChatDialogRequest request;
+AppDialogRequest threadDeleteDialog(const ThreadDeletion& deletion) {
+    AppDialogRequest request;
     if (deletion.characterName) {
         request.title = QStringLiteral("Delete character chat?");
         request.message =
@@ -81,7 +81,8 @@ ChatDialogRequest threadDeleteDialog(const ThreadDeletion& deletion) {
         request.message = "Delete " + deletion.phrase + " and its dero2 aurn-RAG store?\n\nThis cannot be undone.";
     }
     request.message.remove(QStringLiteral("**"));
-    request.buttons = {cancelButton(), {.label = QStringLiteral("Delete"), .value = true, .destructive = true}};
+    request.actions = {cancelButton(),
+                       {.label = QStringLiteral("Delete"), .value = true, .primary = true, .destructive = true}};
     return request;
 }
 
@@ -99,10 +100,11 @@ QFuture<void> deleteProjectNow(AIChatController& chat, const QString& projectId)
         }
     }
     const std::size_t chats = AIProjectStorage::listChats(projectId).size();
-    ChatDialogRequest request{
+    AppDialogRequest request{
         .title = QStringLiteral("Delete library?"),
         .message = libraryDeleteMessage(name, documents, chunks, chats),
-        .buttons = {cancelButton(), {.label = QStringLiteral("Delete"), .value = true, .destructive = true}}};
+        .actions = {cancelButton(),
+                    {.label = QStringLiteral("Delete"), .value = true, .primary = true, .destructive = true}}};
     return after<QVariant>(chat, chat.services().dialog(request), [&chat, projectId, name](QVariant answer) {
         if (!confirmed(answer)) {
             return done();
@@ -174,10 +176,11 @@ QFuture<void> clearHistoryNow(AIChatController& chat) {
         state.libraryChatOpen()
             ? "Delete all messages with " + chat.titleForRepo(state.repoId()).value_or(QString()) + "."
             : "Delete all messages and reset aurn-RAG memory for " + chat.zarnikThreadTitle() + ".";
-    ChatDialogRequest request{
+    AppDialogRequest request{
         .title = QStringLiteral("Clear this chat?"),
         .message = message,
-        .buttons = {cancelButton(), {.label = QStringLiteral("Clear"), .value = true, .destructive = false}}};
+        .actions = {cancelButton(),
+                    {.label = QStringLiteral("Clear"), .value = true, .primary = true, .destructive = false}}};
     return after<QVariant>(chat, chat.services().dialog(request), [&chat](QVariant answer) {
         const AIChatState& state = chat.state();
         if (!confirmed(answer) || (!state.libraryChatOpen() && !state.threadId()) || refusedWhileReplying(chat)) {
@@ -231,14 +234,17 @@ QFuture<void> AIChatHousekeeping::zarnikChatTrashAction() {
         if (!chat.state().threadId()) {
             return clearHistoryNow(chat);
         }
-        ChatDialogRequest request{
+        AppDialogRequest request{
             .title = QStringLiteral("Reset zarnik thread?"),
             .message = "Clear messages keeps the current " + styleWord(chat.state().threadStyle()) +
                        " vibe.\n\nDelete thread wipes everything permanently.",
-            .buttons = {
+            .actions = {
                 cancelButton(QVariant()),
                 {.label = QStringLiteral("Clear messages"), .value = QStringLiteral("clear"), .destructive = false},
-                {.label = QStringLiteral("Delete thread"), .value = QStringLiteral("delete"), .destructive = true}}};
+                {.label = QStringLiteral("Delete thread"),
+                 .value = QStringLiteral("delete"),
+                 .primary = true,
+                 .destructive = true}}};
         return after<QVariant>(chat, chat.services().dialog(request), [&chat](QVariant answer) {
             const QString choice = answer.typeId() == QMetaType::QString ? answer.toString() : QString();
             if (choice == QStringLiteral("clear")) {

@@ -39,7 +39,7 @@ struct FakeChatScreen {
     };
 
     std::vector<Notice> notices;
-    std::vector<ChatDialogRequest> dialogs;
+    std::vector<AppDialogRequest> dialogs;
     std::deque<QVariant> dialogAnswers;
     // When set, the next dialog stays open until the test answers it through heldDialog.
     bool holdNextDialog = false;
@@ -78,7 +78,7 @@ struct FakeChatScreen {
     AIChatServices services(AIChatTiming timing = {0, 50, 300'000}) {
         AIChatServices s;
         s.notice = [this](const AppNotice& notice) { notices.push_back({notice.text, notice.duration, notice.error}); };
-        s.dialog = [this](const ChatDialogRequest& request) {
+        s.dialog = [this](const AppDialogRequest& request) {
             dialogs.push_back(request);
             if (holdNextDialog) {
                 holdNextDialog = false;

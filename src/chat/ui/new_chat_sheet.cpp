@@ -173,10 +173,9 @@ void NewChatSheet::previewEmoji() {
     if (!m_choice.persona) {
         return;
     }
-    showAppDialog(
-        this, {.body = new EmojiPersonaPreview(m_choice.persona, QStringLiteral("This vibe becomes the hidden entity "
-                                                                                "instruction.")),
-               .actions = {{QStringLiteral("Looks good"), true}}});
+    showAppDialog(this, {.actions = {{QStringLiteral("Looks good"), true}}},
+                  new EmojiPersonaPreview(m_choice.persona, QStringLiteral("This vibe becomes the hidden entity "
+                                                                           "instruction.")));
 }
 
 void NewChatSheet::start() {

@@ -36,7 +36,7 @@ InferReportServices screenServices(QWidget* page, InferReportServices services) 
     }
     if (!services.confirmDelete) {
         services.confirmDelete = [guard](const QString& title) {
-            AppDialogOptions options;
+            AppDialogRequest options;
             options.title = QStringLiteral("Delete submission?");
             options.message = QStringLiteral("Remove “%1” and all entity/samples/reports for this project?").arg(title);
             options.actions = {{QStringLiteral("Cancel"), false}, {QStringLiteral("Delete"), true, true, true}};

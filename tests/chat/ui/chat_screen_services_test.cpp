@@ -52,12 +52,12 @@ TEST_F(ChatScreenServicesTest, TheTextPromptGivesTheTrimmedTextOnlyWhenCreated) 
 
 TEST_F(ChatScreenServicesTest, ADialogAnswersWithTheChosenButtonsValueAndNoticesShowAboveThePage) {
     AIChatServices services = chatScreenServices(page, [] {});
-    QFuture<QVariant> answer =
-        services.dialog({.title = "Reset zarnik thread?",
-                         .message = "Clear messages keeps the current Spark vibe.",
-                         .buttons = {{.label = "Cancel", .value = QVariant()},
-                                     {.label = "Clear messages", .value = QStringLiteral("clear")},
-                                     {.label = "Delete thread", .value = "delete", .destructive = true}}});
+    QFuture<QVariant> answer = services.dialog(
+        {.title = "Reset zarnik thread?",
+         .message = "Clear messages keeps the current Spark vibe.",
+         .actions = {{.label = "Cancel", .value = QVariant()},
+                     {.label = "Clear messages", .value = QStringLiteral("clear")},
+                     {.label = "Delete thread", .value = "delete", .primary = true, .destructive = true}}});
     settle();
     ASSERT_NE(button("Clear messages"), nullptr);
     button("Clear messages")->click();
