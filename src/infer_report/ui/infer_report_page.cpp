@@ -21,6 +21,7 @@
 #include "widgets/glyph_icon.h"
 #include "widgets/icon_tab_bar.h"
 #include "widgets/page_app_bar.h"
+#include "widgets/scroll_area.h"
 #include "widgets/widget_mounted.h"
 
 namespace {
@@ -76,18 +77,6 @@ TelemetryFilePicker screenPicker(QWidget* page) {
     };
 }
 
-// A tab's view inside its own vertical scroll area.
-QScrollArea* scrolled(QWidget* view, QWidget* parent) {
-    auto* area = new QScrollArea(parent);
-    area->setWidget(view);
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->viewport()->setAutoFillBackground(false);
-    view->setAutoFillBackground(false);
-    return area;
-}
-
 }  // namespace
 
 InferReportPage::InferReportPage(KessalEngine& engine, InferReportServices services, TelemetryFilePicker pickFile,
@@ -130,9 +119,9 @@ InferReportPage::InferReportPage(KessalEngine& engine, InferReportServices servi
     m_project = new InferReportProjectTab(*m_controller, pickFile ? std::move(pickFile) : screenPicker(this));
     m_session = new InferReportSessionTab(*m_controller);
     m_reports = new InferReportReportsTab(*m_controller);
-    m_views->addWidget(scrolled(m_project, m_views));
-    m_views->addWidget(scrolled(m_session, m_views));
-    m_views->addWidget(scrolled(m_reports, m_views));
+    m_views->addWidget(scrollArea(m_project, m_views, {.seeThrough = true}));
+    m_views->addWidget(scrollArea(m_session, m_views, {.seeThrough = true}));
+    m_views->addWidget(scrollArea(m_reports, m_views, {.seeThrough = true}));
     column->addWidget(m_views, 1);
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
         m_views->setCurrentIndex(index);

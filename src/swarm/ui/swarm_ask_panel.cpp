@@ -33,6 +33,7 @@
 #include "widgets/app_theme.h"
 #include "widgets/chat_input_field.h"
 #include "widgets/glyph_icon.h"
+#include "widgets/scroll_area.h"
 
 namespace {
 
@@ -140,12 +141,8 @@ QWidget* MultiverseSwarmAskPanel::buildAskBody() {
     layout->addWidget(m_readyHint);
     layout->addStretch(1);
 
-    auto* scroller = new QScrollArea;
+    QScrollArea* scroller = scrollArea(column);
     scroller->setObjectName("swarmAskBody");
-    scroller->setWidget(column);
-    scroller->setWidgetResizable(true);
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroller->setStyleSheet(
         QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     return scroller;
