@@ -12,9 +12,9 @@
 #include <QPromise>
 #include <QScopedValueRollback>
 
+#include "app/ai_engine_boot.h"
 #include "app/json_field.h"
 #include "app/storage_error.h"
-#include "app/zozizadivo_storage.h"
 #include "chat/ai_chat_generate_wait.h"
 #include "chat/ai_chat_lookups.h"
 #include "chat/ai_chat_mesh.h"
@@ -84,8 +84,7 @@ void AIChatController::start() {
 
 void AIChatController::boot() {
     try {
-        m_engine.bindJoltLibForNativeBoot();
-        m_engine.setAIStorageRoot(ZozizadivoStorage::modelsDir().toStdString());
+        prepareAIEngine(m_engine);
         if (!g_autoRelayDefaultApplied) {
             m_engine.zarnikMeshSetAutoRelay(false);
             g_autoRelayDefaultApplied = true;

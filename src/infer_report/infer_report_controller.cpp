@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QUnhandledException>
 
-#include "app/zozizadivo_storage.h"
+#include "app/ai_engine_boot.h"
 #include "engine/json_read.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_reply.h"
@@ -70,8 +70,7 @@ void InferReportController::start() {
 
 void InferReportController::boot() {
     try {
-        m_engine.bindJoltLibForNativeBoot();
-        m_engine.setAIStorageRoot(ZozizadivoStorage::modelsDir().toStdString());
+        prepareAIEngine(m_engine);
         m_poll.failures().succeeded(kBootEdge);
     } catch (const std::exception& error) {
         // Without the models folder the page stops here: it shows why and polls nothing.

@@ -5,7 +5,7 @@
 
 #include <QPointer>
 
-#include "app/zozizadivo_storage.h"
+#include "app/ai_engine_boot.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_reply.h"
 #include "engine/when_finished.h"
@@ -45,9 +45,7 @@ void AIModelsPageState::boot() {
     }
     QString folder;
     try {
-        m_engine.bindJoltLibForNativeBoot();
-        folder = ZozizadivoStorage::modelsDir();
-        m_engine.setAIStorageRoot(folder.toStdString());
+        folder = prepareAIEngine(m_engine);
     } catch (const std::exception& error) {
         if (mounted()) {
             m_phase = Phase::bootFailed;
