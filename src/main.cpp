@@ -33,8 +33,7 @@ int main(int argc, char** argv) {
     // The pages the world's dock and Browse panel open.
     WorldHubPages hubPages;
     hubPages.chat = [] { return new AIChatPage; };
-    AIModelsPage::setChatPage(hubPages.chat);
-    hubPages.routes[MultiverseHubRoute::aiModels] = [] { return new AIModelsPage; };
+    hubPages.routes[MultiverseHubRoute::aiModels] = [chat = hubPages.chat] { return new AIModelsPage(chat); };
     hubPages.routes[MultiverseHubRoute::modelSync] = [] { return new EntitySharePage; };
     hubPages.routes[MultiverseHubRoute::sceneGallery] = [] { return new SceneGalleryPage; };
     hubPages.routes[MultiverseHubRoute::creator] = [&hubPages] {

@@ -30,11 +30,11 @@ AppNoticeController::~AppNoticeController() {
     cancelTimer();
 }
 
-void AppNoticeController::show(const QString& message, const QString& actionLabel, std::chrono::milliseconds duration,
-                               bool error, std::function<void()> action) {
+void AppNoticeController::show(AppNotice notice) {
     cancelTimer();
     ++m_serial;
-    m_current = AppNoticeData{message, actionLabel, std::move(action), error};
+    const std::chrono::milliseconds duration = notice.duration;
+    m_current = std::move(notice);
     emit changed();
     m_cancelTimer = m_startTimer(duration, [this] { dismiss(); });
 }

@@ -7,11 +7,15 @@
 #include <QObject>
 #include <QString>
 
-// One notice of the banner.
-struct AppNoticeData {
-    QString message;
+// One notice of the banner, as every screen asks for it: the text, an optional action, how long it shows and
+// whether it reports an error.
+struct AppNotice {
+    static constexpr std::chrono::milliseconds kDefaultDuration{3000};
+
+    QString text;
     QString actionLabel;
     std::function<void()> action;
+    std::chrono::milliseconds duration = kDefaultDuration;
     bool error = false;
 
     // The action button shows only when both a label and an action were given.
@@ -24,19 +28,15 @@ class AppNoticeController : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr std::chrono::milliseconds kDefaultDuration{3000};
-
     // Starts a one-shot timer; the returned cancel function stops it. Tests pass a fake clock.
     using TimerStart = std::function<std::function<void()>(std::chrono::milliseconds, std::function<void()>)>;
 
     explicit AppNoticeController(TimerStart startTimer = {}, QObject* parent = nullptr);
     ~AppNoticeController() override;
 
-    const std::optional<AppNoticeData>& current() const { return m_current; }
+    const std::optional<AppNotice>& current() const { return m_current; }
 
-    void show(const QString& message, const QString& actionLabel = {},
-              std::chrono::milliseconds duration = kDefaultDuration, bool error = false,
-              std::function<void()> action = {});
+    void show(AppNotice notice);
     // Clears the current notice (if any) and stops the timer.
     void dismiss();
     // Runs the current notice's action, then dismisses it.
@@ -50,7 +50,7 @@ private:
     void cancelTimer();
 
     TimerStart m_startTimer;
-    std::optional<AppNoticeData> m_current;
+    std::optional<AppNotice> m_current;
     std::function<void()> m_cancelTimer;
     // Raised by every show, so runAction can tell whether its action showed a notice of its own.
     quint64 m_serial = 0;

@@ -32,6 +32,7 @@ public:
     // Stops the timer; the page is no longer mounted.
     void close();
     bool mounted() const { return m_open && (!m_config.shown || m_config.shown()); }
+    bool timerRunning() const { return m_timer.isActive(); }
     // The log of the page's failures at its timer, event and engine edges; the tick logs in it.
     EdgeFailureLog& failures() { return m_failures; }
 

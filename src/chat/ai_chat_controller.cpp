@@ -12,9 +12,9 @@
 #include <QPromise>
 #include <QScopedValueRollback>
 
+#include "app/ai_engine_boot.h"
 #include "app/json_field.h"
 #include "app/storage_error.h"
-#include "app/zozizadivo_storage.h"
 #include "chat/ai_chat_generate_wait.h"
 #include "chat/ai_chat_lookups.h"
 #include "chat/ai_chat_mesh.h"
@@ -64,10 +64,7 @@ AIChatController::AIChatController(KessalEngine& engine, AIChatServices services
     : QObject(parent),
       m_engine(engine),
       m_services(std::move(services)),
-      m_poll(this, {.edge = kPollEdge,
-                    .intervalMs = m_services.timing.pollIntervalMs,
-                    .poll = [this] { runPoll(); },
-                    .shown = [this] { return m_mounted; }}),
+      m_poll(this, {.edge = kPollEdge, .intervalMs = m_services.timing.pollIntervalMs, .poll = [this] { runPoll(); }}),
       m_lists(m_services.runInBackground),
       m_folderChats(m_services.runInBackground) {}
 
@@ -87,14 +84,13 @@ void AIChatController::start() {
 
 void AIChatController::boot() {
     try {
-        m_engine.bindJoltLibForNativeBoot();
-        m_engine.setAIStorageRoot(ZozizadivoStorage::modelsDir().toStdString());
+        prepareAIEngine(m_engine);
         if (!g_autoRelayDefaultApplied) {
             m_engine.zarnikMeshSetAutoRelay(false);
             g_autoRelayDefaultApplied = true;
         }
         const AIChatSettings settings = AIChatSettings::loadAndApply(m_engine);
-        if (!m_mounted) {
+        if (!mounted()) {
             return;
         }
         update([&settings](AIChatState& state) {
@@ -102,7 +98,7 @@ void AIChatController::boot() {
             state.loading = false;
         });
     } catch (const std::exception& error) {
-        m_failures.failed(kBootEdge, error);
+        m_poll.failures().failed(kBootEdge, error);
         update([&error](AIChatState& state) { state.error = text(error.what()); });
         return;
     }
@@ -112,16 +108,16 @@ void AIChatController::boot() {
 }
 
 void AIChatController::close() {
-    if (!m_mounted) {
+    if (!mounted()) {
         return;
     }
-    m_poll.close();
+    // The open conversation is saved while the controller still counts as mounted.
     try {
         saveCurrentChat();
     } catch (const std::exception& error) {
         qWarning().noquote() << "Chat: the open conversation could not be saved on closing:" << error.what();
     }
-    m_mounted = false;
+    m_poll.close();
 }
 
 // ---- The poll ----
@@ -193,9 +189,9 @@ void AIChatController::runPoll() {
     }
     try {
         completeReply(task);
-        m_failures.succeeded(kPollSyncEdge);
+        m_poll.failures().succeeded(kPollSyncEdge);
     } catch (const std::exception& error) {
-        m_failures.failed(kPollSyncEdge, error);
+        m_poll.failures().failed(kPollSyncEdge, error);
     }
 }
 
@@ -213,7 +209,7 @@ void AIChatController::refreshAll() {
     }
     request.openProjectId = m_state.projectId();
     m_lists.read(std::move(request), [this, projects = std::move(projects)](ChatListings listed) mutable {
-        if (!m_mounted) {
+        if (!mounted()) {
             return;
         }
         if (listed.failure) {
@@ -273,7 +269,7 @@ void AIChatController::readOpenLibraryChats() {
     request.openProjectId = projectId;
     request.listThreads = false;
     m_folderChats.read(std::move(request), [this](ChatListings listed) {
-        if (!m_mounted || listed.openProjectId != m_state.projectId()) {
+        if (!mounted() || listed.openProjectId != m_state.projectId()) {
             return;
         }
         update([&listed](AIChatState& state) {
@@ -310,7 +306,7 @@ void AIChatController::toggleRagPanel(int turn) {
 }
 
 void AIChatController::update(const std::function<void(AIChatState&)>& change) {
-    if (!m_mounted) {
+    if (!mounted()) {
         return;
     }
     change(m_state);
@@ -322,13 +318,13 @@ void AIChatController::update(const std::function<void(AIChatState&)>& change) {
 }
 
 void AIChatController::snack(const QString& text, std::chrono::milliseconds duration, bool isError) {
-    if (m_mounted && m_services.notice) {
-        m_services.notice(text, duration, isError);
+    if (mounted() && m_services.notice) {
+        m_services.notice(AppNotice{.text = text, .duration = duration, .error = isError});
     }
 }
 
 void AIChatController::scrollToEnd() {
-    if (m_mounted && m_services.scrollToEnd) {
+    if (mounted() && m_services.scrollToEnd) {
         m_services.scrollToEnd();
     }
 }
@@ -377,7 +373,7 @@ bool AIChatController::submitInput(const QString& input) {
 }
 
 QFuture<void> AIChatController::sendWithText(const QString& text) {
-    if (!m_mounted || text.isEmpty() || m_state.busy()) {
+    if (!mounted() || text.isEmpty() || m_state.busy()) {
         return done();
     }
     try {
@@ -440,7 +436,7 @@ QFuture<void> AIChatController::sendThroughPlex(const QString& text) {
 
 std::function<void(const QString&)> AIChatController::replyTextSink(bool withReactions) {
     return [this, withReactions](const QString& reply) {
-        if (!m_mounted || m_state.turns.empty()) {
+        if (!mounted() || m_state.turns.empty()) {
             return;
         }
         update([&reply](AIChatState& state) {
@@ -459,7 +455,7 @@ QFuture<void> AIChatController::followReply(QFuture<void> wait, std::function<vo
     promise->start();
     const bool local = static_cast<bool>(complete);
     whenFinished(wait, this, [this, promise, local, complete = std::move(complete)](QFuture<void> finished) {
-        if (m_mounted) {
+        if (mounted()) {
             QString failure;
             try {
                 finished.waitForFinished();
@@ -620,7 +616,7 @@ void AIChatController::syncTurnsFromEngine() {
             turn = QwenThinkingParser::applyToTurn(turn);
         }
     }
-    if (!m_mounted) {
+    if (!mounted()) {
         return;
     }
     update([&](AIChatState& state) {
@@ -711,7 +707,7 @@ void AIChatController::applyStreamChunk() {
 }
 
 void AIChatController::processStreamReactions(const QString& text) {
-    if (!m_mounted || !m_state.inZarnikChat()) {
+    if (!mounted() || !m_state.inZarnikChat()) {
         return;
     }
     const QString display = assistantDisplayForReply(text, m_state.repoId().value_or(QString()), true);
@@ -735,7 +731,7 @@ void AIChatController::processStreamReactions(const QString& text) {
 }
 
 void AIChatController::finalizeStreamReactions(const QString& finalText) {
-    if (!m_mounted || !m_state.inZarnikChat()) {
+    if (!mounted() || !m_state.inZarnikChat()) {
         return;
     }
     const QString display = assistantDisplayForReply(finalText, m_state.repoId().value_or(QString()), false);
@@ -779,7 +775,7 @@ void AIChatController::applyEmojiToEngine(const EmojiPersonaRef& persona) {
 
 void AIChatController::loadEmojiFromMeta(const KessalJson& meta) {
     const EmojiPersonaRef persona = emoji_persona::fromMeta(meta, EmojiCatalog::load());
-    if (!m_mounted) {
+    if (!mounted()) {
         return;
     }
     setEmojiPersona(persona);

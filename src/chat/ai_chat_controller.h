@@ -13,7 +13,6 @@
 #include "chat/ai_chat_services.h"
 #include "chat/ai_chat_state.h"
 #include "chat/chat_lists_reader.h"
-#include "engine/edge_failure_log.h"
 
 class ChatTurn;
 class KessalEngine;
@@ -48,7 +47,7 @@ public:
     void start();
     // Stops the poll and saves the open thread or library chat; afterwards nothing is shown or changed.
     void close();
-    bool mounted() const { return m_mounted; }
+    bool mounted() const { return m_poll.mounted(); }
 
     // One poll; a reply of the engine that cannot be read is logged once and the tick skipped.
     void pollTick();
@@ -163,10 +162,8 @@ private:
     AIChatServices m_services;
     AIChatState m_state;
     PagePoll m_poll;
-    EdgeFailureLog m_failures;
     ChatListsReader m_lists;
     ChatListsReader m_folderChats;
-    bool m_mounted = true;
     bool m_holdingChanges = false;
     bool m_changedWhileHeld = false;
     std::deque<std::function<QFuture<void>()>> m_actions;

@@ -22,8 +22,8 @@ using namespace chat_action;
 
 const QString kBuddyThreadPrefix = QStringLiteral("buddy_");
 
-ChatDialogButton cancelButton(QVariant value = false) {
-    return {QStringLiteral("Cancel"), std::move(value), false};
+AppDialogAction cancelButton(QVariant value = false) {
+    return {.label = QStringLiteral("Cancel"), .value = std::move(value), .destructive = false};
 }
 
 QString libraryDeleteMessage(const QString& name, long long documents, long long chunks, std::size_t chats) {
@@ -69,8 +69,8 @@ ThreadDeletion describeThread(const std::vector<AIZarnikThreadSummary>& threads,
     return deletion;
 }
 
-ChatDialogRequest threadDeleteDialog(const ThreadDeletion& deletion) {
-    ChatDialogRequest request;
+AppDialogRequest threadDeleteDialog(const ThreadDeletion& deletion) {
+    AppDialogRequest request;
     if (deletion.characterName) {
         request.title = QStringLiteral("Delete character chat?");
         request.message =
@@ -81,7 +81,8 @@ ChatDialogRequest threadDeleteDialog(const ThreadDeletion& deletion) {
         request.message = "Delete " + deletion.phrase + " and its dero2 aurn-RAG store?\n\nThis cannot be undone.";
     }
     request.message.remove(QStringLiteral("**"));
-    request.buttons = {cancelButton(), {QStringLiteral("Delete"), true, true}};
+    request.actions = {cancelButton(),
+                       {.label = QStringLiteral("Delete"), .value = true, .primary = true, .destructive = true}};
     return request;
 }
 
@@ -99,9 +100,11 @@ QFuture<void> deleteProjectNow(AIChatController& chat, const QString& projectId)
         }
     }
     const std::size_t chats = AIProjectStorage::listChats(projectId).size();
-    ChatDialogRequest request{QStringLiteral("Delete library?"),
-                              libraryDeleteMessage(name, documents, chunks, chats),
-                              {cancelButton(), {QStringLiteral("Delete"), true, true}}};
+    AppDialogRequest request{
+        .title = QStringLiteral("Delete library?"),
+        .message = libraryDeleteMessage(name, documents, chunks, chats),
+        .actions = {cancelButton(),
+                    {.label = QStringLiteral("Delete"), .value = true, .primary = true, .destructive = true}}};
     return after<QVariant>(chat, chat.services().dialog(request), [&chat, projectId, name](QVariant answer) {
         if (!confirmed(answer)) {
             return done();
@@ -173,8 +176,11 @@ QFuture<void> clearHistoryNow(AIChatController& chat) {
         state.libraryChatOpen()
             ? "Delete all messages with " + chat.titleForRepo(state.repoId()).value_or(QString()) + "."
             : "Delete all messages and reset aurn-RAG memory for " + chat.zarnikThreadTitle() + ".";
-    ChatDialogRequest request{
-        QStringLiteral("Clear this chat?"), message, {cancelButton(), {QStringLiteral("Clear"), true, false}}};
+    AppDialogRequest request{
+        .title = QStringLiteral("Clear this chat?"),
+        .message = message,
+        .actions = {cancelButton(),
+                    {.label = QStringLiteral("Clear"), .value = true, .primary = true, .destructive = false}}};
     return after<QVariant>(chat, chat.services().dialog(request), [&chat](QVariant answer) {
         const AIChatState& state = chat.state();
         if (!confirmed(answer) || (!state.libraryChatOpen() && !state.threadId()) || refusedWhileReplying(chat)) {
@@ -228,12 +234,17 @@ QFuture<void> AIChatHousekeeping::zarnikChatTrashAction() {
         if (!chat.state().threadId()) {
             return clearHistoryNow(chat);
         }
-        ChatDialogRequest request{QStringLiteral("Reset zarnik thread?"),
-                                  "Clear messages keeps the current " + styleWord(chat.state().threadStyle()) +
-                                      " vibe.\n\nDelete thread wipes everything permanently.",
-                                  {cancelButton(QVariant()),
-                                   {QStringLiteral("Clear messages"), QStringLiteral("clear"), false},
-                                   {QStringLiteral("Delete thread"), QStringLiteral("delete"), true}}};
+        AppDialogRequest request{
+            .title = QStringLiteral("Reset zarnik thread?"),
+            .message = "Clear messages keeps the current " + styleWord(chat.state().threadStyle()) +
+                       " vibe.\n\nDelete thread wipes everything permanently.",
+            .actions = {
+                cancelButton(QVariant()),
+                {.label = QStringLiteral("Clear messages"), .value = QStringLiteral("clear"), .destructive = false},
+                {.label = QStringLiteral("Delete thread"),
+                 .value = QStringLiteral("delete"),
+                 .primary = true,
+                 .destructive = true}}};
         return after<QVariant>(chat, chat.services().dialog(request), [&chat](QVariant answer) {
             const QString choice = answer.typeId() == QMetaType::QString ? answer.toString() : QString();
             if (choice == QStringLiteral("clear")) {

@@ -12,23 +12,12 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "app/app_dialog_request.h"
+#include "app/app_notice_controller.h"
 #include "chat/ai_chat_settings.h"
 #include "engine/kessal_json.h"
 #include "models/ai_inference_backend.h"
 #include "persona/emoji_catalog.h"
-
-struct ChatDialogButton {
-    QString label;
-    QVariant value;  // what the dialog completes with
-    bool destructive = false;
-};
-
-// A small dialog; dismissing it completes with an invalid QVariant.
-struct ChatDialogRequest {
-    QString title;
-    QString message;  // plain text
-    std::vector<ChatDialogButton> buttons;
-};
 
 enum class NewChatSheetKind { libraryChat, zarnikThread };
 
@@ -42,8 +31,8 @@ struct AIChatTiming {
 // What the chat hub needs of the screen, the clock and the sound, injected so every flow runs without a display.
 struct AIChatServices {
     // A notice banner; shown only while the hub is open.
-    std::function<void(const QString& text, std::chrono::milliseconds duration, bool error)> notice;
-    std::function<QFuture<QVariant>(const ChatDialogRequest&)> dialog;
+    std::function<void(const AppNotice& notice)> notice;
+    std::function<QFuture<QVariant>(const AppDialogRequest&)> dialog;
     // A dialog with one text field (the "New library" dialog); none when cancelled.
     std::function<QFuture<std::optional<QString>>(const QString& title, const QString& hint)> promptText;
     // The new-chat or new-thread sheet with the chat models and the backend choice; its result map or none.

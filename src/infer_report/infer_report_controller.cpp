@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QUnhandledException>
 
-#include "app/zozizadivo_storage.h"
+#include "app/ai_engine_boot.h"
 #include "engine/json_read.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_reply.h"
@@ -70,8 +70,7 @@ void InferReportController::start() {
 
 void InferReportController::boot() {
     try {
-        m_engine.bindJoltLibForNativeBoot();
-        m_engine.setAIStorageRoot(ZozizadivoStorage::modelsDir().toStdString());
+        prepareAIEngine(m_engine);
         m_poll.failures().succeeded(kBootEdge);
     } catch (const std::exception& error) {
         // Without the models folder the page stops here: it shows why and polls nothing.
@@ -115,7 +114,7 @@ std::int64_t InferReportController::nowMs() const {
 
 void InferReportController::notice(const QString& text) {
     if (mounted() && m_services.notice) {
-        m_services.notice(TelemetryNotice{text, {}, {}, std::chrono::milliseconds(3000)});
+        m_services.notice(AppNotice{.text = text, .duration = std::chrono::milliseconds(3000)});
     }
 }
 
@@ -422,13 +421,15 @@ void InferReportController::exportSaved(const std::optional<TelemetryPdfSaveResu
     } else if (mounted() && m_services.notice) {
         const QString path = result->path;
         const auto reveal = m_services.exporter.reveal;
-        m_services.notice(TelemetryNotice{result->message, QStringLiteral("Show file"),
-                                          [reveal, path] {
-                                              if (reveal) {
-                                                  reveal(path);
-                                              }
-                                          },
-                                          kSavedNotice});
+        m_services.notice(AppNotice{.text = result->message,
+                                    .actionLabel = QStringLiteral("Show file"),
+                                    .action =
+                                        [reveal, path] {
+                                            if (reveal) {
+                                                reveal(path);
+                                            }
+                                        },
+                                    .duration = kSavedNotice});
     }
     exportDone();
 }

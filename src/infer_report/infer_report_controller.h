@@ -10,19 +10,12 @@
 #include <QObject>
 #include <QString>
 
+#include "app/app_notice_controller.h"
 #include "app/page_poll.h"
 #include "infer_report/telemetry_pdf_export.h"
 #include "infer_report/telemetry_status.h"
 
 class KessalEngine;
-
-// A notice of the telemetry page: a text, an optional action and how long it shows.
-struct TelemetryNotice {
-    QString text;
-    QString actionLabel;
-    std::function<void()> action;
-    std::chrono::milliseconds duration{3000};
-};
 
 // The PDF export's steps: the document, the two saves and the reveal, and the wall clock of the file name and
 // of a payload built from the status.
@@ -39,7 +32,7 @@ struct InferReportExportServices {
 
 // What the telemetry page needs of the screen, injected so its logic runs without a display.
 struct InferReportServices {
-    std::function<void(const TelemetryNotice& notice)> notice;
+    std::function<void(const AppNotice& notice)> notice;
     // The delete confirmation for the project's title; true to delete.
     std::function<QFuture<bool>(const QString& title)> confirmDelete;
     // Whether the page is still on screen; none: until close().

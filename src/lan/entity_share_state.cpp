@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "app/zozizadivo_storage.h"
+#include "app/ai_engine_boot.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_json.h"
 
@@ -46,8 +46,7 @@ void EntitySharePageState::start() {
 
 void EntitySharePageState::boot() {
     try {
-        m_engine.bindJoltLibForNativeBoot();
-        m_engine.setAIStorageRoot(ZozizadivoStorage::modelsDir().toStdString());
+        prepareAIEngine(m_engine);
         if (!mounted()) {
             return;
         }
@@ -322,6 +321,6 @@ void EntitySharePageState::copyFirstIp() {
         m_services.copyToClipboard(m_status.localIps.front());
     }
     if (m_services.notice) {
-        m_services.notice(QStringLiteral("IP copied"), kCopiedNotice);
+        m_services.notice(AppNotice{.text = QStringLiteral("IP copied"), .duration = kCopiedNotice});
     }
 }

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "app/app_notice_controller.h"
 #include "app/page_poll.h"
 #include "engine/edge_failure_log.h"
 #include "lan/entity_share_rules.h"
@@ -19,7 +20,7 @@ class KessalEngine;
 
 // What the model sync page needs of the screen, injected so the page's logic runs without a display.
 struct EntityShareServices {
-    std::function<void(const QString& text, std::chrono::milliseconds duration)> notice;
+    std::function<void(const AppNotice& notice)> notice;
     std::function<void(const QString& text)> copyToClipboard;
     // Whether the page is still on screen; none: until close().
     std::function<bool()> mounted;

@@ -5,7 +5,7 @@
 
 #include <QPointer>
 
-#include "app/zozizadivo_storage.h"
+#include "app/ai_engine_boot.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_reply.h"
 #include "engine/when_finished.h"
@@ -17,14 +17,16 @@ constexpr const char* kPollEdge = "Models page task poll";
 }  // namespace
 
 AIModelsPageState::AIModelsPageState(KessalEngine& engine, AIModelsPageServices services, QObject* parent)
-    : QObject(parent), m_engine(engine), m_services(std::move(services)), m_poll(this) {
-    m_poll.setInterval(m_services.pollIntervalMs);
-    connect(&m_poll, &QTimer::timeout, this, &AIModelsPageState::pollTask);
-}
+    : QObject(parent),
+      m_engine(engine),
+      m_services(std::move(services)),
+      m_poll(this, {.edge = kPollEdge,
+                    .intervalMs = m_services.pollIntervalMs,
+                    .poll = [this] { readTask(); },
+                    .shown = m_services.mounted}) {}
 
 void AIModelsPageState::start() {
-    QMetaObject::invokeMethod(
-        this, [this] { boot(); }, Qt::QueuedConnection);
+    m_poll.queueBoot([this] { boot(); });
 }
 
 void AIModelsPageState::retry() {
@@ -43,9 +45,7 @@ void AIModelsPageState::boot() {
     }
     QString folder;
     try {
-        m_engine.bindJoltLibForNativeBoot();
-        folder = ZozizadivoStorage::modelsDir();
-        m_engine.setAIStorageRoot(folder.toStdString());
+        folder = prepareAIEngine(m_engine);
     } catch (const std::exception& error) {
         if (mounted()) {
             m_phase = Phase::bootFailed;
@@ -62,9 +62,7 @@ void AIModelsPageState::boot() {
     emit changed();
     refreshCatalog();
     pollTask();
-    if (mounted() && m_services.pollIntervalMs > 0) {
-        m_poll.start();
-    }
+    m_poll.startTimer();
 }
 
 void AIModelsPageState::refreshCatalog() {
@@ -86,20 +84,15 @@ void AIModelsPageState::refreshCatalog() {
 }
 
 void AIModelsPageState::pollTask() {
-    if (!mounted()) {
+    m_poll.tick();
+}
+
+void AIModelsPageState::readTask() {
+    KessalJson task = m_engine.aiTask();
+    if (task == m_task) {
         return;
     }
-    try {
-        KessalJson task = m_engine.aiTask();
-        m_failures.succeeded(kPollEdge);
-        if (task == m_task) {
-            return;
-        }
-        m_task = std::move(task);
-    } catch (const std::exception& error) {
-        m_failures.failed(kPollEdge, error);
-        return;
-    }
+    m_task = std::move(task);
     emit changed();
 }
 
@@ -122,10 +115,5 @@ void AIModelsPageState::openModel(int index) {
 }
 
 void AIModelsPageState::close() {
-    m_poll.stop();
-    m_closed = true;
-}
-
-bool AIModelsPageState::mounted() const {
-    return !m_closed && (!m_services.mounted || m_services.mounted());
+    m_poll.close();
 }

@@ -6,9 +6,8 @@
 #include <QFuture>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
-#include "engine/edge_failure_log.h"
+#include "app/page_poll.h"
 #include "engine/kessal_json.h"
 
 class KessalEngine;
@@ -56,14 +55,15 @@ public:
     const std::optional<QString>& modelsDir() const { return m_modelsDir; }
     // The failed boot's or the last failed catalog read's text.
     const std::optional<QString>& error() const { return m_error; }
-    bool pollRunning() const { return m_poll.isActive(); }
+    bool pollRunning() const { return m_poll.timerRunning(); }
 
 signals:
     void changed();
 
 private:
     void boot();
-    bool mounted() const;
+    void readTask();
+    bool mounted() const { return m_poll.mounted(); }
 
     KessalEngine& m_engine;
     AIModelsPageServices m_services;
@@ -72,7 +72,5 @@ private:
     KessalJson m_task = KessalJson::object();
     std::optional<QString> m_modelsDir;
     std::optional<QString> m_error;
-    QTimer m_poll;
-    bool m_closed = false;
-    EdgeFailureLog m_failures;
+    PagePoll m_poll;
 };

@@ -208,7 +208,7 @@ void ModelPipelineSheetState::refreshEntry() {
 
 void ModelPipelineSheetState::notice(const QString& text) {
     if (mounted() && m_services.notice) {
-        m_services.notice(text, kNoticeDuration);
+        m_services.notice(AppNotice{.text = text, .duration = kNoticeDuration});
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QTimer>
 
+#include "app/app_notice_controller.h"
 #include "engine/kessal_json.h"
 #include "models/ai_task_record.h"
 #include "models/model_pipeline_rules.h"
@@ -21,7 +22,7 @@ class KessalEngine;
 // What the model pipeline sheet needs of the screen, injected so its flows run without a display.
 struct ModelPipelineServices {
     // A notice banner of the given length.
-    std::function<void(const QString& text, std::chrono::milliseconds duration)> notice;
+    std::function<void(const AppNotice& notice)> notice;
     // The delete confirmation; true only when the user confirms.
     std::function<QFuture<bool>(const QString& title, const QString& message)> confirm;
     // The test prompt with its title; the prompt's text when the user runs it, none otherwise.

@@ -18,7 +18,7 @@ constexpr int kDialogMaxWidth = 520;
 // A dialog card: title, message, optional body and a row of action buttons.
 class AppDialogCard : public QWidget {
 public:
-    AppDialogCard(const AppDialogOptions& options) : m_dismissible(options.dismissible) {
+    AppDialogCard(const AppDialogRequest& request, QWidget* body) : m_dismissible(request.dismissible) {
         setObjectName("appDialog");
         setFocusPolicy(Qt::StrongFocus);
         setMinimumWidth(kDialogMinWidth);
@@ -26,16 +26,16 @@ public:
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(24, 22, 24, 18);
         column->setSpacing(12);
-        if (!options.title.isEmpty()) {
-            auto* title = new QLabel(options.title, this);
+        if (!request.title.isEmpty()) {
+            auto* title = new QLabel(request.title, this);
             title->setObjectName("appDialogTitle");
             title->setTextFormat(Qt::PlainText);
             title->setWordWrap(true);
             title->setStyleSheet(AppFonts::kDialogTitle.css() + " background: transparent;");
             column->addWidget(title);
         }
-        if (!options.message.isEmpty()) {
-            auto* message = new QLabel(options.message, this);
+        if (!request.message.isEmpty()) {
+            auto* message = new QLabel(request.message, this);
             message->setObjectName("appDialogMessage");
             message->setTextFormat(Qt::PlainText);
             message->setWordWrap(true);
@@ -44,14 +44,14 @@ public:
                     .arg(AppTheme::scheme().onSurfaceVariant.name(), AppFonts::kDialogMessage.css()));
             column->addWidget(message);
         }
-        if (options.body != nullptr) {
-            column->addWidget(options.body);
+        if (body != nullptr) {
+            column->addWidget(body);
         }
-        if (!options.actions.empty()) {
+        if (!request.actions.empty()) {
             auto* row = new QHBoxLayout;
             row->setSpacing(8);
             row->addStretch(1);
-            for (const AppDialogAction& action : options.actions) {
+            for (const AppDialogAction& action : request.actions) {
                 auto* button = new QPushButton(action.label, this);
                 button->setProperty("buttonRole", action.primary ? "filled" : "text");
                 if (action.destructive) {
@@ -96,14 +96,14 @@ private:
 
 }  // namespace
 
-QFuture<QVariant> showAppDialog(const QWidget* context, const AppDialogOptions& options) {
+QFuture<QVariant> showAppDialog(const QWidget* context, const AppDialogRequest& request, QWidget* body) {
     AppNavigator* navigator = AppNavigator::of(context);
     if (navigator == nullptr) {
-        delete options.body;
+        delete body;
         return QtFuture::makeReadyFuture(QVariant());
     }
-    auto* card = new AppDialogCard(options);
-    card->setProperty(AppNavigator::kRouteDismissible, options.dismissible);
+    auto* card = new AppDialogCard(request, body);
+    card->setProperty(AppNavigator::kRouteDismissible, request.dismissible);
     return navigator->push(RouteKind::Dialog, card, AppNavigator::Transition::Default, "dialog");
 }
 

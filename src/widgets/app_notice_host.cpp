@@ -1,5 +1,7 @@
 #include "widgets/app_notice_host.h"
 
+#include <utility>
+
 #include "widgets/notice_banner.h"
 
 AppNoticeHost::AppNoticeHost(QWidget* child, QWidget* parent, AppNoticeController::TimerStart startTimer)
@@ -39,8 +41,20 @@ void AppNoticeHost::resizeEvent(QResizeEvent* event) {
     m_banner->raiseInHost();
 }
 
-void showAppNotice(const QWidget* context, const QString& message, const AppNoticeOptions& options) {
+void showAppNotice(const QWidget* context, AppNotice notice) {
     if (AppNoticeController* controller = AppNoticeHost::maybeControllerOf(context)) {
-        controller->show(message, options.actionLabel, options.duration, options.error, options.onAction);
+        controller->show(std::move(notice));
     }
+}
+
+void showAppNotice(const QWidget* context, const QString& text) {
+    showAppNotice(context, AppNotice{.text = text});
+}
+
+std::function<void(const AppNotice& notice)> noticesAbove(const QWidget* page) {
+    return [guard = QPointer<const QWidget>(page)](const AppNotice& notice) {
+        if (guard) {
+            showAppNotice(guard, notice);
+        }
+    };
 }

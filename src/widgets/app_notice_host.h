@@ -1,9 +1,9 @@
 #pragma once
 
-#include <chrono>
 #include <functional>
 
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
 #include "app/app_notice_controller.h"
@@ -35,12 +35,9 @@ private:
     NoticeBanner* m_banner;
 };
 
-struct AppNoticeOptions {
-    QString actionLabel;
-    std::chrono::milliseconds duration = AppNoticeController::kDefaultDuration;
-    bool error = false;
-    std::function<void()> onAction;
-};
-
 // Shows a short notice through the nearest notice host; does nothing without one. Never fails.
-void showAppNotice(const QWidget* context, const QString& message, const AppNoticeOptions& options = {});
+void showAppNotice(const QWidget* context, AppNotice notice);
+void showAppNotice(const QWidget* context, const QString& text);
+
+// A screen's notice service: each notice shows above `page` while the page lives.
+std::function<void(const AppNotice& notice)> noticesAbove(const QWidget* page);

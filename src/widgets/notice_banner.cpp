@@ -134,7 +134,7 @@ void NoticeBanner::raiseInHost() {
 }
 
 void NoticeBanner::refresh() {
-    const std::optional<AppNoticeData>& notice = m_controller.current();
+    const std::optional<AppNotice>& notice = m_controller.current();
     if (!notice) {
         // The card vanishes at once; there is nothing left to slide out.
         m_slide->stop();
@@ -143,7 +143,7 @@ void NoticeBanner::refresh() {
         m_buttons->hide();
         return;
     }
-    m_message->setText(notice->message);
+    m_message->setText(notice->text);
     m_action->setText(notice->actionLabel);
     m_action->setVisible(notice->hasAction());
     // A box layout puts no spacing beside a spacer: the room holds it.

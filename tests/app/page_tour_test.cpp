@@ -102,7 +102,7 @@ protected:
 
         // The pages of the world's hub, wired as the executable wires them.
         m_hubPages.chat = [] { return new AIChatPage; };
-        m_hubPages.routes[MultiverseHubRoute::aiModels] = [] { return new AIModelsPage; };
+        m_hubPages.routes[MultiverseHubRoute::aiModels] = [chat = m_hubPages.chat] { return new AIModelsPage(chat); };
         m_hubPages.routes[MultiverseHubRoute::modelSync] = [] { return new EntitySharePage; };
         m_hubPages.routes[MultiverseHubRoute::sceneGallery] = [] { return new SceneGalleryPage; };
         m_hubPages.routes[MultiverseHubRoute::creator] = [this] {

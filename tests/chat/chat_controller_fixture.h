@@ -39,7 +39,7 @@ struct FakeChatScreen {
     };
 
     std::vector<Notice> notices;
-    std::vector<ChatDialogRequest> dialogs;
+    std::vector<AppDialogRequest> dialogs;
     std::deque<QVariant> dialogAnswers;
     // When set, the next dialog stays open until the test answers it through heldDialog.
     bool holdNextDialog = false;
@@ -77,10 +77,8 @@ struct FakeChatScreen {
     // The poll timer is off: tests tick with pollTick().
     AIChatServices services(AIChatTiming timing = {0, 50, 300'000}) {
         AIChatServices s;
-        s.notice = [this](const QString& text, std::chrono::milliseconds duration, bool error) {
-            notices.push_back({text, duration, error});
-        };
-        s.dialog = [this](const ChatDialogRequest& request) {
+        s.notice = [this](const AppNotice& notice) { notices.push_back({notice.text, notice.duration, notice.error}); };
+        s.dialog = [this](const AppDialogRequest& request) {
             dialogs.push_back(request);
             if (holdNextDialog) {
                 holdNextDialog = false;

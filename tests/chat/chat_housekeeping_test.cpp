@@ -22,9 +22,9 @@ using standin::quoted;
 
 class ChatHousekeepingTest : public ChatActionsTest {
 protected:
-    static std::vector<QString> titles(const std::vector<ChatDialogRequest>& dialogs) {
+    static std::vector<QString> titles(const std::vector<AppDialogRequest>& dialogs) {
         std::vector<QString> shown;
-        for (const ChatDialogRequest& dialog : dialogs) {
+        for (const AppDialogRequest& dialog : dialogs) {
             shown.push_back(dialog.title);
         }
         return shown;
@@ -54,18 +54,20 @@ TEST_F(ChatHousekeepingTest, DeletingALibraryThatIsNotOpenChangesOnlyTheListsAnd
     screen.dialogAnswers = {true};
     ASSERT_TRUE(settle(house().deleteProject(old)));
     ASSERT_EQ(screen.dialogs.size(), 1u);
-    const ChatDialogRequest& dialog = screen.dialogs[0];
+    const AppDialogRequest& dialog = screen.dialogs[0];
     EXPECT_EQ(dialog.title, "Delete library?");
     EXPECT_EQ(dialog.message,
               "Delete \"Old notes %2\" and everything inside it?\n\n• 1 document(s)\n• 1 chunk(s)\n• 2 chat(s)\n\n"
               "This cannot be undone.");
-    ASSERT_EQ(dialog.buttons.size(), 2u);
-    EXPECT_EQ(dialog.buttons[0].label, "Cancel");
-    EXPECT_EQ(dialog.buttons[0].value, QVariant(false));
-    EXPECT_FALSE(dialog.buttons[0].destructive);
-    EXPECT_EQ(dialog.buttons[1].label, "Delete");
-    EXPECT_EQ(dialog.buttons[1].value, QVariant(true));
-    EXPECT_TRUE(dialog.buttons[1].destructive);
+    ASSERT_EQ(dialog.actions.size(), 2u);
+    EXPECT_EQ(dialog.actions[0].label, "Cancel");
+    EXPECT_EQ(dialog.actions[0].value, QVariant(false));
+    EXPECT_FALSE(dialog.actions[0].destructive);
+    EXPECT_FALSE(dialog.actions[0].primary);
+    EXPECT_EQ(dialog.actions[1].label, "Delete");
+    EXPECT_EQ(dialog.actions[1].value, QVariant(true));
+    EXPECT_TRUE(dialog.actions[1].destructive);
+    EXPECT_TRUE(dialog.actions[1].primary) << "the last button confirms";
 
     ASSERT_EQ(engine().ragListProjects().size(), 1u);
     ASSERT_EQ(chat().state().projects.size(), 1u);
@@ -267,9 +269,10 @@ TEST_F(ChatHousekeepingTest, TheThreadDeleteDialogNamesTheBuddyOrTheStyle) {
         ASSERT_EQ(screen.dialogs.size(), 2u);
         EXPECT_EQ(screen.dialogs[1].title, c.title);
         EXPECT_EQ(screen.dialogs[1].message, c.message);
-        ASSERT_EQ(screen.dialogs[1].buttons.size(), 2u);
-        EXPECT_EQ(screen.dialogs[1].buttons[1].label, "Delete");
-        EXPECT_TRUE(screen.dialogs[1].buttons[1].destructive);
+        ASSERT_EQ(screen.dialogs[1].actions.size(), 2u);
+        EXPECT_EQ(screen.dialogs[1].actions[1].label, "Delete");
+        EXPECT_TRUE(screen.dialogs[1].actions[1].destructive);
+        EXPECT_TRUE(screen.dialogs[1].actions[1].primary);
         EXPECT_FALSE(exists(threadFolder(c.threadId)));
         EXPECT_EQ(screen.noticeTexts(), std::vector<QString>{c.notice});
     }
@@ -326,14 +329,16 @@ TEST_F(ChatHousekeepingTest, TheTrashButtonInAThreadAsksTwice) {
 
         ASSERT_TRUE(settle(house().zarnikChatTrashAction()));
         EXPECT_EQ(titles(screen.dialogs), c.asked);
-        const ChatDialogRequest& first = screen.dialogs[0];
+        const AppDialogRequest& first = screen.dialogs[0];
         EXPECT_EQ(first.message,
                   "Clear messages keeps the current Echo vibe.\n\nDelete thread wipes everything permanently.");
-        ASSERT_EQ(first.buttons.size(), 3u);
-        EXPECT_FALSE(first.buttons[0].value.isValid());
-        EXPECT_EQ(first.buttons[1].value, QVariant(QString("clear")));
-        EXPECT_EQ(first.buttons[2].value, QVariant(QString("delete")));
-        EXPECT_TRUE(first.buttons[2].destructive);
+        ASSERT_EQ(first.actions.size(), 3u);
+        EXPECT_FALSE(first.actions[0].value.isValid());
+        EXPECT_EQ(first.actions[1].value, QVariant(QString("clear")));
+        EXPECT_EQ(first.actions[2].value, QVariant(QString("delete")));
+        EXPECT_TRUE(first.actions[2].destructive);
+        EXPECT_FALSE(first.actions[1].primary);
+        EXPECT_TRUE(first.actions[2].primary);
         if (c.asked.size() > 1 && !c.deleted && c.asked[1] == "Clear this chat?") {
             EXPECT_EQ(screen.dialogs[1].message,
                       QString("Delete all messages and reset aurn-RAG memory for Echo · ") + kSmallTitle + ".");
@@ -369,7 +374,8 @@ TEST_F(ChatHousekeepingTest, ClearingALibraryChatEmptiesItsTurnsAndKeepsItsPerso
     ASSERT_TRUE(settle(house().zarnikChatTrashAction()));
     ASSERT_EQ(titles(screen.dialogs), std::vector<QString>{"Clear this chat?"});
     EXPECT_EQ(screen.dialogs[0].message, QString("Delete all messages with ") + kSmallTitle + ".");
-    EXPECT_EQ(screen.dialogs[0].buttons[1].label, "Clear");
+    EXPECT_EQ(screen.dialogs[0].actions[1].label, "Clear");
+    EXPECT_TRUE(screen.dialogs[0].actions[1].primary);
 
     const KessalJson file = readJson(AIProjectStorage::chatFile(library, "chat_1"));
     EXPECT_TRUE(file["turns"].is_array() && file["turns"].empty());

@@ -58,7 +58,7 @@ TEST_F(TelemetryExportTest, TheEnginesAggregateIsThePayloadAndTheNoticeRevealsTh
     EXPECT_EQ(screen.exporter.savedBytes, std::vector<QByteArray>{"%PDF-1.4 fake"});
 
     ASSERT_EQ(screen.notices.size(), 4u);
-    const TelemetryNotice& saved = screen.notices.back();
+    const AppNotice& saved = screen.notices.back();
     EXPECT_EQ(saved.text, "Saved to /downloads/telemetry_1700000000123.pdf");
     EXPECT_EQ(saved.actionLabel, "Show file");
     EXPECT_EQ(saved.duration, std::chrono::seconds(10));

@@ -104,7 +104,7 @@ struct FakeExport {
 
 // What the page showed and asked of the screen.
 struct FakeTelemetryScreen {
-    std::vector<TelemetryNotice> notices;
+    std::vector<AppNotice> notices;
     std::vector<QString> askedToDelete;
     bool answerDelete = true;
     std::int64_t nowMs = 1'000'000;
@@ -112,7 +112,7 @@ struct FakeTelemetryScreen {
 
     InferReportServices services() {
         InferReportServices s;
-        s.notice = [this](const TelemetryNotice& notice) { notices.push_back(notice); };
+        s.notice = [this](const AppNotice& notice) { notices.push_back(notice); };
         s.confirmDelete = [this](const QString& title) {
             askedToDelete.push_back(title);
             QPromise<bool> answer;
@@ -128,7 +128,7 @@ struct FakeTelemetryScreen {
     }
     QStringList noticeTexts() const {
         QStringList texts;
-        for (const TelemetryNotice& notice : notices) {
+        for (const AppNotice& notice : notices) {
             texts << notice.text;
         }
         return texts;

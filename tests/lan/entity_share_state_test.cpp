@@ -76,9 +76,7 @@ struct FakeShareScreen {
 
     EntityShareServices services() {
         EntityShareServices s;
-        s.notice = [this](const QString& text, std::chrono::milliseconds duration) {
-            notices.emplace_back(text, duration);
-        };
+        s.notice = [this](const AppNotice& notice) { notices.emplace_back(notice.text, notice.duration); };
         s.copyToClipboard = [this](const QString& text) { copied.push_back(text); };
         s.pollIntervalMs = 0;
         return s;

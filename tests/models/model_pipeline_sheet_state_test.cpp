@@ -42,9 +42,9 @@ struct FakePipelineScreen {
 
     ModelPipelineServices services() {
         ModelPipelineServices s;
-        s.notice = [this](const QString& text, std::chrono::milliseconds duration) {
-            notices.push_back(text);
-            durations.push_back(duration);
+        s.notice = [this](const AppNotice& notice) {
+            notices.push_back(notice.text);
+            durations.push_back(notice.duration);
         };
         s.confirm = [this](const QString& title, const QString&) {
             confirmTitles.push_back(title);

@@ -51,7 +51,7 @@ public:
     // The text of the notice on show; empty when none.
     QString notice() {
         const auto& current = host.controller().current();
-        return current ? current->message : QString();
+        return current ? current->text : QString();
     }
     bool noticeIsError() {
         const auto& current = host.controller().current();

@@ -56,17 +56,17 @@ private:
 TEST(AppNoticeController, ANewNoticeReplacesTheOldOneAndStaysForItsOwnDuration) {
     FakeTimers timers;
     AppNoticeController controller(timers.start());
-    controller.show("first");
+    controller.show({.text = "first"});
     timers.advance(1s);
-    controller.show("second", {}, 3s, true);
+    controller.show({.text = "second", .duration = 3s, .error = true});
     ASSERT_TRUE(controller.current());
-    EXPECT_EQ(controller.current()->message, "second");
+    EXPECT_EQ(controller.current()->text, "second");
     EXPECT_TRUE(controller.current()->error);
 
     // The first notice's timer would have fired here.
     timers.advance(2500ms);
     ASSERT_TRUE(controller.current());
-    EXPECT_EQ(controller.current()->message, "second");
+    EXPECT_EQ(controller.current()->text, "second");
     timers.advance(500ms);
     EXPECT_FALSE(controller.current());
     EXPECT_EQ(timers.pending(), 0u);
@@ -79,7 +79,7 @@ TEST(AppNoticeController, DismissWithoutANoticeChangesNothing) {
     controller.dismiss();
     EXPECT_EQ(changed.count(), 0);
 
-    controller.show("shown");
+    controller.show({.text = "shown"});
     controller.dismiss();
     EXPECT_EQ(changed.count(), 2);
     EXPECT_EQ(timers.pending(), 0u);
@@ -89,21 +89,25 @@ TEST(AppNoticeController, AnActionRunsThenDismissesUnlessItShowedANoticeOfItsOwn
     FakeTimers timers;
     AppNoticeController controller(timers.start());
     int runs = 0;
-    controller.show("saved", "Undo", 3s, false, [&runs] { ++runs; });
+    controller.show({.text = "saved", .actionLabel = "Undo", .action = [&runs] { ++runs; }, .duration = 3s});
     controller.runAction();
     EXPECT_EQ(runs, 1);
     EXPECT_FALSE(controller.current());
 
-    controller.show("failed", "Retry", 3s, true, [&controller] { controller.show("retrying"); });
+    controller.show({.text = "failed",
+                     .actionLabel = "Retry",
+                     .action = [&controller] { controller.show({.text = "retrying"}); },
+                     .duration = 3s,
+                     .error = true});
     controller.runAction();
     ASSERT_TRUE(controller.current());
-    EXPECT_EQ(controller.current()->message, "retrying");
+    EXPECT_EQ(controller.current()->text, "retrying");
 }
 
-TEST(AppNoticeData, TheActionButtonNeedsBothALabelAndAnAction) {
-    EXPECT_TRUE((AppNoticeData{"m", "Undo", [] {}, false}.hasAction()));
-    EXPECT_FALSE((AppNoticeData{"m", "Undo", {}, false}.hasAction()));
-    EXPECT_FALSE((AppNoticeData{"m", "", [] {}, false}.hasAction()));
+TEST(AppNotice, TheActionButtonNeedsBothALabelAndAnAction) {
+    EXPECT_TRUE((AppNotice{.text = "m", .actionLabel = "Undo", .action = [] {}}.hasAction()));
+    EXPECT_FALSE((AppNotice{.text = "m", .actionLabel = "Undo"}.hasAction()));
+    EXPECT_FALSE((AppNotice{.text = "m", .actionLabel = "", .action = [] {}}.hasAction()));
 }
 
 class NoticeHostTest : public ::testing::Test {
@@ -142,7 +146,8 @@ TEST_F(NoticeHostTest, ANoticeFromInsideADialogIsDrawnAboveIt) {
 }
 
 TEST_F(NoticeHostTest, OnlyTheNoticesButtonsTakeThePointer) {
-    showAppNotice(home, "Saved to a file with a rather long name", {.actionLabel = "Show file", .onAction = [] {}});
+    showAppNotice(home,
+                  {.text = "Saved to a file with a rather long name", .actionLabel = "Show file", .action = [] {}});
     ASSERT_TRUE(waitForAnimations(host));
     const auto centreOf = [this](const QWidget* widget) { return widget->mapTo(&host, widget->rect().center()); };
     auto* message = host.findChild<QLabel*>("noticeMessage");
@@ -161,7 +166,7 @@ TEST_F(NoticeHostTest, OnlyTheNoticesButtonsTakeThePointer) {
 }
 
 TEST_F(NoticeHostTest, WithoutANoticeClicksInTheBannerAreaReachThePage) {
-    showAppNotice(home, "Gone soon", {.duration = 1s});
+    showAppNotice(home, {.text = "Gone soon", .duration = 1s});
     ASSERT_TRUE(waitForAnimations(host));
     const QWidget* banner = host.findChild<QWidget*>("noticeBanner");
     const QPoint inBanner = banner->geometry().center();
@@ -172,10 +177,10 @@ TEST_F(NoticeHostTest, WithoutANoticeClicksInTheBannerAreaReachThePage) {
 
 TEST_F(NoticeHostTest, TheCardShowsItsActionOnlyWithALabelAndAnActionAndTheCloseButtonDismisses) {
     auto* action = host.findChild<QPushButton*>("noticeAction");
-    showAppNotice(home, "Label only", {.actionLabel = "Undo"});
+    showAppNotice(home, {.text = "Label only", .actionLabel = "Undo"});
     EXPECT_FALSE(action->isVisibleTo(&host));
     int undone = 0;
-    showAppNotice(home, "Both", {.actionLabel = "Undo", .onAction = [&undone] { ++undone; }});
+    showAppNotice(home, {.text = "Both", .actionLabel = "Undo", .action = [&undone] { ++undone; }});
     EXPECT_TRUE(action->isVisibleTo(&host));
     QTest::mouseClick(action, Qt::LeftButton);
     EXPECT_EQ(undone, 1);
@@ -191,7 +196,7 @@ TEST_F(NoticeHostTest, ALongMessageWrapsInsideANarrowCardEvenWithinAPath) {
     const QString path = "/home/user/Documents/ZoziZadivo/models/chatlogs/" + QString(200, 'a') + "_chat_1_x.json";
     for (const QString& message : {"Cannot write \"" + path + "\" (no space left)", "Exported chat log:\n" + path}) {
         SCOPED_TRACE(message.toStdString());
-        showAppNotice(home, message, {.error = true});
+        showAppNotice(home, {.text = message, .error = true});
         ASSERT_TRUE(waitForAnimations(host));
         auto* text = host.findChild<QLabel*>("noticeMessage");
         const QWidget* card = bannerCard();

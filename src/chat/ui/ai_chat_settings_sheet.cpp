@@ -14,6 +14,7 @@
 #include "widgets/app_switch.h"
 #include "widgets/app_theme.h"
 #include "widgets/bottom_sheet.h"
+#include "widgets/scroll_area.h"
 
 namespace {
 
@@ -94,14 +95,8 @@ AIChatSettingsSheet::AIChatSettingsSheet(const AIChatSettings& settings, QWidget
     list->addWidget(sliderRow(ChatSettingsSlider::noRepeatNgram));
     list->addStretch(1);
 
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(body);
     // The sheet shows through.
-    body->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
+    QScrollArea* scroll = scrollArea(body, nullptr, {.seeThrough = true});
     column->addWidget(scroll, 1);
 
     auto* saveButton = new QPushButton("Save for all chats");

@@ -22,18 +22,6 @@
 
 namespace {
 
-QFuture<QVariant> showChatDialog(QWidget* page, const ChatDialogRequest& request) {
-    AppDialogOptions options;
-    options.title = request.title;
-    options.message = request.message;
-    for (std::size_t i = 0; i < request.buttons.size(); ++i) {
-        const ChatDialogButton& button = request.buttons[i];
-        // The last button confirms.
-        options.actions.push_back({button.label, button.value, i + 1 == request.buttons.size(), button.destructive});
-    }
-    return showAppDialog(page, options);
-}
-
 // A dialog with one focused text field; its text when the confirming button (or Return) closes it.
 QFuture<std::optional<QString>> promptText(QWidget* page, const QString& title, const QString& hint) {
     auto* field = new QLineEdit;
@@ -41,16 +29,15 @@ QFuture<std::optional<QString>> promptText(QWidget* page, const QString& title, 
     auto text = std::make_shared<QString>();
     QObject::connect(field, &QLineEdit::textChanged, field, [text](const QString& now) { *text = now; });
     QObject::connect(field, &QLineEdit::returnPressed, field, [field] { closeRoute(field, QStringLiteral("create")); });
-    AppDialogOptions options;
+    AppDialogRequest options;
     options.title = title;
-    options.body = field;
     options.actions = {{QStringLiteral("Cancel"), QVariant()},
                        {QStringLiteral("Create"), QStringLiteral("create"), true}};
     QMetaObject::invokeMethod(field, qOverload<>(&QWidget::setFocus), Qt::QueuedConnection);
     auto promise = std::make_shared<QPromise<std::optional<QString>>>();
     promise->start();
     QFuture<std::optional<QString>> result = promise->future();
-    whenFinished(showAppDialog(page, options), page, [promise, text](QFuture<QVariant> answered) {
+    whenFinished(showAppDialog(page, options, field), page, [promise, text](QFuture<QVariant> answered) {
         const bool created = answered.resultCount() > 0 && answered.result() == QStringLiteral("create");
         promise->addResult(created ? std::optional<QString>(text->trimmed()) : std::nullopt);
         promise->finish();
@@ -83,12 +70,8 @@ QFuture<QStringList> pickDocuments(QWidget* page) {
 AIChatServices chatScreenServices(QWidget* page, std::function<void()> scrollToEnd) {
     const QPointer<QWidget> guard(page);
     AIChatServices services;
-    services.notice = [guard](const QString& text, std::chrono::milliseconds duration, bool error) {
-        if (guard) {
-            showAppNotice(guard, text, AppNoticeOptions{{}, duration, error, {}});
-        }
-    };
-    services.dialog = [page](const ChatDialogRequest& request) { return showChatDialog(page, request); };
+    services.notice = noticesAbove(page);
+    services.dialog = [page](const AppDialogRequest& request) { return showAppDialog(page, request); };
     services.promptText = [page](const QString& title, const QString& hint) { return promptText(page, title, hint); };
     services.settingsSheet = [page](const AIChatSettings& settings) { return showAIChatSettingsSheet(page, settings); };
     services.personaPicker = [page](const EmojiPersonaRef& current) { return showEmojiPersonaPicker(page, current); };

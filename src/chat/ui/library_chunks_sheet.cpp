@@ -110,7 +110,7 @@ LibraryChunksSheet::LibraryChunksSheet(const QString& libraryName, const QString
 QFuture<QVariant> showLibraryChunksSheet(QWidget* context, const std::optional<QString>& projectId,
                                          const QString& libraryName) {
     if (!projectId) {
-        showAppNotice(context, retrieval_rules::noLibraryNotice(), {.error = true});
+        showAppNotice(context, {.text = retrieval_rules::noLibraryNotice(), .error = true});
         return QtFuture::makeReadyFuture(QVariant());
     }
     auto read = std::make_shared<QPromise<IndexedRows>>();
@@ -120,7 +120,7 @@ QFuture<QVariant> showLibraryChunksSheet(QWidget* context, const std::optional<Q
     whenFinished(read->future(), context, [context, libraryName, shown](QFuture<IndexedRows> done) {
         IndexedRows rows = done.takeResult();
         if (!rows.failure && rows.groups.empty()) {
-            showAppNotice(context, retrieval_rules::noIndexedRowsNotice(), {.error = true});
+            showAppNotice(context, {.text = retrieval_rules::noIndexedRowsNotice(), .error = true});
             shown->finish(QVariant());
             return;
         }

@@ -15,6 +15,7 @@
 #include "widgets/bottom_sheet.h"
 #include "widgets/chat_glyphs.h"
 #include "widgets/glyph_icon.h"
+#include "widgets/scroll_area.h"
 
 namespace {
 
@@ -78,17 +79,8 @@ NewChatSheet::NewChatSheet(NewChatSheetKind kind, const KessalJson& chatModels, 
     items->addWidget(modelTiles(chatModels));
     items->addStretch(1);
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidget(list);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QPalette background = scroll->palette();
-    background.setColor(QPalette::Window, QColor::fromRgba(AppColors::kChatSheet));
-    for (QWidget* layer : {static_cast<QWidget*>(scroll), scroll->viewport(), list}) {
-        layer->setPalette(background);
-        layer->setAutoFillBackground(true);
-    }
+    QScrollArea* scroll = scrollArea(list);
+    fillScrollArea(scroll, QColor::fromRgba(AppColors::kChatSheet));
 
     const bool chat = kind == NewChatSheetKind::libraryChat;
     m_start = new QPushButton;
@@ -173,10 +165,9 @@ void NewChatSheet::previewEmoji() {
     if (!m_choice.persona) {
         return;
     }
-    showAppDialog(
-        this, {.body = new EmojiPersonaPreview(m_choice.persona, QStringLiteral("This vibe becomes the hidden entity "
-                                                                                "instruction.")),
-               .actions = {{QStringLiteral("Looks good"), true}}});
+    showAppDialog(this, {.actions = {{QStringLiteral("Looks good"), true}}},
+                  new EmojiPersonaPreview(m_choice.persona, QStringLiteral("This vibe becomes the hidden entity "
+                                                                           "instruction.")));
 }
 
 void NewChatSheet::start() {

@@ -28,7 +28,7 @@ RagChunksSheet::RagChunksSheet(const QString& title, const QString& subtitle, co
 QFuture<QVariant> showRagHitsSheet(QWidget* context, const KessalJson& hits, RetrievalLane lane,
                                    const std::optional<QString>& subtitle) {
     if (!hits.is_array() || hits.empty()) {
-        showAppNotice(context, retrieval_rules::noHitsNotice(lane), {.error = true});
+        showAppNotice(context, {.text = retrieval_rules::noHitsNotice(lane), .error = true});
         return QtFuture::makeReadyFuture(QVariant());
     }
     auto* sheet =

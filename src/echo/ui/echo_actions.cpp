@@ -43,7 +43,7 @@ std::optional<EchoAbsorbResult> absorbAndRecord(KessalEngine& engine, const QPoi
     const EchoAbsorbResult result = EchoAbsorbResult::fromJson(engine.echoTryMagnet());
     if (!result.absorbed()) {
         if (result.error && widgetMounted(context)) {
-            showAppNotice(context, QString::fromStdString(*result.error), AppNoticeOptions{.error = true});
+            showAppNotice(context, AppNotice{.text = QString::fromStdString(*result.error), .error = true});
         }
         return std::nullopt;
     }

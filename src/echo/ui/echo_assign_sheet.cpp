@@ -126,8 +126,8 @@ QFuture<void> showEchoAssignSheet(QWidget* context, std::shared_ptr<KessalEngine
                              qWarning() << "Echo party: assigning to slot" << position << "failed:" << error.what();
                          }
                          if (!assigned) {
-                             showAppNotice(sheet, "Could not assign — try another slot",
-                                           AppNoticeOptions{.error = true});
+                             showAppNotice(sheet,
+                                           AppNotice{.text = "Could not assign — try another slot", .error = true});
                              return;
                          }
                          if (widgetMounted(shown)) {

@@ -14,6 +14,7 @@
 #include "echo/ui/echo_emoji_power_pill.h"
 #include "echo/ui/echo_icons.h"
 #include "widgets/app_theme.h"
+#include "widgets/scroll_area.h"
 
 namespace {
 
@@ -29,7 +30,6 @@ EchoCodexEmojiPowersTab::EchoCodexEmojiPowersTab(QWidget* parent)
     : QWidget(parent),
       m_header(new QLabel),
       m_search(new QLineEdit),
-      m_scroll(new QScrollArea),
       m_grid(new QWidget),
       m_cells(new EchoDexGridLayout(
           m_grid, [](double width) { return echoFixedGridGeometry(width, kEchoPowerColumns, kEchoPowerCellAspect); })),
@@ -69,10 +69,7 @@ EchoCodexEmojiPowersTab::EchoCodexEmojiPowersTab(QWidget* parent)
 
     m_grid->setObjectName("powersGrid");
     m_grid->setAutoFillBackground(false);
-    m_scroll->setWidget(m_grid);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll = scrollArea(m_grid);
     m_scroll->viewport()->setAutoFillBackground(false);
 
     m_empty->setObjectName("powersEmpty");

@@ -245,7 +245,7 @@ void EchoCodexPage::clearSlot(int slot) {
         m_edgeFailures.failed("clear slot", error);
     }
     if (!cleared) {
-        showAppNotice(this, tr("Could not clear slot"), {.error = true});
+        showAppNotice(this, {.text = tr("Could not clear slot"), .error = true});
     }
     refreshAndNotify();
 }

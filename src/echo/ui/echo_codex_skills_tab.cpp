@@ -9,9 +9,9 @@
 #include "echo/ui/echo_skill_section.h"
 #include "echo/ui/echo_skill_summary_bar.h"
 #include "widgets/app_theme.h"
+#include "widgets/scroll_area.h"
 
-EchoCodexSkillsTab::EchoCodexSkillsTab(QWidget* parent)
-    : QWidget(parent), m_scroll(new QScrollArea), m_summary(new EchoSkillSummaryBar) {
+EchoCodexSkillsTab::EchoCodexSkillsTab(QWidget* parent) : QWidget(parent), m_summary(new EchoSkillSummaryBar) {
     const QPointer<EchoCodexSkillsTab> tab(this);
     const EchoPowerPreview preview = [tab](const EmojiDestructionPower& power, const std::optional<EchoTrait>& trait) {
         if (tab) {
@@ -40,11 +40,8 @@ EchoCodexSkillsTab::EchoCodexSkillsTab(QWidget* parent)
     rows->addWidget(note);
     rows->addStretch();
 
+    m_scroll = scrollArea(column);
     m_scroll->setObjectName("skillsScroll");
-    m_scroll->setWidget(column);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
 
     auto* layout = new QVBoxLayout(this);

@@ -10,11 +10,11 @@
 #include "echo/ui/echo_dex_grid_layout.h"
 #include "echo/ui/echo_empty_dex.h"
 #include "echo/ui/echo_icons.h"
+#include "widgets/scroll_area.h"
 
 EchoDexTab::EchoDexTab(QWidget* parent)
     : QWidget(parent),
       m_search(new QLineEdit),
-      m_scroll(new QScrollArea),
       m_grid(new QWidget),
       m_cells(new EchoDexGridLayout(m_grid)),
       m_empty(new EchoEmptyDex) {
@@ -25,12 +25,7 @@ EchoDexTab::EchoDexTab(QWidget* parent)
     connect(m_search, &QLineEdit::textEdited, this, &EchoDexTab::queryChanged);
 
     m_grid->setObjectName("dexGrid");
-    m_scroll->setWidget(m_grid);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_grid->setAutoFillBackground(false);
+    m_scroll = scrollArea(m_grid, nullptr, {.seeThrough = true});
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 0);

@@ -59,7 +59,7 @@ QFuture<void> openEchoTraitAssignFlow(QWidget* context, std::shared_ptr<KessalEn
             onDone();
         }
     } else if (widgetMounted(context)) {
-        showAppNotice(context, "Could not assign to that slot", AppNoticeOptions{.error = true});
+        showAppNotice(context, AppNotice{.text = "Could not assign to that slot", .error = true});
     }
     return QtFuture::makeReadyFuture();
 }

@@ -12,6 +12,7 @@
 #include "echo/ui/echo_party_slot_row.h"
 #include "echo/ui/echo_portrait.h"
 #include "widgets/app_theme.h"
+#include "widgets/scroll_area.h"
 
 namespace {
 
@@ -38,14 +39,7 @@ QPushButton* partyTabCommand(const QString& text, const char* role, const QIcon&
 
 }  // namespace
 
-EchoPartyTab::EchoPartyTab(QWidget* parent) : QWidget(parent), m_scroll(new QScrollArea(this)) {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_scroll);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-
+EchoPartyTab::EchoPartyTab(QWidget* parent) : QWidget(parent) {
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(16, 12, 16, 16);
@@ -68,7 +62,10 @@ EchoPartyTab::EchoPartyTab(QWidget* parent) : QWidget(parent), m_scroll(new QScr
     m_body->setSpacing(10);
     column->addLayout(m_body);
     column->addStretch(1);
-    m_scroll->setWidget(content);
+    m_scroll = ::scrollArea(content, this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_scroll);
 }
 
 void EchoPartyTab::setPoll(const EchoPoll& poll, const std::vector<EchoCodexEntry>& entries, bool offerPending) {

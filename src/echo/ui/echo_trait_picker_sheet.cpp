@@ -6,6 +6,7 @@
 
 #include "echo/ui/echo_trait_picker_row.h"
 #include "widgets/app_theme.h"
+#include "widgets/scroll_area.h"
 
 EchoTraitPickerSheet::EchoTraitPickerSheet(const std::vector<EchoCodexEntry>& entries, const QString& title,
                                            QWidget* parent)
@@ -20,10 +21,6 @@ EchoTraitPickerSheet::EchoTraitPickerSheet(const std::vector<EchoCodexEntry>& en
     heading->setFont(AppFonts::kEchoPickerTitle.applyTo(heading->font()));
     column->addWidget(heading);
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFrameShape(QFrame::NoFrame);
     auto* list = new QWidget;
     auto* rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);
@@ -34,6 +31,5 @@ EchoTraitPickerSheet::EchoTraitPickerSheet(const std::vector<EchoCodexEntry>& en
         rows->addWidget(row);
     }
     rows->addStretch(1);
-    scroll->setWidget(list);
-    column->addWidget(scroll, 1);
+    column->addWidget(scrollArea(list), 1);
 }

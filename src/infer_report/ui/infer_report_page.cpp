@@ -21,6 +21,7 @@
 #include "widgets/glyph_icon.h"
 #include "widgets/icon_tab_bar.h"
 #include "widgets/page_app_bar.h"
+#include "widgets/scroll_area.h"
 #include "widgets/widget_mounted.h"
 
 namespace {
@@ -32,16 +33,11 @@ constexpr int kReportsTab = 2;
 InferReportServices screenServices(QWidget* page, InferReportServices services) {
     const QPointer<QWidget> guard(page);
     if (!services.notice) {
-        services.notice = [guard](const TelemetryNotice& notice) {
-            if (guard) {
-                showAppNotice(guard, notice.text,
-                              AppNoticeOptions{notice.actionLabel, notice.duration, false, notice.action});
-            }
-        };
+        services.notice = noticesAbove(page);
     }
     if (!services.confirmDelete) {
         services.confirmDelete = [guard](const QString& title) {
-            AppDialogOptions options;
+            AppDialogRequest options;
             options.title = QStringLiteral("Delete submission?");
             options.message = QStringLiteral("Remove “%1” and all entity/samples/reports for this project?").arg(title);
             options.actions = {{QStringLiteral("Cancel"), false}, {QStringLiteral("Delete"), true, true, true}};
@@ -79,18 +75,6 @@ TelemetryFilePicker screenPicker(QWidget* page) {
         dialog->open();
         return promise->future();
     };
-}
-
-// A tab's view inside its own vertical scroll area.
-QScrollArea* scrolled(QWidget* view, QWidget* parent) {
-    auto* area = new QScrollArea(parent);
-    area->setWidget(view);
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->viewport()->setAutoFillBackground(false);
-    view->setAutoFillBackground(false);
-    return area;
 }
 
 }  // namespace
@@ -135,9 +119,9 @@ InferReportPage::InferReportPage(KessalEngine& engine, InferReportServices servi
     m_project = new InferReportProjectTab(*m_controller, pickFile ? std::move(pickFile) : screenPicker(this));
     m_session = new InferReportSessionTab(*m_controller);
     m_reports = new InferReportReportsTab(*m_controller);
-    m_views->addWidget(scrolled(m_project, m_views));
-    m_views->addWidget(scrolled(m_session, m_views));
-    m_views->addWidget(scrolled(m_reports, m_views));
+    m_views->addWidget(scrollArea(m_project, m_views, {.seeThrough = true}));
+    m_views->addWidget(scrollArea(m_session, m_views, {.seeThrough = true}));
+    m_views->addWidget(scrollArea(m_reports, m_views, {.seeThrough = true}));
     column->addWidget(m_views, 1);
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
         m_views->setCurrentIndex(index);

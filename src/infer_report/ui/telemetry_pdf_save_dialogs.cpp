@@ -43,7 +43,7 @@ QFuture<std::optional<QString>> pickSaveFile(QWidget* page, const TelemetryPdfSa
 }
 
 QFuture<bool> confirmReplace(QWidget* page, const QString& path) {
-    AppDialogOptions options;
+    AppDialogRequest options;
     options.title = QStringLiteral("Replace file?");
     options.message = QStringLiteral("%1 already exists. Replace it?").arg(QFileInfo(path).fileName());
     options.actions = {{QStringLiteral("Cancel"), QVariant()},

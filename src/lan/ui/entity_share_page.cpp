@@ -25,6 +25,7 @@
 #include "widgets/glyph_icon.h"
 #include "widgets/icon_tab_bar.h"
 #include "widgets/page_app_bar.h"
+#include "widgets/scroll_area.h"
 #include "widgets/widget_mounted.h"
 
 namespace {
@@ -34,11 +35,7 @@ constexpr int kPollIntervalMs = 500;
 EntityShareServices screenServices(QWidget* page, int pollIntervalMs) {
     const QPointer<QWidget> guard(page);
     EntityShareServices services;
-    services.notice = [guard](const QString& text, std::chrono::milliseconds duration) {
-        if (guard) {
-            showAppNotice(guard, text, AppNoticeOptions{{}, duration, false, {}});
-        }
-    };
+    services.notice = noticesAbove(page);
     services.copyToClipboard = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
     services.mounted = [guard] { return widgetMounted(guard); };
     services.pollIntervalMs = pollIntervalMs;
@@ -51,18 +48,6 @@ QProgressBar* thinBar(QWidget* parent) {
     bar->setTextVisible(false);
     bar->setFixedHeight(3);
     return bar;
-}
-
-// A tab's view inside its own vertical scroll area.
-QScrollArea* scrolled(QWidget* view, QWidget* parent) {
-    auto* area = new QScrollArea(parent);
-    area->setWidget(view);
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->viewport()->setAutoFillBackground(false);
-    view->setAutoFillBackground(false);
-    return area;
 }
 
 }  // namespace
@@ -123,8 +108,8 @@ EntitySharePage::EntitySharePage(KessalEngine& engine, int pollIntervalMs, QWidg
     m_views = new QStackedWidget(live);
     m_serve = new EntityShareServeTab(*m_state);
     m_receive = new EntityShareReceiveTab(*m_state);
-    m_views->addWidget(scrolled(m_serve, m_views));
-    m_views->addWidget(scrolled(m_receive, m_views));
+    m_views->addWidget(scrollArea(m_serve, m_views, {.seeThrough = true}));
+    m_views->addWidget(scrollArea(m_receive, m_views, {.seeThrough = true}));
     column->addWidget(m_views, 1);
     connect(m_tabs, &QTabBar::currentChanged, m_views, &QStackedWidget::setCurrentIndex);
     m_root->addWidget(live);

@@ -24,6 +24,7 @@
 #include "widgets/chat_glyphs.h"
 #include "widgets/eliding_combo_box.h"
 #include "widgets/plain_label.h"
+#include "widgets/scroll_area.h"
 
 namespace plex_host_tab_view {
 
@@ -75,13 +76,7 @@ PlexHostTab::PlexHostTab(PlexHostState& state, QWidget* parent) : QWidget(parent
     column->addWidget(m_form);
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(body);
-    body->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
+    QScrollArea* scroll = scrollArea(body, this, {.seeThrough = true});
     outer->addWidget(scroll);
 
     connect(&m_state, &PlexHostState::changed, this, &PlexHostTab::refresh);

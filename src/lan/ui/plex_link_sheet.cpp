@@ -21,6 +21,7 @@
 #include "widgets/chat_glyphs.h"
 #include "widgets/glyph_icon.h"
 #include "widgets/plain_label.h"
+#include "widgets/scroll_area.h"
 
 namespace plex_link_sheet_view {
 
@@ -96,13 +97,7 @@ PlexLinkSheet::PlexLinkSheet(KessalEngine& engine, QWidget* parent) : QWidget(pa
     m_thisDevice->setObjectName("thisDevice");
     blocks->addWidget(m_thisDevice);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(body);
-    body->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
+    QScrollArea* scroll = scrollArea(body, this, {.seeThrough = true});
     column->addWidget(scroll, 1);
 
     connect(m_state, &PlexLinkState::changed, this, &PlexLinkSheet::refresh);

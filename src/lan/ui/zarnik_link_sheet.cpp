@@ -23,6 +23,7 @@
 #include "widgets/bottom_sheet.h"
 #include "widgets/chat_glyphs.h"
 #include "widgets/glyph_icon.h"
+#include "widgets/scroll_area.h"
 
 namespace {
 
@@ -203,17 +204,8 @@ ZarnikLinkSheet::ZarnikLinkSheet(KessalEngine& engine, std::function<KessalJson(
     list->addWidget(m_disconnect);
     list->addStretch(1);
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidget(body);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QPalette background = scroll->palette();
-    background.setColor(QPalette::Window, QColor::fromRgba(AppColors::kChatSheet));
-    for (QWidget* layer : {static_cast<QWidget*>(scroll), scroll->viewport(), body}) {
-        layer->setPalette(background);
-        layer->setAutoFillBackground(true);
-    }
+    QScrollArea* scroll = scrollArea(body);
+    fillScrollArea(scroll, QColor::fromRgba(AppColors::kChatSheet));
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 4, 20, 0);

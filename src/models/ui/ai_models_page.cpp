@@ -32,24 +32,17 @@ namespace {
 
 constexpr int kMargin = 16;
 
-std::function<QWidget*()>& chatPageMaker() {
-    static std::function<QWidget*()> make;
-    return make;
-}
-
 }  // namespace
 
-void AIModelsPage::setChatPage(std::function<QWidget*()> makeChatPage) {
-    chatPageMaker() = std::move(makeChatPage);
-}
+AIModelsPage::AIModelsPage(std::function<QWidget*()> makeChatPage, QWidget* parent)
+    : AIModelsPage(std::move(makeChatPage), showModelPipelineSheet, parent) {}
 
-AIModelsPage::AIModelsPage(QWidget* parent) : AIModelsPage(showModelPipelineSheet, parent) {}
+AIModelsPage::AIModelsPage(std::function<QWidget*()> makeChatPage, ModelPipelineSheetOpener openSheet, QWidget* parent)
+    : AIModelsPage(KessalEngine::instance(), std::move(makeChatPage), std::move(openSheet), parent) {}
 
-AIModelsPage::AIModelsPage(ModelPipelineSheetOpener openSheet, QWidget* parent)
-    : AIModelsPage(KessalEngine::instance(), std::move(openSheet), parent) {}
-
-AIModelsPage::AIModelsPage(KessalEngine& engine, ModelPipelineSheetOpener openSheet, QWidget* parent)
-    : QWidget(parent) {
+AIModelsPage::AIModelsPage(KessalEngine& engine, std::function<QWidget*()> makeChatPage,
+                           ModelPipelineSheetOpener openSheet, QWidget* parent)
+    : QWidget(parent), m_makeChatPage(std::move(makeChatPage)) {
     AIModelsPageServices services;
     const QPointer<QWidget> guard(this);
     if (openSheet) {
@@ -150,9 +143,8 @@ QWidget* AIModelsPage::buildReadyBody() {
 
 void AIModelsPage::openChat() {
     AppNavigator* navigator = AppNavigator::of(this);
-    const std::function<QWidget*()>& makeChat = chatPageMaker();
-    if (navigator != nullptr && makeChat && !m_state->loading()) {
-        navigator->push(RouteKind::Page, makeChat(), AppNavigator::Transition::Default, "chat");
+    if (navigator != nullptr && m_makeChatPage && !m_state->loading()) {
+        navigator->push(RouteKind::Page, m_makeChatPage(), AppNavigator::Transition::Default, "chat");
     }
 }
 

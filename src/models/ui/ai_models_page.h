@@ -29,16 +29,15 @@ class AIModelsPage : public QWidget {
     Q_OBJECT
 
 public:
-    explicit AIModelsPage(QWidget* parent = nullptr);
-    explicit AIModelsPage(ModelPipelineSheetOpener openSheet, QWidget* parent = nullptr);
-    AIModelsPage(KessalEngine& engine, ModelPipelineSheetOpener openSheet, QWidget* parent);
+    // `makeChatPage` makes what "Open chat" pushes: the executable gives the chat page (src/main.cpp), so the
+    // models page depends on no chat widget. Without one the button does nothing.
+    explicit AIModelsPage(std::function<QWidget*()> makeChatPage = {}, QWidget* parent = nullptr);
+    AIModelsPage(std::function<QWidget*()> makeChatPage, ModelPipelineSheetOpener openSheet, QWidget* parent = nullptr);
+    AIModelsPage(KessalEngine& engine, std::function<QWidget*()> makeChatPage, ModelPipelineSheetOpener openSheet,
+                 QWidget* parent);
     ~AIModelsPage() override;
 
     AIModelsPageState& state() const { return *m_state; }
-
-    // What "Open chat" pushes, for every models page: the executable gives the chat page (src/main.cpp), so the
-    // models page depends on no chat widget. Without one the button does nothing.
-    static void setChatPage(std::function<QWidget*()> makeChatPage);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -51,6 +50,7 @@ private:
     void openModelSync();
     void refresh();
 
+    std::function<QWidget*()> m_makeChatPage;
     std::unique_ptr<AIModelsPageState> m_state;
     QToolButton* m_chatButton = nullptr;
     QToolButton* m_refreshButton = nullptr;

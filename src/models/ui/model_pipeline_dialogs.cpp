@@ -43,10 +43,9 @@ QFuture<bool> showPipelineConfirm(const QWidget* context, const QString& title, 
     text->setObjectName("confirmMessage");
     column->addWidget(text);
 
-    AppDialogOptions options;
-    options.body = body;
+    AppDialogRequest options;
     options.actions = {{QStringLiteral("CANCEL"), false}, {QStringLiteral("DELETE"), true, false, true}};
-    return showAppDialog(context, options).then(QtFuture::Launch::Sync, [](const QVariant& answer) {
+    return showAppDialog(context, options, body).then(QtFuture::Launch::Sync, [](const QVariant& answer) {
         return answer.typeId() == QMetaType::Bool && answer.toBool();
     });
 }
@@ -67,11 +66,10 @@ QFuture<std::optional<QString>> showPipelineTestPrompt(const QWidget* context, c
 
     QMetaObject::invokeMethod(field, qOverload<>(&QWidget::setFocus), Qt::QueuedConnection);
 
-    AppDialogOptions options;
+    AppDialogRequest options;
     options.title = title;
-    options.body = field;
     options.actions = {{QStringLiteral("CANCEL"), false}, {QStringLiteral("RUN"), true, true}};
-    return showAppDialog(context, options).then(QtFuture::Launch::Sync, [text](const QVariant& answer) {
+    return showAppDialog(context, options, field).then(QtFuture::Launch::Sync, [text](const QVariant& answer) {
         const bool run = answer.typeId() == QMetaType::Bool && answer.toBool();
         return run ? std::optional<QString>(*text) : std::nullopt;
     });

@@ -26,6 +26,7 @@
 #include "widgets/chat_glyphs.h"
 #include "widgets/glyph_icon.h"
 #include "widgets/plain_text_field.h"
+#include "widgets/scroll_area.h"
 #include "widgets/widget_mounted.h"
 
 namespace {
@@ -51,11 +52,7 @@ QWidget* column(std::initializer_list<QWidget*> parts, int spacing = 8) {
 ModelPipelineServices screenServices(ModelPipelineSheet* sheet, std::function<void()> onChanged) {
     const QPointer<QWidget> guard(sheet);
     ModelPipelineServices services;
-    services.notice = [guard](const QString& text, std::chrono::milliseconds duration) {
-        if (guard) {
-            showAppNotice(guard, text, AppNoticeOptions{{}, duration, false, {}});
-        }
-    };
+    services.notice = noticesAbove(sheet);
     services.confirm = [sheet](const QString& title, const QString& message) {
         return showPipelineConfirm(sheet, title, message);
     };
@@ -114,14 +111,8 @@ ModelPipelineSheet::ModelPipelineSheet(std::shared_ptr<KessalEngine> engine, Kes
     list->addWidget(deleteEntity, 0, Qt::AlignLeft);
     list->addStretch(1);
 
-    auto* scroll = new QScrollArea;
+    QScrollArea* scroll = scrollArea(body, nullptr, {.seeThrough = true});
     scroll->setObjectName("pipelineList");
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(body);
-    body->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
     layout->addWidget(scroll, 1);
 
     connect(m_state, &ModelPipelineSheetState::changed, this, &ModelPipelineSheet::refresh);

@@ -108,7 +108,5 @@ QWidget* MorviPage::half(const QString& heading, QWidget* body) {
 
 void MorviPage::copyRunCommand() {
     QGuiApplication::clipboard()->setText(QString::fromStdString(morviRunCommand(morviTessivarFolder())));
-    AppNoticeOptions options;
-    options.duration = kCopiedNotice;
-    showAppNotice(this, QStringLiteral("cpu.sh command copied"), options);
+    showAppNotice(this, AppNotice{.text = QStringLiteral("cpu.sh command copied"), .duration = kCopiedNotice});
 }

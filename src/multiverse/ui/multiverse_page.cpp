@@ -184,8 +184,8 @@ void MultiversePage::buildLayers() {
                 rebuild();
             },
     };
-    m_overlays = new WorldOverlays(m_stack, std::move(actions), m_hubPages.available(), m_services.audio,
-                                   DevToolsStore::instance(), m_services.resources);
+    m_overlays = new WorldOverlays(m_stack, std::move(actions), m_hubPages, m_services.audio, DevToolsStore::instance(),
+                                   m_services.resources);
     m_surfaceActions = new WorldSurfaceActions({.view = this,
                                                 .state = m_state,
                                                 .engine = [this] { return m_engine; },

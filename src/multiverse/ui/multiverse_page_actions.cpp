@@ -1,5 +1,7 @@
 #include <exception>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include <QDebug>
 #include <QPromise>
@@ -44,11 +46,11 @@ void MultiversePage::setDockSheet(MultiverseDockSheet sheet) {
 }
 
 void MultiversePage::openHubRoute(MultiverseHubRoute route) {
-    const auto page = m_hubPages.routes.find(route);
-    if (!mounted() || page == m_hubPages.routes.end() || !page->second) {
+    std::function<QWidget*()> make = m_hubPages.page(route);
+    if (!mounted() || !make) {
         return;
     }
-    const auto push = [this, make = page->second] {
+    const auto push = [this, make = std::move(make)] {
         if (mounted()) {
             AppNavigator::of(this)->push(RouteKind::Page, make());
         }

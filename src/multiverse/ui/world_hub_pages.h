@@ -15,6 +15,12 @@ struct WorldHubPages {
     std::map<MultiverseHubRoute, std::function<QWidget*()>> routes;
     std::function<QWidget*()> chat;
 
+    // The route's page maker; none when the route has no page.
+    std::function<QWidget*()> page(MultiverseHubRoute route) const {
+        const auto found = routes.find(route);
+        return found != routes.end() ? found->second : std::function<QWidget*()>();
+    }
+
     std::set<MultiverseHubRoute> available() const {
         std::set<MultiverseHubRoute> found;
         for (const auto& [route, page] : routes) {

@@ -34,12 +34,13 @@ void retire(QWidget* widget) {
 
 }  // namespace
 
-WorldOverlays::WorldOverlays(QWidget* stack, WorldOverlayActions actions, std::set<MultiverseHubRoute> hubRoutes,
+WorldOverlays::WorldOverlays(QWidget* stack, WorldOverlayActions actions, const WorldHubPages& hubPages,
                              AudioStore& audio, DevToolsStore& devTools, PlanetResourceStore& resources)
     : QObject(stack),
       m_stack(stack),
       m_actions(std::move(actions)),
-      m_hubRoutes(std::move(hubRoutes)),
+      m_hubRoutes(hubPages.available()),
+      m_modelsPage(hubPages.page(MultiverseHubRoute::aiModels)),
       m_resources(resources),
       m_topChrome(
           new MultiverseTopChrome({.onAudio = m_actions.onAudio, .onTune = m_actions.onTune}, audio, devTools, stack)),
@@ -143,7 +144,7 @@ void WorldOverlays::showSwarmPanel(SwarmPanel panel) {
             break;
         case SwarmPanel::ask:
             m_swarm = new MultiverseSwarmAskPanel(
-                close, [this] { m_actions.onSwarmPanel(SwarmPanel::live); }, m_stack);
+                close, [this] { m_actions.onSwarmPanel(SwarmPanel::live); }, m_modelsPage, m_stack);
             break;
         case SwarmPanel::live:
             m_swarm = new MultiverseSwarmLivePanel(close, m_stack);

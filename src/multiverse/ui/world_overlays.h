@@ -9,6 +9,7 @@
 
 #include "multiverse/multiverse_dock_sheet.h"
 #include "multiverse/multiverse_hub_route.h"
+#include "multiverse/ui/world_hub_pages.h"
 #include "multiverse/world_state.h"
 
 class AudioStore;
@@ -49,8 +50,9 @@ class WorldOverlays : public QObject {
     Q_OBJECT
 
 public:
-    WorldOverlays(QWidget* stack, WorldOverlayActions actions, std::set<MultiverseHubRoute> hubRoutes,
-                  AudioStore& audio, DevToolsStore& devTools, PlanetResourceStore& resources);
+    // The hub's pages: the Browse panel's rows and the swarm ask panel's models page.
+    WorldOverlays(QWidget* stack, WorldOverlayActions actions, const WorldHubPages& hubPages, AudioStore& audio,
+                  DevToolsStore& devTools, PlanetResourceStore& resources);
 
     // Shows the layers of the state and hands them its values.
     void apply(const WorldState& state, const WorldEngineFacts& engine);
@@ -75,6 +77,7 @@ private:
     QWidget* m_stack;
     WorldOverlayActions m_actions;
     std::set<MultiverseHubRoute> m_hubRoutes;
+    std::function<QWidget*()> m_modelsPage;
     PlanetResourceStore& m_resources;
     MultiverseTopChrome* m_topChrome;
     MultiversePlanetDock* m_dock;

@@ -38,7 +38,7 @@ QString WorldSurfaceActions::engineErrorText(KessalEngine& engine, const QString
 
 void WorldSurfaceActions::notice(const QString& text, bool error) const {
     if (mounted()) {
-        showAppNotice(m_view, text, AppNoticeOptions{.error = error});
+        showAppNotice(m_view, AppNotice{.text = text, .error = error});
     }
 }
 

@@ -17,6 +17,7 @@
 #include "onboarding/ui/setup_progress_bar.h"
 #include "widgets/app_dialog.h"
 #include "widgets/app_theme.h"
+#include "widgets/scroll_area.h"
 
 namespace {
 
@@ -116,21 +117,17 @@ LiteBrainOnboardingScreen::LiteBrainOnboardingScreen(std::shared_ptr<KessalEngin
     // The page's own background shows through the scrolling body.
     setStyleSheet("QWidget#onboardingViewport, QWidget#onboardingContent { background: transparent; }");
 
-    m_scroll = new QScrollArea(this);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setObjectName("onboardingViewport");
     auto* content = new QWidget;
     content->setObjectName("onboardingContent");
-    content->installEventFilter(this);
     m_bodyColumn = new QVBoxLayout(content);
     m_bodyColumn->setContentsMargins(kBodyInsetSide, kBodyInsetTop, kBodyInsetSide, kBodyInsetBottom);
     m_bodyColumn->setSpacing(0);
     m_bodyColumn->addWidget(disclaimerBody());
     m_bodyColumn->addWidget(setupBody());
     m_bodyColumn->addStretch(1);
-    m_scroll->setWidget(content);
+    m_scroll = scrollArea(content, this);
+    m_scroll->viewport()->setObjectName("onboardingViewport");
+    content->installEventFilter(this);
 
     m_disclaimerBar = disclaimerBar();
     m_setupBar = setupBar();

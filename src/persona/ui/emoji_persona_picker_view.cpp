@@ -17,6 +17,7 @@
 #include "widgets/app_theme.h"
 #include "widgets/glyph_icon.h"
 #include "widgets/menu_icons.h"
+#include "widgets/scroll_area.h"
 
 namespace rules = emoji_persona_picker_rules;
 
@@ -83,12 +84,8 @@ EmojiPersonaPickerView::EmojiPersonaPickerView(EmojiPersonaRef current, PickActi
     list->addWidget(m_quickPicks);
     list->addWidget(m_grid);
     list->addStretch(1);
-    auto* scroll = new QScrollArea;
+    QScrollArea* scroll = scrollArea(body);
     scroll->setObjectName("personaScroll");
-    scroll->setWidget(body);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet("QScrollArea, QScrollArea > QWidget > QWidget#personaBody { background: transparent; }");
     column->addWidget(scroll, 1);
 

@@ -11,6 +11,7 @@
 #include "persona/emoji_persona_picker_rules.h"
 #include "persona/ui/emoji_pick_tile.h"
 #include "widgets/app_theme.h"
+#include "widgets/scroll_area.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ constexpr double kCaptionOpacity = 0.38;
 }  // namespace
 
 EmojiQuickPickRow::EmojiQuickPickRow(QWidget* parent)
-    : QWidget(parent), m_strip(new QWidget), m_slots(new QHBoxLayout(m_strip)), m_scroll(new QScrollArea) {
+    : QWidget(parent), m_strip(new QWidget), m_slots(new QHBoxLayout(m_strip)) {
     auto* caption = new QLabel(QString::fromUtf8(emoji_persona_picker_rules::kQuickPickCaption));
     caption->setObjectName("quickPickCaption");
     caption->setStyleSheet(QString("color: %1; %2")
@@ -33,12 +34,8 @@ EmojiQuickPickRow::EmojiQuickPickRow(QWidget* parent)
     m_slots->setContentsMargins(0, 0, 0, 0);
     m_slots->setSpacing(0);
 
+    m_scroll = scrollArea(m_strip, nullptr, {.along = Qt::Horizontal});
     m_scroll->setObjectName("quickPickScroll");
-    m_scroll->setWidget(m_strip);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->setStyleSheet("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }");
 
     auto* column = new QVBoxLayout(this);

@@ -214,7 +214,7 @@ void CharacterCreatorPage::leave() {
 
 void CharacterCreatorPage::failSave(const QString& error) {
     if (widgetMounted(this)) {
-        showAppNotice(this, QStringLiteral("Save failed: ") + error, AppNoticeOptions{.error = true});
+        showAppNotice(this, AppNotice{.text = QStringLiteral("Save failed: ") + error, .error = true});
     }
     m_state.endSaving();
     rebuild();

@@ -26,6 +26,7 @@
 #include "widgets/glyph_icon.h"
 #include "widgets/page_app_bar.h"
 #include "widgets/plain_label.h"
+#include "widgets/scroll_area.h"
 
 namespace {
 
@@ -88,15 +89,9 @@ SceneGalleryPage::SceneGalleryPage(SceneGalleryServices services, QWidget* paren
                          AppColors::withAlpha(AppColors::kWhite, kEmptyOpacity), m_content);
     m_empty->setAlignment(Qt::AlignCenter);
     m_content->addWidget(m_empty);
-    m_scroll = new QScrollArea(m_content);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
     m_body = new SceneGalleryBody([this](const SceneCatalogEntry& entry) { openEntry(entry); });
-    m_scroll->setWidget(m_body);
-    // The page shows through (setWidget turned the fill on).
-    m_body->setAutoFillBackground(false);
+    // The page shows through.
+    m_scroll = scrollArea(m_body, m_content, {.seeThrough = true});
     m_content->addWidget(m_scroll);
     column->addWidget(m_content, 1);
 
@@ -116,14 +111,7 @@ QWidget* SceneGalleryPage::buildChips() {
         m_chips.push_back(chip);
     }
     row->addStretch(1);
-    auto* scroller = new QScrollArea(this);
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setWidgetResizable(true);
-    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroller->viewport()->setAutoFillBackground(false);
-    scroller->setWidget(strip);
-    strip->setAutoFillBackground(false);
+    QScrollArea* scroller = scrollArea(strip, this, {.along = Qt::Horizontal, .seeThrough = true});
     // Room for the chips and, on a narrow window, the scroll bar under them.
     scroller->setFixedHeight(strip->sizeHint().height() + scroller->horizontalScrollBar()->sizeHint().height());
     return scroller;

@@ -15,7 +15,6 @@
 #include "engine/kessal_engine.h"
 #include "engine/kessal_json.h"
 #include "lan/ui/entity_share_glyphs.h"
-#include "models/ui/ai_models_page.h"
 #include "persona/ui/emoji_persona_icons.h"
 #include "persona/ui/emoji_persona_picker_view.h"
 #include "swarm/swarm_panel_texts.h"
@@ -34,6 +33,7 @@
 #include "widgets/app_theme.h"
 #include "widgets/chat_input_field.h"
 #include "widgets/glyph_icon.h"
+#include "widgets/scroll_area.h"
 
 namespace {
 
@@ -57,10 +57,11 @@ QColor dim(double opacity) {
 }  // namespace
 
 MultiverseSwarmAskPanel::MultiverseSwarmAskPanel(std::function<void()> onClose, std::function<void()> onAsked,
-                                                 QWidget* parent)
+                                                 std::function<QWidget*()> makeModelsPage, QWidget* parent)
     : QWidget(parent),
       m_onClose(std::move(onClose)),
       m_onAsked(std::move(onAsked)),
+      m_makeModelsPage(std::move(makeModelsPage)),
       m_store(SwarmStore::instance()),
       m_state(KessalEngine::instance(), m_store),
       m_stack(new QStackedLayout(this)) {
@@ -140,12 +141,8 @@ QWidget* MultiverseSwarmAskPanel::buildAskBody() {
     layout->addWidget(m_readyHint);
     layout->addStretch(1);
 
-    auto* scroller = new QScrollArea;
+    QScrollArea* scroller = scrollArea(column);
     scroller->setObjectName("swarmAskBody");
-    scroller->setWidget(column);
-    scroller->setWidgetResizable(true);
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroller->setStyleSheet(
         QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     return scroller;
@@ -307,12 +304,13 @@ void MultiverseSwarmAskPanel::askSwarm() {
 
 void MultiverseSwarmAskPanel::openModels() {
     const QPointer<AppNavigator> navigator = AppNavigator::of(this);
+    const std::function<QWidget*()> makePage = m_makeModelsPage;
     // The world removes the overlay, which may delete this panel.
     if (m_onClose) {
         m_onClose();
     }
-    if (navigator) {
-        QTimer::singleShot(0, navigator, [navigator] { navigator->push(RouteKind::Page, new AIModelsPage); });
+    if (navigator && makePage) {
+        QTimer::singleShot(0, navigator, [navigator, makePage] { navigator->push(RouteKind::Page, makePage()); });
     }
 }
 

@@ -21,14 +21,15 @@ class SwarmVoterListModel;
 // The swarm poll's ask panel over the world: the question, the selected list's voters (added through the
 // embedded persona picker, removed from their chips), the "Model & settings" section with the voter lists, the
 // model and the backend, and the footer button that starts the vote ("Run poll") or, without a model that can
-// vote, leads to the models page ("Get an AI model"). The panel's state (SwarmAskPanelState) boots on opening and
-// decides; the panel reads it and the swarm store and rebuilds on their changes. A started vote runs the asked
-// action (the world then shows the live panel); a refused one shows its notice.
+// vote, leads to the models page `makeModelsPage` makes ("Get an AI model"). The panel's state (SwarmAskPanelState)
+// boots on opening and decides; the panel reads it and the swarm store and rebuilds on their changes. A started vote
+// runs the asked action (the world then shows the live panel); a refused one shows its notice.
 class MultiverseSwarmAskPanel : public QWidget {
     Q_OBJECT
 
 public:
-    MultiverseSwarmAskPanel(std::function<void()> onClose, std::function<void()> onAsked, QWidget* parent = nullptr);
+    MultiverseSwarmAskPanel(std::function<void()> onClose, std::function<void()> onAsked,
+                            std::function<QWidget*()> makeModelsPage, QWidget* parent = nullptr);
     ~MultiverseSwarmAskPanel() override;
 
     const SwarmAskPanelState& state() const { return m_state; }
@@ -52,6 +53,7 @@ private:
 
     std::function<void()> m_onClose;
     std::function<void()> m_onAsked;
+    std::function<QWidget*()> m_makeModelsPage;
     SwarmStore& m_store;
     SwarmAskPanelState m_state;
     bool m_settingsOpen = false;

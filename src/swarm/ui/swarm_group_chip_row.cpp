@@ -13,6 +13,7 @@
 #include "swarm/ui/swarm_glyphs.h"
 #include "widgets/app_theme.h"
 #include "widgets/glyph_icon.h"
+#include "widgets/scroll_area.h"
 
 namespace {
 
@@ -95,12 +96,8 @@ GroupChipRow::GroupChipRow(const std::vector<SwarmGroup>& groups, const std::opt
     }
     row->addStretch(1);
 
-    auto* scroller = new QScrollArea;
+    QScrollArea* scroller = scrollArea(strip);
     scroller->setObjectName("swarmGroupChips");
-    scroller->setWidget(strip);
-    scroller->setWidgetResizable(true);
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroller->setFixedHeight(kRowHeight);
     scroller->setStyleSheet(

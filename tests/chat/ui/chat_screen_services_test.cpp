@@ -53,16 +53,18 @@ TEST_F(ChatScreenServicesTest, TheTextPromptGivesTheTrimmedTextOnlyWhenCreated) 
 TEST_F(ChatScreenServicesTest, ADialogAnswersWithTheChosenButtonsValueAndNoticesShowAboveThePage) {
     AIChatServices services = chatScreenServices(page, [] {});
     QFuture<QVariant> answer = services.dialog(
-        {"Reset zarnik thread?",
-         "Clear messages keeps the current Spark vibe.",
-         {{"Cancel", QVariant()}, {"Clear messages", QStringLiteral("clear")}, {"Delete thread", "delete", true}}});
+        {.title = "Reset zarnik thread?",
+         .message = "Clear messages keeps the current Spark vibe.",
+         .actions = {{.label = "Cancel", .value = QVariant()},
+                     {.label = "Clear messages", .value = QStringLiteral("clear")},
+                     {.label = "Delete thread", .value = "delete", .primary = true, .destructive = true}}});
     settle();
     ASSERT_NE(button("Clear messages"), nullptr);
     button("Clear messages")->click();
     ASSERT_TRUE(waitFor([&] { return answer.isFinished(); }));
     EXPECT_EQ(answer.result().toString(), "clear");
 
-    services.notice("Deleted zarnik thread", std::chrono::seconds(4), true);
+    services.notice({.text = "Deleted zarnik thread", .duration = std::chrono::seconds(4), .error = true});
     EXPECT_EQ(notice(), "Deleted zarnik thread");
     EXPECT_TRUE(noticeIsError());
 }

@@ -44,7 +44,7 @@ protected:
         EchoPartyScreenTest::SetUp();
         QObject::connect(&host.controller(), &AppNoticeController::changed, &host, [this] {
             if (const auto& current = host.controller().current()) {
-                m_notices.push_back((current->error ? "error: " : "") + current->message.toStdString());
+                m_notices.push_back((current->error ? "error: " : "") + current->text.toStdString());
             }
         });
     }

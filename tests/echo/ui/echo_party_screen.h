@@ -39,7 +39,7 @@ protected:
         if (!current) {
             return std::nullopt;
         }
-        return std::make_pair(current->message, current->error);
+        return std::make_pair(current->text, current->error);
     }
     // Lets queued continuations and deferred deletes run.
     static void settle() {

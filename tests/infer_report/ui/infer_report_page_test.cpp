@@ -371,8 +371,10 @@ TEST_F(InferReportPageTest, ANoticeOverTheTabBarLetsATabBePressed) {
     host.show();
     auto* shown = qobject_cast<InferReportPage*>(host.child());
     ASSERT_TRUE(QTest::qWaitFor([shown] { return !shown->controller().booting(); }, 10'000));
-    showAppNotice(shown, QStringLiteral("Saved to /downloads/telemetry_1700000000123.pdf"),
-                  {.actionLabel = QStringLiteral("Show file"), .duration = 10s, .onAction = [] {}});
+    showAppNotice(shown, {.text = QStringLiteral("Saved to /downloads/telemetry_1700000000123.pdf"),
+                          .actionLabel = QStringLiteral("Show file"),
+                          .action = [] {},
+                          .duration = 10s});
     ASSERT_TRUE(waitForAnimations(host));
 
     QTabBar* tabs = shown->tabs();

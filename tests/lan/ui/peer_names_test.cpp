@@ -191,7 +191,7 @@ TEST_F(PeerNamesTest, EveryViewCutsAHugeNameFromAPeerOrTheEngine) {
              TempSaveFolder::writeText(folder.path("swarm_store.json"), QByteArray::fromStdString(swarmStore.dump()));
          },
          [&] {
-             auto* panel = new MultiverseSwarmAskPanel([] {}, [] {});
+             auto* panel = new MultiverseSwarmAskPanel([] {}, [] {}, {});
              navigator->push(RouteKind::Page, panel, AppNavigator::Transition::None, "swarm ask");
              return panel;
          }},

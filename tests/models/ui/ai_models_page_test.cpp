@@ -42,22 +42,19 @@ protected:
         KessalJson task;
     };
 
-    // The chat page "Open chat" pushes, as the executable gives it.
-    void SetUp() override {
-        standin::reset();
-        AIModelsPage::setChatPage([] { return new AIChatPage; });
-    }
+    void SetUp() override { standin::reset(); }
     void TearDown() override {
         ChatUiTest::TearDown();
-        AIModelsPage::setChatPage({});
         standin::reset();
     }
+    // The chat page "Open chat" pushes, as the executable gives it.
+    static QWidget* chatPage() { return new AIChatPage; }
 
     // Pushes the page with a pipeline sheet that records its openings and stays open.
     AIModelsPage* pushPage(int width = 1280) {
         host.resize(width, 800);
-        auto* page = new AIModelsPage([this](const QWidget* context, std::shared_ptr<KessalEngine> engine,
-                                             KessalJson entry, std::function<void()>, KessalJson task) {
+        auto* page = new AIModelsPage(chatPage, [this](const QWidget* context, std::shared_ptr<KessalEngine> engine,
+                                                       KessalJson entry, std::function<void()>, KessalJson task) {
             opened.push_back({context, engine.get(), std::move(entry), std::move(task)});
             auto closing = std::make_shared<QPromise<void>>();
             closing->start();
@@ -140,7 +137,7 @@ TEST_F(AIModelsPageTest, ShowsTheStandinsModelsAndAClickOnARowOpensItsSheet) {
 }
 
 TEST_F(AIModelsPageTest, ARowOpensItsModelsPipelineSheetAndClosingItReadsTheCatalog) {
-    auto* page = new AIModelsPage;
+    auto* page = new AIModelsPage(chatPage);
     navigator->push(RouteKind::Page, page, AppNavigator::Transition::None, "models");
     ASSERT_TRUE(waitFor([page] { return !page->state().loading(); }));
     settle();

@@ -67,7 +67,7 @@ protected:
     // Pushes the panel as the world would show it and waits for its boot.
     MultiverseSwarmAskPanel* openPanel(int width = 440) {
         host.resize(width, 800);
-        panel = new MultiverseSwarmAskPanel([this] { ++closes; }, [this] { ++asks; });
+        panel = new MultiverseSwarmAskPanel([this] { ++closes; }, [this] { ++asks; }, [] { return new AIModelsPage; });
         navigator->push(RouteKind::Page, panel, AppNavigator::Transition::None, "swarm ask");
         EXPECT_TRUE(panel->state().loading()) << "the boot runs on the event loop";
         EXPECT_TRUE(waitFor([this] { return !panel->state().loading(); }));
