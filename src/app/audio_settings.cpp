@@ -3,22 +3,16 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/json_read.h"
+#include "engine/json_member.h"
 #include "engine/kessal_json.h"
 
 namespace {
 
 using Json = AudioSettings::Json;
 
-// A present, non-null value of the key; nullptr when the key is missing or null.
-const Json* valueAt(const Json& object, const char* key) {
-    const auto found = object.find(key);
-    return found == object.end() || found->is_null() ? nullptr : &*found;
-}
-
 // Reads one key into `target`; false when the value has the wrong kind (the target is left alone then).
 bool readReal(const Json& object, const char* key, double& target) {
-    const Json* value = valueAt(object, key);
+    const Json* value = json_member::at(object, key);
     if (value == nullptr) {
         return true;
     }
@@ -30,7 +24,7 @@ bool readReal(const Json& object, const char* key, double& target) {
 }
 
 bool readFlag(const Json& object, const char* key, bool& target) {
-    const Json* value = valueAt(object, key);
+    const Json* value = json_member::at(object, key);
     if (value == nullptr) {
         return true;
     }
@@ -42,14 +36,15 @@ bool readFlag(const Json& object, const char* key, bool& target) {
 }
 
 bool readVariant(const Json& object, const char* key, int& target) {
-    const Json* value = valueAt(object, key);
+    const Json* value = json_member::at(object, key);
     if (value == nullptr) {
         return true;
     }
     if (!value->is_number_integer()) {
         return false;
     }
-    target = static_cast<int>(std::clamp<std::int64_t>(json_read::toInt64(*value), 0, 2));
+    target = static_cast<int>(
+        std::clamp<std::int64_t>(json_member::toInt64(*value, json_member::IntRule::Truncate).value_or(0), 0, 2));
     return true;
 }
 
@@ -74,7 +69,7 @@ bool readFlags(const Json& json, AudioSettings& s) {
 bool readChannels(const Json& channels, AudioSettings& s) {
     bool complete = true;
     for (const AudioChannel channel : kAudioChannels) {
-        const Json* entry = valueAt(channels, std::string(audioChannelName(channel)).c_str());
+        const Json* entry = json_member::at(channels, std::string(audioChannelName(channel)).c_str());
         if (entry == nullptr) {
             continue;
         }
@@ -115,7 +110,7 @@ AudioSettings::ReadResult AudioSettings::fromJson(const Json& json) {
         result.settings.deriveSwitchesFromLegacyFlags();
         return result;
     }
-    const Json* channels = valueAt(json, "channelEnabled");
+    const Json* channels = json_member::at(json, "channelEnabled");
     if (channels != nullptr && channels->is_object()) {
         result.complete = readChannels(*channels, result.settings);
     } else {
@@ -159,7 +154,7 @@ std::optional<Json> convertLegacyAudioSettings(const Json& legacy) {
     }
     // The variant is carried over as it stands; the next read clamps it.
     Json bubbleVariant = 0;
-    if (const Json* value = valueAt(legacy, "bubbleVariant")) {
+    if (const Json* value = json_member::at(legacy, "bubbleVariant")) {
         if (!value->is_number_integer()) {
             return std::nullopt;
         }

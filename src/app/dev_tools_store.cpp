@@ -1,13 +1,14 @@
 #include "app/dev_tools_store.h"
 
+#include "engine/json_member.h"
 #include "engine/kessal_json.h"
 
 DevToolsSettings DevToolsSettings::fromJson(const nlohmann::ordered_json& object, bool* damaged) {
     DevToolsSettings settings;
-    const auto it = object.find("show_fps_overlay");
-    settings.showFpsOverlay = it != object.end() && it->is_boolean() && it->get<bool>();
+    settings.showFpsOverlay = json_member::boolAt(object, "show_fps_overlay").value_or(false);
     if (damaged != nullptr) {
-        *damaged = it != object.end() && !it->is_boolean() && !it->is_null();
+        const KessalJson* value = json_member::at(object, "show_fps_overlay");
+        *damaged = value != nullptr && !value->is_boolean();
     }
     return settings;
 }

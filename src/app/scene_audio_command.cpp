@@ -1,17 +1,14 @@
 #include "app/scene_audio_command.h"
 
-#include "engine/json_read.h"
+#include "engine/json_member.h"
 #include "engine/kessal_json.h"
 
 SceneAudioCommand SceneAudioCommand::fromJson(const nlohmann::ordered_json& object) {
     SceneAudioCommand command;
-    command.seq = json_read::int64At(object, "seq");
-    command.action = json_read::stringAt(object, "action", "play");
-    command.cue = json_read::stringAt(object, "cue");
-    command.loop = json_read::boolAt(object, "loop");
-    const auto volume = object.find("volume");
-    if (volume != object.end() && volume->is_number()) {
-        command.volume = json_read::toDouble(*volume, 1.0);
-    }
+    command.seq = json_member::int64At(object, "seq", json_member::IntRule::Truncate).value_or(0);
+    command.action = json_member::stringAt(object, "action").value_or("play");
+    command.cue = json_member::stringAt(object, "cue").value_or(std::string());
+    command.loop = json_member::boolAt(object, "loop").value_or(false);
+    command.volume = json_member::doubleAt(object, "volume");
     return command;
 }

@@ -13,7 +13,6 @@
 #include <QScopedValueRollback>
 
 #include "app/ai_engine_boot.h"
-#include "app/json_field.h"
 #include "app/storage_error.h"
 #include "chat/ai_chat_generate_wait.h"
 #include "chat/ai_chat_lookups.h"
@@ -24,7 +23,7 @@
 #include "chat/chat_turn.h"
 #include "chat/plex_generate_wait.h"
 #include "chat/qwen_thinking.h"
-#include "engine/json_read.h"
+#include "engine/json_member.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_json.h"
 #include "engine/kessal_reply.h"
@@ -392,7 +391,7 @@ QFuture<void> AIChatController::sendWithText(const QString& text) {
 }
 
 QFuture<void> AIChatController::sendLocally(const QString& text) {
-    if (!json_read::boolAt(m_state.status, "loaded")) {
+    if (!json_member::boolAt(m_state.status, "loaded").value_or(false)) {
         snack(QStringLiteral("Model still loading…"), kNoticeDuration, true);
         return done();
     }
@@ -505,7 +504,7 @@ void AIChatController::endReply() {
 
 void AIChatController::completeReply(const KessalJson& task) {
     takeReplyResult(task);
-    finalizeStreamReactions(text(json_read::stringAt(m_engine.aiChatStream(), "text")));
+    finalizeStreamReactions(text(json_member::stringAt(m_engine.aiChatStream(), "text").value_or(std::string())));
     syncTurnsFromEngine();
 }
 
@@ -548,7 +547,8 @@ void AIChatController::mountModel(AIInferenceBackend backend) {
     }
     const std::string repoId = m_state.repoId()->toStdString();
     const KessalJson& status = m_state.status;
-    if (json_read::boolAt(status, "loaded") && json_read::stringAt(status, "repo_id") == repoId &&
+    if (json_member::boolAt(status, "loaded").value_or(false) &&
+        json_member::stringAt(status, "repo_id").value_or(std::string()) == repoId &&
         ai_backend::fromStatus(status) == backend) {
         return;
     }
@@ -657,9 +657,9 @@ KessalJson AIChatController::augmentTurnsWithRag(KessalJson turns) const {
 
 void AIChatController::applyStreamChunk() {
     KessalJson stream = m_engine.aiChatStream();
-    const std::int64_t seq = json_read::int64At(stream, "seq");
-    const std::string phase = json_read::stringAt(stream, "phase");
-    const std::string detail = json_read::stringAt(stream, "detail");
+    const std::int64_t seq = json_member::int64At(stream, "seq", json_member::IntRule::Truncate).value_or(0);
+    const std::string phase = json_member::stringAt(stream, "phase").value_or(std::string());
+    const std::string detail = json_member::stringAt(stream, "detail").value_or(std::string());
     // The reply so far, taken out of the record: it can be megabytes.
     std::string raw;
     if (const auto found = stream.find("text"); found != stream.end() && found->is_string()) {
@@ -793,7 +793,7 @@ void AIChatController::syncMeshProfile() {
 }
 
 bool AIChatController::plexClientConnected() const {
-    return json_read::boolAt(m_engine.plexStatus(), "connected");
+    return json_member::boolAt(m_engine.plexStatus(), "connected").value_or(false);
 }
 
 AIChatController::PollLinks AIChatController::readLinks() const {
@@ -826,8 +826,9 @@ void AIChatController::drainMeshEvents() {
         // The cursor moves first, so an event whose handling fails is not handled again by the next drain.
         const auto lastSeq = reply.find("last_seq");
         if (lastSeq != reply.end() && lastSeq->is_number_integer() &&
-            json_read::toInt64(*lastSeq) != m_state.meshLastSeq) {
-            update([seq = json_read::toInt64(*lastSeq)](AIChatState& state) { state.meshLastSeq = seq; });
+            json_member::toInt64(*lastSeq, json_member::IntRule::Truncate).value_or(0) != m_state.meshLastSeq) {
+            update([seq = json_member::toInt64(*lastSeq, json_member::IntRule::Truncate).value_or(0)](
+                       AIChatState& state) { state.meshLastSeq = seq; });
         }
         const auto events = reply.find("events");
         static const KessalJson kNoEvents = KessalJson::array();
@@ -838,7 +839,7 @@ void AIChatController::drainMeshEvents() {
             }
             if (const std::optional<QString> notice = chat_mesh::notice(event)) {
                 snack(*notice);
-            } else if (json_read::stringAt(event, "type") == "relay") {
+            } else if (json_member::stringAt(event, "type").value_or(std::string()) == "relay") {
                 handleMeshRelay(event);
             }
         }

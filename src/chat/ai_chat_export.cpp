@@ -4,13 +4,13 @@
 
 #include <QTimeZone>
 
-#include "app/json_field.h"
 #include "app/storage_error.h"
 #include "app/zozizadivo_storage.h"
 #include "chat/ai_project_storage.h"
 #include "chat/chat_json_file.h"
 #include "chat/chat_turn.h"
 #include "chat/utc_stamp.h"
+#include "engine/json_member.h"
 #include "engine/kessal_json.h"
 
 namespace {
@@ -34,7 +34,7 @@ KessalJson textOrNull(const std::optional<QString>& text) {
 
 // A text of the log: the string trimmed; absent or null gives an empty text, another kind throws.
 QString trimmedText(const KessalJson& object, const char* key) {
-    return json_field::optionalString(object, key).value_or(QString()).trimmed();
+    return json_member::checkedTextAt(object, key).value_or(QString()).trimmed();
 }
 
 // A header value as text: a string as it is, anything else as JSON.
@@ -79,13 +79,13 @@ void appendHits(QString& out, const KessalJson& hits) {
         if (!hit.is_object()) {
             continue;
         }
-        std::optional<QString> source = json_field::optionalString(hit, "source");
+        std::optional<QString> source = json_member::checkedTextAt(hit, "source");
         if (!source) {
-            source = json_field::optionalString(hit, "row_id");
+            source = json_member::checkedTextAt(hit, "row_id");
         }
-        std::optional<QString> text = json_field::optionalString(hit, "text");
+        std::optional<QString> text = json_member::checkedTextAt(hit, "text");
         if (!text) {
-            text = json_field::optionalString(hit, "text_preview");
+            text = json_member::checkedTextAt(hit, "text_preview");
         }
         const QString quoted = text.value_or(QString()).trimmed();
         out += QString::number(++number) + ". `" + source.value_or(QStringLiteral("source")).trimmed() +
@@ -199,10 +199,10 @@ QString AIChatExport::chatlogsDirectory() {
 }
 
 QString AIChatExport::markdownFromPayload(const KessalJson& payload) {
-    const std::optional<QString> projectName = json_field::optionalString(payload, "project_name");
-    std::optional<QString> model = json_field::optionalString(payload, "model_title");
+    const std::optional<QString> projectName = json_member::checkedTextAt(payload, "project_name");
+    std::optional<QString> model = json_member::checkedTextAt(payload, "model_title");
     if (!model) {
-        model = json_field::optionalString(payload, "repo_id");
+        model = json_member::checkedTextAt(payload, "repo_id");
     }
     QString out = "# Chat log: " + projectName.value_or(QStringLiteral("project")) + "\n\n";
     out += "- **Exported:** " + headerText(payload, "exported_at") + '\n';

@@ -6,7 +6,7 @@
 
 #include "chat/chat_turn.h"
 #include "chat/timed_wait.h"
-#include "engine/json_read.h"
+#include "engine/json_member.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_json.h"
 #include "engine/kessal_reply.h"
@@ -15,17 +15,13 @@
 namespace {
 
 QString streamText(KessalEngine& engine) {
-    return QString::fromStdString(json_read::stringAt(engine.aiChatStream(), "text"));
+    return QString::fromStdString(json_member::stringAt(engine.aiChatStream(), "text").value_or(std::string()));
 }
 
 // The task's "error" when it is a text that is not blank.
 std::optional<std::string> taskFailure(const KessalJson& task) {
-    const auto found = task.find("error");
-    if (found == task.end() || !found->is_string()) {
-        return std::nullopt;
-    }
-    const std::string error = found->get<std::string>();
-    if (QString::fromStdString(error).trimmed().isEmpty()) {
+    std::optional<std::string> error = json_member::stringAt(task, "error");
+    if (error && QString::fromStdString(*error).trimmed().isEmpty()) {
         return std::nullopt;
     }
     return error;

@@ -12,6 +12,7 @@
 #include "chat/ai_project_storage.h"
 #include "chat/ai_zarnik_thread_storage.h"
 #include "chat/chat_session.h"
+#include "engine/json_member.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_json.h"
 #include "scenes/character_storage.h"
@@ -264,8 +265,7 @@ QFuture<void> AIChatHousekeeping::pickDocuments() {
             showError(chat, QStringLiteral("Pick a library first"));
             return done();
         }
-        const auto ready = chat.state().ragStatus.find("embedder_ready");
-        if (ready == chat.state().ragStatus.end() || *ready != true) {
+        if (!json_member::boolAt(chat.state().ragStatus, "embedder_ready").value_or(false)) {
             showError(chat, QStringLiteral("Download the RAG embedder first"));
             return done();
         }

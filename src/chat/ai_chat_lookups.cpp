@@ -1,7 +1,7 @@
 #include "chat/ai_chat_lookups.h"
 
-#include "app/json_field.h"
 #include "chat/ai_chat_state.h"
+#include "engine/json_member.h"
 #include "engine/kessal_json.h"
 #include "models/ai_task_record.h"
 
@@ -9,7 +9,7 @@ namespace chat_lookups {
 
 namespace {
 
-using json_field::textAt;
+using json_member::textAt;
 
 }  // namespace
 

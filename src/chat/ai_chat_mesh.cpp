@@ -2,20 +2,19 @@
 
 #include <utility>
 
-#include "app/json_field.h"
 #include "app/safe_file_name.h"
 #include "app/shown_text.h"
 #include "chat/ai_chat_state.h"
 #include "chat/ai_chat_turns.h"
 #include "chat/chat_turn.h"
-#include "engine/json_read.h"
+#include "engine/json_member.h"
 #include "engine/kessal_json.h"
 
 namespace chat_mesh {
 
 namespace {
 
-using json_field::textAt;
+using json_member::textAt;
 
 // A name the peer gives, cut to a name's length; none when it is absent or empty.
 std::optional<QString> nameAt(const KessalJson& event, const char* key) {
@@ -37,7 +36,7 @@ KessalJson profile(const AIChatState& state) {
 }
 
 std::optional<QString> notice(const KessalJson& event) {
-    const std::string type = json_read::stringAt(event, "type");
+    const std::string type = json_member::stringAt(event, "type").value_or(std::string());
     if (type == "join") {
         const QString who =
             nameAt(event, "emoji_name").value_or(nameAt(event, "device").value_or(QStringLiteral("Someone")));
@@ -81,8 +80,8 @@ KessalJson withRelay(KessalJson turns, const MeshRelay& relay) {
 }
 
 bool answersRelay(const AIChatState& state, const KessalJson& meshStatus) {
-    return json_read::boolAt(meshStatus, "auto_relay") && !state.busy() && !state.relaying &&
-           json_read::boolAt(state.status, "loaded") && state.relayRounds < kMaxRelayRounds;
+    return json_member::boolAt(meshStatus, "auto_relay").value_or(false) && !state.busy() && !state.relaying &&
+           json_member::boolAt(state.status, "loaded").value_or(false) && state.relayRounds < kMaxRelayRounds;
 }
 
 QString relayPrompt(const QString& device, const std::optional<QString>& personaName, const QString& text) {

@@ -2,10 +2,10 @@
 
 #include <stdexcept>
 
-#include "app/json_field.h"
 #include "app/safe_file_name.h"
 #include "chat/chat_preview.h"
 #include "chat/chat_turn.h"
+#include "engine/json_member.h"
 #include "engine/kessal_json.h"
 
 AIProjectSummary AIProjectSummary::fromJson(const KessalJson& object) {
@@ -13,11 +13,13 @@ AIProjectSummary AIProjectSummary::fromJson(const KessalJson& object) {
         throw std::runtime_error("a library is not an object");
     }
     AIProjectSummary summary;
-    summary.id = json_field::optionalString(object, "id").value_or(summary.id);
-    summary.name = json_field::optionalString(object, "name").value_or(summary.name);
-    summary.docCount = json_field::optionalInteger(object, "doc_count").value_or(summary.docCount);
-    summary.chunkCount = json_field::optionalInteger(object, "chunk_count").value_or(summary.chunkCount);
-    json_field::optionalString(object, "created_at");
+    summary.id = json_member::checkedTextAt(object, "id").value_or(summary.id);
+    summary.name = json_member::checkedTextAt(object, "name").value_or(summary.name);
+    summary.docCount =
+        json_member::checkedInt64At(object, "doc_count", json_member::IntRule::Strict).value_or(summary.docCount);
+    summary.chunkCount =
+        json_member::checkedInt64At(object, "chunk_count", json_member::IntRule::Strict).value_or(summary.chunkCount);
+    json_member::checkedTextAt(object, "created_at");
     return summary;
 }
 

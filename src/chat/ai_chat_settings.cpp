@@ -1,6 +1,5 @@
 #include "chat/ai_chat_settings.h"
 
-#include <cmath>
 #include <optional>
 
 #include <QDebug>
@@ -8,7 +7,7 @@
 #include "app/json_store_file.h"
 #include "app/storage_error.h"
 #include "app/store_files.h"
-#include "engine/json_read.h"
+#include "engine/json_member.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_json.h"
 
@@ -21,28 +20,25 @@ public:
     explicit FieldReader(const KessalJson& object) : m_object(object) {}
 
     void integer(const char* key, std::int64_t& field) {
-        if (const KessalJson* value = present(key)) {
+        if (const KessalJson* value = json_member::at(m_object, key)) {
             if (!value->is_number()) {
                 m_usable = false;
-            } else if (value->is_number_float()) {
-                // std::round takes halves away from zero; the conversion saturates.
-                field = json_read::toInt64(KessalJson(std::round(value->get<double>())), field);
             } else {
-                field = json_read::toInt64(*value, field);
+                field = json_member::toInt64(*value, json_member::IntRule::Round).value_or(field);
             }
         }
     }
     void real(const char* key, double& field) {
-        if (const KessalJson* value = present(key)) {
+        if (const KessalJson* value = json_member::at(m_object, key)) {
             if (value->is_number()) {
-                field = json_read::toDouble(*value, field);
+                field = json_member::toDouble(*value).value_or(field);
             } else {
                 m_usable = false;
             }
         }
     }
     void flag(const char* key, bool& field) {
-        if (const KessalJson* value = present(key)) {
+        if (const KessalJson* value = json_member::at(m_object, key)) {
             if (value->is_boolean()) {
                 field = value->get<bool>();
             } else {
@@ -53,11 +49,6 @@ public:
     bool usable() const { return m_usable; }
 
 private:
-    const KessalJson* present(const char* key) const {
-        const auto found = m_object.find(key);
-        return found == m_object.end() || found->is_null() ? nullptr : &*found;
-    }
-
     const KessalJson& m_object;
     bool m_usable = true;
 };

@@ -11,6 +11,7 @@
 #include "chat/chat_json_file.h"
 #include "chat/chat_preview.h"
 #include "chat/utf8_lines.h"
+#include "engine/json_member.h"
 #include "engine/kessal_json.h"
 
 namespace {
@@ -24,8 +25,7 @@ void checkId(const QString& id, const char* what) {
 }
 
 KessalJson turnsOf(const KessalJson& chat) {
-    const auto turns = chat.find("turns");
-    return turns != chat.end() && turns->is_array() ? *turns : KessalJson::array();
+    return json_member::listAt(chat, "turns");
 }
 
 // One listed chat from the file its id names, read once and not decoded whole.

@@ -6,13 +6,13 @@
 
 #include <QFileInfo>
 
-#include "app/json_field.h"
 #include "app/storage_error.h"
 #include "app/zozizadivo_storage.h"
 #include "chat/chat_file_scan.h"
 #include "chat/chat_json_file.h"
 #include "chat/chat_preview.h"
 #include "chat/utc_stamp.h"
+#include "engine/json_member.h"
 #include "engine/kessal_json.h"
 
 namespace {
@@ -47,6 +47,10 @@ std::optional<T> settled(const std::optional<T>& argument, const KessalJson& pre
     } catch (const std::runtime_error& error) {
         throw StorageError(QString("The thread file's ") + error.what(), path);
     }
+}
+
+std::optional<std::int64_t> strictInteger(const KessalJson& object, std::string_view key) {
+    return json_member::checkedInt64At(object, key, json_member::IntRule::Strict);
 }
 
 // The character keys of a save, in file order.
@@ -146,13 +150,12 @@ void AIZarnikThreadStorage::saveThread(const QString& threadId, const QString& t
 
     ZarnikThreadCharacter settledCharacter;
     settledCharacter.characterId =
-        settled(character.characterId, previous, "character_id", json_field::optionalString, file);
+        settled(character.characterId, previous, "character_id", json_member::checkedTextAt, file);
     settledCharacter.characterName =
-        settled(character.characterName, previous, "character_name", json_field::optionalString, file);
+        settled(character.characterName, previous, "character_name", json_member::checkedTextAt, file);
     settledCharacter.characterBodyColor =
-        settled(character.characterBodyColor, previous, "character_body_color", json_field::optionalInteger, file);
-    settledCharacter.voiceBubble =
-        settled(character.voiceBubble, previous, "voice_bubble", json_field::optionalInteger, file);
+        settled(character.characterBodyColor, previous, "character_body_color", strictInteger, file);
+    settledCharacter.voiceBubble = settled(character.voiceBubble, previous, "voice_bubble", strictInteger, file);
 
     KessalJson object = KessalJson::object();
     object["id"] = threadId.toStdString();
@@ -177,8 +180,7 @@ void AIZarnikThreadStorage::saveThread(const QString& threadId, const QString& t
 
 KessalJson AIZarnikThreadStorage::loadThread(const QString& threadId) {
     const KessalJson object = loadMeta(threadId);
-    const auto turns = object.find("turns");
-    return turns != object.end() && turns->is_array() ? *turns : KessalJson::array();
+    return json_member::listAt(object, "turns");
 }
 
 KessalJson AIZarnikThreadStorage::loadMeta(const QString& threadId) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "chat/ai_zarnik_thread_storage.h"
+#include "engine/json_member.h"
 #include "engine/kessal_json.h"
 #include "scenes/character_look.h"
 #include "scenes/character_storage.h"
@@ -25,11 +26,7 @@ QString BuddyZarnikLink::ensureThreadForCharacter(const SavedCharacter& characte
     meta["voice_bubble"] = std::clamp(character.look.voiceBubble, 0, 2);
     meta["buddy_thread"] = true;
 
-    const auto repoAt = existing.find("repo_id");
-    const std::optional<QString> repoId =
-        repoAt != existing.end() && repoAt->is_string()
-            ? std::optional<QString>(QString::fromStdString(repoAt->get<std::string>()))
-            : std::nullopt;
+    const std::optional<QString> repoId = json_member::textAt(existing, "repo_id");
     ZarnikThreadCharacter values;
     values.characterId = character.id;
     values.characterName = character.name;

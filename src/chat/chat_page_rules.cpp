@@ -2,7 +2,7 @@
 
 #include "chat/ai_chat_lookups.h"
 #include "chat/ai_chat_state.h"
-#include "engine/json_read.h"
+#include "engine/json_member.h"
 #include "models/ai_task_record.h"
 
 namespace chat_page {
@@ -24,7 +24,7 @@ bool inFolder(const AIChatState& state) {
 }
 
 bool embedderReady(const AIChatState& state) {
-    return json_read::boolAt(state.ragStatus, "embedder_ready");
+    return json_member::boolAt(state.ragStatus, "embedder_ready").value_or(false);
 }
 
 bool embedderDownloading(const AIChatState& state) {

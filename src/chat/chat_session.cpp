@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/json_field.h"
-#include "engine/json_read.h"
+#include "engine/json_member.h"
 #include "engine/kessal_json.h"
 
 namespace chat_session {
@@ -26,13 +25,13 @@ std::optional<QString> libraryOf(const OpenSession& open) {
 
 Buddy buddyFromMeta(const KessalJson& meta) {
     Buddy buddy;
-    buddy.characterId = json_field::textAt(meta, "character_id");
-    buddy.characterName = json_field::textAt(meta, "character_name");
-    const auto color = meta.find("character_body_color");
-    if (color != meta.end() && color->is_number_integer()) {
-        buddy.characterBodyColor = json_read::toInt64(*color);
+    buddy.characterId = json_member::textAt(meta, "character_id");
+    buddy.characterName = json_member::textAt(meta, "character_name");
+    if (const auto color = json_member::int64At(meta, "character_body_color", json_member::IntRule::Strict)) {
+        buddy.characterBodyColor = *color;
     }
-    buddy.voiceBubble = static_cast<int>(std::clamp<std::int64_t>(json_read::int64At(meta, "voice_bubble"), 0, 2));
+    buddy.voiceBubble = static_cast<int>(std::clamp<std::int64_t>(
+        json_member::int64At(meta, "voice_bubble", json_member::IntRule::Truncate).value_or(0), 0, 2));
     return buddy;
 }
 

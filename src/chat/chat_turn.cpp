@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/json_read.h"
+#include "engine/json_member.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ std::string_view ChatTurnRead::rawReplyUtf8() const {
 }
 
 bool ChatTurnRead::remote() const {
-    return json_read::boolAt(m_record, ChatTurn::kRemoteKey);
+    return json_member::boolAt(m_record, ChatTurn::kRemoteKey).value_or(false);
 }
 
 QString ChatTurnRead::remoteDevice() const {

@@ -2,23 +2,22 @@
 
 #include <utility>
 
-#include "app/json_field.h"
 #include "app/shown_text.h"
 #include "chat/ai_chat_state.h"
 #include "chat/chat_turn.h"
 #include "chat/qwen_thinking.h"
+#include "engine/json_member.h"
 #include "engine/kessal_json.h"
 
 namespace conversation_rules {
 namespace {
 
 QString textOr(const KessalJson& object, const char* key) {
-    return object.is_object() ? json_field::textAt(object, key).value_or(QString()) : QString();
+    return object.is_object() ? json_member::textAt(object, key).value_or(QString()) : QString();
 }
 
 bool modelLoaded(const AIChatState& state) {
-    const auto it = state.status.find("loaded");
-    return it != state.status.end() && it->is_boolean() && it->get<bool>();
+    return json_member::boolAt(state.status, "loaded").value_or(false);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "chat/new_chat_rules.h"
 
-#include "app/json_field.h"
+#include "engine/json_member.h"
 #include "engine/kessal_json.h"
 
 namespace new_chat {
@@ -48,10 +48,9 @@ ModelTile modelTile(const KessalJson& entry) {
         return {QStringLiteral("?"), QStringLiteral("?"), false};
     }
     ModelTile tile;
-    tile.id = json_field::textAt(entry, "repo_id").value_or(QStringLiteral("?"));
-    tile.title = json_field::textAt(entry, "title").value_or(tile.id);
-    const auto standalone = entry.find("standalone_entity");
-    tile.standalone = standalone != entry.end() && standalone->is_boolean() && standalone->get<bool>();
+    tile.id = json_member::textAt(entry, "repo_id").value_or(QStringLiteral("?"));
+    tile.title = json_member::textAt(entry, "title").value_or(tile.id);
+    tile.standalone = json_member::boolAt(entry, "standalone_entity").value_or(false);
     return tile;
 }
 

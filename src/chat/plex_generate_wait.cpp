@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "chat/timed_wait.h"
-#include "engine/json_read.h"
+#include "engine/json_member.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_json.h"
 #include "lan/plex_status.h"
@@ -19,7 +19,7 @@ std::optional<std::string> plexFailure(const KessalJson& drain) {
         return std::nullopt;
     }
     for (const KessalJson& event : *events) {
-        if (!event.is_object() || json_read::stringAt(event, "type") != "error") {
+        if (!event.is_object() || json_member::stringAt(event, "type").value_or(std::string()) != "error") {
             continue;
         }
         const auto error = event.find("error");

@@ -1,17 +1,12 @@
 #include "echo/echo_absorb_result.h"
 
-#include "echo/echo_json_fields.h"
+#include "engine/json_member.h"
 #include "engine/kessal_error.h"
 #include "engine/kessal_json.h"
 
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-const Json* member(const Json& reply, const char* key) {
-    const auto found = reply.find(key);
-    return found == reply.end() || found->is_null() ? nullptr : &*found;
-}
 
 std::optional<EchoTrait> traitOf(const Json* value) {
     if (value == nullptr) {
@@ -31,15 +26,11 @@ EchoAbsorbResult EchoAbsorbResult::fromJson(const Json& reply) {
     if (!reply.is_object()) {
         return result;
     }
-    result.ok = echo_json::flagAt(reply, "ok");
-    result.trait = traitOf(member(reply, "trait"));
-    const Json* count = member(reply, "count");
-    result.count = count != nullptr && count->is_number() ? echo_json::roundedInt(*count) : 0;
-    result.firstUnlock = echo_json::flagAt(reply, "first_unlock");
-    const Json* error = member(reply, "error");
-    if (error != nullptr && error->is_string()) {
-        result.error = error->get<std::string>();
-    }
+    result.ok = json_member::boolAt(reply, "ok").value_or(false);
+    result.trait = traitOf(json_member::at(reply, "trait"));
+    result.count = json_member::int64At(reply, "count", json_member::IntRule::Round).value_or(0);
+    result.firstUnlock = json_member::boolAt(reply, "first_unlock").value_or(false);
+    result.error = json_member::stringAt(reply, "error");
     return result;
 }
 

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "echo/echo_capture_count.h"
-#include "echo/echo_json_fields.h"
+#include "engine/json_member.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_error.h"
 #include "engine/kessal_json.h"
@@ -27,7 +27,7 @@ void unlockPersona(std::set<std::int64_t>& ids, const EchoTrait& trait) {
 
 // The array under the key; none when it is missing or null. Anything else throws.
 const Json* listAt(const Json& object, std::string_view key) {
-    const Json* list = echo_json::present(object, key);
+    const Json* list = json_member::at(object, key);
     if (list != nullptr && !list->is_array()) {
         throw KessalTypeError("\"" + std::string(key) + "\" is not a list");
     }
@@ -55,7 +55,11 @@ EchoCodex EchoCodex::fromJson(const Json& object, bool* damaged) {
             skipped = true;
         }
     };
-    attempt([&] { codex.activeIndex = echo_json::intAt(object, "active_index", -1); });
+    attempt([&] { json_member::requireObject(object, "a record"); });
+    attempt([&] {
+        codex.activeIndex =
+            json_member::checkedInt64At(object, "active_index", json_member::IntRule::Round).value_or(-1);
+    });
     const Json* entries = nullptr;
     attempt([&] { entries = listAt(object, "entries"); });
     if (entries != nullptr) {
@@ -83,7 +87,11 @@ EchoCodex EchoCodex::fromJson(const Json& object, bool* damaged) {
                 continue;
             }
             attempt([&] {
-                if (const std::int64_t id = echo_json::roundedInt(item); id > 0) {
+                if (!item.is_number()) {
+                    throw KessalTypeError("a number was expected");
+                }
+                if (const std::int64_t id = json_member::toInt64(item, json_member::IntRule::Round).value_or(0);
+                    id > 0) {
                     codex.unlockedEmojiIds.insert(id);
                 }
             });
@@ -158,9 +166,10 @@ void EchoCodexStore::mergeFromEngineJSON(const std::string& text) {
     EchoCodex merged = m_codex;
     try {
         const Json reply = kessal_json::parseOrDiscarded(text);
-        echo_json::requireObject(reply, "the engine's codex");
-        if (echo_json::present(reply, "active_index") != nullptr) {
-            merged.activeIndex = echo_json::intAt(reply, "active_index", -1);
+        json_member::requireObject(reply, "the engine's codex");
+        if (json_member::at(reply, "active_index") != nullptr) {
+            merged.activeIndex =
+                json_member::checkedInt64At(reply, "active_index", json_member::IntRule::Round).value_or(-1);
         }
         std::map<std::string, std::size_t> byKey;
         for (std::size_t i = 0; i < merged.entries.size(); ++i) {

@@ -1,6 +1,6 @@
 #include "echo/echo_poll.h"
 
-#include "echo/echo_json_fields.h"
+#include "engine/json_member.h"
 #include "engine/kessal_error.h"
 #include "engine/kessal_json.h"
 
@@ -9,7 +9,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 std::optional<EchoTrait> optionalTrait(const Json& object, std::string_view key) {
-    const Json* value = echo_json::present(object, key);
+    const Json* value = json_member::at(object, key);
     return value != nullptr ? std::optional<EchoTrait>(EchoTrait::fromJson(*value)) : std::nullopt;
 }
 
@@ -22,14 +22,14 @@ EchoLoadoutSlot EchoLoadoutSlot::emptyAt(std::int64_t position) {
 }
 
 EchoLoadoutSlot EchoLoadoutSlot::fromJson(const Json& object) {
-    echo_json::requireObject(object, "a loadout slot");
+    json_member::requireObject(object, "a loadout slot");
     EchoLoadoutSlot slot;
-    slot.index = echo_json::intAt(object, "index", 0);
-    const std::string storedKey = echo_json::textAt(object, "trait_key", "");
+    slot.index = json_member::checkedInt64At(object, "index", json_member::IntRule::Round).value_or(0);
+    const std::string storedKey = json_member::checkedStringAt(object, "trait_key").value_or(std::string());
     slot.traitKey = EchoTrait::normalizeTraitKey(storedKey);
     slot.trait = optionalTrait(object, "trait");
-    slot.assigned = echo_json::flagAt(object, "assigned") || !storedKey.empty();
-    slot.called = echo_json::flagAt(object, "called");
+    slot.assigned = json_member::boolAt(object, "assigned").value_or(false) || !storedKey.empty();
+    slot.called = json_member::boolAt(object, "called").value_or(false);
     return slot;
 }
 
@@ -42,16 +42,17 @@ EchoLoadout emptyEchoLoadout() {
 }
 
 EchoPoll EchoPoll::fromJson(const Json& object) {
-    echo_json::requireObject(object, "an echo poll");
+    json_member::requireObject(object, "an echo poll");
     EchoPoll poll;
-    poll.loose = echo_json::intAt(object, "loose", 0);
-    poll.following = echo_json::present(object, "following") != nullptr ? echo_json::intAt(object, "following", 0)
-                                                                        : echo_json::intAt(object, "squad", 0);
-    poll.maxSlots = echo_json::intAt(object, "max_slots", 8);
-    poll.mode = echo_json::textAt(object, "mode", "follow");
-    poll.combatMode = echo_json::textAt(object, "combat_mode", "repair");
-    poll.activeIndex = echo_json::intAt(object, "active_index", -1);
-    if (const Json* list = echo_json::present(object, "loadout")) {
+    poll.loose = json_member::checkedInt64At(object, "loose", json_member::IntRule::Round).value_or(0);
+    poll.following = json_member::at(object, "following") != nullptr
+                         ? json_member::checkedInt64At(object, "following", json_member::IntRule::Round).value_or(0)
+                         : json_member::checkedInt64At(object, "squad", json_member::IntRule::Round).value_or(0);
+    poll.maxSlots = json_member::checkedInt64At(object, "max_slots", json_member::IntRule::Round).value_or(8);
+    poll.mode = json_member::checkedStringAt(object, "mode").value_or("follow");
+    poll.combatMode = json_member::checkedStringAt(object, "combat_mode").value_or("repair");
+    poll.activeIndex = json_member::checkedInt64At(object, "active_index", json_member::IntRule::Round).value_or(-1);
+    if (const Json* list = json_member::at(object, "loadout")) {
         if (!list->is_array()) {
             throw KessalTypeError("\"loadout\" is not a list");
         }
@@ -61,12 +62,13 @@ EchoPoll EchoPoll::fromJson(const Json& object) {
             }
         }
     }
-    poll.pendingAssign = echo_json::flagAt(object, "pending_assign");
-    poll.loadoutLimp = echo_json::flagAt(object, "loadout_limp");
+    poll.pendingAssign = json_member::boolAt(object, "pending_assign").value_or(false);
+    poll.loadoutLimp = json_member::boolAt(object, "loadout_limp").value_or(false);
     poll.pendingTrait = optionalTrait(object, "pending_trait");
-    poll.instanceActive = echo_json::flagAt(object, "instance_active");
-    poll.instanceAssault = echo_json::flagAt(object, "instance_assault");
-    poll.instanceTargets = echo_json::intAt(object, "instance_targets", 0);
+    poll.instanceActive = json_member::boolAt(object, "instance_active").value_or(false);
+    poll.instanceAssault = json_member::boolAt(object, "instance_assault").value_or(false);
+    poll.instanceTargets =
+        json_member::checkedInt64At(object, "instance_targets", json_member::IntRule::Round).value_or(0);
     return poll;
 }
 

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "echo/echo_json_fields.h"
+#include "engine/json_member.h"
 #include "engine/kessal_json.h"
 
 namespace {
@@ -68,13 +68,13 @@ std::string echoBiomeName(std::int64_t biomeId) {
 }
 
 EchoTrait EchoTrait::fromJson(const Json& object) {
-    echo_json::requireObject(object, "an echo trait");
+    json_member::requireObject(object, "an echo trait");
     EchoTrait trait;
-    trait.act = echo_json::intAt(object, "act", 0);
-    trait.actCue = echo_json::textAt(object, "act_cue", "");
-    trait.hue = echo_json::intAt(object, "hue", 0);
-    trait.biomeId = echo_json::intAt(object, "biome_id", 0);
-    trait.role = echo_json::textAt(object, "role", "mend");
+    trait.act = json_member::checkedInt64At(object, "act", json_member::IntRule::Round).value_or(0);
+    trait.actCue = json_member::checkedStringAt(object, "act_cue").value_or(std::string());
+    trait.hue = json_member::checkedInt64At(object, "hue", json_member::IntRule::Round).value_or(0);
+    trait.biomeId = json_member::checkedInt64At(object, "biome_id", json_member::IntRule::Round).value_or(0);
+    trait.role = json_member::checkedStringAt(object, "role").value_or("mend");
     return trait;
 }
 
@@ -206,12 +206,12 @@ std::string EchoTrait::dexSubtitle() const {
 }
 
 EchoCodexEntry EchoCodexEntry::fromJson(const Json& object) {
-    echo_json::requireObject(object, "a codex entry");
+    json_member::requireObject(object, "a codex entry");
     EchoCodexEntry entry;
-    if (const Json* trait = echo_json::present(object, "trait")) {
+    if (const Json* trait = json_member::at(object, "trait")) {
         entry.trait = EchoTrait::fromJson(*trait);
     }
-    entry.count = echo_json::intAt(object, "count", 0);
+    entry.count = json_member::checkedInt64At(object, "count", json_member::IntRule::Round).value_or(0);
     return entry;
 }
 

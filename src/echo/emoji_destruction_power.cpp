@@ -3,7 +3,7 @@
 #include <map>
 
 #include "app/packaged_assets.h"
-#include "echo/echo_json_fields.h"
+#include "engine/json_member.h"
 #include "engine/kessal_error.h"
 #include "engine/kessal_json.h"
 
@@ -47,34 +47,34 @@ std::vector<EmojiDestructionPower> readPowers() {
 }  // namespace
 
 PowerGenes PowerGenes::fromJson(const Json& object) {
-    echo_json::requireObject(object, "\"genes\"");
+    json_member::requireObject(object, "\"genes\"");
     PowerGenes genes;
-    genes.radial = echo_json::intAt(object, "radial", 0);
-    genes.vertical = echo_json::intAt(object, "vertical", 0);
-    genes.lateral = echo_json::intAt(object, "lateral", 0);
-    genes.spin = echo_json::intAt(object, "spin", 0);
-    genes.pattern = echo_json::intAt(object, "pattern", 0);
-    genes.phase = echo_json::intAt(object, "phase", 0);
+    genes.radial = json_member::checkedInt64At(object, "radial", json_member::IntRule::Round).value_or(0);
+    genes.vertical = json_member::checkedInt64At(object, "vertical", json_member::IntRule::Round).value_or(0);
+    genes.lateral = json_member::checkedInt64At(object, "lateral", json_member::IntRule::Round).value_or(0);
+    genes.spin = json_member::checkedInt64At(object, "spin", json_member::IntRule::Round).value_or(0);
+    genes.pattern = json_member::checkedInt64At(object, "pattern", json_member::IntRule::Round).value_or(0);
+    genes.phase = json_member::checkedInt64At(object, "phase", json_member::IntRule::Round).value_or(0);
     return genes;
 }
 
 EmojiDestructionPower EmojiDestructionPower::fromJson(const Json& object) {
-    echo_json::requireObject(object, "an emoji power");
+    json_member::requireObject(object, "an emoji power");
     EmojiDestructionPower power;
-    power.id = echo_json::intAt(object, "id", 0);
-    power.name = echo_json::textAt(object, "name", "");
-    power.file = echo_json::textAt(object, "file", "");
-    power.cue = echo_json::textAt(object, "cue", "");
-    power.powerTitle = echo_json::textAt(object, "power_title", "");
-    power.powerKind = echo_json::textAt(object, "power_kind", "");
-    power.powerDescription = echo_json::textAt(object, "power_description", "");
-    power.instruct = echo_json::textAt(object, "instruct", "composite");
-    if (const Json* genes = echo_json::present(object, "genes")) {
+    power.id = json_member::checkedInt64At(object, "id", json_member::IntRule::Round).value_or(0);
+    power.name = json_member::checkedStringAt(object, "name").value_or(std::string());
+    power.file = json_member::checkedStringAt(object, "file").value_or(std::string());
+    power.cue = json_member::checkedStringAt(object, "cue").value_or(std::string());
+    power.powerTitle = json_member::checkedStringAt(object, "power_title").value_or(std::string());
+    power.powerKind = json_member::checkedStringAt(object, "power_kind").value_or(std::string());
+    power.powerDescription = json_member::checkedStringAt(object, "power_description").value_or(std::string());
+    power.instruct = json_member::checkedStringAt(object, "instruct").value_or("composite");
+    if (const Json* genes = json_member::at(object, "genes")) {
         power.genes = PowerGenes::fromJson(*genes);
     }
-    power.magnitude = echo_json::intAt(object, "magnitude", 8);
-    power.radius = echo_json::realAt(object, "radius", 8.0);
-    power.bearing = echo_json::realAt(object, "bearing", 0.0);
+    power.magnitude = json_member::checkedInt64At(object, "magnitude", json_member::IntRule::Round).value_or(8);
+    power.radius = json_member::checkedDoubleAt(object, "radius").value_or(8.0);
+    power.bearing = json_member::checkedDoubleAt(object, "bearing").value_or(0.0);
     return power;
 }
 

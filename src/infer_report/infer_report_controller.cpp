@@ -9,7 +9,7 @@
 #include <QUnhandledException>
 
 #include "app/ai_engine_boot.h"
-#include "engine/json_read.h"
+#include "engine/json_member.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_reply.h"
 #include "engine/when_finished.h"
@@ -178,12 +178,12 @@ void InferReportController::createProject(const QString& title, const QString& b
     guarded([&] {
         const KessalJson reply = m_engine.inferReportCreateProject(title.trimmed().toStdString(), sweep,
                                                                    businessName.trimmed().toStdString());
-        const QString id = QString::fromStdString(json_read::stringAt(reply, "id"));
+        const QString id = QString::fromStdString(json_member::stringAt(reply, "id").value_or(std::string()));
         if (id.isEmpty()) {
             failCall("Failed to create project");
             return;
         }
-        const QString shown = QString::fromStdString(json_read::stringAt(reply, "title", id.toStdString()));
+        const QString shown = QString::fromStdString(json_member::stringAt(reply, "title").value_or(id.toStdString()));
         refreshProjects();
         openProject(id);
         notice(QStringLiteral("Created “%1” — now upload .entity + samples.json").arg(shown));

@@ -9,6 +9,7 @@
 #include <QThreadPool>
 
 #include "app/number_text.h"
+#include "engine/json_member.h"
 #include "engine/kessal_json.h"
 #include "infer_report/report_charts.h"
 #include "infer_report/report_tables.h"
@@ -35,20 +36,20 @@ QString safe(const std::string& text) {
 
 const TelemetryJson& objectAt(const TelemetryJson& payload, std::string_view key) {
     static const TelemetryJson empty = TelemetryJson::object();
-    const TelemetryJson* object = telemetryObjectAt(payload, key);
+    const TelemetryJson* object = json_member::objectAt(payload, key);
     return object != nullptr ? *object : empty;
 }
 
 // The summary's own cross-device result when it carries the samples list, else one computed over the devices.
 CrossDeviceAggregate crossDeviceResult(const TelemetryJson& summary, const TelemetryJson& devices) {
-    const TelemetryJson* samples = telemetryMember(summary, "cross_device_samples");
+    const TelemetryJson* samples = json_member::at(summary, "cross_device_samples");
     if (samples == nullptr || !samples->is_array()) {
         return computeCrossDeviceAggregate(devices);
     }
     CrossDeviceAggregate result;
-    result.crossDeviceReady = telemetryFlagAt(summary, "cross_device_ready");
-    result.allCpuCrossAgree = telemetryFlagAt(summary, "all_cpu_cross_agree");
-    result.allGpuCrossAgree = telemetryFlagAt(summary, "all_gpu_cross_agree");
+    result.crossDeviceReady = json_member::boolAt(summary, "cross_device_ready").value_or(false);
+    result.allCpuCrossAgree = json_member::boolAt(summary, "all_cpu_cross_agree").value_or(false);
+    result.allGpuCrossAgree = json_member::boolAt(summary, "all_gpu_cross_agree").value_or(false);
     for (const TelemetryJson& sample : *samples) {
         result.crossDeviceSamples.push_back(CrossDeviceSampleSummary::fromJson(sample));
     }
@@ -62,17 +63,17 @@ TelemetryJson perfCompare(const TelemetryJson& summary, const TelemetryJson& dev
         return *given;
     }
     return TelemetryAnalytics::computePerfCompare(devices, metric, [deviceKey](const TelemetryJson& device) {
-        return telemetryNumberAt(device, deviceKey).value_or(0.0);
+        return json_member::doubleAt(device, deviceKey).value_or(0.0);
     });
 }
 
 double modelFileBytes(const TelemetryJson& project, const TelemetryJson& devices) {
-    if (const std::optional<double> bytes = telemetryNumberAt(project, "entity_bytes")) {
+    if (const std::optional<double> bytes = json_member::doubleAt(project, "entity_bytes")) {
         return *bytes;
     }
     double largest = 0;
     for (const TelemetryJson& device : devices) {
-        largest = std::max(largest, telemetryNumberAt(device, "entity_bytes").value_or(0.0));
+        largest = std::max(largest, json_member::doubleAt(device, "entity_bytes").value_or(0.0));
     }
     return largest;
 }
@@ -149,11 +150,11 @@ void addSummary(ReportFlow& flow, const TelemetryJson& project, const TelemetryJ
     };
     flow.bullet(agreeLine("CPUs", cross.allCpuCrossAgree));
     flow.bullet(agreeLine("GPUs", cross.allGpuCrossAgree));
-    const std::optional<double> maxDrift = telemetryNumberAt(summary, "max_drift_overall");
+    const std::optional<double> maxDrift = json_member::doubleAt(summary, "max_drift_overall");
     flow.bullet("Float32 epsilon: " + exponentialText(kFloat32Epsilon, 3) + kDot +
-                "avg drift MAE: " + fmtDriftShort(telemetryNumberAt(summary, "avg_drift_mae_overall")) + kDot +
+                "avg drift MAE: " + fmtDriftShort(json_member::doubleAt(summary, "avg_drift_mae_overall")) + kDot +
                 "max drift (abs): " + fmtDriftShort(maxDrift ? maxDrift : analytics.maxDriftOverall()));
-    const bool allAgree = telemetryFlagAt(summary, "all_agree");
+    const bool allAgree = json_member::boolAt(summary, "all_agree").value_or(false);
     flow.bullet(std::string("Local CPU<->GPU agree (<=1e-6): ") + (allAgree ? "YES" : "NO"));
     if (cross.crossDeviceReady && !cross.allCpuCrossAgree && allAgree) {
         flow.bullet(
@@ -185,7 +186,7 @@ void addPerformanceComparisons(ReportFlow& flow) {
     flow.later([](const ReportState& state) {
         std::vector<double> initMs;
         for (const TelemetryJson& device : state.devices()) {
-            initMs.push_back(telemetryNumberAt(device, "webgpu_init_ms").value_or(0.0));
+            initMs.push_back(json_member::doubleAt(device, "webgpu_init_ms").value_or(0.0));
         }
         return std::vector<Block>{buildDeviceScalarChart(state.analytics.deviceLabels(), initMs)};
     });
@@ -331,12 +332,12 @@ pdf_kit::PdfDocument buildBenchReportDocument(const KessalJson& payload, const R
                                               const QString& generatedAt) {
     const TelemetryJson& project = objectAt(payload, "project");
     const TelemetryJson& summary = objectAt(payload, "summary");
-    const TelemetryJson& devices = telemetryListAt(payload, "devices");
+    const TelemetryJson& devices = json_member::listAt(payload, "devices");
     auto state = std::make_shared<const ReportState>(
         ReportState{theme, TelemetryAnalytics::fromAggregate(payload), crossDeviceResult(summary, devices)});
     const QString businessName = safe(textOr(project, "business_name", ""));
     const QString generated =
-        telemetryMember(payload, "generated_at") ? safe(textOr(payload, "generated_at", "")) : pdfSafeText(generatedAt);
+        json_member::at(payload, "generated_at") ? safe(textOr(payload, "generated_at", "")) : pdfSafeText(generatedAt);
     const TelemetryJson* modelArch = TelemetryAnalytics::modelArchFrom(payload);
     const double fileBytes = modelFileBytes(project, devices);
     const TelemetryJson perfCpu = perfCompare(summary, devices, "perf_cpu", "cpu_avg", "avg_cpu_ms");

@@ -1,6 +1,7 @@
 #include "infer_report/report_tables.h"
 
 #include "app/number_text.h"
+#include "engine/json_member.h"
 #include "engine/kessal_json.h"
 #include "infer_report/report_text.h"
 #include "infer_report/report_theme.h"
@@ -17,7 +18,7 @@ using report_text::textOr;
 const std::string kDash = "\u2014";
 
 std::string inputShapeText(const TelemetryJson& arch) {
-    const TelemetryJson* shape = telemetryMember(arch, "input_shape");
+    const TelemetryJson* shape = json_member::at(arch, "input_shape");
     if (shape == nullptr || !shape->is_array()) {
         return kDash;
     }
@@ -29,8 +30,8 @@ std::string inputShapeText(const TelemetryJson& arch) {
 }
 
 std::string layerTypesText(const TelemetryJson& arch) {
-    const TelemetryJson& catalog = telemetryListAt(arch, "layer_catalog");
-    const TelemetryJson* counts = telemetryObjectAt(arch, "layer_type_counts");
+    const TelemetryJson& catalog = json_member::listAt(arch, "layer_catalog");
+    const TelemetryJson* counts = json_member::objectAt(arch, "layer_type_counts");
     std::vector<std::string> entries;
     if (counts == nullptr) {
         return {};
@@ -50,20 +51,20 @@ std::string layerTypesText(const TelemetryJson& arch) {
 // One comparison as a table row, or none when it covers fewer than two devices.
 std::optional<QStringList> compareRow(const QString& label, const TelemetryJson* compare) {
     if (compare == nullptr || !compare->is_object() || compare->empty() ||
-        telemetryNumberAt(*compare, "device_count").value_or(0.0) < 2.0) {
+        json_member::doubleAt(*compare, "device_count").value_or(0.0) < 2.0) {
         return std::nullopt;
     }
     const TelemetryJson& c = *compare;
     const auto end = [&](const char* name, const char* ms) {
-        return qs(textOr(c, name, kDash) + " (" + fmtMs2(telemetryNumberAt(c, ms)) + " ms)");
+        return qs(textOr(c, name, kDash) + " (" + fmtMs2(json_member::doubleAt(c, ms)) + " ms)");
     };
     return QStringList{label,
                        end("fastest_device_name", "fastest_ms"),
                        qs(textOr(c, "fastest_gpu_name", kDash)),
                        end("slowest_device_name", "slowest_ms"),
                        qs(textOr(c, "slowest_gpu_name", kDash)),
-                       qs(fmtMs2(telemetryNumberAt(c, "slowdown_ratio"))),
-                       qs(fmtMs2(telemetryNumberAt(c, "spread_ms")))};
+                       qs(fmtMs2(json_member::doubleAt(c, "slowdown_ratio"))),
+                       qs(fmtMs2(json_member::doubleAt(c, "spread_ms")))};
 }
 
 }  // namespace
@@ -128,10 +129,10 @@ Block buildModelArchSection(const TelemetryJson* modelArch, const TextStyle& cel
     lines.push_back("Grid: " + text("depth") + "\u00d7" + text("rows") + "\u00d7" + text("cols") + " \u00b7 " +
                     text("layers_per_cell") + " layers/cell \u00b7 " + text("stack_layer_count") + " stack layers");
     lines.push_back("Input shape: [" + inputShapeText(arch) + "]");
-    const std::optional<double> weights = telemetryNumberAt(arch, "weight_bytes");
-    lines.push_back("Params: " + fmtParams(telemetryNumberAt(arch, "param_count")) +
+    const std::optional<double> weights = json_member::doubleAt(arch, "weight_bytes");
+    lines.push_back("Params: " + fmtParams(json_member::doubleAt(arch, "param_count")) +
                     " \u00b7 weights: " + fmtBytes(weights ? weights : modelFileBytes) +
-                    " \u00b7 RAM est: " + fmtBytes(telemetryNumberAt(arch, "ram_bytes_est")));
+                    " \u00b7 RAM est: " + fmtBytes(json_member::doubleAt(arch, "ram_bytes_est")));
     if (const std::optional<std::string> architecture = telemetryTextAt(arch, "architecture")) {
         lines.push_back("Transformer: " + *architecture + " \u00b7 hidden " + text("hidden_size") + " \u00b7 vocab " +
                         text("vocab_size") + " \u00b7 layers " + text("num_layers") + " \u00b7 heads " +
@@ -187,9 +188,10 @@ Block buildMicroDriftTable(const TextStyle& cellStyle, const TextStyle& headerSt
     std::vector<QStringList> cells;
     for (const TelemetryJson& row : rows) {
         cells.push_back({qs(textOr(row, "machine", "")), qs(textOr(row, "sample", "")), qs(textOr(row, "elements", "")),
-                         qs(fmtDriftShort(telemetryNumberAt(row, "mae"))),
-                         qs(fmtDriftShort(telemetryNumberAt(row, "max_abs"))),
-                         telemetryFlagAt(row, "above_epsilon") ? "Y" : "N", qs(textOr(row, "first_diff_idx", ""))});
+                         qs(fmtDriftShort(json_member::doubleAt(row, "mae"))),
+                         qs(fmtDriftShort(json_member::doubleAt(row, "max_abs"))),
+                         json_member::boolAt(row, "above_epsilon").value_or(false) ? "Y" : "N",
+                         qs(textOr(row, "first_diff_idx", ""))});
     }
     const QString note =
         qs("Every output element compared (float32). MAE = mean |cpu-gpu|; Max abs = worst element. "
@@ -206,11 +208,13 @@ Block buildSummaryPerfTable(const TextStyle& cellStyle, const TextStyle& headerS
     }
     std::vector<QStringList> cells;
     for (const TelemetryJson& row : rows) {
-        cells.push_back(
-            {qs(textOr(row, "machine", "")), qs(textOr(row, "sample", "")), qs(textOr(row, "size", "")),
-             qs(fmtAgree(telemetryNumberAt(row, "cpu_agree"))), qs(fmtAgree(telemetryNumberAt(row, "gpu_agree"))),
-             qs(fmtDriftShort(telemetryNumberAt(row, "drift_mae"))), qs(fmtDriftShort(telemetryNumberAt(row, "drift"))),
-             qs(fmtMs1(telemetryNumberAt(row, "init_ms"))), qs(fmtMs2(telemetryNumberAt(row, "speedup")))});
+        cells.push_back({qs(textOr(row, "machine", "")), qs(textOr(row, "sample", "")), qs(textOr(row, "size", "")),
+                         qs(fmtAgree(json_member::doubleAt(row, "cpu_agree"))),
+                         qs(fmtAgree(json_member::doubleAt(row, "gpu_agree"))),
+                         qs(fmtDriftShort(json_member::doubleAt(row, "drift_mae"))),
+                         qs(fmtDriftShort(json_member::doubleAt(row, "drift"))),
+                         qs(fmtMs1(json_member::doubleAt(row, "init_ms"))),
+                         qs(fmtMs2(json_member::doubleAt(row, "speedup")))});
     }
     return reportTextTable({"Machine", "Sample", "Size", "CPU agree", "GPU agree", "MAE", "Max abs", "Init (ms)",
                             QStringLiteral("Speedup \u00d7")},

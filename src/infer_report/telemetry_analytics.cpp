@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include "engine/json_member.h"
 #include "engine/kessal_json.h"
 
 namespace {
@@ -40,21 +41,21 @@ std::int64_t sameNameCount(const TelemetryJson& devices, const std::string& name
 
 // The JSON value under key as it comes, into target under targetKey; nothing when it is missing or null.
 void copyMember(TelemetryJson& target, const char* targetKey, const TelemetryJson& source, std::string_view key) {
-    if (const TelemetryJson* value = telemetryMember(source, key)) {
+    if (const TelemetryJson* value = json_member::at(source, key)) {
         target[targetKey] = *value;
     }
 }
 
 const TelemetryJson* nameOrId(const TelemetryJson& device) {
-    const TelemetryJson* name = telemetryMember(device, "device_name");
-    return name != nullptr ? name : telemetryMember(device, "device_id");
+    const TelemetryJson* name = json_member::at(device, "device_name");
+    return name != nullptr ? name : json_member::at(device, "device_id");
 }
 
 }  // namespace
 
 TelemetryAnalytics TelemetryAnalytics::fromAggregate(const TelemetryJson& payload) {
     TelemetryAnalytics analytics;
-    analytics.m_devices = std::make_shared<const TelemetryJson>(telemetryListAt(payload, "devices"));
+    analytics.m_devices = std::make_shared<const TelemetryJson>(json_member::listAt(payload, "devices"));
     for (const TelemetryJson& device : *analytics.m_devices) {
         for (const TelemetryRunRecord& run : TelemetryDeviceRecord(device).runs()) {
             const std::string key = run.sampleKey();
@@ -67,13 +68,15 @@ TelemetryAnalytics TelemetryAnalytics::fromAggregate(const TelemetryJson& payloa
         }
     }
     std::int64_t entityBytes = 0;
-    const TelemetryJson* project = telemetryObjectAt(payload, "project");
+    const TelemetryJson* project = json_member::objectAt(payload, "project");
     if (const std::optional<std::int64_t> projectBytes =
-            project != nullptr ? telemetryIntAt(*project, "entity_bytes") : std::nullopt) {
+            project != nullptr ? json_member::int64At(*project, "entity_bytes", json_member::IntRule::Truncate)
+                               : std::nullopt) {
         entityBytes = *projectBytes;
     } else {
         for (const TelemetryJson& device : *analytics.m_devices) {
-            entityBytes = std::max(entityBytes, telemetryIntAt(device, "entity_bytes").value_or(0));
+            entityBytes = std::max(
+                entityBytes, json_member::int64At(device, "entity_bytes", json_member::IntRule::Truncate).value_or(0));
         }
     }
     analytics.m_sizeLabel = entitySizeLabel(entityBytes);
@@ -155,23 +158,23 @@ TelemetryJson TelemetryAnalytics::computePerfCompare(const TelemetryJson& device
 }
 
 const TelemetryJson* TelemetryAnalytics::perfCompareFrom(const TelemetryJson& summary, std::string_view key) {
-    const TelemetryJson* value = telemetryObjectAt(summary, key);
+    const TelemetryJson* value = json_member::objectAt(summary, key);
     return value != nullptr && !value->empty() ? value : nullptr;
 }
 
 const TelemetryJson* TelemetryAnalytics::modelArchFrom(const TelemetryJson& payload) {
-    if (const TelemetryJson* summary = telemetryObjectAt(payload, "summary")) {
-        const TelemetryJson* arch = telemetryObjectAt(*summary, "model_arch");
+    if (const TelemetryJson* summary = json_member::objectAt(payload, "summary")) {
+        const TelemetryJson* arch = json_member::objectAt(*summary, "model_arch");
         if (arch != nullptr && !arch->empty()) {
             return arch;
         }
     }
-    const TelemetryJson* project = telemetryObjectAt(payload, "project");
-    return project != nullptr ? telemetryObjectAt(*project, "model_arch") : nullptr;
+    const TelemetryJson* project = json_member::objectAt(payload, "project");
+    return project != nullptr ? json_member::objectAt(*project, "model_arch") : nullptr;
 }
 
 const TelemetryJson* TelemetryAnalytics::runFor(const TelemetryJson& device, std::string_view sampleKey) {
-    for (const TelemetryJson& run : telemetryListAt(device, "runs")) {
+    for (const TelemetryJson& run : json_member::listAt(device, "runs")) {
         if (TelemetryRunRecord(run).sampleKey() == sampleKey) {
             return &run;
         }
@@ -183,7 +186,7 @@ namespace {
 
 double runNumber(const TelemetryJson& device, std::string_view sampleKey, std::string_view key) {
     const TelemetryJson* run = TelemetryAnalytics::runFor(device, sampleKey);
-    return run != nullptr ? telemetryNumberAt(*run, key).value_or(0.0) : 0.0;
+    return run != nullptr ? json_member::doubleAt(*run, key).value_or(0.0) : 0.0;
 }
 
 }  // namespace
@@ -202,13 +205,13 @@ double TelemetryAnalytics::driftMaxAbs(const TelemetryJson& device, std::string_
 
 double TelemetryAnalytics::driftMae(const TelemetryJson& device, std::string_view sampleKey) {
     const TelemetryJson* run = runFor(device, sampleKey);
-    const std::optional<double> mae = run != nullptr ? telemetryNumberAt(*run, "drift_mae") : std::nullopt;
+    const std::optional<double> mae = run != nullptr ? json_member::doubleAt(*run, "drift_mae") : std::nullopt;
     return mae ? *mae : driftMaxAbs(device, sampleKey);
 }
 
 double TelemetryAnalytics::agreeScore(const TelemetryJson& device, std::string_view sampleKey) {
     const TelemetryJson* run = runFor(device, sampleKey);
-    return run != nullptr && telemetryFlagAt(*run, "agreement") ? 1.0 : 0.0;
+    return run != nullptr && json_member::boolAt(*run, "agreement").value_or(false) ? 1.0 : 0.0;
 }
 
 double TelemetryAnalytics::speedup(const TelemetryJson& device, std::string_view sampleKey) {
@@ -314,21 +317,21 @@ TelemetryJson TelemetryAnalytics::microDriftRows() const {
             TelemetryJson row = TelemetryJson::object();
             row["machine"] = machine;
             row["sample"] = run.displayName();
-            const TelemetryJson* elements = telemetryMember(json, "drift_elements");
+            const TelemetryJson* elements = json_member::at(json, "drift_elements");
             if (elements == nullptr) {
-                elements = telemetryMember(json, "output_len");
+                elements = json_member::at(json, "output_len");
             }
             row["elements"] = elements != nullptr ? *elements : TelemetryJson(0);
-            const TelemetryJson* mae = telemetryMember(json, "drift_mae");
+            const TelemetryJson* mae = json_member::at(json, "drift_mae");
             if (mae == nullptr) {
-                mae = telemetryMember(json, "max_drift_cpu_gpu");
+                mae = json_member::at(json, "max_drift_cpu_gpu");
             }
             if (mae != nullptr) {
                 row["mae"] = *mae;
             }
             copyMember(row, "max_abs", json, "max_drift_cpu_gpu");
             row["above_epsilon"] = run.driftAboveEpsilon();
-            const TelemetryJson* firstDiff = telemetryMember(json, "drift_first_diff_idx");
+            const TelemetryJson* firstDiff = json_member::at(json, "drift_first_diff_idx");
             row["first_diff_idx"] = firstDiff != nullptr ? *firstDiff : TelemetryJson(-1);
             rows.push_back(std::move(row));
         }

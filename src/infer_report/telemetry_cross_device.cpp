@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "engine/json_read.h"
+#include "engine/json_member.h"
 #include "engine/kessal_json.h"
 #include "infer_report/telemetry_analytics.h"
 
@@ -26,7 +26,7 @@ struct SampleRuns {
 
 std::vector<std::string> textList(const TelemetryJson& json, std::string_view key) {
     std::vector<std::string> texts;
-    const TelemetryJson& list = telemetryListAt(json, key);
+    const TelemetryJson& list = json_member::listAt(json, key);
     for (const TelemetryJson& item : list) {
         if (item.is_string()) {
             texts.push_back(item.get<std::string>());
@@ -92,14 +92,14 @@ TelemetryJson CrossDeviceSampleSummary::toJson() const {
 
 CrossDeviceSampleSummary CrossDeviceSampleSummary::fromJson(const TelemetryJson& json) {
     CrossDeviceSampleSummary summary;
-    summary.sampleId = json_read::stringAt(json, "sample_id");
-    if (const TelemetryJson* name = telemetryMember(json, "sample_name"); name != nullptr && name->is_string()) {
+    summary.sampleId = json_member::stringAt(json, "sample_id").value_or(std::string());
+    if (const TelemetryJson* name = json_member::at(json, "sample_name"); name != nullptr && name->is_string()) {
         summary.sampleName = name->get<std::string>();
     }
-    summary.cpuDeviceCount = json_read::int64At(json, "cpu_device_count");
-    summary.cpuMatch = json_read::boolAt(json, "cpu_match");
-    summary.gpuDeviceCount = json_read::int64At(json, "gpu_device_count");
-    summary.gpuMatch = json_read::boolAt(json, "gpu_match");
+    summary.cpuDeviceCount = json_member::int64At(json, "cpu_device_count", json_member::IntRule::Truncate).value_or(0);
+    summary.cpuMatch = json_member::boolAt(json, "cpu_match").value_or(false);
+    summary.gpuDeviceCount = json_member::int64At(json, "gpu_device_count", json_member::IntRule::Truncate).value_or(0);
+    summary.gpuMatch = json_member::boolAt(json, "gpu_match").value_or(false);
     summary.cpuMismatchDevices = textList(json, "cpu_mismatch_devices");
     summary.gpuMismatchDevices = textList(json, "gpu_mismatch_devices");
     return summary;
@@ -122,7 +122,7 @@ CrossDeviceAggregate computeCrossDeviceAggregate(const TelemetryJson& devices) {
     std::vector<const TelemetryJson*> withRuns;
     if (devices.is_array()) {
         for (const TelemetryJson& device : devices) {
-            if (!telemetryListAt(device, "runs").empty()) {
+            if (!json_member::listAt(device, "runs").empty()) {
                 withRuns.push_back(&device);
             }
         }
@@ -135,17 +135,19 @@ CrossDeviceAggregate computeCrossDeviceAggregate(const TelemetryJson& devices) {
     for (const TelemetryJson* device : withRuns) {
         const std::string label = TelemetryAnalytics::fleetDeviceLabel(*device, devices);
         for (const TelemetryRunRecord& run : TelemetryDeviceRecord(*device).runs()) {
-            const std::string id = json_read::stringAt(run.json(), "sample_id");
+            const std::string id = json_member::stringAt(run.json(), "sample_id").value_or(std::string());
             if (id.empty()) {
                 continue;
             }
             SampleRuns& sample = samples[QString::fromStdString(id).toStdU16String()];
             sample.id = id;
-            if (const std::string name = json_read::stringAt(run.json(), "sample_name"); !name.empty()) {
+            if (const std::string name = json_member::stringAt(run.json(), "sample_name").value_or(std::string());
+                !name.empty()) {
                 sample.name = name;
             }
-            const std::string gpuSha = json_read::stringAt(run.json(), "output_sha256_gpu");
-            sample.entries.push_back({label, json_read::stringAt(run.json(), "output_sha256_cpu"),
+            const std::string gpuSha = json_member::stringAt(run.json(), "output_sha256_gpu").value_or(std::string());
+            sample.entries.push_back({label,
+                                      json_member::stringAt(run.json(), "output_sha256_cpu").value_or(std::string()),
                                       run.outputLen().value_or(0), gpuSha, run.gpuAvailable() && !gpuSha.empty()});
         }
     }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/number_text.h"
+#include "engine/json_member.h"
 #include "engine/kessal_json.h"
 #include "infer_report/telemetry_cross_device.h"
 #include "infer_report/telemetry_format.h"
@@ -23,7 +24,7 @@ QString textOr(const KessalJson& object, const char* key, const char* fallback) 
 
 // The progress × 100 as the plain number: an integer stays an integer, a real stays a real.
 QString percentText(const KessalJson& device) {
-    const KessalJson* progress = telemetryMember(device, "progress");
+    const KessalJson* progress = json_member::at(device, "progress");
     if (progress == nullptr || !progress->is_number()) {
         return QStringLiteral("0");
     }
@@ -64,24 +65,24 @@ Lines deviceCardLines(const KessalJson& device) {
         if (const std::optional<std::string> backend = telemetryTextAt(device, "gpu_backend")) {
             hardware += QStringLiteral(" (") + qs(*backend) + QLatin1Char(')');
         }
-        hardware +=
-            QStringLiteral(" · RAM: ") + qs(fmtRamGB(telemetryNumberAt(device, "ram_bytes"))) + QStringLiteral(" GB");
+        hardware += QStringLiteral(" · RAM: ") + qs(fmtRamGB(json_member::doubleAt(device, "ram_bytes"))) +
+                    QStringLiteral(" GB");
         lines.hardware = hardware;
     }
-    if (telemetryNumberAt(device, "model_ram_bytes").value_or(0.0) > 0.0) {
+    if (json_member::doubleAt(device, "model_ram_bytes").value_or(0.0) > 0.0) {
         lines.model = QStringLiteral("Model: %1 RAM est · entity %2")
-                          .arg(qs(fmtBytes(telemetryNumberAt(device, "model_ram_bytes"))),
-                               qs(fmtBytes(telemetryNumberAt(device, "entity_bytes"))));
+                          .arg(qs(fmtBytes(json_member::doubleAt(device, "model_ram_bytes"))),
+                               qs(fmtBytes(json_member::doubleAt(device, "entity_bytes"))));
     }
-    if (telemetryNumberAt(device, "webgpu_init_ms").value_or(0.0) > 0.0) {
+    if (json_member::doubleAt(device, "webgpu_init_ms").value_or(0.0) > 0.0) {
         lines.webgpu = QStringLiteral("WebGPU init %1 ms · speedup %2×")
-                           .arg(qs(fmtMs1(telemetryNumberAt(device, "webgpu_init_ms"))),
-                                qs(fmtMs2(telemetryNumberAt(device, "speedup"))));
+                           .arg(qs(fmtMs1(json_member::doubleAt(device, "webgpu_init_ms"))),
+                                qs(fmtMs2(json_member::doubleAt(device, "speedup"))));
     }
     if (const std::optional<std::string> detail = telemetryTextAt(device, "detail")) {
         lines.detail = qs(*detail);
     }
-    for (const KessalJson& run : telemetryListAt(device, "runs")) {
+    for (const KessalJson& run : json_member::listAt(device, "runs")) {
         if (run.is_object()) {
             lines.runs.push_back(runRow(run));
         }

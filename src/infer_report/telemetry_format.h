@@ -5,7 +5,7 @@
 #include <string_view>
 
 // The report's number, size and time texts. An absent value is std::nullopt (a record reader's result, for
-// instance telemetryNumberAt); "—" is the em dash. Numbers are rounded half away from zero on the exact double
+// instance json_member::doubleAt); "—" is the em dash. Numbers are rounded half away from zero on the exact double
 // (fixedText and exponentialText of app/number_text.h).
 
 // The float32 epsilon, 2^-23, against which drift values are judged.

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/json_read.h"
+#include "engine/json_member.h"
 #include "infer_report/telemetry_status.h"
 
 namespace telemetry_page_rules {
@@ -97,7 +97,7 @@ QString roundedPercent(double progress) {
 }
 
 QString deviceProgressLine(const KessalJson& device) {
-    const std::string state = json_read::stringAt(device, "state");
+    const std::string state = json_member::stringAt(device, "state").value_or(std::string());
     QString line = state.empty() ? QStringLiteral("—") : QString::fromStdString(state);
     if (device.contains("detail") && device["detail"].is_string()) {
         line += QStringLiteral(" · ") + QString::fromStdString(device["detail"].get<std::string>());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/json_member.h"
 #include "engine/kessal_json.h"
 #include "infer_report/telemetry_analytics.h"
 #include "infer_report/telemetry_cross_device.h"
@@ -12,7 +13,7 @@ void putPerfCompare(TelemetryJson& summary, const char* key, const TelemetryJson
                     std::string_view valueKey) {
     TelemetryJson compare = TelemetryAnalytics::computePerfCompare(
         devices, metric,
-        [valueKey](const TelemetryJson& device) { return telemetryNumberAt(device, valueKey).value_or(0.0); });
+        [valueKey](const TelemetryJson& device) { return json_member::doubleAt(device, valueKey).value_or(0.0); });
     if (!compare.empty()) {
         summary[key] = std::move(compare);
     }
@@ -36,7 +37,7 @@ TelemetryJson statusSummary(const TelemetryJson& project, const TelemetryJson& d
     summary["sample_count"] = sampleCount;
     summary["max_drift_overall"] = maxDrift;
     summary["all_agree"] = allAgree;
-    if (const TelemetryJson* arch = telemetryMember(project, "model_arch")) {
+    if (const TelemetryJson* arch = json_member::at(project, "model_arch")) {
         summary["model_arch"] = *arch;
     }
     putPerfCompare(summary, "perf_cpu", enriched, "cpu_avg", "avg_cpu_ms");
@@ -50,14 +51,14 @@ TelemetryJson statusSummary(const TelemetryJson& project, const TelemetryJson& d
 
 TelemetryJson buildTelemetryExportPayload(const TelemetryJson& aggregate, const TelemetryJson& status,
                                           TelemetryInstant now) {
-    if (telemetryMember(aggregate, "project") != nullptr) {
+    if (json_member::at(aggregate, "project") != nullptr) {
         return aggregate;
     }
-    const TelemetryJson* project = telemetryObjectAt(status, "project");
+    const TelemetryJson* project = json_member::objectAt(status, "project");
     if (project == nullptr) {
         return TelemetryJson::object();
     }
-    const TelemetryJson& devices = telemetryListAt(status, "devices");
+    const TelemetryJson& devices = json_member::listAt(status, "devices");
     TelemetryJson enriched = enrichDevicesForExport(devices);
     TelemetryJson summary = statusSummary(*project, devices, enriched);
     TelemetryJson payload = TelemetryJson::object();

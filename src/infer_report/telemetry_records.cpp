@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/number_text.h"
-#include "engine/json_read.h"
+#include "engine/json_member.h"
 #include "engine/kessal_json.h"
 
 std::string telemetryPlainText(const TelemetryJson& value) {
@@ -25,51 +25,12 @@ std::string telemetryPlainText(const TelemetryJson& value) {
     return value.dump(-1, ' ', false, TelemetryJson::error_handler_t::replace);
 }
 
-const TelemetryJson* telemetryMember(const TelemetryJson& object, std::string_view key) {
-    if (!object.is_object()) {
-        return nullptr;
-    }
-    const auto found = object.find(key);
-    return found == object.end() || found->is_null() ? nullptr : &*found;
-}
-
-std::optional<double> telemetryNumberAt(const TelemetryJson& object, std::string_view key) {
-    const TelemetryJson* value = telemetryMember(object, key);
-    if (value == nullptr || !value->is_number()) {
-        return std::nullopt;
-    }
-    return json_read::toDouble(*value);
-}
-
-std::optional<std::int64_t> telemetryIntAt(const TelemetryJson& object, std::string_view key) {
-    const TelemetryJson* value = telemetryMember(object, key);
-    if (value == nullptr || !value->is_number()) {
-        return std::nullopt;
-    }
-    return json_read::toInt64(*value);
-}
-
-bool telemetryFlagAt(const TelemetryJson& object, std::string_view key) {
-    return json_read::boolAt(object, key);
-}
-
 std::optional<std::string> telemetryTextAt(const TelemetryJson& object, std::string_view key) {
-    const TelemetryJson* value = telemetryMember(object, key);
+    const TelemetryJson* value = json_member::at(object, key);
     if (value == nullptr) {
         return std::nullopt;
     }
     return telemetryPlainText(*value);
-}
-
-const TelemetryJson& telemetryListAt(const TelemetryJson& object, std::string_view key) {
-    static const TelemetryJson empty = TelemetryJson::array();
-    const TelemetryJson* value = telemetryMember(object, key);
-    return value != nullptr && value->is_array() ? *value : empty;
-}
-
-const TelemetryJson* telemetryObjectAt(const TelemetryJson& object, std::string_view key) {
-    const TelemetryJson* value = telemetryMember(object, key);
-    return value != nullptr && value->is_object() ? value : nullptr;
 }
 
 // ---- Run record ----
@@ -91,39 +52,39 @@ std::string TelemetryRunRecord::displayName() const {
 }
 
 std::optional<double> TelemetryRunRecord::cpuMs() const {
-    return telemetryNumberAt(*m_json, "cpu_ms");
+    return json_member::doubleAt(*m_json, "cpu_ms");
 }
 
 bool TelemetryRunRecord::gpuAvailable() const {
-    return telemetryFlagAt(*m_json, "gpu_available");
+    return json_member::boolAt(*m_json, "gpu_available").value_or(false);
 }
 
 std::optional<double> TelemetryRunRecord::gpuMs() const {
-    return telemetryNumberAt(*m_json, "gpu_ms");
+    return json_member::doubleAt(*m_json, "gpu_ms");
 }
 
 bool TelemetryRunRecord::agreement() const {
-    return telemetryFlagAt(*m_json, "agreement");
+    return json_member::boolAt(*m_json, "agreement").value_or(false);
 }
 
 std::optional<double> TelemetryRunRecord::maxDriftCpuGpu() const {
-    return telemetryNumberAt(*m_json, "max_drift_cpu_gpu");
+    return json_member::doubleAt(*m_json, "max_drift_cpu_gpu");
 }
 
 std::optional<double> TelemetryRunRecord::driftMae() const {
-    return telemetryNumberAt(*m_json, "drift_mae");
+    return json_member::doubleAt(*m_json, "drift_mae");
 }
 
 bool TelemetryRunRecord::driftAboveEpsilon() const {
-    return telemetryFlagAt(*m_json, "drift_above_epsilon");
+    return json_member::boolAt(*m_json, "drift_above_epsilon").value_or(false);
 }
 
 std::optional<std::int64_t> TelemetryRunRecord::driftFirstDiffIdx() const {
-    return telemetryIntAt(*m_json, "drift_first_diff_idx");
+    return json_member::int64At(*m_json, "drift_first_diff_idx", json_member::IntRule::Truncate);
 }
 
 std::optional<std::int64_t> TelemetryRunRecord::outputLen() const {
-    return telemetryIntAt(*m_json, "output_len");
+    return json_member::int64At(*m_json, "output_len", json_member::IntRule::Truncate);
 }
 
 std::optional<std::string> TelemetryRunRecord::outputSha256Cpu() const {
@@ -173,27 +134,27 @@ std::optional<std::string> TelemetryDeviceRecord::gpuBackend() const {
 }
 
 std::optional<double> TelemetryDeviceRecord::ramBytes() const {
-    return telemetryNumberAt(*m_json, "ram_bytes");
+    return json_member::doubleAt(*m_json, "ram_bytes");
 }
 
 std::optional<double> TelemetryDeviceRecord::modelRamBytes() const {
-    return telemetryNumberAt(*m_json, "model_ram_bytes");
+    return json_member::doubleAt(*m_json, "model_ram_bytes");
 }
 
 std::optional<double> TelemetryDeviceRecord::entityBytes() const {
-    return telemetryNumberAt(*m_json, "entity_bytes");
+    return json_member::doubleAt(*m_json, "entity_bytes");
 }
 
 std::optional<double> TelemetryDeviceRecord::webgpuInitMs() const {
-    return telemetryNumberAt(*m_json, "webgpu_init_ms");
+    return json_member::doubleAt(*m_json, "webgpu_init_ms");
 }
 
 std::optional<double> TelemetryDeviceRecord::avgCpuMs() const {
-    return telemetryNumberAt(*m_json, "avg_cpu_ms");
+    return json_member::doubleAt(*m_json, "avg_cpu_ms");
 }
 
 std::optional<double> TelemetryDeviceRecord::speedup() const {
-    return telemetryNumberAt(*m_json, "speedup");
+    return json_member::doubleAt(*m_json, "speedup");
 }
 
 std::optional<std::string> TelemetryDeviceRecord::state() const {
@@ -201,7 +162,7 @@ std::optional<std::string> TelemetryDeviceRecord::state() const {
 }
 
 std::optional<double> TelemetryDeviceRecord::progress() const {
-    return telemetryNumberAt(*m_json, "progress");
+    return json_member::doubleAt(*m_json, "progress");
 }
 
 std::optional<std::string> TelemetryDeviceRecord::detail() const {
@@ -222,7 +183,7 @@ std::optional<std::string> TelemetryDeviceRecord::startedOrCompletedAt() const {
 }
 
 const TelemetryJson& TelemetryDeviceRecord::runsJson() const {
-    return telemetryListAt(*m_json, "runs");
+    return json_member::listAt(*m_json, "runs");
 }
 
 std::vector<TelemetryRunRecord> TelemetryDeviceRecord::runs() const {
@@ -246,33 +207,33 @@ std::optional<std::string> TelemetryModelArchRecord::entityId() const {
 }
 
 std::optional<std::int64_t> TelemetryModelArchRecord::depth() const {
-    return telemetryIntAt(*m_json, "depth");
+    return json_member::int64At(*m_json, "depth", json_member::IntRule::Truncate);
 }
 
 std::optional<std::int64_t> TelemetryModelArchRecord::rows() const {
-    return telemetryIntAt(*m_json, "rows");
+    return json_member::int64At(*m_json, "rows", json_member::IntRule::Truncate);
 }
 
 std::optional<std::int64_t> TelemetryModelArchRecord::cols() const {
-    return telemetryIntAt(*m_json, "cols");
+    return json_member::int64At(*m_json, "cols", json_member::IntRule::Truncate);
 }
 
 std::optional<std::vector<std::int64_t>> TelemetryModelArchRecord::inputShape() const {
-    const TelemetryJson* list = telemetryMember(*m_json, "input_shape");
+    const TelemetryJson* list = json_member::at(*m_json, "input_shape");
     if (list == nullptr || !list->is_array()) {
         return std::nullopt;
     }
     std::vector<std::int64_t> shape;
     for (const TelemetryJson& item : *list) {
         if (item.is_number()) {
-            shape.push_back(json_read::toInt64(item));
+            shape.push_back(json_member::toInt64(item, json_member::IntRule::Truncate).value_or(0));
         }
     }
     return shape;
 }
 
 std::optional<double> TelemetryModelArchRecord::paramCount() const {
-    return telemetryNumberAt(*m_json, "param_count");
+    return json_member::doubleAt(*m_json, "param_count");
 }
 
 std::optional<std::string> TelemetryModelArchRecord::architecture() const {
@@ -280,12 +241,12 @@ std::optional<std::string> TelemetryModelArchRecord::architecture() const {
 }
 
 std::optional<std::int64_t> TelemetryModelArchRecord::hiddenSize() const {
-    return telemetryIntAt(*m_json, "hidden_size");
+    return json_member::int64At(*m_json, "hidden_size", json_member::IntRule::Truncate);
 }
 
 std::vector<std::string> TelemetryModelArchRecord::layerCatalog() const {
     std::vector<std::string> names;
-    for (const TelemetryJson& item : telemetryListAt(*m_json, "layer_catalog")) {
+    for (const TelemetryJson& item : json_member::listAt(*m_json, "layer_catalog")) {
         if (item.is_string()) {
             names.push_back(item.get<std::string>());
         }
@@ -295,13 +256,13 @@ std::vector<std::string> TelemetryModelArchRecord::layerCatalog() const {
 
 std::vector<std::pair<std::string, std::int64_t>> TelemetryModelArchRecord::layerTypeCounts() const {
     std::vector<std::pair<std::string, std::int64_t>> counts;
-    const TelemetryJson* object = telemetryObjectAt(*m_json, "layer_type_counts");
+    const TelemetryJson* object = json_member::objectAt(*m_json, "layer_type_counts");
     if (object == nullptr) {
         return counts;
     }
     for (const auto& [name, count] : object->items()) {
         if (count.is_number()) {
-            counts.emplace_back(name, json_read::toInt64(count));
+            counts.emplace_back(name, json_member::toInt64(count, json_member::IntRule::Truncate).value_or(0));
         }
     }
     return counts;

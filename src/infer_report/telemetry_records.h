@@ -10,10 +10,11 @@
 #include <nlohmann/json_fwd.hpp>
 
 // Lenient readers of the telemetry records the engine sends (device, run and model architecture records, in the
-// "devices" of the status and aggregate replies). A missing key and JSON null both count as missing; a number may
-// be an integer or a real (integers truncate toward zero, saturating); a flag is set only by the literal true; a
-// value shown as text is any JSON value in its plain text form (telemetryPlainText). The views hold a reference to
-// the caller's JSON, which must outlive them. Code that reads or builds the values includes engine/kessal_json.h.
+// "devices" of the status and aggregate replies), on engine/json_member.h: a missing key and JSON null both count
+// as missing; a number may be an integer or a real (integers truncate toward zero, saturating); a flag is set only
+// by the literal true; a value shown as text is any JSON value in its plain text form (telemetryPlainText). The
+// views hold a reference to the caller's JSON, which must outlive them. Code that reads or builds the values
+// includes engine/kessal_json.h.
 
 using TelemetryJson = nlohmann::ordered_json;
 
@@ -21,17 +22,8 @@ using TelemetryJson = nlohmann::ordered_json;
 // a list or an object as compact JSON.
 std::string telemetryPlainText(const TelemetryJson& value);
 
-// The member under key, or nullptr when the value is not an object, the key is missing or its value is null.
-const TelemetryJson* telemetryMember(const TelemetryJson& object, std::string_view key);
-std::optional<double> telemetryNumberAt(const TelemetryJson& object, std::string_view key);
-std::optional<std::int64_t> telemetryIntAt(const TelemetryJson& object, std::string_view key);
-bool telemetryFlagAt(const TelemetryJson& object, std::string_view key);
-// The plain text of a present value.
+// The plain text of the member under key; none when it is missing or null.
 std::optional<std::string> telemetryTextAt(const TelemetryJson& object, std::string_view key);
-// The list under key; an empty list when it is missing or not a list.
-const TelemetryJson& telemetryListAt(const TelemetryJson& object, std::string_view key);
-// The object under key, or nullptr when it is missing or not an object.
-const TelemetryJson* telemetryObjectAt(const TelemetryJson& object, std::string_view key);
 
 // One element of a device's "runs".
 class TelemetryRunRecord {

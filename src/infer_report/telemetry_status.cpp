@@ -2,25 +2,13 @@
 
 #include <string>
 
-#include "engine/json_read.h"
+#include "engine/json_member.h"
 
 namespace telemetry_status {
 namespace {
 
 QString text(const KessalJson& object, const char* key, const QString& fallback = {}) {
-    const auto found = object.find(key);
-    if (found == object.end() || !found->is_string()) {
-        return fallback;
-    }
-    return QString::fromStdString(found->get<std::string>());
-}
-
-std::optional<QString> optionalText(const KessalJson& object, const char* key) {
-    const auto found = object.find(key);
-    if (found == object.end() || !found->is_string()) {
-        return std::nullopt;
-    }
-    return QString::fromStdString(found->get<std::string>());
+    return json_member::textAt(object, key).value_or(fallback);
 }
 
 // The member when it is an array of objects, its other items left out; else an empty array.
@@ -49,16 +37,16 @@ Status statusFromJson(const KessalJson& reply) {
     if (!reply.is_object()) {
         return status;
     }
-    status.error = optionalText(reply, "error");
-    if (const auto found = reply.find("project"); found != reply.end() && found->is_object()) {
-        status.project = *found;
+    status.error = json_member::textAt(reply, "error");
+    if (const KessalJson* project = json_member::objectAt(reply, "project")) {
+        status.project = *project;
     }
     status.activeProjectId = text(reply, "active_project_id");
-    status.samplesCount = json_read::int64At(reply, "samples_count");
-    status.hosting = json_read::boolAt(reply, "hosting");
-    status.running = json_read::boolAt(reply, "running");
-    status.progress = json_read::doubleAt(reply, "progress");
-    status.detail = optionalText(reply, "detail");
+    status.samplesCount = json_member::int64At(reply, "samples_count", json_member::IntRule::Truncate).value_or(0);
+    status.hosting = json_member::boolAt(reply, "hosting").value_or(false);
+    status.running = json_member::boolAt(reply, "running").value_or(false);
+    status.progress = json_member::doubleAt(reply, "progress").value_or(0.0);
+    status.detail = json_member::textAt(reply, "detail");
     if (const auto found = reply.find("local_ips"); found != reply.end() && found->is_array()) {
         for (const KessalJson& ip : *found) {
             if (ip.is_string()) {
@@ -66,19 +54,20 @@ Status statusFromJson(const KessalJson& reply) {
             }
         }
     }
-    status.port = json_read::int32At(reply, "port", kDefaultPort);
+    status.port = json_member::int32At(reply, "port", json_member::IntRule::Truncate).value_or(kDefaultPort);
     status.role = text(reply, "role", status.role);
-    status.scanning = json_read::boolAt(reply, "scanning");
-    status.scanProgress = json_read::doubleAt(reply, "scan_progress");
+    status.scanning = json_member::boolAt(reply, "scanning").value_or(false);
+    status.scanProgress = json_member::doubleAt(reply, "scan_progress").value_or(0.0);
     status.scanDetail = text(reply, "scan_detail");
     for (const KessalJson& peer : objects(reply, "scan_peers")) {
-        status.scanPeers.push_back(ScanPeer{text(peer, "ip"), text(peer, "device", QStringLiteral("Host")),
-                                            text(peer, "title"), json_read::int32At(peer, "port", kDefaultPort)});
+        status.scanPeers.push_back(
+            ScanPeer{text(peer, "ip"), text(peer, "device", QStringLiteral("Host")), text(peer, "title"),
+                     json_member::int32At(peer, "port", json_member::IntRule::Truncate).value_or(kDefaultPort)});
     }
     status.hostAddr = text(reply, "host_addr");
     status.deviceName = text(reply, "device_name", status.deviceName);
     for (const KessalJson& worker : objects(reply, "connected_workers")) {
-        const std::optional<QString> address = optionalText(worker, "remote_addr");
+        const std::optional<QString> address = json_member::textAt(worker, "remote_addr");
         status.connectedWorkers.push_back(Worker{text(worker, "device_name", QStringLiteral("Worker")),
                                                  address ? *address : text(worker, "device_id")});
     }

@@ -6,40 +6,14 @@
 
 #include "app/number_text.h"
 #include "app/shown_text.h"
-#include "engine/json_read.h"
+#include "engine/json_member.h"
 #include "engine/kessal_json.h"
 #include "models/ai_task_record.h"
-
-using json_read::boolAt;
-using json_read::int32At;
-using json_read::stringAt;
 
 namespace {
 
 QString text(const std::string& utf8) {
     return QString::fromStdString(utf8);
-}
-
-std::optional<double> numberAt(const KessalJson& object, const char* key) {
-    if (!object.is_object()) {
-        return std::nullopt;
-    }
-    const auto found = object.find(key);
-    if (found == object.end() || !found->is_number()) {
-        return std::nullopt;
-    }
-    return found->get<double>();
-}
-
-std::optional<QString> textAt(const KessalJson& object, const char* key) {
-    if (!object.is_object()) {
-        return std::nullopt;
-    }
-    const auto found = object.find(key);
-    if (found == object.end() || !found->is_string()) {
-        return std::nullopt;
-    }
-    return text(found->get_ref<const std::string&>());
 }
 
 bool isPort(std::int64_t value) {
@@ -71,10 +45,10 @@ namespace entity_share {
 
 ShareModel shareModelFromJson(const KessalJson& model) {
     ShareModel row;
-    row.repoId = text(stringAt(model, "repo_id"));
-    row.title = text(stringAt(model, "title"));
-    row.dtype = text(stringAt(model, "dtype", "Q4"));
-    row.bytes = numberAt(model, "bytes");
+    row.repoId = text(json_member::stringAt(model, "repo_id").value_or(std::string()));
+    row.title = text(json_member::stringAt(model, "title").value_or(std::string()));
+    row.dtype = text(json_member::stringAt(model, "dtype").value_or("Q4"));
+    row.bytes = json_member::doubleAt(model, "bytes");
     return row;
 }
 
@@ -88,9 +62,9 @@ QString modelSubtitle(const ShareModel& model) {
 
 SharePeer sharePeerFromJson(const KessalJson& peer) {
     SharePeer row;
-    row.ip = text(stringAt(peer, "ip"));
-    row.device = text(stringAt(peer, "device", "device"));
-    row.port = int32At(peer, "port", kDefaultPort);
+    row.ip = text(json_member::stringAt(peer, "ip").value_or(std::string()));
+    row.device = text(json_member::stringAt(peer, "device").value_or("device"));
+    row.port = json_member::int32At(peer, "port", json_member::IntRule::Truncate).value_or(kDefaultPort);
     return row;
 }
 
@@ -111,8 +85,8 @@ ShareStatus shareStatusFromJson(const KessalJson& status) {
     if (!status.is_object()) {
         return read;
     }
-    read.serving = boolAt(status, "serving");
-    read.port = int32At(status, "port", kDefaultPort);
+    read.serving = json_member::boolAt(status, "serving").value_or(false);
+    read.port = json_member::int32At(status, "port", json_member::IntRule::Truncate).value_or(kDefaultPort);
     if (const auto ips = status.find("local_ips"); ips != status.end() && ips->is_array()) {
         for (const KessalJson& ip : *ips) {
             if (ip.is_string()) {
@@ -120,16 +94,16 @@ ShareStatus shareStatusFromJson(const KessalJson& status) {
             }
         }
     }
-    read.localLoading = boolAt(status, "local_loading");
+    read.localLoading = json_member::boolAt(status, "local_loading").value_or(false);
     if (const auto local = status.find("local_entities"); local != status.end() && local->is_array()) {
         read.localListed = true;
         for (const KessalJson& model : *local) {
             read.localModels.push_back(shareModelFromJson(model));
         }
     }
-    read.scanning = boolAt(status, "scanning");
-    read.scanDetail = textAt(status, "scan_detail");
-    read.scanProgress = numberAt(status, "scan_progress");
+    read.scanning = json_member::boolAt(status, "scanning").value_or(false);
+    read.scanDetail = json_member::textAt(status, "scan_detail");
+    read.scanProgress = json_member::doubleAt(status, "scan_progress");
     if (const auto peers = status.find("peers"); peers != status.end() && peers->is_array()) {
         for (const KessalJson& peer : *peers) {
             read.peers.push_back(sharePeerFromJson(peer));
@@ -186,9 +160,8 @@ ConnectResult readConnectResult(const std::string& resultText, std::int32_t curr
             }
         }
     }
-    const auto port = result.find("port");
-    const bool reported = port != result.end() && port->is_number() && isPort(json_read::toInt64(*port, 0));
-    read.port = reported ? json_read::toInt32(*port) : currentPort;
+    const std::optional<std::int64_t> port = json_member::int64At(result, "port", json_member::IntRule::Truncate);
+    read.port = port && isPort(*port) ? static_cast<std::int32_t>(*port) : currentPort;
     return read;
 }
 

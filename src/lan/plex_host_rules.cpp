@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/shown_text.h"
+#include "engine/json_member.h"
 #include "engine/kessal_json.h"
 #include "models/ai_task_record.h"
 
@@ -12,11 +13,7 @@ namespace plex_host {
 namespace {
 
 std::optional<QString> repoIdOf(const KessalJson& entry) {
-    const auto found = entry.find("repo_id");
-    if (found == entry.end() || !found->is_string()) {
-        return std::nullopt;
-    }
-    return QString::fromStdString(found->get<std::string>());
+    return json_member::textAt(entry, "repo_id");
 }
 
 }  // namespace
@@ -55,10 +52,8 @@ std::vector<ModelItem> modelItems(const KessalJson& catalog) {
         if (!repoId || repoId->isEmpty()) {
             continue;
         }
-        const auto title = entry.find("title");
-        const QString text = title != entry.end() && title->is_string() && !title->get<std::string>().empty()
-                                 ? QString::fromStdString(title->get<std::string>())
-                                 : *repoId;
+        const QString title = json_member::textAt(entry, "title").value_or(QString());
+        const QString text = title.isEmpty() ? *repoId : title;
         items.push_back({*repoId, shown_text::name(text)});
     }
     return items;

@@ -2,24 +2,19 @@
 
 #include <string>
 
-#include "engine/json_read.h"
+#include "engine/json_member.h"
 #include "engine/kessal_json.h"
 
 namespace plex_status_read {
 
-const KessalJson* member(const KessalJson& object, const char* key) {
-    const auto found = object.find(key);
-    return found == object.end() || found->is_null() ? nullptr : &*found;
-}
-
 QString text(const KessalJson& object, const char* key, const QString& fallback = {}) {
-    const KessalJson* value = member(object, key);
+    const KessalJson* value = json_member::at(object, key);
     return value && value->is_string() ? QString::fromStdString(value->get<std::string>()) : fallback;
 }
 
 // A value of any kind as text: a string as it stands, anything else as JSON.
 std::optional<QString> shownAsText(const KessalJson& object, const char* key) {
-    const KessalJson* value = member(object, key);
+    const KessalJson* value = json_member::at(object, key);
     if (!value) {
         return std::nullopt;
     }
@@ -27,19 +22,21 @@ std::optional<QString> shownAsText(const KessalJson& object, const char* key) {
 }
 
 std::optional<std::int32_t> integer(const KessalJson& object, const char* key) {
-    const KessalJson* value = member(object, key);
-    return value && value->is_number() ? std::optional(json_read::toInt32(*value)) : std::nullopt;
+    const KessalJson* value = json_member::at(object, key);
+    return value && value->is_number()
+               ? std::optional(json_member::toInt32(*value, json_member::IntRule::Truncate).value_or(0))
+               : std::nullopt;
 }
 
 bool flag(const KessalJson& object, const char* key) {
-    const KessalJson* value = member(object, key);
+    const KessalJson* value = json_member::at(object, key);
     return value && value->is_boolean() && value->get<bool>();
 }
 
 // The objects of a list member; none when the member is not a list.
 std::vector<const KessalJson*> objects(const KessalJson& object, const char* key) {
     std::vector<const KessalJson*> found;
-    const KessalJson* list = member(object, key);
+    const KessalJson* list = json_member::at(object, key);
     if (list && list->is_array()) {
         for (const KessalJson& entry : *list) {
             if (entry.is_object()) {
@@ -61,7 +58,7 @@ PlexStatus PlexStatus::fromJson(const KessalJson& status) {
     record.hosting = flag(status, "hosting");
     record.connected = flag(status, "connected");
     record.port = integer(status, "port").value_or(kDefaultPort);
-    if (const KessalJson* ips = member(status, "local_ips"); ips && ips->is_array()) {
+    if (const KessalJson* ips = json_member::at(status, "local_ips"); ips && ips->is_array()) {
         for (const KessalJson& ip : *ips) {
             if (ip.is_string()) {
                 record.localIps.push_back(QString::fromStdString(ip.get<std::string>()));
@@ -69,7 +66,7 @@ PlexStatus PlexStatus::fromJson(const KessalJson& status) {
         }
     }
     record.scanning = flag(status, "scanning");
-    record.scanProgress = json_read::doubleAt(status, "scan_progress");
+    record.scanProgress = json_member::doubleAt(status, "scan_progress").value_or(0.0);
     record.scanDetail = text(status, "scan_detail");
     for (const KessalJson* hit : objects(status, "scan_hits")) {
         PlexScanHit entry;
@@ -85,7 +82,7 @@ PlexStatus PlexStatus::fromJson(const KessalJson& status) {
     record.remoteRepo = text(status, "remote_repo", record.remoteRepo);
     record.remoteBackend = text(status, "remote_backend");
     record.repoId = shownAsText(status, "repo_id").value_or(QString());
-    if (const KessalJson* backend = member(status, "backend"); backend && backend->is_string()) {
+    if (const KessalJson* backend = json_member::at(status, "backend"); backend && backend->is_string()) {
         record.backend = QString::fromStdString(backend->get<std::string>());
     }
     record.slotsUsed = integer(status, "slots_used").value_or(0);
@@ -96,7 +93,7 @@ PlexStatus PlexStatus::fromJson(const KessalJson& status) {
         entry.slotId = shownAsText(*client, "slot_id").value_or(QString());
         record.clients.push_back(std::move(entry));
     }
-    record.streamSeq = json_read::int64At(status, "stream_seq");
+    record.streamSeq = json_member::int64At(status, "stream_seq", json_member::IntRule::Truncate).value_or(0);
     record.streamText = text(status, "stream_text");
     record.streamDone = flag(status, "stream_done");
     record.streamActive = flag(status, "stream_active");

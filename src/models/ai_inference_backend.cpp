@@ -2,26 +2,10 @@
 
 #include <optional>
 
-#include "engine/json_read.h"
+#include "engine/json_member.h"
 #include "engine/kessal_json.h"
 
 namespace ai_backend {
-
-namespace {
-
-// The integer at the key; none for an absent key, a fraction, a text or anything else.
-std::optional<long long> integerAt(const KessalJson& object, const char* key) {
-    if (!object.is_object()) {
-        return std::nullopt;
-    }
-    const auto found = object.find(key);
-    if (found == object.end() || !found->is_number_integer()) {
-        return std::nullopt;
-    }
-    return json_read::toInt64(*found);
-}
-
-}  // namespace
 
 int code(AIInferenceBackend backend) {
     return static_cast<int>(backend);
@@ -62,23 +46,24 @@ AIInferenceBackend fromCode(long long code) {
 }
 
 AIInferenceBackend fromStatus(const KessalJson& status) {
-    if (const auto backend = integerAt(status, "inference_backend")) {
+    if (const auto backend = json_member::int64At(status, "inference_backend", json_member::IntRule::Strict)) {
         return fromCode(*backend);
     }
-    if (json_read::boolAt(status, "use_gpu")) {
+    if (json_member::boolAt(status, "use_gpu").value_or(false)) {
         return AIInferenceBackend::gpu;
     }
-    if (json_read::boolAt(status, "use_simd")) {
+    if (json_member::boolAt(status, "use_simd").value_or(false)) {
         return AIInferenceBackend::cpuSimd;
     }
     return AIInferenceBackend::cpuTiled;
 }
 
 AIInferenceBackend fromChoice(const KessalJson& result) {
-    if (const auto backend = integerAt(result, "inference_backend")) {
+    if (const auto backend = json_member::int64At(result, "inference_backend", json_member::IntRule::Strict)) {
         return fromCode(*backend);
     }
-    return json_read::boolAt(result, "use_gpu") ? AIInferenceBackend::gpu : AIInferenceBackend::cpuTiled;
+    return json_member::boolAt(result, "use_gpu").value_or(false) ? AIInferenceBackend::gpu
+                                                                  : AIInferenceBackend::cpuTiled;
 }
 
 }  // namespace ai_backend

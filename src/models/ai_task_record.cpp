@@ -3,37 +3,31 @@
 #include <algorithm>
 #include <cctype>
 
-#include "engine/json_read.h"
+#include "engine/json_member.h"
 #include "engine/kessal_json.h"
 
-using json_read::boolAt;
-using json_read::doubleAt;
-using json_read::int32At;
-using json_read::int64At;
-using json_read::stringAt;
-
 std::string aiTaskPhase(const KessalJson& task) {
-    std::string phase = stringAt(task, "phase");
+    std::string phase = json_member::stringAt(task, "phase").value_or(std::string());
     return phase.empty() ? std::string("idle") : phase;
 }
 
 AITaskRecord AITaskRecord::fromJson(const KessalJson& task) {
     AITaskRecord record;
     record.phase = aiTaskPhase(task);
-    record.repoId = stringAt(task, "repo_id");
+    record.repoId = json_member::stringAt(task, "repo_id").value_or(std::string());
     if (task.is_object()) {
         const auto error = task.find("error");
         record.hasError = error != task.end() && !error->is_null();
     }
-    record.error = stringAt(task, "error");
-    record.result = stringAt(task, "result");
-    record.detail = stringAt(task, "detail");
-    record.progress = doubleAt(task, "progress");
-    record.fileIndex = int32At(task, "file_index");
-    record.fileTotal = int32At(task, "file_total");
-    record.fileName = stringAt(task, "file_name");
-    record.bytesDone = int64At(task, "bytes_done");
-    record.bytesTotal = int64At(task, "bytes_total");
+    record.error = json_member::stringAt(task, "error").value_or(std::string());
+    record.result = json_member::stringAt(task, "result").value_or(std::string());
+    record.detail = json_member::stringAt(task, "detail").value_or(std::string());
+    record.progress = json_member::doubleAt(task, "progress").value_or(0.0);
+    record.fileIndex = json_member::int32At(task, "file_index", json_member::IntRule::Truncate).value_or(0);
+    record.fileTotal = json_member::int32At(task, "file_total", json_member::IntRule::Truncate).value_or(0);
+    record.fileName = json_member::stringAt(task, "file_name").value_or(std::string());
+    record.bytesDone = json_member::int64At(task, "bytes_done", json_member::IntRule::Truncate).value_or(0);
+    record.bytesTotal = json_member::int64At(task, "bytes_total", json_member::IntRule::Truncate).value_or(0);
     return record;
 }
 
@@ -43,23 +37,25 @@ bool AITaskRecord::isActive() const {
 
 ModelCatalogEntry ModelCatalogEntry::fromJson(const KessalJson& entry) {
     ModelCatalogEntry model;
-    model.repoId = stringAt(entry, "repo_id");
-    model.title = stringAt(entry, "title", model.repoId);
-    model.hfInstalled = boolAt(entry, "hf_installed");
-    model.entityConvertible = boolAt(entry, "entity_convertible");
-    model.entityExists = boolAt(entry, "entity_exists");
-    model.standaloneEntity = boolAt(entry, "standalone_entity");
-    model.bundleReady = boolAt(entry, "bundle_ready");
-    model.entityDtype = stringAt(entry, "entity_dtype", model.entityDtype);
-    model.entityBytes = int64At(entry, "entity_bytes");
-    model.hfBytes = int64At(entry, "hf_bytes");
-    model.requiredFileCount = int32At(entry, "required_file_count", model.requiredFileCount);
-    model.approxSize = stringAt(entry, "approx_size");
+    model.repoId = json_member::stringAt(entry, "repo_id").value_or(std::string());
+    model.title = json_member::stringAt(entry, "title").value_or(model.repoId);
+    model.hfInstalled = json_member::boolAt(entry, "hf_installed").value_or(false);
+    model.entityConvertible = json_member::boolAt(entry, "entity_convertible").value_or(false);
+    model.entityExists = json_member::boolAt(entry, "entity_exists").value_or(false);
+    model.standaloneEntity = json_member::boolAt(entry, "standalone_entity").value_or(false);
+    model.bundleReady = json_member::boolAt(entry, "bundle_ready").value_or(false);
+    model.entityDtype = json_member::stringAt(entry, "entity_dtype").value_or(model.entityDtype);
+    model.entityBytes = json_member::int64At(entry, "entity_bytes", json_member::IntRule::Truncate).value_or(0);
+    model.hfBytes = json_member::int64At(entry, "hf_bytes", json_member::IntRule::Truncate).value_or(0);
+    model.requiredFileCount = json_member::int32At(entry, "required_file_count", json_member::IntRule::Truncate)
+                                  .value_or(model.requiredFileCount);
+    model.approxSize = json_member::stringAt(entry, "approx_size").value_or(std::string());
     return model;
 }
 
 bool isEntityModel(const KessalJson& entry) {
-    return boolAt(entry, "standalone_entity") || boolAt(entry, "entity_exists");
+    return json_member::boolAt(entry, "standalone_entity").value_or(false) ||
+           json_member::boolAt(entry, "entity_exists").value_or(false);
 }
 
 bool isBitNetRepo(std::string_view repoId) {

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/json_field.h"
 #include "app/number_text.h"
-#include "engine/json_read.h"
+#include "engine/json_member.h"
 #include "engine/kessal_json.h"
 
 namespace model_pipeline {
@@ -69,8 +68,8 @@ bool phaseIdle(const std::optional<QString>& phase) {
 }
 
 Busy busyFor(const KessalJson& task, const std::string& repoId) {
-    const std::optional<QString> phase = json_field::textAt(task, "phase");
-    const std::optional<QString> taskRepo = json_field::textAt(task, "repo_id");
+    const std::optional<QString> phase = json_member::textAt(task, "phase");
+    const std::optional<QString> taskRepo = json_member::textAt(task, "repo_id");
     const QString own = QString::fromStdString(repoId);
     Busy busy;
     busy.thisModel = taskRepo == own && activePhase(phase);

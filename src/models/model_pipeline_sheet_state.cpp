@@ -5,8 +5,7 @@
 
 #include <QPromise>
 
-#include "app/json_field.h"
-#include "engine/json_read.h"
+#include "engine/json_member.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_reply.h"
 #include "engine/when_finished.h"
@@ -38,7 +37,7 @@ ModelPipelineSheetState::ModelPipelineSheetState(std::shared_ptr<KessalEngine> e
 }
 
 std::string ModelPipelineSheetState::repoId() const {
-    return json_read::stringAt(m_entry, "repo_id");
+    return json_member::stringAt(m_entry, "repo_id").value_or(std::string());
 }
 
 void ModelPipelineSheetState::pollTick() {
@@ -53,20 +52,20 @@ void ModelPipelineSheetState::pollTick() {
         emit changed();
         return;
     }
-    const std::optional<QString> previousPhase = json_field::textAt(m_task, "phase");
-    const std::optional<QString> previousRepo = json_field::textAt(m_task, "repo_id");
+    const std::optional<QString> previousPhase = json_member::textAt(m_task, "phase");
+    const std::optional<QString> previousRepo = json_member::textAt(m_task, "repo_id");
     m_task = std::move(next);
     const QString own = QString::fromStdString(repoId());
-    const std::optional<QString> taskRepo = json_field::textAt(m_task, "repo_id");
-    const QString failure = json_field::textAt(m_task, "error").value_or(QString());
+    const std::optional<QString> taskRepo = json_member::textAt(m_task, "repo_id");
+    const QString failure = json_member::textAt(m_task, "error").value_or(QString());
     if (!failure.isEmpty() && taskRepo == own) {
         m_error = failure;
     }
     const bool ended = !model_pipeline::phaseIdle(previousPhase) && previousRepo == own &&
-                       model_pipeline::phaseIdle(json_field::textAt(m_task, "phase"));
+                       model_pipeline::phaseIdle(json_member::textAt(m_task, "phase"));
     if (ended) {
         refreshEntry();
-        const QString result = json_field::textAt(m_task, "result").value_or(QString());
+        const QString result = json_member::textAt(m_task, "result").value_or(QString());
         if (failure.isEmpty() && !result.isEmpty()) {
             m_result = result;
             m_tested = true;
@@ -190,9 +189,9 @@ void ModelPipelineSheetState::act(const std::function<std::int32_t()>& operation
 
 void ModelPipelineSheetState::refreshEntry() {
     try {
-        const std::string own = json_read::stringAt(m_entry, "repo_id");
+        const std::string own = json_member::stringAt(m_entry, "repo_id").value_or(std::string());
         for (const KessalJson& candidate : m_engine->aiCatalog()) {
-            if (json_read::stringAt(candidate, "repo_id") == own) {
+            if (json_member::stringAt(candidate, "repo_id").value_or(std::string()) == own) {
                 m_entry = candidate;
                 emit changed();
                 if (m_services.onChanged) {

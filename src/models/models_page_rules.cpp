@@ -1,16 +1,11 @@
 #include "models/models_page_rules.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
-#include "engine/json_read.h"
+#include "engine/json_member.h"
 #include "engine/kessal_json.h"
 #include "models/ai_task_record.h"
-
-using json_read::boolAt;
-using json_read::int64At;
-using json_read::stringAt;
 
 namespace models_page {
 
@@ -23,56 +18,62 @@ QString text(const std::string& utf8) {
 }  // namespace
 
 QString rowTitle(const KessalJson& entry) {
-    return text(stringAt(entry, "title", stringAt(entry, "repo_id", "?")));
+    return text(json_member::stringAt(entry, "title").value_or(json_member::stringAt(entry, "repo_id").value_or("?")));
 }
 
 bool rowActive(const KessalJson& entry, const KessalJson& task) {
-    const std::string repoId = stringAt(task, "repo_id");
-    return aiTaskPhase(task) != "idle" && !repoId.empty() && repoId == stringAt(entry, "repo_id");
+    const std::string repoId = json_member::stringAt(task, "repo_id").value_or(std::string());
+    return aiTaskPhase(task) != "idle" && !repoId.empty() &&
+           repoId == json_member::stringAt(entry, "repo_id").value_or(std::string());
 }
 
 QString statusLine(const KessalJson& entry, const KessalJson& task) {
     if (rowActive(entry, task)) {
         const std::string phase = aiTaskPhase(task);
         if (phase == "download") {
-            const long long total = int64At(task, "file_total");
+            const long long total =
+                json_member::int64At(task, "file_total", json_member::IntRule::Truncate).value_or(0);
             if (total >= 1) {
-                return QStringLiteral("Downloading %1 of %2…").arg(int64At(task, "file_index")).arg(total);
+                return QStringLiteral("Downloading %1 of %2…")
+                    .arg(json_member::int64At(task, "file_index", json_member::IntRule::Truncate).value_or(0))
+                    .arg(total);
             }
-            return text(stringAt(task, "detail", "Downloading…"));
+            return text(json_member::stringAt(task, "detail").value_or("Downloading…"));
         }
         if (phase == "share_download") {
-            return text(stringAt(task, "detail", "LAN download…"));
+            return text(json_member::stringAt(task, "detail").value_or("LAN download…"));
         }
-        return text(stringAt(task, "detail", phase));
+        return text(json_member::stringAt(task, "detail").value_or(phase));
     }
-    const bool hf = boolAt(entry, "hf_installed");
-    if (boolAt(entry, "entity_exists")) {
-        return ".entity ready · " + text(stringAt(entry, "entity_dtype", "Q4"));
+    const bool hf = json_member::boolAt(entry, "hf_installed").value_or(false);
+    if (json_member::boolAt(entry, "entity_exists").value_or(false)) {
+        return ".entity ready · " + text(json_member::stringAt(entry, "entity_dtype").value_or("Q4"));
     }
-    if (hf && boolAt(entry, "entity_convertible")) {
+    if (hf && json_member::boolAt(entry, "entity_convertible").value_or(false)) {
         return QStringLiteral("Downloaded — tap to convert");
     }
     if (!hf) {
-        return text(stringAt(entry, "approx_size", "Tap to set up"));
+        return text(json_member::stringAt(entry, "approx_size").value_or("Tap to set up"));
     }
     return QStringLiteral("Downloaded");
 }
 
 std::vector<Chip> chips(const KessalJson& entry) {
-    std::vector<Chip> shown{{QStringLiteral("HF"), boolAt(entry, "hf_installed"), Tone::cyan}};
-    if (boolAt(entry, "entity_convertible")) {
-        shown.push_back({QStringLiteral(".entity"), boolAt(entry, "entity_exists"), Tone::amber});
+    std::vector<Chip> shown{
+        {QStringLiteral("HF"), json_member::boolAt(entry, "hf_installed").value_or(false), Tone::cyan}};
+    if (json_member::boolAt(entry, "entity_convertible").value_or(false)) {
+        shown.push_back(
+            {QStringLiteral(".entity"), json_member::boolAt(entry, "entity_exists").value_or(false), Tone::amber});
     }
     return shown;
 }
 
 Mark mark(const KessalJson& entry) {
-    return boolAt(entry, "entity_exists") ? Mark::check : Mark::brain;
+    return json_member::boolAt(entry, "entity_exists").value_or(false) ? Mark::check : Mark::brain;
 }
 
 Tone markTint(const KessalJson& entry, const KessalJson& task) {
-    if (boolAt(entry, "entity_exists")) {
+    if (json_member::boolAt(entry, "entity_exists").value_or(false)) {
         return Tone::green;
     }
     return rowActive(entry, task) ? Tone::amber : Tone::cyan;
@@ -82,22 +83,18 @@ Tone border(const KessalJson& entry, const KessalJson& task) {
     if (rowActive(entry, task)) {
         return Tone::amber;
     }
-    return boolAt(entry, "entity_exists") ? Tone::green : Tone::faint;
+    return json_member::boolAt(entry, "entity_exists").value_or(false) ? Tone::green : Tone::faint;
 }
 
 std::optional<double> taskProgress(const KessalJson& task) {
     if (!task.is_object()) {
         return std::nullopt;
     }
-    const auto found = task.find("progress");
-    if (found == task.end() || !found->is_number()) {
+    const std::optional<double> value = json_member::doubleAt(task, "progress");
+    if (!value) {
         return std::nullopt;
     }
-    const double value = found->get<double>();
-    if (std::isnan(value)) {
-        return std::nullopt;
-    }
-    return std::clamp(value, 0.0, 1.0);
+    return std::clamp(*value, 0.0, 1.0);
 }
 
 ModelRow row(const KessalJson& entry, const KessalJson& task) {

@@ -1,6 +1,6 @@
 #include "multiverse/construct_host_status.h"
 
-#include "engine/json_read.h"
+#include "engine/json_member.h"
 #include "engine/kessal_json.h"
 
 namespace {
@@ -16,7 +16,7 @@ std::optional<std::int32_t> constructStatusNumber(const Json& object, const char
     if (!found->is_number()) {
         return std::nullopt;
     }
-    return json_read::toInt32(*found, fallback);
+    return json_member::toInt32(*found, json_member::IntRule::Truncate).value_or(fallback);
 }
 
 }  // namespace
@@ -27,8 +27,8 @@ std::optional<ConstructHostStatus> ConstructHostStatus::parse(std::string_view t
         return std::nullopt;
     }
     ConstructHostStatus status;
-    status.running = json_read::boolAt(object, "running", false);
-    status.atHome = json_read::boolAt(object, "at_home", true);
+    status.running = json_member::boolAt(object, "running").value_or(false);
+    status.atHome = json_member::boolAt(object, "at_home").value_or(true);
     const auto port = constructStatusNumber(object, "port", kDefaultPort);
     // The engine's count counts only for a running host; otherwise the count kept for the next start stays.
     const auto players = constructStatusNumber(object, "players", currentPlayers);

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <optional>
 
-#include "engine/json_read.h"
+#include "engine/json_member.h"
 #include "engine/kessal_json.h"
 
 namespace {
@@ -57,7 +57,7 @@ std::optional<std::vector<PlanetClaims::PatchBuild>> patchesOf(const Json& inner
             return std::nullopt;
         }
         const std::optional<std::int32_t> patch = patchIndexOf(key);
-        const std::int32_t scene = json_read::toInt32(value);
+        const std::int32_t scene = json_member::toInt32(value, json_member::IntRule::Truncate).value_or(0);
         if (!patch) {
             skipped = true;
         } else if (scene > 0) {

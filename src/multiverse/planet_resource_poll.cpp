@@ -1,12 +1,11 @@
 #include "multiverse/planet_resource_poll.h"
 
-#include "engine/json_read.h"
+#include "engine/json_member.h"
 #include "engine/kessal_json.h"
 
-using json_read::int32At;
-
 PlanetResourcePickup PlanetResourcePickup::fromJson(const nlohmann::ordered_json& object) {
-    return {int32At(object, "biome_id", 0), int32At(object, "amount", 1)};
+    return {json_member::int32At(object, "biome_id", json_member::IntRule::Truncate).value_or(0),
+            json_member::int32At(object, "amount", json_member::IntRule::Truncate).value_or(1)};
 }
 
 PlanetResourcePoll PlanetResourcePoll::fromJson(const nlohmann::ordered_json& object) {
@@ -21,9 +20,9 @@ PlanetResourcePoll PlanetResourcePoll::fromJson(const nlohmann::ordered_json& ob
             }
         }
     }
-    poll.collecting = json_read::boolAt(object, "collecting");
-    poll.biomeId = int32At(object, "biome_id", -1);
-    poll.progress = json_read::doubleAt(object, "progress");
-    poll.cellBiome = int32At(object, "cell_biome");
+    poll.collecting = json_member::boolAt(object, "collecting").value_or(false);
+    poll.biomeId = json_member::int32At(object, "biome_id", json_member::IntRule::Truncate).value_or(-1);
+    poll.progress = json_member::doubleAt(object, "progress").value_or(0.0);
+    poll.cellBiome = json_member::int32At(object, "cell_biome", json_member::IntRule::Truncate).value_or(0);
     return poll;
 }

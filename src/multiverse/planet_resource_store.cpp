@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "engine/json_read.h"
+#include "engine/json_member.h"
 #include "engine/kessal_json.h"
 
 namespace {
@@ -32,7 +32,7 @@ PlanetResourceCounts PlanetResourceCounts::fromJson(const nlohmann::ordered_json
             if (element.is_null()) {
                 loaded.counts[i] = 0;
             } else if (element.is_number()) {
-                loaded.counts[i] = json_read::toInt64(element);
+                loaded.counts[i] = json_member::toInt64(element, json_member::IntRule::Truncate).value_or(0);
             } else {
                 stopped = true;
                 break;

@@ -1,10 +1,9 @@
 #include "multiverse/planet_view_settings.h"
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 
-#include "engine/json_read.h"
+#include "engine/json_member.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_json.h"
 #include "multiverse/planet_view_store.h"
@@ -13,17 +12,11 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// The value under the key; none when it is missing or null.
-const Json* present(const Json& object, const char* key) {
-    const auto found = object.find(key);
-    return found == object.end() || found->is_null() ? nullptr : &*found;
-}
-
 // Thrown inside fromJson for a value of another kind; turned into the defaults there.
 struct WrongKind {};
 
 double realAt(const Json& object, const char* key, double fallback) {
-    const Json* value = present(object, key);
+    const Json* value = json_member::at(object, key);
     if (value == nullptr) {
         return fallback;
     }
@@ -34,21 +27,18 @@ double realAt(const Json& object, const char* key, double fallback) {
 }
 
 std::int32_t roundedAt(const Json& object, const char* key, std::int32_t fallback) {
-    const Json* value = present(object, key);
+    const Json* value = json_member::at(object, key);
     if (value == nullptr) {
         return fallback;
     }
     if (!value->is_number()) {
         throw WrongKind{};
     }
-    if (value->is_number_float()) {
-        return json_read::toInt32(Json(std::round(value->get<double>())));
-    }
-    return json_read::toInt32(*value);
+    return json_member::toInt32(*value, json_member::IntRule::Round).value_or(0);
 }
 
 bool flagAt(const Json& object, const char* key, bool fallback) {
-    const Json* value = present(object, key);
+    const Json* value = json_member::at(object, key);
     if (value == nullptr) {
         return fallback;
     }

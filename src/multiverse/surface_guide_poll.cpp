@@ -1,10 +1,7 @@
 #include "multiverse/surface_guide_poll.h"
 
-#include "engine/json_read.h"
+#include "engine/json_member.h"
 #include "engine/kessal_json.h"
-
-using json_read::boolAt;
-using json_read::doubleAt;
 
 namespace {
 
@@ -22,12 +19,12 @@ const nlohmann::ordered_json& memberOrNull(const nlohmann::ordered_json& object,
 SurfaceGuideTarget SurfaceGuideTarget::fromJson(const nlohmann::ordered_json& object) {
     const SurfaceGuideTarget defaults;
     SurfaceGuideTarget target;
-    target.active = boolAt(object, "active");
-    target.bearingDeg = doubleAt(object, "bearing_deg", defaults.bearingDeg);
-    target.anchorX = doubleAt(object, "anchor_x", defaults.anchorX);
-    target.anchorY = doubleAt(object, "anchor_y", defaults.anchorY);
-    target.targetX = doubleAt(object, "target_x", defaults.targetX);
-    target.targetY = doubleAt(object, "target_y", defaults.targetY);
+    target.active = json_member::boolAt(object, "active").value_or(false);
+    target.bearingDeg = json_member::doubleAt(object, "bearing_deg").value_or(defaults.bearingDeg);
+    target.anchorX = json_member::doubleAt(object, "anchor_x").value_or(defaults.anchorX);
+    target.anchorY = json_member::doubleAt(object, "anchor_y").value_or(defaults.anchorY);
+    target.targetX = json_member::doubleAt(object, "target_x").value_or(defaults.targetX);
+    target.targetY = json_member::doubleAt(object, "target_y").value_or(defaults.targetY);
     return target;
 }
 

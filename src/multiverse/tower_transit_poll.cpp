@@ -1,19 +1,16 @@
 #include "multiverse/tower_transit_poll.h"
 
-#include "engine/json_read.h"
-
-using json_read::boolAt;
-using json_read::int32At;
+#include "engine/json_member.h"
 
 TowerTransitPoll TowerTransitPoll::fromJson(const nlohmann::ordered_json& object) {
     TowerTransitPoll poll;
-    poll.near = boolAt(object, "near");
-    poll.inTransit = boolAt(object, "in_transit");
-    poll.tower = int32At(object, "tower", -1);
-    poll.destIx = int32At(object, "dest_ix");
-    poll.destIy = int32At(object, "dest_iy");
-    poll.destIz = int32At(object, "dest_iz");
-    poll.destBiome = int32At(object, "dest_biome");
+    poll.near = json_member::boolAt(object, "near").value_or(false);
+    poll.inTransit = json_member::boolAt(object, "in_transit").value_or(false);
+    poll.tower = json_member::int32At(object, "tower", json_member::IntRule::Truncate).value_or(-1);
+    poll.destIx = json_member::int32At(object, "dest_ix", json_member::IntRule::Truncate).value_or(0);
+    poll.destIy = json_member::int32At(object, "dest_iy", json_member::IntRule::Truncate).value_or(0);
+    poll.destIz = json_member::int32At(object, "dest_iz", json_member::IntRule::Truncate).value_or(0);
+    poll.destBiome = json_member::int32At(object, "dest_biome", json_member::IntRule::Truncate).value_or(0);
     return poll;
 }
 

@@ -9,7 +9,7 @@
 
 #include "app/number_text.h"
 #include "app/zozizadivo_storage.h"
-#include "engine/json_read.h"
+#include "engine/json_member.h"
 #include "engine/kessal_engine.h"
 #include "onboarding/onboarding_store.h"
 
@@ -37,7 +37,7 @@ std::string phaseOf(const KessalJson& task) {
 }
 
 bool isSmallModelTask(const KessalJson& task) {
-    return json_read::stringAt(task, "repo_id") == kRepoId;
+    return json_member::stringAt(task, "repo_id").value_or(std::string()) == kRepoId;
 }
 
 // The failure of a task start: the engine's last error when it refused.
@@ -88,14 +88,14 @@ void LiteBrainSetupController::refreshInstallState() {
         const KessalRows catalog = m_readCatalog(ZozizadivoStorage::modelsDir());
         KessalJson entry = KessalJson{{"repo_id", kRepoId}, {"title", "LITE BRAIN"}};
         for (const KessalJson& row : catalog.json()) {
-            if (row.is_object() && json_read::stringAt(row, "repo_id") == kRepoId) {
+            if (row.is_object() && json_member::stringAt(row, "repo_id").value_or(std::string()) == kRepoId) {
                 entry = row;
                 break;
             }
         }
         m_ready = OnboardingStore::isLiteBrainReady(catalog);
         m_catalogEntry = std::move(entry);
-        m_downloaded = json_read::boolAt(m_catalogEntry, "hf_installed");
+        m_downloaded = json_member::boolAt(m_catalogEntry, "hf_installed").value_or(false);
         if (m_ready) {
             m_status = QStringLiteral("Lite Brain is ready. Chat and swarm vote will work on CPU.");
         } else if (m_downloaded) {
@@ -123,11 +123,8 @@ void LiteBrainSetupController::pollTask() {
     }
     const std::string phase = phaseOf(task);
     if (std::find(kActivePhases.begin(), kActivePhases.end(), phase) != kActivePhases.end()) {
-        const auto progress = task.find("progress");
-        if (progress != task.end() && progress->is_number()) {
-            m_progress = progress->get<double>();
-        }
-        const std::string detail = json_read::stringAt(task, "detail");
+        m_progress = json_member::doubleAt(task, "progress").value_or(m_progress);
+        const std::string detail = json_member::stringAt(task, "detail").value_or(std::string());
         if (!detail.empty()) {
             m_status = QString::fromStdString(detail);
         }
@@ -155,7 +152,7 @@ void LiteBrainSetupController::waitStep(std::chrono::steady_clock::time_point de
             return;
         }
         const std::string phase = phaseOf(task);
-        const std::string error = json_read::stringAt(task, "error");
+        const std::string error = json_member::stringAt(task, "error").value_or(std::string());
         if (isSmallModelTask(task) && !error.empty() && phase == "idle") {
             done(ownFailure(QString::fromStdString(error)));
             return;
@@ -282,8 +279,9 @@ void LiteBrainSetupController::generateSmokeReply() {
         QString text;
         try {
             // The result is the reply's JSON: {"response", "use_gpu", …}.
-            const KessalJson reply = kessal_reply::pollReply(json_read::stringAt(m_engine->aiTask(), "result"));
-            text = QString::fromStdString(json_read::stringAt(reply, "response"));
+            const KessalJson reply =
+                kessal_reply::pollReply(json_member::stringAt(m_engine->aiTask(), "result").value_or(std::string()));
+            text = QString::fromStdString(json_member::stringAt(reply, "response").value_or(std::string()));
         } catch (const std::exception& error) {
             finishSmokeTest(failureText(error));
             return;

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "app/packaged_assets.h"
-#include "engine/json_read.h"
+#include "engine/json_member.h"
 #include "engine/kessal_json.h"
 
 namespace {
@@ -78,7 +78,7 @@ EmojiPersonaRef fromMeta(const KessalJson* meta, const EmojiPersonaList& persona
     }
     const auto id = meta->find("emoji_id");
     if (id != meta->end() && id->is_number_integer()) {
-        const std::int64_t wanted = json_read::toInt64(*id);
+        const std::int64_t wanted = json_member::toInt64(*id, json_member::IntRule::Truncate).value_or(0);
         for (const EmojiPersonaRef& persona : personas) {
             if (persona->id == wanted) {
                 return persona;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/json_read.h"
+#include "engine/json_member.h"
 #include "engine/kessal_error.h"
 #include "engine/kessal_reply.h"
 
@@ -100,7 +100,8 @@ SceneCatalogEntry sceneFromRow(const KessalJson& row, std::size_t position) {
             kind = SceneRuntimeKind::goBuiltin;
         }
     }
-    return embeddedScene(QString::fromStdString(index->dump()), json_read::toInt32(*index),
+    return embeddedScene(QString::fromStdString(index->dump()),
+                         json_member::toInt32(*index, json_member::IntRule::Truncate).value_or(0),
                          QString::fromStdString(title->get_ref<const std::string&>()), kind);
 }
 

@@ -1,7 +1,7 @@
 #include "swarm/kessal_swarm_engine.h"
 
 #include "chat/chat_turn.h"
-#include "engine/json_read.h"
+#include "engine/json_member.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_json.h"
 #include "engine/kessal_reply.h"
@@ -43,7 +43,7 @@ int KessalSwarmEngine::chatLoadModel(const std::string& repoId, AIInferenceBacke
 }
 
 bool KessalSwarmEngine::chatModelLoaded() {
-    return json_read::boolAt(m_engine.aiChatStatus(), "loaded");
+    return json_member::boolAt(m_engine.aiChatStatus(), "loaded").value_or(false);
 }
 
 int KessalSwarmEngine::chatGenerate(const std::string& prompt, int tokenLimit, int profile) {
@@ -51,12 +51,14 @@ int KessalSwarmEngine::chatGenerate(const std::string& prompt, int tokenLimit, i
 }
 
 std::string KessalSwarmEngine::streamText() {
-    return json_read::stringAt(m_engine.aiChatStream(), "text");
+    return json_member::stringAt(m_engine.aiChatStream(), "text").value_or(std::string());
 }
 
 std::string KessalSwarmEngine::lastHistoryAssistant() {
     const KessalRows history = m_engine.aiChatHistory();
-    return history.empty() ? std::string() : json_read::stringAt(history.json().back(), ChatTurn::kAssistantKey);
+    return history.empty()
+               ? std::string()
+               : json_member::stringAt(history.json().back(), ChatTurn::kAssistantKey).value_or(std::string());
 }
 
 std::string KessalSwarmEngine::lastError() {

@@ -4,10 +4,9 @@
 
 #include <QDebug>
 
-#include "app/json_field.h"
 #include "app/zozizadivo_storage.h"
 #include "chat/ai_chat_lookups.h"
-#include "engine/json_read.h"
+#include "engine/json_member.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_json.h"
 #include "engine/kessal_reply.h"
@@ -18,9 +17,9 @@ namespace swarm_ask {
 SwarmModelChoice chooseModel(const KessalJson& models, const KessalJson& chatStatus, AIInferenceBackend current) {
     SwarmModelChoice choice{std::nullopt, current};
     if (!models.empty()) {
-        choice.repoId = json_field::textAt(models.front(), "repo_id");
+        choice.repoId = json_member::textAt(models.front(), "repo_id");
     }
-    if (!json_read::boolAt(chatStatus, "loaded")) {
+    if (!json_member::boolAt(chatStatus, "loaded").value_or(false)) {
         return choice;
     }
     const auto loaded = chatStatus.find("repo_id");

@@ -1,6 +1,6 @@
 #include "swarm/swarm_panel_texts.h"
 
-#include "app/json_field.h"
+#include "engine/json_member.h"
 #include "engine/kessal_json.h"
 
 namespace swarm_panel_texts {
@@ -8,7 +8,7 @@ namespace swarm_panel_texts {
 namespace {
 
 std::optional<QString> nonEmptyText(const KessalJson& object, const char* key) {
-    auto text = json_field::textAt(object, key);
+    auto text = json_member::textAt(object, key);
     if (text && text->isEmpty()) {
         return std::nullopt;
     }
@@ -27,7 +27,7 @@ QString modelItemText(const KessalJson& model) {
 QString modelTitle(const KessalJson& models, const std::optional<QString>& repoId) {
     if (repoId && models.is_array()) {
         for (const KessalJson& model : models) {
-            if (model.is_object() && json_field::textAt(model, "repo_id") == repoId) {
+            if (model.is_object() && json_member::textAt(model, "repo_id") == repoId) {
                 return nonEmptyText(model, "title").value_or(QStringLiteral("Model"));
             }
         }

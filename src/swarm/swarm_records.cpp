@@ -3,14 +3,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/json_field.h"
 #include "app/safe_file_name.h"
+#include "engine/json_member.h"
 #include "engine/kessal_json.h"
 
 namespace {
-
-using json_field::optionalInteger;
-using json_field::optionalString;
 
 const QString kEmojiAssetPrefix = QStringLiteral("assets/emoji/");
 
@@ -35,7 +32,7 @@ std::vector<const KessalJson*> objectsAt(const KessalJson& object, const char* k
 
 // The date-time text at the key; the current time when it is absent or not a date-time.
 SwarmDateTime dateTimeAt(const KessalJson& object, const char* key, const SwarmFileRead& read) {
-    const std::optional<QString> text = optionalString(object, key);
+    const std::optional<QString> text = json_member::checkedTextAt(object, key);
     return text ? SwarmDateTime::parse(*text).value_or(read.now) : read.now;
 }
 
@@ -121,17 +118,17 @@ KessalJson SwarmMember::toJson() const {
 
 SwarmMember SwarmMember::fromJson(const KessalJson& object, SwarmFileRead& read) {
     SwarmMember member;
-    if (optionalString(object, "type") == QStringLiteral("emojiPersona")) {
+    if (json_member::checkedTextAt(object, "type") == QStringLiteral("emojiPersona")) {
         member.type = SwarmMemberType::emojiPersona;
-        member.personaId = optionalInteger(object, "personaId");
-        member.personaName = optionalString(object, "personaName");
-        const std::optional<QString> file = optionalString(object, "personaFile");
+        member.personaId = json_member::checkedInt64At(object, "personaId", json_member::IntRule::Strict);
+        member.personaName = json_member::checkedTextAt(object, "personaName");
+        const std::optional<QString> file = json_member::checkedTextAt(object, "personaFile");
         member.personaFile = keptWhen(file, file && catalogHasFile(read, *file), read);
-        member.personaSysPrompt = optionalString(object, "personaSysPrompt");
+        member.personaSysPrompt = json_member::checkedTextAt(object, "personaSysPrompt");
     } else {
-        const std::optional<QString> id = optionalString(object, "entityId");
+        const std::optional<QString> id = json_member::checkedTextAt(object, "entityId");
         member.entityId = keptWhen(id, id && isSafeFileName(*id), read);
-        member.entityName = optionalString(object, "entityName");
+        member.entityName = json_member::checkedTextAt(object, "entityName");
     }
     return member;
 }
@@ -149,13 +146,13 @@ KessalJson SwarmVoteEntry::toJson() const {
 
 SwarmVoteEntry SwarmVoteEntry::fromJson(const KessalJson& object, SwarmFileRead& read) {
     SwarmVoteEntry entry;
-    entry.memberName = optionalString(object, "memberName").value_or(QString());
-    const std::optional<QString> asset = optionalString(object, "memberEmojiAsset");
+    entry.memberName = json_member::checkedTextAt(object, "memberName").value_or(QString());
+    const std::optional<QString> asset = json_member::checkedTextAt(object, "memberEmojiAsset");
     const bool known =
         asset && asset->startsWith(kEmojiAssetPrefix) && catalogHasFile(read, asset->mid(kEmojiAssetPrefix.size()));
     entry.memberEmojiAsset = keptWhen(asset, known, read);
-    entry.fullResponse = optionalString(object, "fullResponse").value_or(QString());
-    entry.voteWord = optionalString(object, "voteWord").value_or(QString());
+    entry.fullResponse = json_member::checkedTextAt(object, "fullResponse").value_or(QString());
+    entry.voteWord = json_member::checkedTextAt(object, "voteWord").value_or(QString());
     return entry;
 }
 
@@ -172,9 +169,9 @@ KessalJson SwarmResult::toJson() const {
 
 SwarmResult SwarmResult::fromJson(const KessalJson& object, SwarmFileRead& read) {
     SwarmResult result;
-    const std::optional<QString> id = optionalString(object, "id");
+    const std::optional<QString> id = json_member::checkedTextAt(object, "id");
     result.id = id ? *id : read.newId();
-    result.question = optionalString(object, "question").value_or(QString());
+    result.question = json_member::checkedTextAt(object, "question").value_or(QString());
     result.votes = recordsAt<SwarmVoteEntry>(object, "votes", read);
     result.at = dateTimeAt(object, "at", read);
     return result;
@@ -194,9 +191,9 @@ KessalJson SwarmGroup::toJson() const {
 
 SwarmGroup SwarmGroup::fromJson(const KessalJson& object, SwarmFileRead& read) {
     SwarmGroup group;
-    const std::optional<QString> id = optionalString(object, "id");
+    const std::optional<QString> id = json_member::checkedTextAt(object, "id");
     group.id = id ? *id : read.newId();
-    group.name = optionalString(object, "name").value_or(QStringLiteral("Swarm"));
+    group.name = json_member::checkedTextAt(object, "name").value_or(QStringLiteral("Swarm"));
     group.members = recordsAt<SwarmMember>(object, "members", read);
     group.results = recordsAt<SwarmResult>(object, "results", read);
     group.createdAt = dateTimeAt(object, "createdAt", read);

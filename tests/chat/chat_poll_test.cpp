@@ -255,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          ASSERT_EQ(engine.ragDownloadEmbedder(), 0);
                                      },
                                      [](const AIChatState& state) {
-                                         return json_read::boolAt(state.ragStatus, "embedder_ready");
+                                         return json_member::boolAt(state.ragStatus, "embedder_ready").value_or(false);
                                      }},
                       LibraryJobCase{"DocumentIngest",
                                      [](KessalEngine& engine, const QString& project, const QString& folder) {

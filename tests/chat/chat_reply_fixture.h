@@ -10,7 +10,7 @@
 #include "chat/ai_project_storage.h"
 #include "chat/ai_zarnik_thread_storage.h"
 #include "chat_controller_fixture.h"
-#include "engine/json_read.h"
+#include "engine/json_member.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_json.h"
 #include "engine/kessal_reply.h"
@@ -61,7 +61,7 @@ protected:
         ASSERT_TRUE(loaded());
         ASSERT_FALSE(chat().state().busy());
     }
-    bool loaded() { return json_read::boolAt(chat().state().status, "loaded"); }
+    bool loaded() { return json_member::boolAt(chat().state().status, "loaded").value_or(false); }
 
     // Boot, install and load the model, and open a thread on it.
     void readyThread(const std::string& repoId = kSmallModel) {
@@ -91,8 +91,9 @@ protected:
 
     const KessalJson& turns() { return chat().state().turns; }
     QString assistantAt(std::size_t index) {
-        return index < turns().size() ? QString::fromStdString(json_read::stringAt(turns()[index], "assistant"))
-                                      : QString();
+        return index < turns().size()
+                   ? QString::fromStdString(json_member::stringAt(turns()[index], "assistant").value_or(std::string()))
+                   : QString();
     }
     static QString threadFile() { return AIZarnikThreadStorage::threadFile(QString::fromLatin1(kThreadId)); }
     QString chatFile() const { return AIProjectStorage::chatFile(m_projectId, QString::fromLatin1(kChatId)); }

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "app/number_text.h"
+#include "engine/json_member.h"
 #include "fuzz_check.h"
 #include "infer_report/telemetry_analytics.h"
 #include "infer_report/telemetry_cross_device.h"
@@ -31,9 +32,9 @@ void checkEnrichment(const Json& devices) {
     ZZ_FUZZ_CHECK(enriched.is_array());
     ZZ_FUZZ_CHECK(enriched.size() == (devices.is_array() ? devices.size() : 0));
     for (std::size_t i = 0; i < enriched.size(); ++i) {
-        const bool recomputed =
-            !telemetryListAt(devices[i], "runs").empty() && !telemetryNumberAt(devices[i], "avg_cpu_ms").has_value();
-        ZZ_FUZZ_CHECK(!recomputed || telemetryNumberAt(enriched[i], "avg_cpu_ms").has_value());
+        const bool recomputed = !json_member::listAt(devices[i], "runs").empty() &&
+                                !json_member::doubleAt(devices[i], "avg_cpu_ms").has_value();
+        ZZ_FUZZ_CHECK(!recomputed || json_member::doubleAt(enriched[i], "avg_cpu_ms").has_value());
         ZZ_FUZZ_CHECK(recomputed || enriched[i] == devices[i]);
     }
 }

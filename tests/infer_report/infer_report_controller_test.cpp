@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/json_read.h"
+#include "engine/json_member.h"
 #include "infer_report/infer_report_controller.h"
 #include "support/call_log_reading.h"
 #include "support/standin_control.h"
@@ -230,7 +230,7 @@ TEST_F(TelemetryControllerTest, AHostedRunGathersTheJoinedWorkersAndEndsComplete
     controller().pollTick();
     EXPECT_FALSE(controller().status().running);
     for (const KessalJson& device : controller().status().devices) {
-        EXPECT_EQ(json_read::stringAt(device, "state"), "complete");
+        EXPECT_EQ(json_member::stringAt(device, "state").value_or(std::string()), "complete");
         EXPECT_EQ(device["runs"].size(), 3u);
     }
     EXPECT_EQ(controller().status().projectText("state"), "complete");

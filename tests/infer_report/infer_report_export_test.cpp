@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/json_read.h"
+#include "engine/json_member.h"
 #include "infer_report/infer_report_controller.h"
 #include "support/standin_control.h"
 #include "telemetry_page_fixture.h"
@@ -82,7 +82,8 @@ TEST_F(TelemetryExportTest, AnAggregateWithoutProjectLeavesThePayloadToTheStatus
     EXPECT_EQ(payload["project"], controller().status().project);
     EXPECT_EQ(payload["generated_at"], "2023-11-14T22:13:20.123Z");
     ASSERT_EQ(payload["devices"].size(), 1u);
-    EXPECT_GT(json_read::doubleAt(payload["devices"][0], "avg_cpu_ms"), 0.0) << "enriched for the export";
+    EXPECT_GT(json_member::doubleAt(payload["devices"][0], "avg_cpu_ms").value_or(0.0), 0.0)
+        << "enriched for the export";
     EXPECT_EQ(payload["summary"]["sample_count"], 3);
     EXPECT_EQ(payload["summary"]["cross_device_ready"], false);
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/json_member.h"
 #include "telemetry_test_json.h"
 
 namespace {
@@ -195,7 +196,7 @@ TEST(TelemetryAnalytics, PerfCompareRanksTheDevicesWithAValue) {
         {"device_name": "d", "v": 20},
         {"v": 10}
     ])");
-    const auto byV = [](const TelemetryJson& device) { return telemetryNumberAt(device, "v").value_or(0.0); };
+    const auto byV = [](const TelemetryJson& device) { return json_member::doubleAt(device, "v").value_or(0.0); };
     EXPECT_EQ(TelemetryAnalytics::computePerfCompare(devices, "cpu_avg", byV), json(R"({
         "metric": "cpu_avg", "device_count": 4, "fastest_device_name": "a", "fastest_ms": 10.0,
         "fastest_gpu_name": "G1", "slowest_device_name": "c", "slowest_ms": 30.0,

@@ -26,7 +26,7 @@
 #include "chat/ui/library_chunks_sheet.h"
 #include "chat/ui/new_chat_sheet.h"
 #include "chat/ui/rag_chunks_sheet.h"
-#include "engine/json_read.h"
+#include "engine/json_member.h"
 #include "engine/kessal_engine.h"
 #include "lan/plex_host_state.h"
 #include "widgets/app_theme.h"
@@ -272,7 +272,8 @@ void AIChatPage::refreshChrome() {
     if (thread) {
         const auto memory = state.status.find("memory_count");
         if (memory != state.status.end() && memory->is_number_integer()) {
-            content.inputs.memoryCount = json_read::int64At(state.status, "memory_count");
+            content.inputs.memoryCount =
+                json_member::int64At(state.status, "memory_count", json_member::IntRule::Truncate).value_or(0);
         }
     } else if (const std::optional<AIProjectSummary> library = chat_page::openLibrary(state)) {
         content.inputs.memoryCount = library->chunkCount;

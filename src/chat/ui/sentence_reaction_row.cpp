@@ -6,8 +6,8 @@
 #include <QPixmap>
 #include <QTextDocument>
 
-#include "app/json_field.h"
 #include "app/packaged_assets.h"
+#include "engine/json_member.h"
 #include "engine/kessal_json.h"
 
 namespace {
@@ -24,13 +24,13 @@ SentenceReactionRow::SentenceReactionRow(const KessalJson& reactions, QWidget* p
         for (const KessalJson& reaction : reactions) {
             auto* item = new QLabel(this);
             item->setFixedSize(kSide, kSide);
-            const QString file = json_field::textAt(reaction, "emoji_file").value_or(QString());
+            const QString file = json_member::textAt(reaction, "emoji_file").value_or(QString());
             const QPixmap image = file.isEmpty() ? QPixmap() : QPixmap(packaged_assets::path("assets/emoji/" + file));
             if (!image.isNull()) {
                 item->setPixmap(image.scaled(kSide, kSide, Qt::KeepAspectRatio, Qt::SmoothTransformation));
             }
             // The sentence comes from the reply: shown as plain text.
-            const QString sentence = json_field::textAt(reaction, "sentence").value_or(QString());
+            const QString sentence = json_member::textAt(reaction, "sentence").value_or(QString());
             if (!sentence.isEmpty()) {
                 item->setToolTip(Qt::convertFromPlainText(sentence, Qt::WhiteSpaceNormal));
             }

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "engine/json_read.h"
+#include "engine/json_member.h"
 #include "infer_report/infer_report_controller.h"
 #include "infer_report/telemetry_page_rules.h"
 #include "infer_report/ui/telemetry_glyphs.h"
@@ -34,7 +34,7 @@ void setFraction(QProgressBar* bar, double progress) {
 }
 
 QString deviceName(const KessalJson& device) {
-    return QString::fromStdString(json_read::stringAt(device, "device_name"));
+    return QString::fromStdString(json_member::stringAt(device, "device_name").value_or(std::string()));
 }
 
 }  // namespace
@@ -168,7 +168,7 @@ void InferReportSessionTab::refreshHosting() {
     std::vector<TelemetryRowSpec> devices;
     for (const KessalJson& device : status.devices) {
         devices.push_back({std::nullopt, 0, deviceName(device), rules::deviceProgressLine(device),
-                           rules::roundedPercent(json_read::doubleAt(device, "progress"))});
+                           rules::roundedPercent(json_member::doubleAt(device, "progress").value_or(0.0))});
     }
     m_devices->setRows(devices);
 }

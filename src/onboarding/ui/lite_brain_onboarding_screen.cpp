@@ -10,7 +10,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "engine/json_read.h"
+#include "engine/json_member.h"
 #include "onboarding/lite_brain_setup_controller.h"
 #include "onboarding/onboarding_store.h"
 #include "onboarding/ui/onboarding_panel.h"
@@ -297,11 +297,12 @@ void LiteBrainOnboardingScreen::renderSetup() {
     const LiteBrainSetupController& c = *m_controller;
     const KessalJson& entry = c.catalogEntry();
 
-    m_payload->setText(withLineHeight(QString("Approximate payload ~269 MB (%1 HF files). Use unmetered Wi‑Fi when "
-                                              "possible.")
-                                          .arg(json_read::int64At(entry, "required_file_count", 6)),
-                                      AppFonts::kSetupPayload.pixelSize, 1.4));
-    const qint64 hfBytes = json_read::int64At(entry, "hf_bytes");
+    m_payload->setText(withLineHeight(
+        QString("Approximate payload ~269 MB (%1 HF files). Use unmetered Wi‑Fi when "
+                "possible.")
+            .arg(json_member::int64At(entry, "required_file_count", json_member::IntRule::Truncate).value_or(6)),
+        AppFonts::kSetupPayload.pixelSize, 1.4));
+    const qint64 hfBytes = json_member::int64At(entry, "hf_bytes", json_member::IntRule::Truncate).value_or(0);
     m_cacheRow->setVisible(c.downloaded() && hfBytes > 0);
     m_cacheLabel->setText("HF cache: " + LiteBrainSetupController::formatBytes(hfBytes) + " on disk");
 
@@ -315,11 +316,9 @@ void LiteBrainOnboardingScreen::renderSetup() {
     m_progressRow->setVisible(c.busy());
     m_progressBar->setFraction(c.progress() > 0.0 ? std::optional<double>(c.progress()) : std::nullopt);
     const KessalJson& task = c.lastTask();
-    const std::string fileName = json_read::stringAt(task, "file_name");
+    const std::string fileName = json_member::stringAt(task, "file_name").value_or(std::string());
     m_fileRow->setVisible(c.busy() && !fileName.empty());
-    const auto taskProgress = task.find("progress");
-    const double shown =
-        taskProgress != task.end() && taskProgress->is_number() ? taskProgress->get<double>() : c.progress();
+    const double shown = json_member::doubleAt(task, "progress").value_or(c.progress());
     m_fileLabel->setText(QString::fromStdString(fileName) + " · " + QString::number(shown * 100.0, 'f', 0) + "%");
 
     m_smokeRow->setVisible(c.smokeOutput().has_value());

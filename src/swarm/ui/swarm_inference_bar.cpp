@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/json_field.h"
+#include "engine/json_member.h"
 #include "engine/kessal_json.h"
 #include "models/ui/inference_backend_segmented.h"
 #include "swarm/swarm_panel_texts.h"
@@ -64,7 +64,7 @@ SwarmInferenceBar::SwarmInferenceBar(const KessalJson& models, const std::option
                  AppColors::css(AppColors::withAlpha(AppColors::kSwarmViolet, 0.35)), AppFonts::kSwarmChip.css(),
                  AppColors::css(AppColors::withAlpha(AppColors::kSwarmViolet, 0.3))));
     for (const KessalJson& model : models) {
-        const QString id = model.is_object() ? json_field::textAt(model, "repo_id").value_or(QString()) : QString();
+        const QString id = model.is_object() ? json_member::textAt(model, "repo_id").value_or(QString()) : QString();
         m_models->addItem(swarm_panel_texts::modelItemText(model), id);
     }
     auto* arrow = new QLabel(m_models);

@@ -21,7 +21,7 @@
 #include "chat/ui/chat_stats_row.h"
 #include "chat/ui/library_chunks_sheet.h"
 #include "chat/ui/rag_chunks_sheet.h"
-#include "engine/json_read.h"
+#include "engine/json_member.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_json.h"
 #include "models/ui/backend_choice_button.h"
@@ -80,7 +80,8 @@ protected:
 
     static bool modelReady(AIChatPage& chat) {
         const AIChatState& state = chat.controller().state();
-        return json_read::boolAt(state.status, "loaded") && json_read::stringAt(state.task, "phase") != "chat_load";
+        return json_member::boolAt(state.status, "loaded").value_or(false) &&
+               json_member::stringAt(state.task, "phase").value_or(std::string()) != "chat_load";
     }
 
     ChatChrome* chrome(AIChatPage& chat) const {

@@ -14,7 +14,7 @@
 #include <QTest>
 
 #include "app/zozizadivo_storage.h"
-#include "engine/json_read.h"
+#include "engine/json_member.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_json.h"
 #include "engine/kessal_reply.h"
@@ -50,7 +50,7 @@ protected:
     static KessalEngine& engine() { return KessalEngine::instance(); }
     static KessalJson catalogEntry(const std::string& repoId) {
         for (const KessalJson& entry : engine().aiCatalog()) {
-            if (json_read::stringAt(entry, "repo_id") == repoId) {
+            if (json_member::stringAt(entry, "repo_id").value_or(std::string()) == repoId) {
                 return entry;
             }
         }
