@@ -2,7 +2,9 @@
 // the peers send: one mesh drain of 256 relayed texts of 40 KB each, then a reply of 10 MB streamed in 100 polls
 // and finished (the engine's history holding the whole reply, which the page merges and saves). The engine's
 // records are the stand-in's, forced through its control export outside the timed part, so the page's own poll
-// reads, parses and applies them; each poll (the poll, a paint, the posted events) is timed whole.
+// reads, parses and applies them. Each poll the bench calls (the poll, a paint, the posted events) is timed whole,
+// and so is every event the UI thread handles after it (the page's own poll timer, the results the background
+// hands back, the paints), until the page has taken what was sent.
 //
 //   chat_stall_bench [reply megabytes = 10] [relays = 256] [relay kilobytes = 40]
 
@@ -11,9 +13,12 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QFileInfo>
 #include <QLibrary>
 
 #include "chat/ai_chat_controller.h"
@@ -63,6 +68,46 @@ struct Stalls {
     }
 };
 
+// Times every event the UI thread handles at the top level (not the events sent from inside another's handling).
+class StallTimingApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (m_depth > 0) {
+            return QApplication::notify(receiver, event);
+        }
+        QElapsedTimer timer;
+        timer.start();
+        ++m_depth;
+        const bool handled = QApplication::notify(receiver, event);
+        --m_depth;
+        m_longestMs = std::max(m_longestMs, timer.elapsed());
+        return handled;
+    }
+
+    // The longest event handled since the last call.
+    qint64 takeLongestMs() { return std::exchange(m_longestMs, 0); }
+
+private:
+    int m_depth = 0;
+    qint64 m_longestMs = 0;
+};
+
+StallTimingApplication* stallTiming() {
+    return static_cast<StallTimingApplication*>(QCoreApplication::instance());
+}
+
+// Runs the event loop until the condition holds; the longest event it handled.
+qint64 longestEventUntil(const std::function<bool()>& condition) {
+    stallTiming()->takeLongestMs();
+    if (!waitUntil(condition)) {
+        std::fprintf(stderr, "the page did not take what was sent\n");
+        std::exit(1);
+    }
+    return stallTiming()->takeLongestMs();
+}
+
 // One poll of the page and what it leaves to the event loop; `afterPoll` runs before the event loop.
 qint64 timedPoll(AIChatController& chat, QWidget& window, const std::function<void()>& afterPoll = {}) {
     QElapsedTimer timer;
@@ -87,7 +132,7 @@ std::string replyText(std::size_t bytes) {
     return text;
 }
 
-qint64 drainRelays(AIChatController& chat, QWidget& window, int relays, std::size_t bytes) {
+Stalls drainRelays(AIChatController& chat, QWidget& window, int relays, std::size_t bytes) {
     const std::string text = replyText(bytes);
     KessalJson events = KessalJson::array();
     for (int i = 0; i < relays; ++i) {
@@ -97,14 +142,24 @@ qint64 drainRelays(AIChatController& chat, QWidget& window, int relays, std::siz
                           {"role", i % 2 == 0 ? "user" : "assistant"},
                           {"text", text}});
     }
+    const std::size_t turnsAfter = chat.state().turns.size() + static_cast<std::size_t>((relays + 1) / 2);
     forceReply("KessalZarnikMeshDrainEventsJSON", {{"last_seq", relays}, {"events", std::move(events)}});
+    Stalls out;
+    QElapsedTimer whole;
+    whole.start();
     // The engine hands the events out once: the page's own poll timer must not drain them again.
-    return timedPoll(chat, window, [] { forceReply("KessalZarnikMeshDrainEventsJSON", nullptr); });
+    out.add(timedPoll(chat, window, [] { forceReply("KessalZarnikMeshDrainEventsJSON", nullptr); }));
+    // A relayed prompt and the reply after it share a turn.
+    out.add(longestEventUntil([&chat, turnsAfter] { return chat.state().turns.size() == turnsAfter; }));
+    out.totalMs = whole.elapsed();
+    return out;
 }
 
 struct StreamFigures {
     Stalls polls;
+    qint64 longestEventMs = 0;
     qint64 finishMs = 0;
+    qint64 finishWholeMs = 0;
 };
 
 StreamFigures streamReply(AIChatController& chat, QWidget& window, std::size_t bytes) {
@@ -126,11 +181,24 @@ StreamFigures streamReply(AIChatController& chat, QWidget& window, std::size_t b
         forceReply("KessalAIChatGetStreamJSON",
                    {{"seq", poll}, {"phase", "generate"}, {"detail", ""}, {"text", shown}});
         out.polls.add(timedPoll(chat, window));
+        // The page's poll timer runs between the polls, as in the app.
+        stallTiming()->takeLongestMs();
+        runFor(60);
+        out.longestEventMs = std::max(out.longestEventMs, stallTiming()->takeLongestMs());
     }
     // The reply ends: the task is idle with its result and the engine's history holds the turn.
     forceReply("KessalAIGetTaskJSON", {{"phase", "idle"}, {"result", R"({"ok": true})"}});
     forceReply("KessalAIChatGetHistoryJSON", KessalJson::array({{{"user", question}, {"assistant", reply}}}));
+    // Finished when the merged reply is saved in the chat's file.
+    const QString file = AIProjectStorage::chatFile(*chat.state().projectId(), *chat.state().chatId());
+    const qint64 savedSize = QFileInfo(file).size() + static_cast<qint64>(bytes);
+    QElapsedTimer whole;
+    whole.start();
     out.finishMs = timedPoll(chat, window);
+    out.finishMs = std::max(out.finishMs, longestEventUntil([&chat, &file, savedSize] {
+                                return !chat.state().busy() && QFileInfo(file).size() >= savedSize;
+                            }));
+    out.finishWholeMs = whole.elapsed();
     runFor(200);
     forceReply("KessalAIGetTaskJSON", nullptr);
     forceReply("KessalAIChatGetStreamJSON", nullptr);
@@ -141,7 +209,7 @@ StreamFigures streamReply(AIChatController& chat, QWidget& window, std::size_t b
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    StallTimingApplication app(argc, argv);
     const std::size_t megabytes = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 10;
     const int relays = argc > 2 ? std::max(1, std::atoi(argv[2])) : 256;
     const std::size_t kilobytes = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 40;
@@ -169,19 +237,18 @@ int main(int argc, char** argv) {
     }
     runFor(300);
 
-    const qint64 drain = drainRelays(chat, window.window(), relays, kilobytes * 1024);
-    // A relayed prompt and the reply after it share a turn.
-    if (chat.state().turns.size() != static_cast<std::size_t>(2 + (relays + 1) / 2)) {
-        std::fprintf(stderr, "the relays did not join the chat\n");
-        return 1;
-    }
-    std::printf("one drain of %d relays of %zu KB: stall %lld ms\n", relays, kilobytes, static_cast<long long>(drain));
+    const Stalls drain = drainRelays(chat, window.window(), relays, kilobytes * 1024);
+    std::printf("one drain of %d relays of %zu KB: longest stall %lld ms, joined after %lld ms\n", relays, kilobytes,
+                static_cast<long long>(drain.longestMs), static_cast<long long>(drain.totalMs));
     std::fflush(stdout);
 
     const StreamFigures stream = streamReply(chat, window.window(), megabytes * 1024 * 1024);
-    std::printf("reply of %zu MB in %d polls: longest poll %lld ms, all polls %lld ms, the finish %lld ms\n", megabytes,
-                kPolls, static_cast<long long>(stream.polls.longestMs), static_cast<long long>(stream.polls.totalMs),
-                static_cast<long long>(stream.finishMs));
+    std::printf(
+        "reply of %zu MB in %d polls: longest poll %lld ms, all polls %lld ms, longest event between polls "
+        "%lld ms; the finish: longest stall %lld ms, saved after %lld ms\n",
+        megabytes, kPolls, static_cast<long long>(stream.polls.longestMs), static_cast<long long>(stream.polls.totalMs),
+        static_cast<long long>(stream.longestEventMs), static_cast<long long>(stream.finishMs),
+        static_cast<long long>(stream.finishWholeMs));
     window.navigator().pop();
     runFor(100);
     return 0;

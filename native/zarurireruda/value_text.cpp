@@ -1,6 +1,7 @@
 #include "zarurireruda/value_text.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include <nlohmann/json.hpp>
 
@@ -33,7 +34,19 @@ std::string valueText(float value) {
 }
 
 std::string valueText(const char* text) {
-    return text == nullptr ? "null" : quoteText(text);
+    if (text == nullptr) {
+        return "null";
+    }
+    const std::size_t size = std::strlen(text);
+    if (size <= kLoggedTextCap) {
+        return quoteText(std::string_view(text, size));
+    }
+    // The head ends before a character that would start past the cap.
+    std::size_t head = kLoggedTextCap;
+    while (head > 0 && (static_cast<unsigned char>(text[head]) & 0xC0) == 0x80) {
+        --head;
+    }
+    return quoteText(std::string_view(text, head)) + " (cut, " + std::to_string(size) + " bytes)";
 }
 
 std::string valueText(char* text) {

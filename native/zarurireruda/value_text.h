@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -9,6 +10,9 @@ namespace zarurireruda {
 // How call arguments and results appear in the call log: integers in decimal, reals with %.17g, texts quoted
 // as JSON strings (malformed UTF-8 replaced), pointers in hex, null pointers as null.
 std::string quoteText(std::string_view bytes);
+
+// A text longer than this is logged as its head, quoted, followed by " (cut, <bytes> bytes)".
+inline constexpr std::size_t kLoggedTextCap = 64 * 1024;
 
 std::string valueText(int32_t value);
 std::string valueText(uint32_t value);

@@ -19,6 +19,8 @@ QFuture<void> done() {
 namespace detail {
 
 QFuture<void> guarded(AIChatController& chat, const std::function<QFuture<void>()>& work) {
+    // A save on its way is written before an action's step touches the files.
+    chat.settleSave();
     try {
         return work();
     } catch (const std::exception& failure) {

@@ -4,11 +4,14 @@
 #include <exception>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFutureWatcher>
+#include <QPointer>
 #include <QPromise>
 #include <QScopedValueRollback>
 
@@ -20,6 +23,7 @@
 #include "chat/ai_chat_turns.h"
 #include "chat/ai_project_storage.h"
 #include "chat/ai_zarnik_thread_storage.h"
+#include "chat/background_result.h"
 #include "chat/chat_turn.h"
 #include "chat/plex_generate_wait.h"
 #include "chat/qwen_thinking.h"
@@ -37,6 +41,8 @@ namespace {
 constexpr const char* kPollEdge = "Chat poll";
 constexpr const char* kPollSyncEdge = "Chat poll sync";
 constexpr const char* kBootEdge = "Chat boot";
+constexpr const char* kStreamEdge = "Chat stream";
+constexpr const char* kDrainEdge = "Chat mesh drain";
 constexpr int kPlexStepMs = 80;
 constexpr std::chrono::seconds kNoticeDuration{4};
 
@@ -110,7 +116,9 @@ void AIChatController::close() {
     if (!mounted()) {
         return;
     }
-    // The open conversation is saved while the controller still counts as mounted.
+    // A save still on its way is written first, so the one below comes after it; the open conversation is saved
+    // while the controller still counts as mounted.
+    settleSave();
     try {
         saveCurrentChat();
     } catch (const std::exception& error) {
@@ -187,7 +195,7 @@ void AIChatController::runPoll() {
         return;
     }
     try {
-        completeReply(task);
+        completeReply(task, false);
         m_poll.failures().succeeded(kPollSyncEdge);
     } catch (const std::exception& error) {
         m_poll.failures().failed(kPollSyncEdge, error);
@@ -395,6 +403,7 @@ QFuture<void> AIChatController::sendLocally(const QString& text) {
         snack(QStringLiteral("Model still loading…"), kNoticeDuration, true);
         return done();
     }
+    ++m_replyCount;
     update([&text](AIChatState& state) {
         KessalJson turns = state.turns;
         turns.push_back(ChatTurn::sent(text).toJson());
@@ -412,7 +421,7 @@ QFuture<void> AIChatController::sendLocally(const QString& text) {
     }
     streamIntoLastTurn();
     auto wait = waitForChatGenerate(m_engine, this, replyTextSink(true), m_services.nowMs, m_services.timing);
-    return followReply(wait, [this] { completeReply(m_engine.aiTask()); });
+    return followReply(wait, [this] { completeReply(m_engine.aiTask(), true); });
 }
 
 QFuture<void> AIChatController::sendThroughPlex(const QString& text) {
@@ -496,16 +505,70 @@ void AIChatController::failReply(const QString& text) {
 }
 
 void AIChatController::endReply() {
+    ++m_replyCount;
     update([](AIChatState& state) {
         state.replyPhase = ReplyPhase::idle;
         state.streamTurnIndex.reset();
     });
 }
 
-void AIChatController::completeReply(const KessalJson& task) {
+void AIChatController::completeReply(const KessalJson& task, bool showFailure) {
     takeReplyResult(task);
-    finalizeStreamReactions(text(json_member::stringAt(m_engine.aiChatStream(), "text").value_or(std::string())));
-    syncTurnsFromEngine();
+    struct Read {
+        std::string finalText;
+        std::optional<KessalRows> history;
+        std::exception_ptr failure;
+    };
+    // The engine is called here; its records are decoded and parsed through the background. The final text
+    // matters to a thread's reactions only.
+    std::optional<std::string> stream = m_state.inZarnikChat() ? m_engine.aiChatStreamBytes() : std::nullopt;
+    std::optional<std::string> history = m_engine.aiChatHistoryBytes();
+    const bool away = static_cast<bool>(m_services.runInBackground);
+    runThenApply(
+        m_services.runInBackground, this,
+        [stream = std::move(stream), history = std::move(history)] {
+            Read read;
+            try {
+                if (stream) {
+                    read.finalText = json_member::stringAt(kessal_reply::objectReplyOfBytes(stream), "text").value_or(std::string());
+                }
+                read.history = kessal_reply::historyOfBytes(history);
+            } catch (...) {
+                read.failure = std::current_exception();
+            }
+            return read;
+        },
+        [this, away, showFailure, open = m_state.open, turnCount = m_state.turns.size()](Read read) {
+            const auto finish = [this, &read, showFailure] {
+                if (read.failure) {
+                    std::rethrow_exception(read.failure);
+                }
+                finalizeStreamReactions(text(read.finalText));
+                applyEngineHistory(std::move(read.history), showFailure);
+            };
+            if (!away) {
+                finish();
+                return;
+            }
+            // A conversation that moved on since the read is written by its own next save.
+            if (!mounted() || m_state.open != open || m_state.turns.size() != turnCount || m_state.busy()) {
+                return;
+            }
+            QString failure;
+            try {
+                finish();
+                m_poll.failures().succeeded(kPollSyncEdge);
+            } catch (const StorageError& error) {
+                m_poll.failures().failed(kPollSyncEdge, error);
+                failure = error.message();
+            } catch (const std::exception& error) {
+                m_poll.failures().failed(kPollSyncEdge, error);
+                failure = text(error.what());
+            }
+            if (showFailure && !failure.isEmpty()) {
+                snack(failure, kNoticeDuration, true);
+            }
+        });
 }
 
 void AIChatController::takeReplyResult(const KessalJson& task) {
@@ -565,14 +628,12 @@ void AIChatController::mountModel(AIInferenceBackend backend) {
 }
 
 void AIChatController::saveCurrentChat() {
+    settleSave();
     if (m_state.readOnlyChatOpen()) {
         return;
     }
     if (m_state.libraryChatOpen()) {
-        const KessalJson meta = emojiMeta();
-        AIProjectStorage::saveChat(*m_state.chatId(), *m_state.projectId(), m_state.repoId(),
-                                   titleForRepo(m_state.repoId()), turnsForPersistence(),
-                                   meta.empty() ? nullptr : &meta);
+        chatFileWrite(turnsForPersistence())();
         return;
     }
     if (m_state.threadId() && m_state.threadStyle()) {
@@ -581,9 +642,21 @@ void AIChatController::saveCurrentChat() {
 }
 
 void AIChatController::persistZarnikThread(const KessalJson& turns) {
-    if (!m_state.threadId() || !m_state.threadStyle()) {
-        return;
+    settleSave();
+    if (m_state.threadId() && m_state.threadStyle()) {
+        threadFileWrite(turns)();
     }
+}
+
+std::function<void()> AIChatController::chatFileWrite(KessalJson turns) const {
+    const KessalJson meta = emojiMeta();
+    return [chatId = *m_state.chatId(), projectId = *m_state.projectId(), repoId = m_state.repoId(),
+            title = titleForRepo(m_state.repoId()), turns = std::move(turns), meta] {
+        AIProjectStorage::saveChat(chatId, projectId, repoId, title, turns, meta.empty() ? nullptr : &meta);
+    };
+}
+
+std::function<void()> AIChatController::threadFileWrite(KessalJson turns) const {
     ZarnikThreadCharacter character;
     const chat_session::Buddy buddy = m_state.buddy();
     if (buddy.characterId) {
@@ -593,12 +666,76 @@ void AIChatController::persistZarnikThread(const KessalJson& turns) {
         character.voiceBubble = buddy.voiceBubble;
     }
     const KessalJson meta = emojiMeta();
-    AIZarnikThreadStorage::saveThread(*m_state.threadId(), *m_state.threadStyle(), m_state.repoId(),
-                                      zarnikThreadTitle(), turns, meta.empty() ? nullptr : &meta, character);
+    return [threadId = *m_state.threadId(), style = *m_state.threadStyle(), repoId = m_state.repoId(),
+            title = zarnikThreadTitle(), turns = std::move(turns), meta, character] {
+        AIZarnikThreadStorage::saveThread(threadId, style, repoId, title, turns, meta.empty() ? nullptr : &meta,
+                                          character);
+    };
 }
 
-void AIChatController::syncTurnsFromEngine() {
-    const std::optional<KessalRows> history = m_engine.aiChatHistoryRead();
+void AIChatController::saveAway(std::function<void()> write, bool showFailure) {
+    if (!m_services.runInBackground) {
+        write();
+        return;
+    }
+    settleSave();
+    // The save folder's root is settled here, so the job only reads it.
+    ZozizadivoStorage::root();
+    auto pending = std::make_shared<PendingSave>();
+    pending->write = std::move(write);
+    pending->showFailure = showFailure;
+    m_pendingSave = pending;
+    m_services.runInBackground([pending, guard = QPointer<AIChatController>(this)] {
+        std::optional<QString> failure = pending->run();
+        QObject* const ui = QCoreApplication::instance();
+        if (!failure || ui == nullptr) {
+            return;
+        }
+        QMetaObject::invokeMethod(
+            ui,
+            [guard, failure = *failure, shown = pending->showFailure] {
+                if (guard) {
+                    guard->saveFailed(failure, shown);
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void AIChatController::settleSave() {
+    const std::shared_ptr<PendingSave> pending = std::exchange(m_pendingSave, nullptr);
+    if (!pending) {
+        return;
+    }
+    if (const std::optional<QString> failure = pending->run()) {
+        saveFailed(*failure, pending->showFailure);
+    }
+}
+
+void AIChatController::saveFailed(const QString& failure, bool shown) {
+    qWarning().noquote() << "Chat: the conversation could not be saved:" << failure;
+    if (shown) {
+        snack(failure, kNoticeDuration, true);
+    }
+}
+
+std::optional<QString> AIChatController::PendingSave::run() {
+    // Waits for a write that runs; a write runs once, by whoever comes first.
+    const std::lock_guard hold(lock);
+    if (std::exchange(claimed, true)) {
+        return std::nullopt;
+    }
+    try {
+        write();
+    } catch (const StorageError& error) {
+        return error.message();
+    } catch (const std::exception& error) {
+        return QString::fromUtf8(error.what());
+    }
+    return std::nullopt;
+}
+
+void AIChatController::applyEngineHistory(std::optional<KessalRows> history, bool showFailure) {
     if (!history) {
         qWarning().noquote() << "Chat: the engine's history could not be read; the conversation stays as it is";
         return;
@@ -632,11 +769,9 @@ void AIChatController::syncTurnsFromEngine() {
         return;
     }
     if (m_state.libraryChatOpen()) {
-        const KessalJson meta = emojiMeta();
-        AIProjectStorage::saveChat(*m_state.chatId(), *m_state.projectId(), m_state.repoId(),
-                                   titleForRepo(m_state.repoId()), turns, meta.empty() ? nullptr : &meta);
+        saveAway(chatFileWrite(std::move(turns)), showFailure);
     } else if (m_state.threadId() && m_state.threadStyle()) {
-        persistZarnikThread(turns);
+        saveAway(threadFileWrite(std::move(turns)), showFailure);
     } else {
         scrollToEnd();
         return;
@@ -656,7 +791,51 @@ KessalJson AIChatController::augmentTurnsWithRag(KessalJson turns) const {
 // ---- The streamed reply ----
 
 void AIChatController::applyStreamChunk() {
-    KessalJson stream = m_engine.aiChatStream();
+    // The engine is called here; its record is decoded and parsed through the background.
+    if (m_streamParsing) {
+        return;
+    }
+    std::optional<std::string> bytes = m_engine.aiChatStreamBytes();
+    m_streamParsing = true;
+    struct Parsed {
+        KessalJson stream;
+        std::exception_ptr failure;
+    };
+    runThenApply(
+        m_services.runInBackground, this,
+        [bytes = std::move(bytes)] {
+            Parsed parsed;
+            try {
+                parsed.stream = kessal_reply::objectReplyOfBytes(bytes);
+            } catch (...) {
+                parsed.failure = std::current_exception();
+            }
+            return parsed;
+        },
+        [this, away = static_cast<bool>(m_services.runInBackground), reply = m_replyCount](Parsed parsed) {
+            m_streamParsing = false;
+            // The record applies only while the reply it was read for still streams.
+            if (!mounted() || reply != m_replyCount || m_state.replyPhase != ReplyPhase::generating) {
+                return;
+            }
+            if (!parsed.failure) {
+                applyStreamRecord(std::move(parsed.stream));
+                m_poll.failures().succeeded(kStreamEdge);
+                return;
+            }
+            // At once, an unreadable record skips the tick as any other.
+            if (!away) {
+                std::rethrow_exception(parsed.failure);
+            }
+            try {
+                std::rethrow_exception(parsed.failure);
+            } catch (const std::exception& error) {
+                m_poll.failures().failed(kStreamEdge, error);
+            }
+        });
+}
+
+void AIChatController::applyStreamRecord(KessalJson stream) {
     const std::int64_t seq = json_member::int64At(stream, "seq", json_member::IntRule::Truncate).value_or(0);
     const std::string phase = json_member::stringAt(stream, "phase").value_or(std::string());
     const std::string detail = json_member::stringAt(stream, "detail").value_or(std::string());
@@ -683,8 +862,8 @@ void AIChatController::applyStreamChunk() {
         return;
     }
     const bool qwen = isQwenRepo(m_state.repoId().value_or(QString()));
-    const bool thread = m_state.inZarnikChat();
-    const QString converted = qwen || thread ? text(raw) : QString();
+    const bool reacting = m_state.inZarnikChat() && !reactionsFull();
+    const QString converted = qwen || reacting ? text(raw) : QString();
     update([&](AIChatState& state) {
         cursors(state);
         // The turn is edited where it is held.
@@ -700,19 +879,26 @@ void AIChatController::applyStreamChunk() {
         }
         record = std::move(turn).toJson();
     });
-    if (thread) {
+    if (reacting) {
         processStreamReactions(converted);
     }
     scrollToEnd();
 }
 
+bool AIChatController::reactionsFull() const {
+    return m_state.streamReactions.size() >= static_cast<std::size_t>(kMaxReactionsPerReply);
+}
+
 void AIChatController::processStreamReactions(const QString& text) {
-    if (!mounted() || !m_state.inZarnikChat()) {
+    if (!mounted() || !m_state.inZarnikChat() || reactionsFull()) {
         return;
     }
     const QString display = assistantDisplayForReply(text, m_state.repoId().value_or(QString()), true);
     const QStringList sentences = m_state.streamSentences.drainNewSentences(display);
     for (const QString& sentence : sentences) {
+        if (reactionsFull()) {
+            break;
+        }
         const QString emoji = pickEmojiForSentence(sentence);
         m_state.streamReactions.push_back({{"sentence", sentence.toStdString()}, {"emoji_file", emoji.toStdString()}});
         m_state.popEmojiFile = emoji;
@@ -734,10 +920,16 @@ void AIChatController::finalizeStreamReactions(const QString& finalText) {
     if (!mounted() || !m_state.inZarnikChat()) {
         return;
     }
-    const QString display = assistantDisplayForReply(finalText, m_state.repoId().value_or(QString()), false);
-    QStringList sentences = m_state.streamSentences.drainNewSentences(display);
-    sentences += m_state.streamSentences.flushTail();
+    QStringList sentences;
+    if (!reactionsFull()) {
+        const QString display = assistantDisplayForReply(finalText, m_state.repoId().value_or(QString()), false);
+        sentences = m_state.streamSentences.drainNewSentences(display);
+        sentences += m_state.streamSentences.flushTail();
+    }
     for (const QString& sentence : sentences) {
+        if (reactionsFull()) {
+            break;
+        }
         m_state.streamReactions.push_back(
             {{"sentence", sentence.toStdString()}, {"emoji_file", pickEmojiForSentence(sentence).toStdString()}});
     }
@@ -814,12 +1006,54 @@ AIChatController::PollLinks AIChatController::readLinks() const {
 }
 
 void AIChatController::drainMeshEvents() {
-    if (!m_state.inChat()) {
+    if (!m_state.inChat() || m_drainParsing) {
         return;
     }
     const std::int32_t cursor = static_cast<std::int32_t>(std::clamp<std::int64_t>(
         m_state.meshLastSeq, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-    const KessalJson reply = m_engine.zarnikMeshDrainEvents(cursor);
+    // The engine is called here; its reply is decoded and parsed through the background, and no drain is asked for
+    // until then.
+    std::optional<std::string> bytes = m_engine.zarnikMeshDrainBytes(cursor);
+    m_drainParsing = true;
+    struct Parsed {
+        KessalJson reply;
+        std::exception_ptr failure;
+    };
+    const bool away = static_cast<bool>(m_services.runInBackground);
+    runThenApply(
+        m_services.runInBackground, this,
+        [bytes = std::move(bytes), cursor] {
+            Parsed parsed;
+            try {
+                parsed.reply = kessal_reply::drainReplyOfBytes(bytes, cursor);
+            } catch (...) {
+                parsed.failure = std::current_exception();
+            }
+            return parsed;
+        },
+        [this, away](Parsed parsed) {
+            m_drainParsing = false;
+            if (!mounted() || !m_state.inChat()) {
+                return;
+            }
+            if (!parsed.failure) {
+                handleMeshDrain(parsed.reply);
+                m_poll.failures().succeeded(kDrainEdge);
+                return;
+            }
+            // At once, an unreadable reply skips the tick as any other.
+            if (!away) {
+                std::rethrow_exception(parsed.failure);
+            }
+            try {
+                std::rethrow_exception(parsed.failure);
+            } catch (const std::exception& error) {
+                m_poll.failures().failed(kDrainEdge, error);
+            }
+        });
+}
+
+void AIChatController::handleMeshDrain(const KessalJson& reply) {
     // A drain, its cursor and its many relays, redraws the conversation once.
     {
         const QScopedValueRollback hold(m_holdingChanges, true);

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 #include <QFuture>
@@ -15,6 +18,7 @@
 #include "chat/chat_lists_reader.h"
 
 class ChatTurn;
+class KessalRows;
 class KessalEngine;
 
 // What a move opens besides the session.
@@ -84,12 +88,13 @@ public:
     QFuture<void> sendWithText(const QString& text);
     // Loads the open chat's model on the backend unless it runs there already or a load runs.
     void mountModel(AIInferenceBackend backend);
-    // Writes the open library chat or thread (with its reply's hits and metrics); throws StorageError.
+    // Writes the open library chat or thread (with its reply's hits and metrics); throws StorageError. A save
+    // still on its way through the background is written first.
     void saveCurrentChat();
     void persistZarnikThread(const KessalJson& turns);
-    // The engine's history into the open conversation, then the save and the refresh. A failed history read
-    // keeps the conversation and its file; a failed save throws StorageError.
-    void syncTurnsFromEngine();
+    // Writes a save still on its way through the background now, or waits for it while it is written, so that a
+    // write of the conversation after this one comes after it; a failure is logged (and shown as the save would).
+    void settleSave();
     // A copy of the turns with the last reply's hits and metrics on the reply's own turn.
     KessalJson turnsForPersistence() const;
     KessalJson augmentTurnsWithRag(KessalJson turns) const;
@@ -130,13 +135,28 @@ private:
     // The multiplex and mesh status, each read once; one that cannot be read shows as no link.
     PollLinks readLinks() const;
     void runPoll();
+    // Drains the mesh's events and handles them once the background has parsed them; while a parse runs, no drain.
     void drainMeshEvents();
+    void handleMeshDrain(const KessalJson& reply);
     void handleMeshRelay(const KessalJson& event);
     QFuture<void> relayFromPeer(const QString& device, const std::optional<QString>& personaName, const QString& text);
     QFuture<void> sendThroughPlex(const QString& text);
     QFuture<void> sendLocally(const QString& text);
-    // The reply's metrics and hits from the task result, the final reactions and the sync.
-    void completeReply(const KessalJson& task);
+    // The reply's metrics and hits from the task result, then, once the background has parsed the engine's
+    // records, the final reactions and the sync; a sync that lands after the conversation moved on (another one
+    // open, a turn more or fewer, a reply running) is dropped. Without a background it runs at once and throws
+    // what the sync throws; with one, a failure is logged, and shown when `showFailure` is set.
+    void completeReply(const KessalJson& task, bool showFailure);
+    // The engine's history into the open conversation, then the save and the refresh. A failed history read
+    // (none) keeps the conversation and its file. The file is written through the background (see saveAway).
+    void applyEngineHistory(std::optional<KessalRows> history, bool showFailure);
+    // The write of the open library chat's or thread's file with these turns, as it stands now.
+    std::function<void()> chatFileWrite(KessalJson turns) const;
+    std::function<void()> threadFileWrite(KessalJson turns) const;
+    // Runs the write through the background (at once, throwing StorageError, without one). One such save is on its
+    // way at a time: an earlier one is settled first, and settleSave writes it before any later write.
+    void saveAway(std::function<void()> write, bool showFailure);
+    void saveFailed(const QString& failure, bool shown);
     void takeReplyResult(const KessalJson& task);
     // The engine refused to start the reply: its error shows, the turn stays with its empty reply.
     void refuseReply();
@@ -152,7 +172,11 @@ private:
     // The reply no longer runs: idle, no turn to stream into.
     void endReply();
     ChatTurn applyQwenTurnParts(ChatTurn turn) const;
+    // Reads the stream record and applies it once the background has parsed it; while a parse runs, no new read.
     void applyStreamChunk();
+    void applyStreamRecord(KessalJson stream);
+    // A reply reacts to its first kMaxReactionsPerReply sentences; past them its text is not cut any more.
+    bool reactionsFull() const;
     void processStreamReactions(const QString& text);
     void finalizeStreamReactions(const QString& finalText);
     void resetStreamReactions();
@@ -168,4 +192,18 @@ private:
     bool m_changedWhileHeld = false;
     std::deque<std::function<QFuture<void>()>> m_actions;
     bool m_actionRunning = false;
+    // A write on its way through the background; it runs once, by the job or by settleSave, whichever comes first.
+    struct PendingSave {
+        std::mutex lock;
+        bool claimed = false;
+        std::function<void()> write;
+        bool showFailure = false;
+        // The write's failure; none when it went well or ran already.
+        std::optional<QString> run();
+    };
+    std::shared_ptr<PendingSave> m_pendingSave;
+    bool m_streamParsing = false;
+    bool m_drainParsing = false;
+    // Counts the starts and ends of replies: a stream record read during one reply is not applied to the next.
+    std::uint64_t m_replyCount = 0;
 };

@@ -40,8 +40,12 @@ QStringList SentenceStreamReactions::drainNewSentences(const QString& text) {
     m_text = text;
     QStringList sentences;
     qsizetype position = m_consumed;
-    for (QRegularExpressionMatch match = sentencePattern().match(m_text, position); match.hasMatch();
-         match = sentencePattern().match(m_text, position)) {
+    // A match starts where the last one ended or nowhere: anchored, a rest without an end mark fails at once.
+    constexpr auto kAnchored = QRegularExpression::AnchorAtOffsetMatchOption;
+    for (QRegularExpressionMatch match =
+             sentencePattern().match(m_text, position, QRegularExpression::NormalMatch, kAnchored);
+         match.hasMatch();
+         match = sentencePattern().match(m_text, position, QRegularExpression::NormalMatch, kAnchored)) {
         const QString sentence = match.captured(1).trimmed();
         if (sentence.size() >= kShortestSentence) {
             sentences << sentence;

@@ -5,6 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+// A reply reacts to its first sentences only, so that a reply of megabytes neither rings thousands of bubbles nor
+// lays out a row of thousands of faces.
+inline constexpr int kMaxReactionsPerReply = 100;
+
 // Cuts a growing reply into finished sentences. Lengths count UTF-16 code units.
 class SentenceStreamReactions {
 public:

@@ -92,6 +92,16 @@ std::optional<std::string> KessalEngine::adoptOwned(char* reply) const {
     return kessal_reply::decodeStrictUtf8(owned.get());
 }
 
+std::optional<std::string> KessalEngine::copyOwned(char* reply) const {
+    if (reply == nullptr) {
+        return std::nullopt;
+    }
+    const auto freeString = fn<KessalExport::KessalAIFreeString>();
+    const auto release = [freeString](char* text) { freeString(text); };
+    const std::unique_ptr<char, decltype(release)> owned(reply, release);
+    return std::string(owned.get());
+}
+
 void KessalEngine::setDataRoot(const std::string& path) {
     call<KessalExport::KessalSetDataRoot>(m_handle, path.c_str());
 }

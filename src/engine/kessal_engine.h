@@ -154,10 +154,15 @@ public:
     std::int32_t aiChatGenerate(const std::string& prompt, std::int32_t maxTokens, std::int32_t profile = 0);
     KessalJson aiChatStatus() const;
     KessalJson aiChatStream() const;
+    // The stream record's bytes as the engine gave them, not yet decoded, so that they can be decoded and parsed
+    // away from the UI thread (kessal_reply::objectReplyOfBytes gives what aiChatStream gives).
+    std::optional<std::string> aiChatStreamBytes() const;
     KessalRows aiChatHistory() const;
     // The history, or none when the read failed: an absent reply, text that is not JSON or JSON that is not an
     // array (which aiChatHistory reads as an empty history).
     std::optional<KessalRows> aiChatHistoryRead() const;
+    // The history's bytes, not yet decoded (kessal_reply::historyOfBytes gives what aiChatHistoryRead gives).
+    std::optional<std::string> aiChatHistoryBytes() const;
 
     KessalRows ragListProjects() const;
     KessalJson ragStatus() const;
@@ -191,6 +196,8 @@ public:
     void zarnikMeshSetProfile(const KessalJson& profile);
     KessalJson zarnikMeshStatus() const;
     KessalJson zarnikMeshDrainEvents(std::int32_t lastSeq);
+    // The drain's bytes, not yet decoded (kessal_reply::drainReplyOfBytes gives what zarnikMeshDrainEvents gives).
+    std::optional<std::string> zarnikMeshDrainBytes(std::int32_t lastSeq);
     std::int32_t zarnikMeshHostStart();
     void zarnikMeshHostStop();
     std::int32_t zarnikMeshJoin(const std::string& host, std::int32_t port);
@@ -356,6 +363,13 @@ protected:
         return adoptOwned(reply);
     }
 
+    // Runs a call that returns an owned reply and copies its bytes out, undecoded; the reply is freed exactly once.
+    template <KessalExport E, typename... Args>
+    std::optional<std::string> takeOwnedBytes(Args&&... args) const {
+        char* reply = call<E>(std::forward<Args>(args)...);
+        return copyOwned(reply);
+    }
+
     // Runs a one-text call on a model repository id and returns its status.
     template <KessalExport E>
     std::int32_t withRepo(const std::string& repoId) const {
@@ -364,6 +378,7 @@ protected:
 
 private:
     std::optional<std::string> adoptOwned(char* reply) const;
+    std::optional<std::string> copyOwned(char* reply) const;
 
     std::shared_ptr<const KessalLibrary> m_library;
     std::uint64_t m_handle = 0;

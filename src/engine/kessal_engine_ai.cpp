@@ -94,20 +94,20 @@ KessalJson KessalEngine::aiChatStream() const {
     return kessal_reply::objectReply(takeOwned<KessalExport::KessalAIChatGetStreamJSON>());
 }
 
+std::optional<std::string> KessalEngine::aiChatStreamBytes() const {
+    return takeOwnedBytes<KessalExport::KessalAIChatGetStreamJSON>();
+}
+
 KessalRows KessalEngine::aiChatHistory() const {
     return kessal_reply::arrayReply(takeOwned<KessalExport::KessalAIChatGetHistoryJSON>());
 }
 
 std::optional<KessalRows> KessalEngine::aiChatHistoryRead() const {
-    const std::optional<std::string> text = takeOwned<KessalExport::KessalAIChatGetHistoryJSON>();
-    if (!text) {
-        return std::nullopt;
-    }
-    KessalJson value = kessal_json::parseOrDiscarded(*text);
-    if (!value.is_array()) {
-        return std::nullopt;
-    }
-    return KessalRows(std::move(value));
+    return kessal_reply::historyOfBytes(aiChatHistoryBytes());
+}
+
+std::optional<std::string> KessalEngine::aiChatHistoryBytes() const {
+    return takeOwnedBytes<KessalExport::KessalAIChatGetHistoryJSON>();
 }
 
 // ---- Document libraries ----

@@ -63,6 +63,10 @@ KessalJson KessalEngine::zarnikMeshDrainEvents(std::int32_t lastSeq) {
     return kessal_reply::drainReply(takeOwned<KessalExport::KessalZarnikMeshDrainEventsJSON>(lastSeq), lastSeq);
 }
 
+std::optional<std::string> KessalEngine::zarnikMeshDrainBytes(std::int32_t lastSeq) {
+    return takeOwnedBytes<KessalExport::KessalZarnikMeshDrainEventsJSON>(lastSeq);
+}
+
 std::int32_t KessalEngine::zarnikMeshHostStart() {
     return call<KessalExport::KessalZarnikMeshHostStart>(kMeshPort);
 }

@@ -179,6 +179,37 @@ KessalJson drainReply(const std::optional<std::string>& text, std::int32_t curso
     return empty;
 }
 
+namespace {
+
+std::optional<std::string> decoded(const std::optional<std::string>& bytes) {
+    if (!bytes) {
+        return std::nullopt;
+    }
+    return decodeStrictUtf8(bytes->c_str());
+}
+
+}  // namespace
+
+KessalJson objectReplyOfBytes(const std::optional<std::string>& bytes) {
+    return objectReply(decoded(bytes));
+}
+
+KessalJson drainReplyOfBytes(const std::optional<std::string>& bytes, std::int32_t cursor) {
+    return drainReply(decoded(bytes), cursor);
+}
+
+std::optional<KessalRows> historyOfBytes(const std::optional<std::string>& bytes) {
+    const std::optional<std::string> text = decoded(bytes);
+    if (!text) {
+        return std::nullopt;
+    }
+    KessalJson value = kessal_json::parseOrDiscarded(*text);
+    if (!value.is_array()) {
+        return std::nullopt;
+    }
+    return KessalRows(std::move(value));
+}
+
 std::string rawReply(const std::optional<std::string>& text) {
     return text ? *text : std::string("[]");
 }

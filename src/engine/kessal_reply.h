@@ -78,6 +78,12 @@ KessalRows arrayReply(const std::optional<std::string>& text);
 KessalJson pollReply(const std::optional<std::string>& text, const KessalJson& fallback = KessalJson::object());
 // Drain reply: like the object reply, but absent and JSON null give {"events": [], "last_seq": cursor}.
 KessalJson drainReply(const std::optional<std::string>& text, std::int32_t cursor);
+// The replies above read from the undecoded bytes of an engine call (KessalEngine's ...Bytes members), which are
+// decoded as strict UTF-8 first (KessalDecodeError); they touch no engine, so any thread may run them.
+KessalJson objectReplyOfBytes(const std::optional<std::string>& bytes);
+KessalJson drainReplyOfBytes(const std::optional<std::string>& bytes, std::int32_t cursor);
+// The history: none for an absent reply, text that is not JSON or JSON that is not an array.
+std::optional<KessalRows> historyOfBytes(const std::optional<std::string>& bytes);
 // Raw reply text: absent gives "[]".
 std::string rawReply(const std::optional<std::string>& text);
 // Owned text: absent gives "".

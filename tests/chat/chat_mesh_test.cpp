@@ -1,7 +1,10 @@
+#include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSignalSpy>
 
@@ -123,6 +126,38 @@ TEST_F(ChatMeshTest, WithoutAnOpenChatNothingIsDrainedAndTheCursorWaits) {
     EXPECT_EQ(standin::lastArgs("KessalZarnikMeshDrainEventsJSON"), std::vector<std::string>{"0"});
     EXPECT_EQ(screen.noticeTexts(), std::vector<QString>{QStringLiteral("sim-desk joined Zarnik Link")});
     EXPECT_EQ(chat().state().meshLastSeq, 9);
+}
+
+// The drain's reply is parsed through the background: no drain is asked for while a parse runs, and the events
+// and the cursor apply once it is done.
+TEST_F(ChatMeshTest, TheDrainIsParsedAwayAndTheNextDrainWaitsForIt) {
+    screen.holdBackgroundJobs = true;
+    ASSERT_NO_FATAL_FAILURE(boot());
+    ASSERT_NO_FATAL_FAILURE(openThread(kSmallModel));
+    const auto runJobs = [this] {
+        for (const std::function<void()>& job : std::exchange(screen.backgroundJobs, {})) {
+            job();
+        }
+        QCoreApplication::processEvents();
+    };
+    runJobs();
+    const KessalJson reply = {
+        {"events", KessalJson::array({{{"type", "relay"}, {"device", "sim-desk"}, {"role", "user"}, {"text", "Hi"}}})},
+        {"last_seq", 3}};
+    ASSERT_EQ(standin::control(KessalJson{{"reply", {{"KessalZarnikMeshDrainEventsJSON", reply.dump()}}}}.dump()), 0);
+    chat().pollTick();
+    const int drains = standin::callCount("KessalZarnikMeshDrainEventsJSON");
+    EXPECT_TRUE(turns().empty()) << "nothing joins before the parse";
+    chat().pollTick();
+    EXPECT_EQ(standin::callCount("KessalZarnikMeshDrainEventsJSON"), drains) << "no drain while a parse runs";
+
+    runJobs();
+    ASSERT_EQ(turns().size(), 1u);
+    EXPECT_EQ(turns()[0]["user"], "Hi");
+    EXPECT_EQ(chat().state().meshLastSeq, 3);
+    ASSERT_EQ(standin::control(R"({"reply": {"KessalZarnikMeshDrainEventsJSON": null}})"), 0);
+    chat().pollTick();
+    EXPECT_EQ(standin::lastArgs("KessalZarnikMeshDrainEventsJSON"), std::vector<std::string>{"3"});
 }
 
 // A peer on the LAN can relay megabytes; the text joins the turns cut, with a mark, and its names cut too.

@@ -1,14 +1,17 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "chat/sentence_reactions.h"
 #include "chat_reply_fixture.h"
 #include "support/call_log_reading.h"
 #include "support/standin_control.h"
@@ -267,6 +270,152 @@ INSTANTIATE_TEST_SUITE_P(
                                          return state.projects.size() == 1 && state.projects[0].docCount == 1;
                                      }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The engine's stream record is parsed through the background: while a parse runs the poll reads no new record,
+// and a parse applies only while its reply still streams, with every byte the engine gave.
+TEST_F(ChatPollTest, TheStreamRecordIsParsedAwayAndAppliesOnlyWhileItsReplyStreams) {
+    screen.holdBackgroundJobs = true;
+    chat().setStateForTesting([](AIChatState& state) {
+        state.open = chat_session::LibraryChat{"library_1", "chat_1", kSmallModel, std::nullopt};
+        state.turns = KessalJson::array({{{"user", "Hi"}, {"assistant", ""}}});
+        state.streamTurnIndex = 0;
+        state.replyPhase = ReplyPhase::generating;
+    });
+    const auto stream = [](const std::string& text) {
+        control(KessalJson{{"reply", {{"KessalAIChatGetStreamJSON", KessalJson{{"seq", 1}, {"text", text}}.dump()}}}}
+                    .dump());
+    };
+    const auto runJobs = [this] {
+        for (const std::function<void()>& job : std::exchange(screen.backgroundJobs, {})) {
+            job();
+        }
+        QCoreApplication::processEvents();
+    };
+    const std::string first = "Hello \xC3\xA9\xF0\x9F\x98\x80";
+    control(R"({"reply": {"KessalAIGetTaskJSON": "{\"phase\": \"chat_generate\"}"}})");
+    stream(first);
+    chat().pollTick();
+    const int reads = standin::callCount("KessalAIChatGetStreamJSON");
+    EXPECT_EQ(turns()[0]["assistant"], "") << "the record is not applied before its parse";
+    stream("Hello world");
+    chat().pollTick();
+    EXPECT_EQ(standin::callCount("KessalAIChatGetStreamJSON"), reads) << "no read while a parse runs";
+
+    runJobs();
+    EXPECT_EQ(turns()[0]["assistant"], first);
+    EXPECT_EQ(turns()[0]["assistant_raw"], first);
+    chat().pollTick();
+    EXPECT_EQ(standin::callCount("KessalAIChatGetStreamJSON"), reads + 1);
+    // The reply ends before the parse of its newest record is done.
+    control(R"({"reply": {"KessalAIGetTaskJSON": "{\"phase\": \"idle\"}"}})");
+    chat().pollTick();
+    ASSERT_EQ(chat().state().replyPhase, ReplyPhase::idle);
+    runJobs();
+    EXPECT_EQ(turns()[0]["assistant"], first) << "a parse that lands after its reply is dropped";
+}
+
+// The save at a reply's end is written through the background. A write of the conversation that comes after it,
+// a save or the page's closing, writes it first, and the job, run later, writes nothing over the newer file.
+class ChatReplySaveTest : public ChatReplyTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ChatReplySaveTest, TheSaveAtAReplysEndRunsAwayAndALaterWriteComesAfterIt) {
+    const bool closing = GetParam();
+    screen.holdBackgroundJobs = true;
+    const auto runJobs = [this] {
+        for (const std::function<void()>& job : std::exchange(screen.backgroundJobs, {})) {
+            job();
+        }
+        QCoreApplication::processEvents();
+    };
+    ASSERT_NO_FATAL_FAILURE(boot());
+    ASSERT_NO_FATAL_FAILURE(openLibraryChat(kSmallModel));
+    runJobs();
+    const std::string question = "Tell me about the moon.";
+    const std::string reply = "The moon is grey.";
+    chat().setStateForTesting([&question](AIChatState& state) {
+        state.turns = KessalJson::array({{{"user", question}, {"assistant", ""}}});
+        state.streamTurnIndex = 0;
+        state.replyPhase = ReplyPhase::generating;
+    });
+    control(R"({"reply": {"KessalAIGetTaskJSON": "{\"phase\": \"chat_generate\"}"}})");
+    chat().pollTick();
+    runJobs();
+    control(KessalJson{
+        {"reply",
+         {{"KessalAIGetTaskJSON", KessalJson{{"phase", "idle"}, {"result", R"({"ok": true})"}}.dump()},
+          {"KessalAIChatGetHistoryJSON", KessalJson::array({{{"user", question}, {"assistant", reply}}}).dump()}}}}
+                .dump());
+    chat().pollTick();
+    // The parse of the history, then the save.
+    runJobs();
+    ASSERT_EQ(turns().size(), 1u);
+    EXPECT_EQ(turns()[0]["assistant"], reply);
+    ASSERT_FALSE(screen.backgroundJobs.empty());
+    EXPECT_FALSE(QFile::exists(chatFile())) << "the save waits for the background";
+
+    KessalJson expected = turns();
+    const std::vector<std::function<void()>> held = std::exchange(screen.backgroundJobs, {});
+    if (closing) {
+        closeChat();
+    } else {
+        chat().setStateForTesting([](AIChatState& state) {
+            KessalJson turns = state.turns;
+            turns.push_back({{"user", "And the sun?"}, {"assistant", "Bright."}});
+            state.turns = std::move(turns);
+        });
+        expected = turns();
+        chat().saveCurrentChat();
+    }
+    EXPECT_EQ(fileTurns(chatFile()), expected);
+    for (const std::function<void()>& job : held) {
+        job();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fileTurns(chatFile()), expected) << "the job wrote nothing over the newer file";
+}
+
+INSTANTIATE_TEST_SUITE_P(LaterWrites, ChatReplySaveTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Closing" : "ASave"); });
+
+// A thread's reply of more sentences than get reactions reacts, rings and stores reactions for its first ones only.
+TEST_F(ChatPollTest, AThreadReplyReactsToItsFirstSentencesOnly) {
+    ASSERT_NO_FATAL_FAILURE(boot());
+    ASSERT_NO_FATAL_FAILURE(openThread(kSmallModel));
+    const std::string question = "Tell me everything.";
+    chat().setStateForTesting([&question](AIChatState& state) {
+        state.turns = KessalJson::array({{{"user", question}, {"assistant", ""}}});
+        state.streamTurnIndex = 0;
+        state.replyPhase = ReplyPhase::generating;
+    });
+    std::string reply;
+    std::vector<std::string> sentences;
+    for (int index = 0; index < kMaxReactionsPerReply + 20; ++index) {
+        sentences.push_back("Sentence number " + std::to_string(index) + " is here.");
+        reply += sentences.back() + " ";
+    }
+    const auto force = [](const char* exportName, const KessalJson& value) {
+        control(KessalJson{{"reply", {{exportName, value.dump()}}}}.dump());
+    };
+    force("KessalAIGetTaskJSON", {{"phase", "chat_generate"}});
+    // Half the reply, then the whole.
+    force("KessalAIChatGetStreamJSON", {{"seq", 1}, {"text", reply.substr(0, reply.size() / 2)}});
+    chat().pollTick();
+    force("KessalAIChatGetStreamJSON", {{"seq", 2}, {"text", reply}});
+    chat().pollTick();
+    force("KessalAIGetTaskJSON", {{"phase", "idle"}, {"result", R"({"ok": true})"}});
+    force("KessalAIChatGetHistoryJSON", KessalJson::array({{{"user", question}, {"assistant", reply}}}));
+    chat().pollTick();
+
+    ASSERT_EQ(turns().size(), 1u);
+    EXPECT_EQ(turns()[0]["assistant"], reply);
+    const KessalJson& reactions = turns()[0]["reactions"];
+    ASSERT_EQ(reactions.size(), static_cast<std::size_t>(kMaxReactionsPerReply));
+    for (std::size_t index = 0; index < reactions.size(); ++index) {
+        EXPECT_EQ(reactions[index]["sentence"], sentences[index]) << index;
+    }
+    EXPECT_EQ(screen.bubbles.size(), static_cast<std::size_t>(kMaxReactionsPerReply));
+    EXPECT_EQ(fileTurns(threadFile()), turns());
+}
 
 TEST_F(ChatPollTest, ATaskReplyThatCannotBeReadSkipsTheTickAndIsLoggedOnce) {
     ASSERT_NO_FATAL_FAILURE(boot());

@@ -1,9 +1,12 @@
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -187,6 +190,41 @@ TEST_F(ChatSendRoadTest, ASaveThatFailsAtTheEndOfAReplyIsShownByTheSendRoadAndNo
         failure = error.message();
     }
     EXPECT_EQ(errorNotices(), std::vector<QString>{failure});
+    ASSERT_EQ(turns().size(), 1u);
+    EXPECT_NE(turns()[0]["assistant"], "");
+    EXPECT_FALSE(QFile::exists(threadFile()));
+}
+
+// Through the background, the failed save is shown once, by the send road's completion, when its job has run.
+TEST_F(ChatSendRoadTest, ASaveThatFailsInTheBackgroundIsShownByTheSendRoad) {
+    screen.holdBackgroundJobs = true;
+    const auto runJobs = [this] {
+        while (!screen.backgroundJobs.empty()) {
+            for (const std::function<void()>& job : std::exchange(screen.backgroundJobs, {})) {
+                job();
+            }
+            QCoreApplication::processEvents();
+        }
+    };
+    ASSERT_NO_FATAL_FAILURE(boot());
+    runJobs();
+    ASSERT_NO_FATAL_FAILURE(installModel(kSmallModel));
+    ASSERT_NO_FATAL_FAILURE(openThread(kSmallModel));
+    ASSERT_NO_FATAL_FAILURE(loadModel());
+    auto files = std::make_shared<FailingFiles>();
+    files->fails = [](const QString& operation, const QString& path) {
+        return operation == QStringLiteral("write") && path.endsWith(QStringLiteral("thread.json"));
+    };
+    folder().useFiles(files);
+    holdClock();
+    QFuture<void> sent = chat().sendWithText(QStringLiteral("Tell me about the moon."));
+    advanceClock(60'000);
+    chat().pollTick();
+    ASSERT_TRUE(settle(sent));
+    runJobs();
+
+    ASSERT_EQ(errorNotices().size(), 1u);
+    EXPECT_TRUE(errorNotices()[0].contains(QStringLiteral("thread.json"))) << errorNotices()[0].toStdString();
     ASSERT_EQ(turns().size(), 1u);
     EXPECT_NE(turns()[0]["assistant"], "");
     EXPECT_FALSE(QFile::exists(threadFile()));

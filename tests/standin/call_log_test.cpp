@@ -44,6 +44,33 @@ TEST_F(StandinCallLog, RecordsArgumentsAndResultsInOrder) {
     EXPECT_LE(log[0]["ms"].get<double>(), log[5]["ms"].get<double>());
 }
 
+// A long text argument or reply is logged as its head, cut before a character that would pass the cap, with its
+// length; a text of exactly the cap is logged whole.
+TEST_F(StandinCallLog, LogsTheHeadOfALongText) {
+    const uint64_t handle = createEngine();
+    const std::string h = std::to_string(handle);
+    // "é" takes the last byte under the cap and the first one past it.
+    const std::string straddling = std::string(64 * 1024 - 1, 'a') + "\xC3\xA9" + std::string(1000, 'b');
+    const std::string exact(64 * 1024, 'c');
+    call<KessalExport::KessalSetCharactersRoot>(handle, straddling.c_str());
+    call<KessalExport::KessalSetCharactersRoot>(handle, exact.c_str());
+    const std::string reply = nlohmann::json{{"text", std::string(200'000, 'd')}}.dump();
+    ASSERT_EQ(control(nlohmann::json{{"reply", {{"KessalAIChatGetStreamJSON", reply}}}}.dump()), 0);
+    char* owned = call<KessalExport::KessalAIChatGetStreamJSON>();
+    ASSERT_NE(owned, nullptr);
+    EXPECT_EQ(std::string(owned), reply) << "the caller gets every byte";
+    call<KessalExport::KessalAIFreeString>(owned);
+
+    const auto log = standin::callLog();
+    ASSERT_EQ(log.size(), 5u);
+    EXPECT_EQ(log[1]["args"],
+              nlohmann::json::array({h, nlohmann::json(std::string(64 * 1024 - 1, 'a')).dump() + " (cut, " +
+                                            std::to_string(straddling.size()) + " bytes)"}));
+    EXPECT_EQ(log[2]["args"], nlohmann::json::array({h, nlohmann::json(exact).dump()}));
+    EXPECT_EQ(log[3]["result"], nlohmann::json(nlohmann::json(reply.substr(0, 64 * 1024)).dump() + " (cut, " +
+                                               std::to_string(reply.size()) + " bytes)"));
+}
+
 TEST_F(StandinCallLog, NamesTheCallingThread) {
     call<KessalExport::KessalEngineCreate>();
     std::thread([] { call<KessalExport::KessalEngineCreate>(); }).join();

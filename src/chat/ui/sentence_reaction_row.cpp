@@ -7,6 +7,8 @@
 #include <QTextDocument>
 
 #include "app/packaged_assets.h"
+#include "app/shown_text.h"
+#include "chat/sentence_reactions.h"
 #include "engine/json_member.h"
 #include "engine/kessal_json.h"
 
@@ -21,7 +23,10 @@ constexpr int kTopBottom = 4;
 
 SentenceReactionRow::SentenceReactionRow(const KessalJson& reactions, QWidget* parent) : QWidget(parent) {
     if (reactions.is_array()) {
-        for (const KessalJson& reaction : reactions) {
+        // A file may hold more reactions than a reply gets: the first ones show.
+        const std::size_t shown = std::min(reactions.size(), static_cast<std::size_t>(kMaxReactionsPerReply));
+        for (std::size_t index = 0; index < shown; ++index) {
+            const KessalJson& reaction = reactions[index];
             auto* item = new QLabel(this);
             item->setFixedSize(kSide, kSide);
             const QString file = json_member::textAt(reaction, "emoji_file").value_or(QString());
@@ -30,7 +35,7 @@ SentenceReactionRow::SentenceReactionRow(const KessalJson& reactions, QWidget* p
                 item->setPixmap(image.scaled(kSide, kSide, Qt::KeepAspectRatio, Qt::SmoothTransformation));
             }
             // The sentence comes from the reply: shown as plain text.
-            const QString sentence = json_member::textAt(reaction, "sentence").value_or(QString());
+            const QString sentence = shown_text::label(json_member::textAt(reaction, "sentence").value_or(QString()));
             if (!sentence.isEmpty()) {
                 item->setToolTip(Qt::convertFromPlainText(sentence, Qt::WhiteSpaceNormal));
             }

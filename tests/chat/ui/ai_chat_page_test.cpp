@@ -196,6 +196,8 @@ TEST_F(AIChatPageTest, AReplyLongerThanABubbleShowsItsHeadAndCopiesWhole) {
     force("KessalAIGetTaskJSON", {{"phase", "chat_generate"}});
     force("KessalAIChatGetStreamJSON", {{"seq", 1}, {"phase", "generate"}, {"detail", ""}, {"text", reply}});
     chat->controller().pollTick();
+    // The stream record is parsed away from the UI thread.
+    ASSERT_TRUE(waitFor([chat] { return !chat->controller().state().turns.at(0).value("assistant", "").empty(); }));
     settle();
     force("KessalAIGetTaskJSON", {{"phase", "idle"}});
     chat->controller().setStateForTesting([](AIChatState& state) {

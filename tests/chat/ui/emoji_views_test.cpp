@@ -1,4 +1,5 @@
 #include <optional>
+#include <string>
 
 #include <QLabel>
 #include <QTextDocument>
@@ -6,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/shown_text.h"
+#include "chat/sentence_reactions.h"
 #include "chat/ui/sentence_reaction_row.h"
 #include "engine/kessal_json.h"
 #include "persona/ui/emoji_pop_in.h"
@@ -81,6 +84,23 @@ TEST(SentenceReactionRow, EachRecordIsAnImageWithItsSentenceAsPlainTooltip) {
     }
     row.resize(440, row.heightForWidth(440));
     saveWidgetShot(row, "sentence_reaction_row");
+}
+
+// A file may hold more reactions than a reply gets, and a sentence of megabytes: the row shows the first
+// reactions, each sentence cut where it is shown.
+TEST(SentenceReactionRow, ShowsTheFirstReactionsOfALongListWithTheirSentencesCut) {
+    const std::string longSentence(200'000, 'w');
+    KessalJson reactions = KessalJson::array();
+    for (int index = 0; index < kMaxReactionsPerReply + 50; ++index) {
+        reactions.push_back({{"sentence", index == 0 ? longSentence : "Sentence " + std::to_string(index)},
+                             {"emoji_file", "neutral_face_3d.png"}});
+    }
+    SentenceReactionRow row(reactions);
+    ASSERT_EQ(row.items().size(), static_cast<std::size_t>(kMaxReactionsPerReply));
+    EXPECT_EQ(row.findChildren<QLabel*>().size(), kMaxReactionsPerReply);
+    EXPECT_EQ(plainTip(row.items()[0]), shown_text::label(QString::fromStdString(longSentence)));
+    EXPECT_EQ(plainTip(row.items().back()),
+              QString::fromStdString("Sentence " + std::to_string(kMaxReactionsPerReply - 1)));
 }
 
 TEST(SentenceReactionRow, NoReactionsTakeNoRoomAndManyWrapAtTheWidth) {
