@@ -112,6 +112,8 @@ TEST_F(AIChatPageTest, AFolderViewBuiltWhenItFirstShowsListsTheOpenLibrarysChats
     const QString library = QString::fromStdString(KessalEngine::instance().ragCreateProject("Notes"));
     ASSERT_FALSE(library.isEmpty());
     AIProjectStorage::saveChat("chat_1", library, "org/small", QStringLiteral("Small"), KessalJson::array(), nullptr);
+    chat->controller().refreshAll();
+    ASSERT_TRUE(waitFor([chat] { return chat->controller().state().projects.size() == 1; }));
     chat->navigation().openFolder(library);
     ASSERT_TRUE(waitFor([chat] { return chat->controller().state().projectChats.size() == 1; }));
     settle();
