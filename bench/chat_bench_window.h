@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QLabel>
 #include <QString>
 #include <QTemporaryDir>
@@ -14,6 +15,7 @@
 #include "app/zozizadivo_storage.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_json.h"
+#include "engine/kessal_reply.h"
 #include "widgets/app_navigator.h"
 #include "widgets/app_notice_host.h"
 #include "widgets/app_route_observer.h"
@@ -48,21 +50,41 @@ inline KessalJson someTurns(int count) {
     return turns;
 }
 
-// A temporary save folder for the storage layer and the engine, holding one library, "Notes".
+// A save folder for the storage layer and the engine, holding one library, "Notes": a temporary one, or the given
+// folder kept from an earlier run (its first library is reused; filled() tells whether a run filled it).
 class ChatBenchSaveFolder {
 public:
-    ChatBenchSaveFolder() {
-        QDir().mkpath(m_dir.path() + "/documents/zozizadivo");
-        ZozizadivoStorage::setRootForTesting(m_dir.path() + "/documents/zozizadivo", m_dir.path() + "/documents");
+    explicit ChatBenchSaveFolder(const QString& kept = {}) {
+        const QString root = kept.isEmpty() ? m_dir.path() : kept;
+        QDir().mkpath(root + "/documents/zozizadivo");
+        ZozizadivoStorage::setRootForTesting(root + "/documents/zozizadivo", root + "/documents");
         KessalEngine& engine = KessalEngine::instance();
         engine.setAIStorageRoot(ZozizadivoStorage::modelsDir().toStdString());
-        m_library = QString::fromStdString(engine.ragCreateProject("Notes"));
+        m_filledMark = kept.isEmpty() ? QString() : root + "/filled";
+        if (!m_filledMark.isEmpty() && QFile::exists(m_filledMark)) {
+            for (const KessalJson& row : engine.ragListProjects()) {
+                m_library = QString::fromStdString(row.value("id", std::string()));
+                break;
+            }
+        }
+        if (m_library.isEmpty()) {
+            m_library = QString::fromStdString(engine.ragCreateProject("Notes"));
+        }
     }
     const QString& library() const { return m_library; }
+    // Whether a kept folder was filled by an earlier run; markFilled() notes that this run filled it.
+    bool filled() const { return !m_filledMark.isEmpty() && QFile::exists(m_filledMark); }
+    void markFilled() const {
+        if (!m_filledMark.isEmpty()) {
+            QFile mark(m_filledMark);
+            mark.open(QIODevice::WriteOnly);
+        }
+    }
 
 private:
     QTemporaryDir m_dir;
     QString m_library;
+    QString m_filledMark;
 };
 
 // The navigator inside the notice host, shown, with a plain home page.

@@ -119,7 +119,11 @@ int main(int argc, char** argv) {
 
     AIChatController& chat = page->controller();
     page->navigation().openFolder(library);
-    waitUntil([&chat, &library] { return chat.state().projectId() == library; });
+    // The library's chats are read in the background after it opens.
+    waitUntil([&chat, &library] {
+        return chat.state().projectId() == library &&
+               listed<AIProjectChatSummary>(chat.state().projectChats, QStringLiteral("chat_1")).has_value();
+    });
     const auto chatRow = listed<AIProjectChatSummary>(chat.state().projectChats, QStringLiteral("chat_1"));
     if (!chatRow) {
         std::fprintf(stderr, "the library chat is not listed\n");

@@ -4,11 +4,14 @@
 // page's refresh and a paint) at several lengths of the reply. The engine's task and stream records are the
 // stand-in's, forced through its control export, so the page's own poll applies each chunk.
 //
-//   chat_page_bench [threads = 10000] [chats = 10000]
+//   chat_page_bench [threads = 10000] [chats = 10000] [kept save folder]
+//
+// A kept save folder is filled on the first run and reused by later ones with the same counts.
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -58,28 +61,48 @@ int standinControl(const KessalJson& request) {
     return control(request.dump().c_str());
 }
 
-// The longest time the event loop went without running a 1 ms timer: the UI thread's longest stall.
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The longest time the event loop went without running a 1 ms timer: the UI thread's longest stall. On a shared
+// machine a stall's wall time also holds the time the thread waited for a core; its CPU time does not.
 class StallWatch : public QObject {
 public:
     StallWatch() {
         m_timer.setInterval(1);
         m_timer.setTimerType(Qt::PreciseTimer);
-        connect(&m_timer, &QTimer::timeout, this, [this] { m_longest = std::max(m_longest, m_sinceTick.restart()); });
+        connect(&m_timer, &QTimer::timeout, this, [this] { lap(); });
     }
     void start() {
         m_longest = 0;
+        m_longestCpu = 0;
         m_sinceTick.start();
+        m_cpuAtTick = threadCpuMs();
         m_timer.start();
     }
-    qint64 stop() {
+    void stop() {
         m_timer.stop();
-        return std::max(m_longest, m_sinceTick.elapsed());
+        lap();
     }
+    qint64 longestMs() const { return m_longest; }
+    double longestCpuMs() const { return m_longestCpu; }
 
 private:
+    void lap() {
+        m_longest = std::max(m_longest, m_sinceTick.restart());
+        const double cpu = threadCpuMs();
+        m_longestCpu = std::max(m_longestCpu, cpu - m_cpuAtTick);
+        m_cpuAtTick = cpu;
+    }
+
     QTimer m_timer;
     QElapsedTimer m_sinceTick;
+    double m_cpuAtTick = 0;
     qint64 m_longest = 0;
+    double m_longestCpu = 0;
 };
 
 void fillSaveFolder(const QString& library, int threads, int chats) {
@@ -159,13 +182,18 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int threads = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
     const int chats = argc > 2 ? std::max(0, std::atoi(argv[2])) : 10000;
-    ChatBenchSaveFolder save;
+    const ChatBenchSaveFolder save(argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString());
     const QString& library = save.library();
-    QElapsedTimer filling;
-    filling.start();
-    fillSaveFolder(library, threads, chats);
-    std::printf("save folder: %d threads, %d chats of one library, written in %lld ms\n", threads, chats,
-                static_cast<long long>(filling.elapsed()));
+    if (save.filled()) {
+        std::printf("save folder: %d threads, %d chats of one library, kept from an earlier run\n", threads, chats);
+    } else {
+        QElapsedTimer filling;
+        filling.start();
+        fillSaveFolder(library, threads, chats);
+        save.markFilled();
+        std::printf("save folder: %d threads, %d chats of one library, written in %lld ms\n", threads, chats,
+                    static_cast<long long>(filling.elapsed()));
+    }
     std::fflush(stdout);
 
     ChatBenchWindow window;
@@ -178,18 +206,23 @@ int main(int argc, char** argv) {
     opening.start();
     auto* page = new AIChatPage;
     navigator->push(RouteKind::Page, page, AppNavigator::Transition::None, "chat");
+    const qint64 builtMs = opening.elapsed();
     AIChatController& chat = page->controller();
     const bool listed = waitUntil(
         [&chat, threads] { return !chat.state().loading && static_cast<int>(chat.state().threads.size()) == threads; });
     const qint64 listedMs = opening.elapsed();
     runFor(500);
-    const qint64 openStall = stalls.stop();
+    stalls.stop();
+    const qint64 openStall = stalls.longestMs();
     if (!listed) {
         std::fprintf(stderr, "the threads were not listed\n");
         return 1;
     }
-    std::printf("page open: lists shown after %lld ms, longest UI stall %lld ms\n", static_cast<long long>(listedMs),
-                static_cast<long long>(openStall));
+    std::printf(
+        "page open: built and pushed in %lld ms, lists shown after %lld ms, longest UI stall %lld ms (UI-thread CPU "
+        "of the longest: %.0f ms)\n",
+        static_cast<long long>(builtMs), static_cast<long long>(listedMs), static_cast<long long>(openStall),
+        stalls.longestCpuMs());
     std::fflush(stdout);
 
     page->navigation().openZarnikThread(chat.state().threads.front());
@@ -201,8 +234,9 @@ int main(int argc, char** argv) {
     const ChunkFigures chunk = streamIntoThread(*page, window.window());
     std::printf("chunk ms with %d threads: token 1-10 %.2f, token 791-800 %.2f, token 3991-4000 %.2f, longest %lld\n",
                 threads, chunk.firstMs, chunk.cutMs, chunk.lastMs, static_cast<long long>(chunk.longestMs));
-    std::printf("page threads=%d open-stall-ms=%lld chunk-ms first=%.2f cut=%.2f last=%.2f\n", threads,
-                static_cast<long long>(openStall), chunk.firstMs, chunk.cutMs, chunk.lastMs);
+    std::printf("page threads=%d open-stall-ms=%lld open-stall-cpu-ms=%.0f chunk-ms first=%.2f cut=%.2f last=%.2f\n",
+                threads, static_cast<long long>(openStall), stalls.longestCpuMs(), chunk.firstMs, chunk.cutMs,
+                chunk.lastMs);
     navigator->pop();
     runFor(100);
     return 0;

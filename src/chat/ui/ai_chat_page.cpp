@@ -105,44 +105,22 @@ AIChatPage::AIChatPage(KessalEngine& engine, QWidget* parent) : QWidget(parent) 
     m_sideHome = makeHomeView();
     m_sideBanner = new EmbedderBanner([this] { m_housekeeping->downloadEmbedder(); }, false);
     m_sideHome->setEmbedderBanner(m_sideBanner);
-    m_sideFolder = makeFolderView(true);
     m_navStack->addWidget(m_sideHome);
-    m_navStack->addWidget(m_sideFolder);
     navLayout->addWidget(m_navStack);
     row->addWidget(m_navPanel);
 
     m_main = new QStackedWidget(this);
     m_spinner = new QLabel(QStringLiteral("Loading…"), m_main);
     m_spinner->setAlignment(Qt::AlignCenter);
-    m_conversation = new ConversationView([this](const QString& text) { return m_chat->submitInput(text); }, m_main);
-    connect(m_conversation, &ConversationView::panelToggleRequested, this,
-            [this](int turn) { m_chat->toggleRagPanel(turn); });
-    connect(m_conversation, &ConversationView::panelFullViewRequested, this, [this](int turn) {
-        const KessalJson& turns = m_chat->state().turns;
-        if (turn < 0 || turn >= static_cast<int>(turns.size())) {
-            return;
-        }
-        const ChatTurn shown = ChatTurn::fromJson(turns[turn]);
-        if (const KessalJson* hits = shown.ragHits()) {
-            showRagHitsSheet(this, *hits,
-                             m_chat->state().inZarnikChat() ? RetrievalLane::thread : RetrievalLane::library,
-                             QStringLiteral("Chunks used for this reply"));
-        }
-    });
-    connect(m_conversation, &ConversationView::copyWholeReplyRequested, this, [this](int turn) {
-        QGuiApplication::clipboard()->setText(conversation_rules::wholeReply(m_chat->state(), turn));
-    });
     m_pickHint = new QLabel(m_main);
     m_pickHint->setAlignment(Qt::AlignCenter);
     m_pickHint->setStyleSheet(
         QStringLiteral("color: %1;").arg(AppColors::css(AppColors::withAlpha(AppColors::kWhite, 0.5))));
-    m_fullFolder = makeFolderView(false);
     m_mainHome = makeHomeView();
     m_mainBanner = new EmbedderBanner([this] { m_housekeeping->downloadEmbedder(); }, false);
     m_mainHome->setEmbedderBanner(m_mainBanner);
     for (QWidget* area :
-         {static_cast<QWidget*>(m_spinner), static_cast<QWidget*>(m_conversation), static_cast<QWidget*>(m_pickHint),
-          static_cast<QWidget*>(m_fullFolder), static_cast<QWidget*>(m_mainHome)}) {
+         {static_cast<QWidget*>(m_spinner), static_cast<QWidget*>(m_pickHint), static_cast<QWidget*>(m_mainHome)}) {
         m_main->addWidget(area);
     }
     row->addWidget(m_main, 1);
@@ -190,6 +168,41 @@ ChatHomeView* AIChatPage::makeHomeView() {
     return home;
 }
 
+ConversationView* AIChatPage::conversationView() {
+    if (m_conversation != nullptr) {
+        return m_conversation;
+    }
+    m_conversation = new ConversationView([this](const QString& text) { return m_chat->submitInput(text); });
+    connect(m_conversation, &ConversationView::panelToggleRequested, this,
+            [this](int turn) { m_chat->toggleRagPanel(turn); });
+    connect(m_conversation, &ConversationView::panelFullViewRequested, this, [this](int turn) {
+        const KessalJson& turns = m_chat->state().turns;
+        if (turn < 0 || turn >= static_cast<int>(turns.size())) {
+            return;
+        }
+        const ChatTurn shown = ChatTurn::fromJson(turns[turn]);
+        if (const KessalJson* hits = shown.ragHits()) {
+            showRagHitsSheet(this, *hits,
+                             m_chat->state().inZarnikChat() ? RetrievalLane::thread : RetrievalLane::library,
+                             QStringLiteral("Chunks used for this reply"));
+        }
+    });
+    connect(m_conversation, &ConversationView::copyWholeReplyRequested, this, [this](int turn) {
+        QGuiApplication::clipboard()->setText(conversation_rules::wholeReply(m_chat->state(), turn));
+    });
+    m_main->addWidget(m_conversation);
+    return m_conversation;
+}
+
+ChatFolderView* AIChatPage::folderView(bool sideForm) {
+    ChatFolderView*& view = sideForm ? m_sideFolder : m_fullFolder;
+    if (view == nullptr) {
+        view = makeFolderView(sideForm);
+        (sideForm ? m_navStack : m_main)->addWidget(view);
+    }
+    return view;
+}
+
 ChatFolderView* AIChatPage::makeFolderView(bool sideForm) {
     ChatFolderActions actions;
     actions.goHome = [this] { m_navigation->goHome(); };
@@ -213,22 +226,33 @@ void AIChatPage::refresh() {
     const bool sideFolder = chat_page::navPanelFor(state) == chat_page::NavPanel::folderView;
     const chat_page::MainArea mainArea = chat_page::mainAreaFor(state, wide);
     m_navPanel->setVisible(panelShown);
-    m_navStack->setCurrentWidget(sideFolder ? static_cast<QWidget*>(m_sideFolder) : static_cast<QWidget*>(m_sideHome));
+    // The folder views and the conversation are built when they first show; once built they follow every change.
+    if (panelShown && sideFolder) {
+        folderView(true);
+    }
+    if (mainArea == chat_page::MainArea::folderView) {
+        folderView(false);
+    }
+    m_navStack->setCurrentWidget(sideFolder && m_sideFolder != nullptr ? static_cast<QWidget*>(m_sideFolder)
+                                                                       : static_cast<QWidget*>(m_sideHome));
     const bool downloading = chat_page::embedderDownloading(state);
     m_sideBanner->setDownloading(downloading);
     m_mainBanner->setDownloading(downloading);
     refreshHome(*m_sideHome, m_sideHomeRows, panelShown && !sideFolder, state);
     refreshHome(*m_mainHome, m_mainHomeRows, mainArea == chat_page::MainArea::homeView, state);
     m_plexHost->setModels(state.catalog);
-    m_sideFolder->setState(state);
-    m_fullFolder->setState(state);
+    for (ChatFolderView* folder : {m_sideFolder, m_fullFolder}) {
+        if (folder != nullptr) {
+            folder->setState(state);
+        }
+    }
     m_pickHint->setText(chat_page::pickHint(state));
     switch (mainArea) {
         case chat_page::MainArea::spinner:
             m_main->setCurrentWidget(m_spinner);
             break;
         case chat_page::MainArea::chatArea:
-            m_conversation->setState(state, state.plexClientConnected);
+            conversationView()->setState(state, state.plexClientConnected);
             refreshChrome();
             m_main->setCurrentWidget(m_conversation);
             break;

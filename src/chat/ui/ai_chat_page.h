@@ -44,6 +44,9 @@ protected:
 private:
     QWidget* buildAppBar();
     ChatFolderView* makeFolderView(bool sideForm);
+    // The folder view of the side panel or of the main area, and the conversation view, built on first use.
+    ChatFolderView* folderView(bool sideForm);
+    ConversationView* conversationView();
     ChatHomeView* makeHomeView();
     void refresh();
     void refreshAppBar();

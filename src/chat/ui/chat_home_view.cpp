@@ -154,6 +154,7 @@ void ChatHomeView::setEmbedderBanner(QWidget* banner) {
 void ChatHomeView::setState(const AIChatState& state) {
     m_threads = state.threads;
     std::vector<ChatCard> threads;
+    threads.reserve(state.threads.size());
     for (const AIZarnikThreadSummary& thread : state.threads) {
         const chat_page::CardText text = chat_page::threadCard(thread);
         // What a running reply writes into may not go meanwhile.

@@ -11,10 +11,14 @@
 
 #include "app/shown_text.h"
 #include "chat/ai_chat_controller.h"
+#include "chat/ai_chat_navigation.h"
+#include "chat/ai_project_storage.h"
 #include "chat/ai_zarnik_thread_storage.h"
 #include "chat/ui/ai_chat_page.h"
 #include "chat/ui/chat_bubble.h"
+#include "chat/ui/chat_folder_view.h"
 #include "chat/ui/chat_home_view.h"
+#include "chat/ui/chat_tile_list.h"
 #include "chat/ui/conversation_list.h"
 #include "chat/ui/conversation_turn_row.h"
 #include "chat/ui/conversation_view.h"
@@ -99,6 +103,35 @@ TEST_F(AIChatPageTest, FromSevenHundredTwentyOnTheHomeTabsSitBesideTheHint) {
     settle();
     EXPECT_TRUE(widgetsPastRightEdge(host).isEmpty());
     saveWidgetShot(host, "chat_page_440");
+}
+
+TEST_F(AIChatPageTest, AFolderViewBuiltWhenItFirstShowsListsTheOpenLibrarysChats) {
+    AIChatPage* chat = openPage(1280);
+    EXPECT_EQ(chat->findChild<ChatFolderView*>(), nullptr) << "no folder view is built at home";
+    EXPECT_EQ(chat->findChild<ConversationView*>(), nullptr) << "no conversation is built at home";
+    const QString library = QString::fromStdString(KessalEngine::instance().ragCreateProject("Notes"));
+    ASSERT_FALSE(library.isEmpty());
+    AIProjectStorage::saveChat("chat_1", library, "org/small", QStringLiteral("Small"), KessalJson::array(), nullptr);
+    chat->controller().refreshAll();
+    ASSERT_TRUE(waitFor([chat] { return chat->controller().state().projects.size() == 1; }));
+    chat->navigation().openFolder(library);
+    ASSERT_TRUE(waitFor([chat] { return chat->controller().state().projectChats.size() == 1; }));
+    settle();
+    const auto tilesOf = [](QWidget* area) {
+        auto* folder = qobject_cast<ChatFolderView*>(area);
+        auto* tiles = folder != nullptr ? folder->findChild<ChatTileList*>() : nullptr;
+        return tiles != nullptr && tiles->isVisible() ? tiles->model()->rowCount() : -1;
+    };
+    auto* panel = chat->findChild<QWidget*>("chatNavPanel");
+    ASSERT_NE(panel, nullptr);
+    QStackedWidget* side = panel->findChild<QStackedWidget*>();
+    ASSERT_NE(side, nullptr);
+    EXPECT_EQ(tilesOf(side->currentWidget()), 1) << "the side panel's folder view, built as the library opened";
+
+    // The one-column folder view is built as the window narrows; it shows what the state held before.
+    host.resize(440, 800);
+    settle();
+    EXPECT_EQ(tilesOf(mainArea(*chat)), 1);
 }
 
 TEST_F(AIChatPageTest, BackAtHomeClosesThePage) {
