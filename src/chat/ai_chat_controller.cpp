@@ -17,6 +17,7 @@
 
 #include "app/ai_engine_boot.h"
 #include "app/storage_error.h"
+#include "app/zozizadivo_storage.h"
 #include "chat/ai_chat_generate_wait.h"
 #include "chat/ai_chat_lookups.h"
 #include "chat/ai_chat_mesh.h"
@@ -530,7 +531,8 @@ void AIChatController::completeReply(const KessalJson& task, bool showFailure) {
             Read read;
             try {
                 if (stream) {
-                    read.finalText = json_member::stringAt(kessal_reply::objectReplyOfBytes(stream), "text").value_or(std::string());
+                    read.finalText =
+                        json_member::stringAt(kessal_reply::objectReplyOfBytes(stream), "text").value_or(std::string());
                 }
                 read.history = kessal_reply::historyOfBytes(history);
             } catch (...) {
