@@ -51,6 +51,19 @@ constexpr std::chrono::seconds kNoticeDuration{4};
 // what the user chose since.
 bool g_autoRelayDefaultApplied = false;
 
+// An engine record that could not be parsed: parsed at once, it skips the tick as any other failure does;
+// parsed through the background, it is logged under its edge.
+void unreadable(const std::exception_ptr& failure, bool away, EdgeFailureLog& log, const char* edge) {
+    if (!away) {
+        std::rethrow_exception(failure);
+    }
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        log.failed(edge, error);
+    }
+}
+
 QString text(const std::string& utf8) {
     return QString::fromStdString(utf8);
 }
@@ -825,15 +838,7 @@ void AIChatController::applyStreamChunk() {
                 m_poll.failures().succeeded(kStreamEdge);
                 return;
             }
-            // At once, an unreadable record skips the tick as any other.
-            if (!away) {
-                std::rethrow_exception(parsed.failure);
-            }
-            try {
-                std::rethrow_exception(parsed.failure);
-            } catch (const std::exception& error) {
-                m_poll.failures().failed(kStreamEdge, error);
-            }
+            unreadable(parsed.failure, away, m_poll.failures(), kStreamEdge);
         });
 }
 
@@ -1043,15 +1048,7 @@ void AIChatController::drainMeshEvents() {
                 m_poll.failures().succeeded(kDrainEdge);
                 return;
             }
-            // At once, an unreadable reply skips the tick as any other.
-            if (!away) {
-                std::rethrow_exception(parsed.failure);
-            }
-            try {
-                std::rethrow_exception(parsed.failure);
-            } catch (const std::exception& error) {
-                m_poll.failures().failed(kDrainEdge, error);
-            }
+            unreadable(parsed.failure, away, m_poll.failures(), kDrainEdge);
         });
 }
 
