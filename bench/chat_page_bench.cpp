@@ -21,7 +21,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
-#include <QLibrary>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -34,7 +33,6 @@
 #include "chat_bench_window.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_json.h"
-#include "engine/kessal_library.h"
 #include "widgets/app_navigator.h"
 #include "widgets/app_notice_host.h"
 #include "widgets/app_route_observer.h"
@@ -42,24 +40,6 @@
 namespace {
 
 constexpr const char* kRepo = "HuggingFaceTB/SmolLM2-135M-Instruct";
-
-// The stand-in's control export, in the library instance the binding loads.
-int standinControl(const KessalJson& request) {
-    using ControlFn = int (*)(const char*);
-    static QLibrary library(QString::fromStdString(KessalLibrary::defaultPath()));
-    static const auto control = [] {
-        if (!library.load()) {
-            std::fprintf(stderr, "cannot load the stand-in: %s\n", qPrintable(library.errorString()));
-            std::exit(1);
-        }
-        return reinterpret_cast<ControlFn>(library.resolve("ZzStandinControl"));
-    }();
-    if (control == nullptr) {
-        std::fprintf(stderr, "the engine library is not the stand-in\n");
-        std::exit(1);
-    }
-    return control(request.dump().c_str());
-}
 
 double threadCpuMs() {
     timespec now{};

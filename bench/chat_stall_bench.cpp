@@ -19,7 +19,6 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFileInfo>
-#include <QLibrary>
 
 #include "chat/ai_chat_controller.h"
 #include "chat/ai_chat_mesh.h"
@@ -30,29 +29,11 @@
 #include "chat/ui/conversation_view.h"
 #include "chat_bench_window.h"
 #include "engine/kessal_json.h"
-#include "engine/kessal_library.h"
 
 namespace {
 
 constexpr const char* kRepo = "HuggingFaceTB/SmolLM2-135M-Instruct";
 constexpr int kPolls = 100;
-
-// The stand-in's control export, in the library instance the binding loads.
-void standinControl(const KessalJson& request) {
-    using ControlFn = int (*)(const char*);
-    static QLibrary library(QString::fromStdString(KessalLibrary::defaultPath()));
-    static const auto control = [] {
-        if (!library.load()) {
-            std::fprintf(stderr, "cannot load the stand-in: %s\n", qPrintable(library.errorString()));
-            std::exit(1);
-        }
-        return reinterpret_cast<ControlFn>(library.resolve("ZzStandinControl"));
-    }();
-    if (control == nullptr || control(request.dump().c_str()) != 0) {
-        std::fprintf(stderr, "the stand-in refused the control\n");
-        std::exit(1);
-    }
-}
 
 void forceReply(const char* exportName, const KessalJson& reply) {
     standinControl({{"reply", {{exportName, reply.is_null() ? reply : KessalJson(reply.dump())}}}});

@@ -16,7 +16,22 @@
 #include "chat_reply_fixture.h"
 #include "support/failing_files.h"
 
-class ChatSendRoadTest : public ChatReplyTest {};
+class ChatSendRoadTest : public ChatReplyTest {
+protected:
+    // Every write of the thread's file fails; a message is sent and the engine's reply ends, polled once.
+    QFuture<void> sendWhileThreadWritesFail() {
+        auto files = std::make_shared<FailingFiles>();
+        files->fails = [](const QString& operation, const QString& path) {
+            return operation == QStringLiteral("write") && path.endsWith(QStringLiteral("thread.json"));
+        };
+        folder().useFiles(files);
+        holdClock();
+        QFuture<void> sent = chat().sendWithText(QStringLiteral("Tell me about the moon."));
+        advanceClock(60'000);
+        chat().pollTick();
+        return sent;
+    }
+};
 
 TEST_F(ChatSendRoadTest, AReplyStreamsIntoItsTurnAndEndsAsTheEnginesHistoryWithItsMetricsSaved) {
     ASSERT_NO_FATAL_FAILURE(readyThread());
@@ -170,15 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Lanes, ChatReactionLaneTest, ::testing::Bool(),
 
 TEST_F(ChatSendRoadTest, ASaveThatFailsAtTheEndOfAReplyIsShownByTheSendRoadAndNotByThePoll) {
     ASSERT_NO_FATAL_FAILURE(readyThread());
-    auto files = std::make_shared<FailingFiles>();
-    files->fails = [](const QString& operation, const QString& path) {
-        return operation == QStringLiteral("write") && path.endsWith(QStringLiteral("thread.json"));
-    };
-    folder().useFiles(files);
-    holdClock();
-    QFuture<void> sent = chat().sendWithText(QStringLiteral("Tell me about the moon."));
-    advanceClock(60'000);
-    chat().pollTick();
+    QFuture<void> sent = sendWhileThreadWritesFail();
     EXPECT_TRUE(screen.notices.empty());
     ASSERT_TRUE(settle(sent));
 
@@ -211,15 +218,7 @@ TEST_F(ChatSendRoadTest, ASaveThatFailsInTheBackgroundIsShownByTheSendRoad) {
     ASSERT_NO_FATAL_FAILURE(installModel(kSmallModel));
     ASSERT_NO_FATAL_FAILURE(openThread(kSmallModel));
     ASSERT_NO_FATAL_FAILURE(loadModel());
-    auto files = std::make_shared<FailingFiles>();
-    files->fails = [](const QString& operation, const QString& path) {
-        return operation == QStringLiteral("write") && path.endsWith(QStringLiteral("thread.json"));
-    };
-    folder().useFiles(files);
-    holdClock();
-    QFuture<void> sent = chat().sendWithText(QStringLiteral("Tell me about the moon."));
-    advanceClock(60'000);
-    chat().pollTick();
+    QFuture<void> sent = sendWhileThreadWritesFail();
     ASSERT_TRUE(settle(sent));
     runJobs();
 
