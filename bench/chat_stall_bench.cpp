@@ -1,6 +1,7 @@
 // The longest stall of the UI thread while the open library chat of the page as composed takes what the engine and
 // the peers send: one mesh drain of 256 relayed texts of 40 KB each, then a reply of 10 MB streamed in 100 polls
-// and finished (the engine's history holding the whole reply, which the page merges and saves). The engine's
+// and finished (the engine's history holding the whole reply, which the page merges and saves); the reply is sent
+// through the send road, whose wait steps run beside the poll as in the app. The engine's
 // records are the stand-in's, forced through its control export outside the timed part, so the page's own poll
 // reads, parses and applies them. Each poll the bench calls (the poll, a paint, the posted events) is timed whole,
 // and so is every event the UI thread handles after it (the page's own poll timer, the results the background
@@ -145,16 +146,21 @@ struct StreamFigures {
 
 StreamFigures streamReply(AIChatController& chat, QWidget& window, std::size_t bytes) {
     const std::string question = "Tell me everything.";
-    chat.setStateForTesting([&question](AIChatState& state) {
-        KessalJson turns = state.turns;
-        turns.push_back({{"user", question}, {"assistant", ""}});
-        state.streamTurnIndex = static_cast<int>(turns.size()) - 1;
-        state.replyPhase = ReplyPhase::generating;
-        state.turns = std::move(turns);
-    });
+    // The reply is asked for through the send road, as the input asks, so that its wait runs as in the app: the
+    // stand-in reports the model loaded and takes the request without generating; from then on its task, stream
+    // and history records are the bench's.
+    standinControl(
+        {{"reply", {{"KessalAIChatGetStatusJSON", R"({"loaded": true})"}}},
+         {"fail", {{"KessalAIChatGenerate", {{"status", 0}}}, {"KessalAIChatGenerateEx", {{"status", 0}}}}}});
+    chat.pollTick();
+    chat.sendWithText(QString::fromStdString(question));
     forceReply("KessalAIGetTaskJSON", {{"phase", "chat_generate"}});
     chat.pollTick();
     runFor(200);
+    if (!chat.state().replyRunning()) {
+        std::fprintf(stderr, "the reply did not start\n");
+        std::exit(1);
+    }
     const std::string reply = replyText(bytes);
     StreamFigures out;
     for (int poll = 1; poll <= kPolls; ++poll) {
@@ -181,9 +187,12 @@ StreamFigures streamReply(AIChatController& chat, QWidget& window, std::size_t b
                             }));
     out.finishWholeMs = whole.elapsed();
     runFor(200);
-    forceReply("KessalAIGetTaskJSON", nullptr);
-    forceReply("KessalAIChatGetStreamJSON", nullptr);
-    forceReply("KessalAIChatGetHistoryJSON", nullptr);
+    standinControl({{"reply",
+                     {{"KessalAIGetTaskJSON", nullptr},
+                      {"KessalAIChatGetStreamJSON", nullptr},
+                      {"KessalAIChatGetHistoryJSON", nullptr},
+                      {"KessalAIChatGetStatusJSON", nullptr}}},
+                    {"fail", {{"KessalAIChatGenerate", nullptr}, {"KessalAIChatGenerateEx", nullptr}}}});
     return out;
 }
 

@@ -68,6 +68,16 @@ QString text(const std::string& utf8) {
     return QString::fromStdString(utf8);
 }
 
+// The history's turn records as a list (a row that is not a record throws KessalTypeError); a Qwen repo's
+// split into thinking and answer.
+KessalJson engineTurns(const KessalRows& rows, bool qwen) {
+    KessalJson turns = KessalJson::array();
+    for (const KessalJson& turn : rows) {
+        turns.push_back(qwen ? QwenThinkingParser::applyToTurn(turn) : turn);
+    }
+    return turns;
+}
+
 std::int32_t replyTokenLimit(const AIChatSettings& settings) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(
         settings.max_reply_tokens, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
@@ -199,7 +209,7 @@ void AIChatController::runPoll() {
         snack(text(record.error), kNoticeDuration, true);
         if (previousPhase == "chat_generate") {
             update([](AIChatState& state) {
-                state.turns = chat_turns::withoutEmptyReply(state.turns, state.streamTurnIndex);
+                state.turns = chat_turns::withoutEmptyReply(std::move(state.turns), state.streamTurnIndex);
                 state.streamTurnIndex.reset();
             });
         }
@@ -434,7 +444,9 @@ QFuture<void> AIChatController::sendLocally(const QString& text) {
         return done();
     }
     streamIntoLastTurn();
-    auto wait = waitForChatGenerate(m_engine, this, replyTextSink(true), m_services.nowMs, m_services.timing);
+    // The wait's steps take the stream as the poll does, parsed through the background.
+    auto wait = waitForChatGenerate(m_engine, this, {[this] { applyStreamChunk(); }, replyTextSink(true)},
+                                    m_services.nowMs, m_services.timing);
     return followReply(wait, [this] { completeReply(m_engine.aiTask(), true); });
 }
 
@@ -462,7 +474,7 @@ std::function<void(const QString&)> AIChatController::replyTextSink(bool withRea
             return;
         }
         update([&reply](AIChatState& state) {
-            state.turns = chat_turns::withTurn(state.turns, state.streamTurnIndex,
+            state.turns = chat_turns::withTurn(std::move(state.turns), state.streamTurnIndex,
                                                [&reply](ChatTurn& turn) { turn.setAssistant(reply); });
         });
         if (withReactions) {
@@ -515,7 +527,9 @@ void AIChatController::streamIntoLastTurn() {
 
 void AIChatController::failReply(const QString& text) {
     snack(text, kNoticeDuration, true);
-    update([](AIChatState& state) { state.turns = chat_turns::withoutEmptyReply(state.turns, state.streamTurnIndex); });
+    update([](AIChatState& state) {
+        state.turns = chat_turns::withoutEmptyReply(std::move(state.turns), state.streamTurnIndex);
+    });
 }
 
 void AIChatController::endReply() {
@@ -529,27 +543,42 @@ void AIChatController::endReply() {
 void AIChatController::completeReply(const KessalJson& task, bool showFailure) {
     takeReplyResult(task);
     struct Read {
-        std::string finalText;
-        std::optional<KessalRows> history;
+        // What the reply shows at its end: a thread's last sentences react to it.
+        QString finalShown;
+        // The engine's turns, a Qwen repo's split into thinking and answer.
+        std::optional<KessalJson> history;
         std::exception_ptr failure;
+        // A history row that is not a turn record.
+        std::exception_ptr rowFailure;
     };
-    // The engine is called here; its records are decoded and parsed through the background. The final text
-    // matters to a thread's reactions only.
+    // The engine is called here; its records are decoded and parsed, and the reply's texts worked out, through the
+    // background. The final text matters to a thread's reactions only.
     std::optional<std::string> stream = m_state.inZarnikChat() ? m_engine.aiChatStreamBytes() : std::nullopt;
     std::optional<std::string> history = m_engine.aiChatHistoryBytes();
     const bool away = static_cast<bool>(m_services.runInBackground);
     runThenApply(
         m_services.runInBackground, this,
-        [stream = std::move(stream), history = std::move(history)] {
+        [stream = std::move(stream), history = std::move(history), repo = m_state.repoId().value_or(QString())] {
             Read read;
+            std::optional<KessalRows> rows;
             try {
                 if (stream) {
-                    read.finalText =
+                    const std::string finalText =
                         json_member::stringAt(kessal_reply::objectReplyOfBytes(stream), "text").value_or(std::string());
+                    read.finalShown = assistantDisplayForReply(text(finalText), repo, false);
                 }
-                read.history = kessal_reply::historyOfBytes(history);
+                rows = kessal_reply::historyOfBytes(history);
             } catch (...) {
                 read.failure = std::current_exception();
+                return read;
+            }
+            if (!rows) {
+                return read;
+            }
+            try {
+                read.history = engineTurns(*rows, isQwenRepo(repo));
+            } catch (...) {
+                read.rowFailure = std::current_exception();
             }
             return read;
         },
@@ -558,7 +587,10 @@ void AIChatController::completeReply(const KessalJson& task, bool showFailure) {
                 if (read.failure) {
                     std::rethrow_exception(read.failure);
                 }
-                finalizeStreamReactions(text(read.finalText));
+                finalizeStreamReactions(read.finalShown);
+                if (read.rowFailure) {
+                    std::rethrow_exception(read.rowFailure);
+                }
                 applyEngineHistory(std::move(read.history), showFailure);
             };
             if (!away) {
@@ -608,7 +640,7 @@ void AIChatController::takeReplyResult(const KessalJson& task) {
             state.ragHits = *hits;
             state.replyTurnIndex = state.streamTurnIndex;
             if (chat_turns::holds(state.turns, state.streamTurnIndex)) {
-                state.turns = chat_turns::withTurn(state.turns, state.streamTurnIndex,
+                state.turns = chat_turns::withTurn(std::move(state.turns), state.streamTurnIndex,
                                                    [&hits](ChatTurn& turn) { turn.setRagHits(*hits); });
                 state.expandedRagTurns.insert(*state.streamTurnIndex);
             }
@@ -750,22 +782,20 @@ std::optional<QString> AIChatController::PendingSave::run() {
     return std::nullopt;
 }
 
-void AIChatController::applyEngineHistory(std::optional<KessalRows> history, bool showFailure) {
+void AIChatController::applyEngineHistory(std::optional<KessalJson> history, bool showFailure) {
     if (!history) {
         qWarning().noquote() << "Chat: the engine's history could not be read; the conversation stays as it is";
         return;
     }
-    KessalJson engineTurns = KessalJson::array();
-    for (const KessalJson& turn : *history) {
-        engineTurns.push_back(turn);
-    }
-    chat_turns::MergedTurns merged = chat_turns::mergeHistory(m_state.turns, engineTurns, m_state.streamReactions);
-    KessalJson turns = std::move(merged.turns);
+    chat_turns::MergedTurns merged =
+        chat_turns::mergeHistory(m_state.turns, std::move(*history), m_state.streamReactions);
     const std::optional<int> replyTurn = merged.lastHistoryTurn;
-    turns = chat_turns::withReplyResult(turns, replyTurn, m_state.ragHits, m_state.metrics);
+    KessalJson turns =
+        chat_turns::withReplyResult(std::move(merged.turns), replyTurn, m_state.ragHits, m_state.metrics);
     if (isQwenRepo(m_state.repoId().value_or(QString()))) {
-        for (KessalJson& turn : turns) {
-            turn = QwenThinkingParser::applyToTurn(turn);
+        // The history's turns were split where they were parsed; the page's own are split here.
+        for (const std::size_t at : merged.pageTurns) {
+            turns[at] = QwenThinkingParser::applyToChatTurn(ChatTurn::fromJson(std::move(turns[at]))).toJson();
         }
     }
     if (!mounted()) {
@@ -805,90 +835,89 @@ KessalJson AIChatController::augmentTurnsWithRag(KessalJson turns) const {
 
 // ---- The streamed reply ----
 
+struct AIChatController::StreamChunk {
+    std::int64_t seq = 0;
+    std::string phase;
+    std::string detail;
+    // None: the record holds no text.
+    std::optional<StreamedReply> reply;
+    std::exception_ptr failure;
+};
+
 void AIChatController::applyStreamChunk() {
-    // The engine is called here; its record is decoded and parsed through the background.
+    // The engine is called here; its record is decoded and parsed, and the reply so far split for the turn, through
+    // the background.
     if (m_streamParsing) {
         return;
     }
     std::optional<std::string> bytes = m_engine.aiChatStreamBytes();
     m_streamParsing = true;
-    struct Parsed {
-        KessalJson stream;
-        std::exception_ptr failure;
-    };
+    const bool qwen = isQwenRepo(m_state.repoId().value_or(QString()));
+    const bool reacting = m_state.inZarnikChat() && !reactionsFull();
     runThenApply(
         m_services.runInBackground, this,
-        [bytes = std::move(bytes)] {
-            Parsed parsed;
+        [bytes = std::move(bytes), qwen, reacting] {
+            StreamChunk chunk;
             try {
-                parsed.stream = kessal_reply::objectReplyOfBytes(bytes);
+                KessalJson stream = kessal_reply::objectReplyOfBytes(bytes);
+                chunk.seq = json_member::int64At(stream, "seq", json_member::IntRule::Truncate).value_or(0);
+                chunk.phase = json_member::stringAt(stream, "phase").value_or(std::string());
+                chunk.detail = json_member::stringAt(stream, "detail").value_or(std::string());
+                // The reply so far, taken out of the record: it can be megabytes.
+                if (const auto found = stream.find("text"); found != stream.end() && found->is_string()) {
+                    std::string raw = std::move(found->get_ref<std::string&>());
+                    if (!raw.empty()) {
+                        chunk.reply = StreamedReply::of(std::move(raw), qwen, reacting);
+                    }
+                }
             } catch (...) {
-                parsed.failure = std::current_exception();
+                chunk.failure = std::current_exception();
             }
-            return parsed;
+            return chunk;
         },
-        [this, away = static_cast<bool>(m_services.runInBackground), reply = m_replyCount](Parsed parsed) {
+        [this, away = static_cast<bool>(m_services.runInBackground), reply = m_replyCount](StreamChunk chunk) {
             m_streamParsing = false;
             // The record applies only while the reply it was read for still streams.
             if (!mounted() || reply != m_replyCount || m_state.replyPhase != ReplyPhase::generating) {
                 return;
             }
-            if (!parsed.failure) {
-                applyStreamRecord(std::move(parsed.stream));
+            if (!chunk.failure) {
+                applyStreamRecord(std::move(chunk));
                 m_poll.failures().succeeded(kStreamEdge);
                 return;
             }
-            unreadable(parsed.failure, away, m_poll.failures(), kStreamEdge);
+            unreadable(chunk.failure, away, m_poll.failures(), kStreamEdge);
         });
 }
 
-void AIChatController::applyStreamRecord(KessalJson stream) {
-    const std::int64_t seq = json_member::int64At(stream, "seq", json_member::IntRule::Truncate).value_or(0);
-    const std::string phase = json_member::stringAt(stream, "phase").value_or(std::string());
-    const std::string detail = json_member::stringAt(stream, "detail").value_or(std::string());
-    // The reply so far, taken out of the record: it can be megabytes.
-    std::string raw;
-    if (const auto found = stream.find("text"); found != stream.end() && found->is_string()) {
-        raw = std::move(found->get_ref<std::string&>());
-    }
-    const bool changed =
-        seq != m_state.lastStreamSeq || phase != m_state.lastStreamPhase || detail != m_state.lastStreamDetail;
-    if (!changed && raw.empty()) {
+void AIChatController::applyStreamRecord(StreamChunk chunk) {
+    const bool changed = chunk.seq != m_state.lastStreamSeq || chunk.phase != m_state.lastStreamPhase ||
+                         chunk.detail != m_state.lastStreamDetail;
+    if (!changed && !chunk.reply) {
         return;
     }
-    auto cursors = [&](AIChatState& state) {
-        state.lastStreamSeq = seq;
-        state.lastStreamPhase = phase;
-        state.lastStreamDetail = detail;
+    auto cursors = [&chunk](AIChatState& state) {
+        state.lastStreamSeq = chunk.seq;
+        state.lastStreamPhase = std::move(chunk.phase);
+        state.lastStreamDetail = std::move(chunk.detail);
     };
     const std::optional<int> target = m_state.streamTurnIndex;
-    if (raw.empty() || !chat_turns::holds(m_state.turns, target)) {
+    if (!chunk.reply || !chat_turns::holds(m_state.turns, target)) {
         if (changed) {
             update(cursors);
         }
         return;
     }
-    const bool qwen = isQwenRepo(m_state.repoId().value_or(QString()));
-    const bool reacting = m_state.inZarnikChat() && !reactionsFull();
-    const QString converted = qwen || reacting ? text(raw) : QString();
+    QString shown = std::move(chunk.reply->shownText);
     update([&](AIChatState& state) {
         cursors(state);
         // The turn is edited where it is held.
         KessalJson& record = state.turns[static_cast<std::size_t>(*target)];
         ChatTurn turn = ChatTurn::fromJson(std::move(record));
-        if (qwen) {
-            turn.setAssistantRaw(converted);
-            turn.setAssistant(assistantDisplayForTurn(turn, true));
-            turn = applyQwenTurnParts(std::move(turn));
-        } else {
-            // Without a thinking part the reply shows as the model wrote it; a reply of megabytes is not converted.
-            turn.setReplyAsWritten(std::move(raw));
-        }
+        std::move(*chunk.reply).applyTo(turn);
         record = std::move(turn).toJson();
     });
-    if (reacting) {
-        processStreamReactions(converted);
-    }
+    reactToShownReply(shown);
     scrollToEnd();
 }
 
@@ -900,7 +929,13 @@ void AIChatController::processStreamReactions(const QString& text) {
     if (!mounted() || !m_state.inZarnikChat() || reactionsFull()) {
         return;
     }
-    const QString display = assistantDisplayForReply(text, m_state.repoId().value_or(QString()), true);
+    reactToShownReply(assistantDisplayForReply(text, m_state.repoId().value_or(QString()), true));
+}
+
+void AIChatController::reactToShownReply(const QString& display) {
+    if (!mounted() || !m_state.inZarnikChat() || reactionsFull()) {
+        return;
+    }
     const QStringList sentences = m_state.streamSentences.drainNewSentences(display);
     for (const QString& sentence : sentences) {
         if (reactionsFull()) {
@@ -923,14 +958,13 @@ void AIChatController::processStreamReactions(const QString& text) {
     }
 }
 
-void AIChatController::finalizeStreamReactions(const QString& finalText) {
+void AIChatController::finalizeStreamReactions(const QString& finalShown) {
     if (!mounted() || !m_state.inZarnikChat()) {
         return;
     }
     QStringList sentences;
     if (!reactionsFull()) {
-        const QString display = assistantDisplayForReply(finalText, m_state.repoId().value_or(QString()), false);
-        sentences = m_state.streamSentences.drainNewSentences(display);
+        sentences = m_state.streamSentences.drainNewSentences(finalShown);
         sentences += m_state.streamSentences.flushTail();
     }
     for (const QString& sentence : sentences) {
@@ -941,7 +975,7 @@ void AIChatController::finalizeStreamReactions(const QString& finalText) {
             {{"sentence", sentence.toStdString()}, {"emoji_file", pickEmojiForSentence(sentence).toStdString()}});
     }
     if (!m_state.turns.empty() && !m_state.streamReactions.empty()) {
-        m_state.turns = chat_turns::withTurn(m_state.turns, m_state.streamTurnIndex,
+        m_state.turns = chat_turns::withTurn(std::move(m_state.turns), m_state.streamTurnIndex,
                                              [this](ChatTurn& turn) { turn.setReactions(m_state.streamReactions); });
     }
     m_state.popEmojiFile.reset();
@@ -951,15 +985,6 @@ void AIChatController::resetStreamReactions() {
     m_state.streamSentences.reset();
     m_state.streamReactions = KessalJson::array();
     m_state.popEmojiFile.reset();
-}
-
-ChatTurn AIChatController::applyQwenTurnParts(ChatTurn turn) const {
-    return isQwenRepo(m_state.repoId().value_or(QString())) ? QwenThinkingParser::applyToChatTurn(std::move(turn))
-                                                            : turn;
-}
-
-QString AIChatController::assistantDisplayForTurn(const ChatTurn& turn, bool streaming) const {
-    return ::assistantDisplayForReply(turn.rawReply(), m_state.repoId().value_or(QString()), streaming);
 }
 
 // ---- Personas, buddy fields and the mesh ----

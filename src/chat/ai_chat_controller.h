@@ -18,7 +18,6 @@
 #include "chat/chat_lists_reader.h"
 
 class ChatTurn;
-class KessalRows;
 class KessalEngine;
 
 // What a move opens besides the session.
@@ -113,7 +112,6 @@ public:
     std::optional<QString> projectNameFor(const std::optional<QString>& projectId) const;
     // Catalog entries that pass isEntityModel, in catalog order.
     KessalJson chatModels() const;
-    QString assistantDisplayForTurn(const ChatTurn& turn, bool streaming = false) const;
 
     // Test hook: the next boot turns the engine's auto relay off again.
     static void forgetAutoRelayDefaultForTesting();
@@ -147,9 +145,9 @@ private:
     // open, a turn more or fewer, a reply running) is dropped. Without a background it runs at once and throws
     // what the sync throws; with one, a failure is logged, and shown when `showFailure` is set.
     void completeReply(const KessalJson& task, bool showFailure);
-    // The engine's history into the open conversation, then the save and the refresh. A failed history read
-    // (none) keeps the conversation and its file. The file is written through the background (see saveAway).
-    void applyEngineHistory(std::optional<KessalRows> history, bool showFailure);
+    // The engine's turns into the open conversation, then the save and the refresh. A failed history read (none)
+    // keeps the conversation and its file. The file is written through the background (see saveAway).
+    void applyEngineHistory(std::optional<KessalJson> history, bool showFailure);
     // The write of the open library chat's or thread's file with these turns, as it stands now.
     std::function<void()> chatFileWrite(KessalJson turns) const;
     std::function<void()> threadFileWrite(KessalJson turns) const;
@@ -171,14 +169,17 @@ private:
     void failReply(const QString& text);
     // The reply no longer runs: idle, no turn to stream into.
     void endReply();
-    ChatTurn applyQwenTurnParts(ChatTurn turn) const;
+    // A stream record as the background leaves it: its cursors and the reply so far, split for the turn.
+    struct StreamChunk;
     // Reads the stream record and applies it once the background has parsed it; while a parse runs, no new read.
     void applyStreamChunk();
-    void applyStreamRecord(KessalJson stream);
+    void applyStreamRecord(StreamChunk chunk);
     // A reply reacts to its first kMaxReactionsPerReply sentences; past them its text is not cut any more.
     bool reactionsFull() const;
+    // Reactions to the new sentences of the reply so far, from its raw text or from what it shows.
     void processStreamReactions(const QString& text);
-    void finalizeStreamReactions(const QString& finalText);
+    void reactToShownReply(const QString& display);
+    void finalizeStreamReactions(const QString& finalShown);
     void resetStreamReactions();
     void runNextAction();
 

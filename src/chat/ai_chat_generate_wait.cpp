@@ -29,12 +29,11 @@ std::optional<std::string> taskFailure(const KessalJson& task) {
 
 }  // namespace
 
-QFuture<void> waitForChatGenerate(KessalEngine& engine, QObject* context, std::function<void(const QString&)> onText,
+QFuture<void> waitForChatGenerate(KessalEngine& engine, QObject* context, ChatGenerateSinks sinks,
                                   std::function<std::int64_t()> nowMs, const AIChatTiming& timing) {
     struct Progress {
         std::int64_t deadlineMs = 0;
-        QString delivered;
-        bool anyDelivered = false;
+        bool sawGenerating = false;
     };
     auto progress = std::make_shared<Progress>();
     progress->deadlineMs = nowMs() + timing.replyLimitMs;
@@ -43,24 +42,20 @@ QFuture<void> waitForChatGenerate(KessalEngine& engine, QObject* context, std::f
             std::make_exception_ptr(ChatWaitError("Chat generation timed out")));
     }
     return runTimedWait(context, timing.waitStepMs,
-                        [&engine, onText = std::move(onText), nowMs = std::move(nowMs), progress]() {
+                        [&engine, sinks = std::move(sinks), nowMs = std::move(nowMs), progress]() {
                             const KessalJson task = engine.aiTask();
                             const std::string phase = aiTaskPhase(task);
                             if (phase == "chat_generate") {
-                                const QString text = streamText(engine);
-                                if (text != progress->delivered) {
-                                    progress->delivered = text;
-                                    progress->anyDelivered = true;
-                                    onText(text);
-                                }
+                                progress->sawGenerating = true;
+                                sinks.onGenerating();
                             } else if (phase == "idle") {
                                 if (const auto failure = taskFailure(task)) {
                                     throw ChatWaitError(*failure);
                                 }
-                                if (!progress->anyDelivered) {
+                                if (!progress->sawGenerating) {
                                     const QString latest = readLatestAssistantText(engine);
                                     if (!latest.isEmpty()) {
-                                        onText(latest);
+                                        sinks.onEndedUnseen(latest);
                                     }
                                 }
                                 return WaitStep::done;

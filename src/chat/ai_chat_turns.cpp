@@ -1,5 +1,6 @@
 #include "chat/ai_chat_turns.h"
 
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -7,8 +8,9 @@ namespace chat_turns {
 
 namespace {
 
-ChatTurn turnAt(const KessalJson& turns, int index) {
-    return ChatTurn::fromJson(turns[static_cast<std::size_t>(index)]);
+// The reply of the turn at the index, read where it is held.
+std::string_view replyText(const KessalJson& turns, int index) {
+    return ChatTurnRead(turns[static_cast<std::size_t>(index)]).assistantUtf8();
 }
 
 }  // namespace
@@ -18,33 +20,32 @@ bool holds(const KessalJson& turns, std::optional<int> index) {
            turns[static_cast<std::size_t>(*index)].is_object();
 }
 
-KessalJson withTurn(const KessalJson& turns, std::optional<int> index, const std::function<void(ChatTurn&)>& edit) {
+KessalJson withTurn(KessalJson turns, std::optional<int> index, const std::function<void(ChatTurn&)>& edit) {
     if (!holds(turns, index)) {
         return turns;
     }
-    KessalJson list = turns;
-    ChatTurn turn = turnAt(list, *index);
+    KessalJson& record = turns[static_cast<std::size_t>(*index)];
+    ChatTurn turn = ChatTurn::fromJson(std::move(record));
     edit(turn);
-    list[static_cast<std::size_t>(*index)] = std::move(turn).toJson();
-    return list;
+    record = std::move(turn).toJson();
+    return turns;
 }
 
-KessalJson withoutEmptyReply(const KessalJson& turns, std::optional<int> index) {
-    if (!holds(turns, index) || !turnAt(turns, *index).assistant().isEmpty()) {
+KessalJson withoutEmptyReply(KessalJson turns, std::optional<int> index) {
+    if (!holds(turns, index) || !replyText(turns, *index).empty()) {
         return turns;
     }
-    KessalJson list = turns;
-    list.erase(static_cast<std::size_t>(*index));
-    return list;
+    turns.erase(static_cast<std::size_t>(*index));
+    return turns;
 }
 
-KessalJson withReplyResult(const KessalJson& turns, std::optional<int> index, const KessalJson& ragHits,
+KessalJson withReplyResult(KessalJson turns, std::optional<int> index, const KessalJson& ragHits,
                            const std::optional<KessalJson>& metrics) {
     const bool hasHits = ragHits.is_array() && !ragHits.empty();
-    if ((!hasHits && !metrics) || !holds(turns, index) || turnAt(turns, *index).assistant().isEmpty()) {
+    if ((!hasHits && !metrics) || !holds(turns, index) || replyText(turns, *index).empty()) {
         return turns;
     }
-    return withTurn(turns, index, [&](ChatTurn& turn) {
+    return withTurn(std::move(turns), index, [&](ChatTurn& turn) {
         if (hasHits) {
             turn.setRagHits(ragHits);
         }
@@ -54,16 +55,16 @@ KessalJson withReplyResult(const KessalJson& turns, std::optional<int> index, co
     });
 }
 
-MergedTurns mergeHistory(const KessalJson& pageTurns, const KessalJson& history, const KessalJson& streamReactions) {
-    MergedTurns out{KessalJson::array(), std::nullopt};
+MergedTurns mergeHistory(const KessalJson& pageTurns, KessalJson history, const KessalJson& streamReactions) {
+    MergedTurns out{KessalJson::array(), std::nullopt, {}};
     const std::size_t held = history.is_array() ? history.size() : 0;
     std::vector<ChatTurn> historyTurns;
     historyTurns.reserve(held);
     for (std::size_t at = 0; at < held; ++at) {
-        historyTurns.push_back(ChatTurn::fromJson(history[at]));
+        historyTurns.push_back(ChatTurn::fromJson(std::move(history[at])));
     }
     std::size_t next = 0;  // the first history turn not yet placed
-    const auto place = [&](std::size_t at, const ChatTurn* pageTurn) {
+    const auto place = [&](std::size_t at, const ChatTurnRead* pageTurn) {
         ChatTurn turn = std::move(historyTurns[at]);
         if (pageTurn != nullptr) {
             if (const KessalJson* hits = pageTurn->ragHits()) {
@@ -83,19 +84,21 @@ MergedTurns mergeHistory(const KessalJson& pageTurns, const KessalJson& history,
     };
     if (pageTurns.is_array()) {
         for (const KessalJson& record : pageTurns) {
-            ChatTurn pageTurn = ChatTurn::fromJson(record);
+            // The page's turns are read where they are held: the one the history replaces is not copied.
+            const ChatTurnRead pageTurn(record);
             std::size_t match = held;
-            if (!pageTurn.remote() && pageTurn.isRecord()) {
-                const QString user = pageTurn.user();
+            if (!pageTurn.remote() && record.is_object()) {
+                const std::string_view user = pageTurn.userUtf8();
                 for (std::size_t at = next; at < held; ++at) {
-                    if (historyTurns[at].isRecord() && historyTurns[at].user() == user) {
+                    if (historyTurns[at].isRecord() && ChatTurnRead(historyTurns[at].toJson()).userUtf8() == user) {
                         match = at;
                         break;
                     }
                 }
             }
             if (match == held) {
-                out.turns.push_back(std::move(pageTurn).toJson());
+                out.pageTurns.push_back(out.turns.size());
+                out.turns.push_back(record);
                 continue;
             }
             for (; next < match; ++next) {
@@ -110,8 +113,8 @@ MergedTurns mergeHistory(const KessalJson& pageTurns, const KessalJson& history,
     }
     if (out.lastHistoryTurn && streamReactions.is_array() && !streamReactions.empty()) {
         KessalJson& reply = out.turns[static_cast<std::size_t>(*out.lastHistoryTurn)];
-        ChatTurn turn = ChatTurn::fromJson(reply);
-        if (turn.isRecord() && turn.reactions() == nullptr) {
+        if (reply.is_object() && ChatTurnRead(reply).reactions() == nullptr) {
+            ChatTurn turn = ChatTurn::fromJson(std::move(reply));
             turn.setReactions(streamReactions);
             reply = std::move(turn).toJson();
         }

@@ -1,29 +1,33 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "chat/chat_turn.h"
 #include "engine/kessal_json.h"
 
-// Edits of a conversation (a JSON array of turn records). Each returns a new list with changed copies; the list
-// given is never edited in place.
+// Edits of a conversation (a JSON array of turn records). Each returns the edited list; a list given as an rvalue is
+// moved into it (a reply can be megabytes), any other is copied and left as it was.
 namespace chat_turns {
 
 // True when the index names a turn of the list.
 bool holds(const KessalJson& turns, std::optional<int> index);
 // The list with the turn at the index replaced by an edited copy; unchanged when the index names no turn.
-KessalJson withTurn(const KessalJson& turns, std::optional<int> index, const std::function<void(ChatTurn&)>& edit);
+KessalJson withTurn(KessalJson turns, std::optional<int> index, const std::function<void(ChatTurn&)>& edit);
 // The list without the turn at the index when that turn's reply is empty or absent.
-KessalJson withoutEmptyReply(const KessalJson& turns, std::optional<int> index);
+KessalJson withoutEmptyReply(KessalJson turns, std::optional<int> index);
 // The list with the reply's hits (when not empty) and metrics (when set) on the turn at the index, when that turn
 // has reply text; unchanged otherwise.
-KessalJson withReplyResult(const KessalJson& turns, std::optional<int> index, const KessalJson& ragHits,
+KessalJson withReplyResult(KessalJson turns, std::optional<int> index, const KessalJson& ragHits,
                            const std::optional<KessalJson>& metrics);
 struct MergedTurns {
     KessalJson turns;
     // Where the history's last turn (the reply just ended) stands in the merged list; none for an empty history.
     std::optional<int> lastHistoryTurn;
+    // Where the page's turns the history does not hold stand, in order.
+    std::vector<std::size_t> pageTurns;
 };
 
 // The engine's history merged into the page's conversation. The history's turns are the record of what they hold:
@@ -32,6 +36,6 @@ struct MergedTurns {
 // Every page turn the history does not hold (relayed and multiplex turns, turns the engine trimmed) stays where it
 // was; history turns the page lacks join in the history's order. The reply's turn takes the running reply's
 // reactions when it has none.
-MergedTurns mergeHistory(const KessalJson& pageTurns, const KessalJson& history, const KessalJson& streamReactions);
+MergedTurns mergeHistory(const KessalJson& pageTurns, KessalJson history, const KessalJson& streamReactions);
 
 }  // namespace chat_turns

@@ -132,9 +132,13 @@ const KessalJson* ChatTurn::reactions() const {
     return ChatTurnRead(m_record).reactions();
 }
 
-const KessalJson* ChatTurn::metrics() const {
-    const KessalJson* metrics = member(m_record, kMetricsKey);
+const KessalJson* ChatTurnRead::metrics() const {
+    const KessalJson* metrics = member(m_record, ChatTurn::kMetricsKey);
     return metrics != nullptr && metrics->is_object() ? metrics : nullptr;
+}
+
+const KessalJson* ChatTurn::metrics() const {
+    return ChatTurnRead(m_record).metrics();
 }
 
 bool ChatTurn::hasMetrics() const {
@@ -158,6 +162,16 @@ void ChatTurn::setAssistantRaw(const QString& text) {
 void ChatTurn::setReplyAsWritten(std::string utf8) {
     set(kAssistantRawKey, utf8);
     set(kAssistantKey, std::move(utf8));
+}
+
+void ChatTurn::setSplitReply(std::string raw, std::string shown, std::optional<std::string> thinking) {
+    set(kAssistantRawKey, std::move(raw));
+    set(kAssistantKey, std::move(shown));
+    if (thinking) {
+        set(kThinkingKey, std::move(*thinking));
+    } else {
+        clearThinking();
+    }
 }
 
 void ChatTurn::setThinking(const QString& text) {

@@ -30,6 +30,7 @@ public:
     QString remotePersonaFile() const;
     const KessalJson* ragHits() const;
     const KessalJson* reactions() const;
+    const KessalJson* metrics() const;
 
 private:
     friend class ChatTurn;
@@ -88,6 +89,9 @@ public:
     void setAssistantRaw(const QString& text);
     // The reply as the model wrote it (UTF-8), as both the raw and the shown reply, with no conversion.
     void setReplyAsWritten(std::string utf8);
+    // A reply split into its thinking and its answer (UTF-8): the raw text, the shown answer and the thinking part
+    // (none: the turn keeps no thinking).
+    void setSplitReply(std::string raw, std::string shown, std::optional<std::string> thinking);
     void setThinking(const QString& text);
     void clearThinking();
     void setRagHits(const KessalJson& hits);

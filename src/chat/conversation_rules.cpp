@@ -32,14 +32,9 @@ ConversationTurnView turnView(const AIChatState& state, int index) {
     out.userText = shown_text::replyHeadOfUtf8(turn.userUtf8()).text;
     out.streaming = index + 1 == static_cast<int>(state.turns.size()) && replyGenerating(state);
     const QString repoId = state.repoId().value_or(QString());
-    // A reply without a thinking part shows as it came: only its head is converted.
-    shown_text::ShownHead reply;
-    if (isQwenRepo(repoId)) {
-        const QString display = assistantDisplayForReply(QString::fromUtf8(turn.rawReplyUtf8()), repoId, out.streaming);
-        reply = {shown_text::replyHead(display), shown_text::isReplyCut(display)};
-    } else {
-        reply = shown_text::replyHeadOfUtf8(turn.rawReplyUtf8());
-    }
+    // Only the head of what the reply shows is converted.
+    shown_text::ShownHead reply = isQwenRepo(repoId) ? qwenDisplayHeadOfUtf8(turn.rawReplyUtf8(), out.streaming)
+                                                     : shown_text::replyHeadOfUtf8(turn.rawReplyUtf8());
     out.replyText = std::move(reply.text);
     out.replyCut = reply.cut;
     out.generating = out.streaming && out.replyText.isEmpty();

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include <QString>
 
+#include "app/shown_text.h"
 #include "engine/kessal_json_fwd.h"
 
 class ChatTurn;
@@ -27,6 +32,26 @@ ChatTurn applyToChatTurn(ChatTurn turn);
 KessalJson applyToTurn(const KessalJson& turn);
 
 }  // namespace QwenThinkingParser
+
+// The reply so far of a streaming turn as the turn takes it, worked out from the text alone so that a long reply's
+// is done off the UI thread: for a Qwen repo the thinking part apart from the answer (the answer "" while an
+// unclosed thinking part streams), as the turn's own split gives it; else the reply as written.
+struct StreamedReply {
+    std::string raw;
+    // None: shown as written.
+    std::optional<std::string> shown;
+    std::optional<std::string> thinking;
+    // What the reply shows, for its sentence reactions; left empty unless asked for.
+    QString shownText;
+
+    static StreamedReply of(std::string raw, bool qwen, bool withShownText);
+    // Sets the turn's reply (and thinking) from it.
+    void applyTo(ChatTurn& turn) &&;
+};
+
+// What a bubble shows of a Qwen reply given as UTF-8 (replyHead and isReplyCut of assistantDisplayForReply),
+// converting only as much of a long reply as the head needs.
+shown_text::ShownHead qwenDisplayHeadOfUtf8(std::string_view raw, bool streaming);
 
 // The lower-cased repo id contains "qwen".
 bool isQwenRepo(const QString& repoId);

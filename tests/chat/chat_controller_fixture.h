@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFuture>
 #include <QPromise>
@@ -63,6 +64,16 @@ struct FakeChatScreen {
     std::vector<std::function<void()>> backgroundJobs;
     std::int64_t nowMs = 1'700'000'000'000;
     QDateTime now = QDateTime(QDate(2025, 3, 1), QTime(12, 34, 56, 789), Qt::UTC);
+
+    // Runs the held jobs and what they posted back, once; with `untilNone`, again until no job is left.
+    void runHeldJobs(bool untilNone = false) {
+        do {
+            for (const std::function<void()>& job : std::exchange(backgroundJobs, {})) {
+                job();
+            }
+            QCoreApplication::processEvents();
+        } while (untilNone && !backgroundJobs.empty());
+    }
 
     template <typename T>
     static T takeFront(std::deque<T>& queue, T dismissed) {

@@ -25,13 +25,17 @@ void replyOf(const std::string& exportName, const std::string& reply) {
     ASSERT_EQ(standin::control(KessalJson{{"reply", {{exportName, reply}}}}.dump()), 0) << exportName;
 }
 
-// What a wait handed to onText and how it ended.
+// What a wait handed its caller and how it ended.
 struct WaitRun {
     std::vector<QString> delivered;
+    int generatingSteps = 0;
     QFuture<void> future;
 
     std::function<void(const QString&)> onText() {
         return [this](const QString& text) { delivered.push_back(text); };
+    }
+    ChatGenerateSinks sinks() {
+        return {[this] { ++generatingSteps; }, onText()};
     }
     // The failure's message; none when the wait completed.
     std::optional<std::string> failure() {
@@ -78,7 +82,7 @@ protected:
 
     void startChatWait() {
         run.future = waitForChatGenerate(
-            engine(), &context, run.onText(), [this] { return nowMs; }, timing);
+            engine(), &context, run.sinks(), [this] { return nowMs; }, timing);
     }
     void startPlexWait() {
         run.future = waitForPlexGenerate(
@@ -155,26 +159,27 @@ INSTANTIATE_TEST_SUITE_P(
         EndedReplyCase{"ATaskThatCannotBeRead", "[1]", "{}", "[]", {}, "not a JSON object"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ChatGenerateWaitTest, ARunningReplyDeliversEachNewTextAndOtherPhasesKeepItWaiting) {
+// The caller reads a running reply's stream its own way (off the UI thread): the wait hands it each generating
+// step and reads no stream itself, and a reply it saw generate passes no text at its end.
+TEST_F(ChatGenerateWaitTest, ARunningReplysStepsGoToTheCallerAndOtherPhasesKeepItWaiting) {
     replyOf("KessalAIGetTaskJSON", R"({"phase": "chat_load"})");
     replyOf("KessalAIChatGetStreamJSON", R"({"text": "Hello"})");
     startChatWait();
     const int reads = standin::callCount("KessalAIGetTaskJSON");
     ASSERT_TRUE(waitUntil([reads] { return standin::callCount("KessalAIGetTaskJSON") >= reads + 3; }));
     EXPECT_FALSE(run.future.isFinished());
-    EXPECT_TRUE(run.delivered.empty());
+    EXPECT_EQ(run.generatingSteps, 0);
 
     replyOf("KessalAIGetTaskJSON", R"({"phase": "chat_generate"})");
-    ASSERT_TRUE(waitUntil([this] { return run.delivered.size() == 1; }));
-    const int generating = standin::callCount("KessalAIGetTaskJSON");
-    ASSERT_TRUE(waitUntil([generating] { return standin::callCount("KessalAIGetTaskJSON") >= generating + 2; }));
-    replyOf("KessalAIChatGetStreamJSON", R"({"text": "Hello there"})");
-    ASSERT_TRUE(waitUntil([this] { return run.delivered.size() == 2; }));
+    ASSERT_TRUE(waitUntil([this] { return run.generatingSteps >= 3; }));
+    EXPECT_FALSE(run.future.isFinished());
 
     replyOf("KessalAIGetTaskJSON", R"({"phase": "idle"})");
     ASSERT_TRUE(settle(run.future));
-    EXPECT_EQ(run.delivered, (std::vector<QString>{QStringLiteral("Hello"), QStringLiteral("Hello there")}));
     EXPECT_EQ(run.failure(), std::nullopt);
+    EXPECT_TRUE(run.delivered.empty());
+    EXPECT_EQ(standin::callCount("KessalAIChatGetStreamJSON"), 0);
+    EXPECT_EQ(standin::callCount("KessalAIChatGetHistoryJSON"), 0);
 }
 
 TEST_F(ChatGenerateWaitTest, TheWaitFailsOnceItsClockPassesTheLimit) {
@@ -190,12 +195,16 @@ TEST_F(ChatGenerateWaitTest, AWaitWhoseContextGoesStopsWithoutCompleting) {
     replyOf("KessalAIChatGetStreamJSON", R"({"text": "Hello"})");
     auto owner = std::make_unique<QObject>();
     run.future = waitForChatGenerate(
-        engine(), owner.get(), run.onText(), [this] { return nowMs; }, timing);
-    ASSERT_TRUE(waitUntil([this] { return !run.delivered.empty(); }));
+        engine(), owner.get(), run.sinks(), [this] { return nowMs; }, timing);
+    ASSERT_TRUE(waitUntil([this] { return run.generatingSteps > 0; }));
     owner.reset();
+    const int steps = run.generatingSteps;
+    const int reads = standin::callCount("KessalAIGetTaskJSON");
+    QTest::qWait(200);
 
     EXPECT_TRUE(run.future.isCanceled());
-    EXPECT_EQ(run.delivered, std::vector<QString>{QStringLiteral("Hello")});
+    EXPECT_EQ(run.generatingSteps, steps);
+    EXPECT_EQ(standin::callCount("KessalAIGetTaskJSON"), reads);
 }
 
 struct PlexStatusCase {

@@ -134,13 +134,7 @@ TEST_F(ChatMeshTest, TheDrainIsParsedAwayAndTheNextDrainWaitsForIt) {
     screen.holdBackgroundJobs = true;
     ASSERT_NO_FATAL_FAILURE(boot());
     ASSERT_NO_FATAL_FAILURE(openThread(kSmallModel));
-    const auto runJobs = [this] {
-        for (const std::function<void()>& job : std::exchange(screen.backgroundJobs, {})) {
-            job();
-        }
-        QCoreApplication::processEvents();
-    };
-    runJobs();
+    screen.runHeldJobs();
     const KessalJson reply = {
         {"events", KessalJson::array({{{"type", "relay"}, {"device", "sim-desk"}, {"role", "user"}, {"text", "Hi"}}})},
         {"last_seq", 3}};
@@ -151,7 +145,7 @@ TEST_F(ChatMeshTest, TheDrainIsParsedAwayAndTheNextDrainWaitsForIt) {
     chat().pollTick();
     EXPECT_EQ(standin::callCount("KessalZarnikMeshDrainEventsJSON"), drains) << "no drain while a parse runs";
 
-    runJobs();
+    screen.runHeldJobs();
     ASSERT_EQ(turns().size(), 1u);
     EXPECT_EQ(turns()[0]["user"], "Hi");
     EXPECT_EQ(chat().state().meshLastSeq, 3);

@@ -285,12 +285,6 @@ TEST_F(ChatPollTest, TheStreamRecordIsParsedAwayAndAppliesOnlyWhileItsReplyStrea
         control(KessalJson{{"reply", {{"KessalAIChatGetStreamJSON", KessalJson{{"seq", 1}, {"text", text}}.dump()}}}}
                     .dump());
     };
-    const auto runJobs = [this] {
-        for (const std::function<void()>& job : std::exchange(screen.backgroundJobs, {})) {
-            job();
-        }
-        QCoreApplication::processEvents();
-    };
     const std::string first = "Hello \xC3\xA9\xF0\x9F\x98\x80";
     control(R"({"reply": {"KessalAIGetTaskJSON": "{\"phase\": \"chat_generate\"}"}})");
     stream(first);
@@ -301,7 +295,7 @@ TEST_F(ChatPollTest, TheStreamRecordIsParsedAwayAndAppliesOnlyWhileItsReplyStrea
     chat().pollTick();
     EXPECT_EQ(standin::callCount("KessalAIChatGetStreamJSON"), reads) << "no read while a parse runs";
 
-    runJobs();
+    screen.runHeldJobs();
     EXPECT_EQ(turns()[0]["assistant"], first);
     EXPECT_EQ(turns()[0]["assistant_raw"], first);
     chat().pollTick();
@@ -310,8 +304,45 @@ TEST_F(ChatPollTest, TheStreamRecordIsParsedAwayAndAppliesOnlyWhileItsReplyStrea
     control(R"({"reply": {"KessalAIGetTaskJSON": "{\"phase\": \"idle\"}"}})");
     chat().pollTick();
     ASSERT_EQ(chat().state().replyPhase, ReplyPhase::idle);
-    runJobs();
+    screen.runHeldJobs();
     EXPECT_EQ(turns()[0]["assistant"], first) << "a parse that lands after its reply is dropped";
+}
+
+// While a Qwen reply streams, its turn shows only the answer: nothing while the thinking part is open, then the
+// answer, with the thinking kept apart and the raw text whole.
+TEST_F(ChatPollTest, AStreamingQwenReplyShowsItsAnswerApartFromItsThinking) {
+    chat().setStateForTesting([](AIChatState& state) {
+        state.open = chat_session::LibraryChat{"library_1", "chat_1", kQwenModel, std::nullopt};
+        state.turns = KessalJson::array({{{"user", "Hi"}, {"assistant", ""}}});
+        state.streamTurnIndex = 0;
+        state.replyPhase = ReplyPhase::generating;
+    });
+    control(R"({"reply": {"KessalAIGetTaskJSON": "{\"phase\": \"chat_generate\"}"}})");
+    struct Step {
+        const char* text;
+        const char* assistant;
+        const char* thinking;  // nullptr: no thinking key
+    };
+    const Step steps[] = {
+        {"<|think|>weighing", "", "weighing"},
+        {"<|think|>weighing it<|/think|> The moon \xC3\xA9.", "The moon \xC3\xA9.", "weighing it"},
+        {"No thinking at all.", "No thinking at all.", nullptr},
+    };
+    for (int seq = 0; seq < 3; ++seq) {
+        const Step& step = steps[seq];
+        SCOPED_TRACE(step.text);
+        control(KessalJson{
+            {"reply", {{"KessalAIChatGetStreamJSON", KessalJson{{"seq", seq + 1}, {"text", step.text}}.dump()}}}}
+                    .dump());
+        chat().pollTick();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(turns()[0]["assistant"], step.assistant);
+        EXPECT_EQ(turns()[0]["assistant_raw"], step.text);
+        EXPECT_EQ(turns()[0].contains("thinking"), step.thinking != nullptr);
+        if (step.thinking != nullptr) {
+            EXPECT_EQ(turns()[0]["thinking"], step.thinking);
+        }
+    }
 }
 
 // The save at a reply's end is written through the background. A write of the conversation that comes after it,
@@ -321,15 +352,9 @@ class ChatReplySaveTest : public ChatReplyTest, public ::testing::WithParamInter
 TEST_P(ChatReplySaveTest, TheSaveAtAReplysEndRunsAwayAndALaterWriteComesAfterIt) {
     const bool closing = GetParam();
     screen.holdBackgroundJobs = true;
-    const auto runJobs = [this] {
-        for (const std::function<void()>& job : std::exchange(screen.backgroundJobs, {})) {
-            job();
-        }
-        QCoreApplication::processEvents();
-    };
     ASSERT_NO_FATAL_FAILURE(boot());
     ASSERT_NO_FATAL_FAILURE(openLibraryChat(kSmallModel));
-    runJobs();
+    screen.runHeldJobs();
     const std::string question = "Tell me about the moon.";
     const std::string reply = "The moon is grey.";
     chat().setStateForTesting([&question](AIChatState& state) {
@@ -339,7 +364,7 @@ TEST_P(ChatReplySaveTest, TheSaveAtAReplysEndRunsAwayAndALaterWriteComesAfterIt)
     });
     control(R"({"reply": {"KessalAIGetTaskJSON": "{\"phase\": \"chat_generate\"}"}})");
     chat().pollTick();
-    runJobs();
+    screen.runHeldJobs();
     control(KessalJson{
         {"reply",
          {{"KessalAIGetTaskJSON", KessalJson{{"phase", "idle"}, {"result", R"({"ok": true})"}}.dump()},
@@ -347,7 +372,7 @@ TEST_P(ChatReplySaveTest, TheSaveAtAReplysEndRunsAwayAndALaterWriteComesAfterIt)
                 .dump());
     chat().pollTick();
     // The parse of the history, then the save.
-    runJobs();
+    screen.runHeldJobs();
     ASSERT_EQ(turns().size(), 1u);
     EXPECT_EQ(turns()[0]["assistant"], reply);
     ASSERT_FALSE(screen.backgroundJobs.empty());

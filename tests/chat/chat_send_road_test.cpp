@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,45 @@ TEST_F(ChatSendRoadTest, AReplyStreamsIntoItsTurnAndEndsAsTheEnginesHistoryWithI
     EXPECT_EQ(turns()[0]["metrics"], *chat().state().metrics);
     EXPECT_EQ(chat().state().replyTurnIndex, std::optional(0));
     EXPECT_EQ(fileTurns(threadFile()), turns());
+}
+
+// The wait of the send road takes a running reply's stream as the poll does: read from the engine at a step, parsed
+// through the background and applied when the parse is back, never parsed on the UI thread at every step.
+TEST_F(ChatSendRoadTest, TheWaitsStepsHandTheStreamToTheBackgroundParse) {
+    screen.holdBackgroundJobs = true;
+    ASSERT_NO_FATAL_FAILURE(boot());
+    screen.runHeldJobs(true);
+    ASSERT_NO_FATAL_FAILURE(installModel(kSmallModel));
+    ASSERT_NO_FATAL_FAILURE(openThread(kSmallModel));
+    ASSERT_NO_FATAL_FAILURE(loadModel());
+    screen.runHeldJobs(true);
+    const auto force = [](const char* exportName, const KessalJson& value) {
+        control(KessalJson{{"reply", {{exportName, value.dump()}}}}.dump());
+    };
+    // The engine takes the request without generating; its task, stream and history are the test's.
+    control(R"({"fail": {"KessalAIChatGenerate": {"status": 0}, "KessalAIChatGenerateEx": {"status": 0}}})");
+    force("KessalAIGetTaskJSON", {{"phase", "chat_generate"}});
+    force("KessalAIChatGetStreamJSON", {{"seq", 1}, {"text", "The moon is grey."}});
+    const std::string question = "Tell me about the moon.";
+    QFuture<void> sent = chat().sendWithText(QString::fromStdString(question));
+    ASSERT_TRUE(waitUntil([this] { return !screen.backgroundJobs.empty(); })) << "a step reads the stream";
+    QTest::qWait(150);
+    ASSERT_EQ(turns().size(), 1u);
+    EXPECT_EQ(assistantAt(0), QString()) << "the record waits for its parse";
+    EXPECT_EQ(screen.backgroundJobs.size(), 1u) << "no read while a parse runs";
+
+    screen.runHeldJobs();
+    EXPECT_EQ(assistantAt(0), QStringLiteral("The moon is grey."));
+    force("KessalAIGetTaskJSON", {{"phase", "idle"}, {"result", R"({"ok": true})"}});
+    force("KessalAIChatGetHistoryJSON", KessalJson::array({{{"user", question}, {"assistant", "The moon is grey."}}}));
+    ASSERT_TRUE(waitUntil([&] {
+        screen.runHeldJobs();
+        return sent.isFinished();
+    }));
+    screen.runHeldJobs(true);
+    EXPECT_EQ(assistantAt(0), QStringLiteral("The moon is grey."));
+    EXPECT_EQ(fileTurns(threadFile()), turns());
+    EXPECT_TRUE(errorNotices().empty());
 }
 
 TEST_F(ChatSendRoadTest, AnInputIsSentOnlyWithTextAndAModel) {
@@ -205,22 +245,14 @@ TEST_F(ChatSendRoadTest, ASaveThatFailsAtTheEndOfAReplyIsShownByTheSendRoadAndNo
 // Through the background, the failed save is shown once, by the send road's completion, when its job has run.
 TEST_F(ChatSendRoadTest, ASaveThatFailsInTheBackgroundIsShownByTheSendRoad) {
     screen.holdBackgroundJobs = true;
-    const auto runJobs = [this] {
-        while (!screen.backgroundJobs.empty()) {
-            for (const std::function<void()>& job : std::exchange(screen.backgroundJobs, {})) {
-                job();
-            }
-            QCoreApplication::processEvents();
-        }
-    };
     ASSERT_NO_FATAL_FAILURE(boot());
-    runJobs();
+    screen.runHeldJobs(true);
     ASSERT_NO_FATAL_FAILURE(installModel(kSmallModel));
     ASSERT_NO_FATAL_FAILURE(openThread(kSmallModel));
     ASSERT_NO_FATAL_FAILURE(loadModel());
     QFuture<void> sent = sendWhileThreadWritesFail();
     ASSERT_TRUE(settle(sent));
-    runJobs();
+    screen.runHeldJobs(true);
 
     ASSERT_EQ(errorNotices().size(), 1u);
     EXPECT_TRUE(errorNotices()[0].contains(QStringLiteral("thread.json"))) << errorNotices()[0].toStdString();

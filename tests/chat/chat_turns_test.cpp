@@ -1,5 +1,7 @@
+#include <cstddef>
 #include <optional>
 #include <ostream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,8 @@ struct MergeCase {
     const char* reactions;
     const char* merged;
     std::optional<int> reply;
+    // Where the page's turns the history does not hold stand in the merged list.
+    std::vector<std::size_t> kept;
 };
 
 void PrintTo(const MergeCase& row, std::ostream* out) {
@@ -29,6 +33,7 @@ TEST_P(MergeHistoryTest, KeepsEveryTurnTheHistoryDoesNotHoldInItsPlace) {
         kessal_json::parse(row.page), kessal_json::parse(row.history), kessal_json::parse(row.reactions));
     EXPECT_EQ(merged.turns, kessal_json::parse(row.merged));
     EXPECT_EQ(merged.lastHistoryTurn, row.reply);
+    EXPECT_EQ(merged.pageTurns, row.kept);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -44,14 +49,19 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"RelayedTurnsStayWhereTheyWere",
                   R"([{"user": "a", "assistant": "x"}, {"remote": true, "user": "b", "assistant": "peer"},
                       {"user": "b", "assistant": ""}])",
-                  R"([{"user": "a", "assistant": "x"}, {"user": "b", "assistant": "mine"}])", "[]",
+                  R"([{"user": "a", "assistant": "x"}, {"user": "b", "assistant": "mine"}])",
+                  "[]",
                   R"([{"user": "a", "assistant": "x"}, {"remote": true, "user": "b", "assistant": "peer"},
                       {"user": "b", "assistant": "mine"}])",
-                  2},
+                  2,
+                  {1}},
         MergeCase{"MultiplexTurnsTheEngineNeverSawStay",
                   R"([{"user": "via host", "assistant": "far"}, {"user": "local", "assistant": ""}])",
-                  R"([{"user": "local", "assistant": "near"}])", "[]",
-                  R"([{"user": "via host", "assistant": "far"}, {"user": "local", "assistant": "near"}])", 1},
+                  R"([{"user": "local", "assistant": "near"}])",
+                  "[]",
+                  R"([{"user": "via host", "assistant": "far"}, {"user": "local", "assistant": "near"}])",
+                  1,
+                  {0}},
         MergeCase{
             "HistoryTurnsThePageLacksJoinInTheirOrder", R"([{"user": "c", "assistant": ""}])",
             R"([{"user": "a", "assistant": "1"}, {"user": "c", "assistant": "3"}, {"user": "d", "assistant": "4"}])",
@@ -64,8 +74,13 @@ INSTANTIATE_TEST_SUITE_P(
             R"([{"user": "hi", "assistant": "1"}, {"user": "hi", "assistant": "2"}])", "[9]",
             R"([{"user": "hi", "assistant": "1", "reactions": [1]}, {"user": "hi", "assistant": "2", "reactions": [9]}])",
             1},
-        MergeCase{"AnEmptyHistoryLeavesThePageAsItIs", R"([{"user": "a", "assistant": "x"}])", "[]", "[1]",
-                  R"([{"user": "a", "assistant": "x"}])", std::nullopt}),
+        MergeCase{"AnEmptyHistoryLeavesThePageAsItIs",
+                  R"([{"user": "a", "assistant": "x"}])",
+                  "[]",
+                  "[1]",
+                  R"([{"user": "a", "assistant": "x"}])",
+                  std::nullopt,
+                  {0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace chat_turns_test

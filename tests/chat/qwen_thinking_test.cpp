@@ -1,7 +1,12 @@
 #include "chat/qwen_thinking.h"
 
+#include <cstddef>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
+#include "chat/chat_turn.h"
 #include "engine/kessal_json.h"
 
 namespace qwen_thinking_test {
@@ -72,6 +77,94 @@ TEST(QwenThinkingParser, ApplyToTurnStoresTheParts) {
     }
     // A turn without an "assistant_raw" to set does not get one.
     EXPECT_FALSE(QwenThinkingParser::applyToTurn(kessal_json::parse(R"({"user":"q"})")).contains("assistant_raw"));
+}
+
+// The reply so far, split off the UI thread while it streams, leaves the turn as the turn's own split does (the
+// shown text while streaming, then applyToChatTurn), key order included; its shown text is what the reply shows.
+TEST(StreamedReply, AStreamedSplitLeavesTheTurnAsTheTurnsOwnSplit) {
+    const char* const texts[] = {
+        "Plain answer.",
+        "<|think|>  weighing options \n",
+        "<|think|> plan <|/think|>\n Answer \xC3\xA9\xF0\x9F\x98\x80 ",
+        "Lead-in <|think|>plan<|/think|>Answer",
+        "<|think|><|/think|>",
+        "<|think|>plan<|/think|>",
+        "<|/think|>early<|think|>late",
+    };
+    const char* const starts[] = {
+        R"({"user":"q","assistant":""})",
+        R"({"user":"q","assistant":"old","thinking":"stale","rag_hits":[]})",
+    };
+    const QString qwen = QStringLiteral("Qwen/Qwen3-0.6B");
+    for (const char* start : starts) {
+        for (const char* text : texts) {
+            SCOPED_TRACE(std::string(start) + " " + text);
+            const QString raw = QString::fromUtf8(text);
+            ChatTurn split = ChatTurn::fromJson(kessal_json::parse(start));
+            StreamedReply streamed = StreamedReply::of(text, true, true);
+            EXPECT_EQ(streamed.shownText, assistantDisplayForReply(raw, qwen, true));
+            std::move(streamed).applyTo(split);
+
+            ChatTurn expected = ChatTurn::fromJson(kessal_json::parse(start));
+            expected.setAssistantRaw(raw);
+            expected.setAssistant(assistantDisplayForReply(raw, qwen, true));
+            expected = QwenThinkingParser::applyToChatTurn(std::move(expected));
+            EXPECT_EQ(split.toJson(), expected.toJson());
+            EXPECT_EQ(split.toJson().dump(), expected.toJson().dump());
+
+            ChatTurn written = ChatTurn::fromJson(kessal_json::parse(start));
+            StreamedReply plain = StreamedReply::of(text, false, true);
+            EXPECT_EQ(plain.shownText, raw);
+            std::move(plain).applyTo(written);
+            EXPECT_EQ(written.assistant(), raw);
+            EXPECT_EQ(written.rawReply(), raw);
+        }
+    }
+    EXPECT_TRUE(StreamedReply::of("<|think|>t<|/think|>A", true, false).shownText.isEmpty());
+}
+
+// The head a bubble shows of a Qwen reply, worked out from the UTF-8 without converting the whole, is the head of
+// what the whole reply shows, cut or not, around the cut and with white space of every width at its ends.
+TEST(QwenThinking, TheDisplayHeadOfALongReplyIsTheHeadOfItsWholeDisplay) {
+    const QString qwen = QStringLiteral("Qwen/Qwen3-0.6B");
+    const std::string space = " \t\n\xC2\xA0\xE3\x80\x80";  // ASCII, no-break and ideographic spaces
+    const std::string wide = "\xF0\x9F\x98\x80";            // a character of two UTF-16 units
+    const auto words = [](std::size_t units, const std::string& unit) {
+        std::string text;
+        for (std::size_t at = 0; at < units; ++at) {
+            text += unit;
+        }
+        return text;
+    };
+    const std::size_t limit = static_cast<std::size_t>(shown_text::kMaxBubbleChars);
+    std::vector<std::string> answers = {"",
+                                        "Answer.",
+                                        space,
+                                        space + "Answer." + space,
+                                        words(limit, "a"),
+                                        words(limit + 1, "a"),
+                                        words(limit - 4, "a") + words(20, space),
+                                        space + words(limit / 2, wide) + space,
+                                        words(limit / 2 + 1, wide),
+                                        words(limit * 3, "\xC3\xA9") + "\xF0\x9F"};
+    std::vector<std::string> raws;
+    for (const std::string& answer : answers) {
+        raws.push_back(answer);
+        raws.push_back("<|think|> plan <|/think|>" + answer);
+        raws.push_back("Lead-in <|think|>" + answer);
+        raws.push_back("<|think|>" + space + answer + "<|/think|>" + space);
+    }
+    raws.push_back("<|think|>" + space);
+    raws.push_back("<|/think|>early<|think|>late");
+    for (const std::string& raw : raws) {
+        for (const bool streaming : {false, true}) {
+            SCOPED_TRACE(raw.substr(0, 80) + (streaming ? " streaming" : ""));
+            const QString display = assistantDisplayForReply(QString::fromStdString(raw), qwen, streaming);
+            const shown_text::ShownHead head = qwenDisplayHeadOfUtf8(raw, streaming);
+            EXPECT_EQ(head.text, shown_text::replyHead(display));
+            EXPECT_EQ(head.cut, shown_text::isReplyCut(display));
+        }
+    }
 }
 
 TEST(QwenThinking, QwenReposAreNamedSoInAnyCase) {
