@@ -1,10 +1,11 @@
 // The chat hub's readers of engine replies and stored turns, on the reply and on every value nested in it: task
 // record, catalog entry, backend choice, persona meta, thinking split, the multiplex status and the host tab's
 // model choice, the model pipeline's busy rules, banner and steps; and the reply's text through the sentence cut,
-// the emoji choice and the pipeline's result display.
+// the emoji choice, the pipeline's result display and the head a bubble shows of a Qwen reply.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include <QString>
 
@@ -123,6 +124,17 @@ void checkSentences(const QString& text) {
     ZZ_FUZZ_CHECK(reactionFaces().contains(pickEmojiForSentence(text)));
 }
 
+// The head a bubble shows of a Qwen reply, found in its bytes, is the head of what the whole reply shows.
+void checkQwenHead(std::string_view raw) {
+    for (const bool streaming : {false, true}) {
+        const QString display = assistantDisplayForReply(
+            QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size())), "Qwen/Qwen3-0.6B", streaming);
+        const shown_text::ShownHead head = qwenDisplayHeadOfUtf8(raw, streaming);
+        ZZ_FUZZ_CHECK(head.text == shown_text::replyHead(display));
+        ZZ_FUZZ_CHECK(head.cut == shown_text::isReplyCut(display));
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -133,5 +145,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     checkSentences(text);
     checkResultDisplay(text);
+    checkQwenHead(std::string_view(reinterpret_cast<const char*>(data), size));
     return 0;
 }
