@@ -7,7 +7,9 @@
 // and so is every event the UI thread handles after it (the page's own poll timer, the results the background
 // hands back, the paints), until the page has taken what was sent.
 //
-//   chat_stall_bench [reply megabytes = 10] [relays = 256] [relay kilobytes = 40]
+//   chat_stall_bench [reply megabytes = 10] [relays = 256] [relay kilobytes = 40] [qwen]
+//
+// With "qwen" the chat is on a Qwen repo and the reply thinks first, so its thinking is split from its answer.
 
 #include <algorithm>
 #include <cstdio>
@@ -34,6 +36,7 @@
 namespace {
 
 constexpr const char* kRepo = "HuggingFaceTB/SmolLM2-135M-Instruct";
+constexpr const char* kQwenRepo = "Qwen/Qwen3-0.6B";
 constexpr int kPolls = 100;
 
 void forceReply(const char* exportName, const KessalJson& reply) {
@@ -144,7 +147,7 @@ struct StreamFigures {
     qint64 finishWholeMs = 0;
 };
 
-StreamFigures streamReply(AIChatController& chat, QWidget& window, std::size_t bytes) {
+StreamFigures streamReply(AIChatController& chat, QWidget& window, std::size_t bytes, bool thinks) {
     const std::string question = "Tell me everything.";
     // The reply is asked for through the send road, as the input asks, so that its wait runs as in the app: the
     // stand-in reports the model loaded and takes the request without generating; from then on its task, stream
@@ -161,7 +164,7 @@ StreamFigures streamReply(AIChatController& chat, QWidget& window, std::size_t b
         std::fprintf(stderr, "the reply did not start\n");
         std::exit(1);
     }
-    const std::string reply = replyText(bytes);
+    const std::string reply = thinks ? "<|think|>Plan the answer.<|/think|>" + replyText(bytes) : replyText(bytes);
     StreamFigures out;
     for (int poll = 1; poll <= kPolls; ++poll) {
         const std::string shown = reply.substr(0, reply.size() * static_cast<std::size_t>(poll) / kPolls);
@@ -203,10 +206,11 @@ int main(int argc, char** argv) {
     const std::size_t megabytes = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 10;
     const int relays = argc > 2 ? std::max(1, std::atoi(argv[2])) : 256;
     const std::size_t kilobytes = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 40;
+    const bool qwen = argc > 4 && std::string(argv[4]) == "qwen";
 
     ChatBenchSaveFolder save;
-    AIProjectStorage::saveChat("chat_1", save.library(), QString(kRepo), QStringLiteral("Small"), someTurns(2),
-                               nullptr);
+    AIProjectStorage::saveChat("chat_1", save.library(), QString(qwen ? kQwenRepo : kRepo), QStringLiteral("Small"),
+                               someTurns(2), nullptr);
     ChatBenchWindow window;
     auto* page = new AIChatPage;
     window.navigator().push(RouteKind::Page, page, AppNavigator::Transition::None, "chat");
@@ -232,13 +236,13 @@ int main(int argc, char** argv) {
                 static_cast<long long>(drain.longestMs), static_cast<long long>(drain.totalMs));
     std::fflush(stdout);
 
-    const StreamFigures stream = streamReply(chat, window.window(), megabytes * 1024 * 1024);
+    const StreamFigures stream = streamReply(chat, window.window(), megabytes * 1024 * 1024, qwen);
     std::printf(
-        "reply of %zu MB in %d polls: longest poll %lld ms, all polls %lld ms, longest event between polls "
+        "%sreply of %zu MB in %d polls: longest poll %lld ms, all polls %lld ms, longest event between polls "
         "%lld ms; the finish: longest stall %lld ms, saved after %lld ms\n",
-        megabytes, kPolls, static_cast<long long>(stream.polls.longestMs), static_cast<long long>(stream.polls.totalMs),
-        static_cast<long long>(stream.longestEventMs), static_cast<long long>(stream.finishMs),
-        static_cast<long long>(stream.finishWholeMs));
+        qwen ? "Qwen " : "", megabytes, kPolls, static_cast<long long>(stream.polls.longestMs),
+        static_cast<long long>(stream.polls.totalMs), static_cast<long long>(stream.longestEventMs),
+        static_cast<long long>(stream.finishMs), static_cast<long long>(stream.finishWholeMs));
     window.navigator().pop();
     runFor(100);
     return 0;
