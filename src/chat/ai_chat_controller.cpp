@@ -725,24 +725,25 @@ void AIChatController::saveAway(std::function<void()> write, bool showFailure) {
         write();
         return;
     }
-    settleSave();
     // The save folder's root is settled here, so the job only reads it.
     ZozizadivoStorage::root();
     auto pending = std::make_shared<PendingSave>();
     pending->write = std::move(write);
     pending->showFailure = showFailure;
-    m_pendingSave = pending;
+    pending->before = std::exchange(m_pendingSave, pending);
     m_services.runInBackground([pending, guard = QPointer<AIChatController>(this)] {
-        std::optional<QString> failure = pending->run();
+        std::vector<PendingSave::Failure> failures = pending->run();
         QObject* const ui = QCoreApplication::instance();
-        if (!failure || ui == nullptr) {
+        if (failures.empty() || ui == nullptr) {
             return;
         }
         QMetaObject::invokeMethod(
             ui,
-            [guard, failure = *failure, shown = pending->showFailure] {
-                if (guard) {
-                    guard->saveFailed(failure, shown);
+            [guard, failures = std::move(failures)] {
+                for (const PendingSave::Failure& failure : failures) {
+                    if (guard) {
+                        guard->saveFailed(failure.message, failure.shown);
+                    }
                 }
             },
             Qt::QueuedConnection);
@@ -754,8 +755,8 @@ void AIChatController::settleSave() {
     if (!pending) {
         return;
     }
-    if (const std::optional<QString> failure = pending->run()) {
-        saveFailed(*failure, pending->showFailure);
+    for (const PendingSave::Failure& failure : pending->run()) {
+        saveFailed(failure.message, failure.shown);
     }
 }
 
@@ -766,20 +767,25 @@ void AIChatController::saveFailed(const QString& failure, bool shown) {
     }
 }
 
-std::optional<QString> AIChatController::PendingSave::run() {
-    // Waits for a write that runs; a write runs once, by whoever comes first.
+std::vector<AIChatController::PendingSave::Failure> AIChatController::PendingSave::run() {
+    // Waits for a write that runs; a write runs once, by whoever comes first, after the one before it.
     const std::lock_guard hold(lock);
+    std::vector<Failure> failures;
+    if (const std::shared_ptr<PendingSave> earlier = std::exchange(before, nullptr)) {
+        failures = earlier->run();
+    }
     if (std::exchange(claimed, true)) {
-        return std::nullopt;
+        return failures;
     }
     try {
         write();
     } catch (const StorageError& error) {
-        return error.message();
+        failures.push_back({error.message(), showFailure});
     } catch (const std::exception& error) {
-        return QString::fromUtf8(error.what());
+        failures.push_back({QString::fromUtf8(error.what()), showFailure});
     }
-    return std::nullopt;
+    write = nullptr;
+    return failures;
 }
 
 void AIChatController::applyEngineHistory(std::optional<KessalJson> history, bool showFailure) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include <QFuture>
 #include <QObject>
@@ -151,8 +152,9 @@ private:
     // The write of the open library chat's or thread's file with these turns, as it stands now.
     std::function<void()> chatFileWrite(KessalJson turns) const;
     std::function<void()> threadFileWrite(KessalJson turns) const;
-    // Runs the write through the background (at once, throwing StorageError, without one). One such save is on its
-    // way at a time: an earlier one is settled first, and settleSave writes it before any later write.
+    // Runs the write through the background (at once, throwing StorageError, without one). Saves on their way are
+    // written in order: a later one writes (or waits for) the earlier ones first, in the background, and
+    // settleSave writes them all before any write on the UI thread.
     void saveAway(std::function<void()> write, bool showFailure);
     void saveFailed(const QString& failure, bool shown);
     void takeReplyResult(const KessalJson& task);
@@ -193,14 +195,20 @@ private:
     bool m_changedWhileHeld = false;
     std::deque<std::function<QFuture<void>()>> m_actions;
     bool m_actionRunning = false;
-    // A write on its way through the background; it runs once, by the job or by settleSave, whichever comes first.
+    // A write on its way through the background; it runs once, by its job, a later save or settleSave, whichever
+    // comes first, after the save that was on its way before it.
     struct PendingSave {
+        struct Failure {
+            QString message;
+            bool shown = false;
+        };
         std::mutex lock;
         bool claimed = false;
         std::function<void()> write;
         bool showFailure = false;
-        // The write's failure; none when it went well or ran already.
-        std::optional<QString> run();
+        std::shared_ptr<PendingSave> before;
+        // The failures of the earlier saves and of this one; none for a save that went well or ran already.
+        std::vector<Failure> run();
     };
     std::shared_ptr<PendingSave> m_pendingSave;
     bool m_streamParsing = false;

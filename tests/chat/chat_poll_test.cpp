@@ -399,6 +399,53 @@ TEST_P(ChatReplySaveTest, TheSaveAtAReplysEndRunsAwayAndALaterWriteComesAfterIt)
     EXPECT_EQ(fileTurns(chatFile()), expected) << "the job wrote nothing over the newer file";
 }
 
+// A save at a reply's end that comes while an earlier one is still on its way goes through the background behind
+// it, writing it first when it has not run; the UI thread writes neither.
+TEST_F(ChatPollTest, ALaterSaveAtAReplysEndWritesTheEarlierInTheBackgroundNotOnTheUIThread) {
+    screen.holdBackgroundJobs = true;
+    ASSERT_NO_FATAL_FAILURE(boot());
+    ASSERT_NO_FATAL_FAILURE(openThread(kSmallModel));
+    screen.runHeldJobs(true);
+    KessalJson history = KessalJson::array();
+    // Two replies end one after the other, each synced by the poll; the first one's save is still held.
+    for (const char* question : {"Tell me about the moon.", "And the sun?"}) {
+        chat().setStateForTesting([question](AIChatState& state) {
+            KessalJson turns = state.turns;
+            turns.push_back({{"user", question}, {"assistant", ""}});
+            state.streamTurnIndex = static_cast<int>(turns.size()) - 1;
+            state.replyPhase = ReplyPhase::generating;
+            state.turns = std::move(turns);
+        });
+        history.push_back({{"user", question}, {"assistant", std::string("About ") + question}});
+        control(R"({"reply": {"KessalAIGetTaskJSON": "{\"phase\": \"chat_generate\"}"}})");
+        chat().pollTick();
+        control(
+            KessalJson{{"reply",
+                        {{"KessalAIGetTaskJSON", KessalJson{{"phase", "idle"}, {"result", R"({"ok": true})"}}.dump()},
+                         {"KessalAIChatGetHistoryJSON", history.dump()}}}}
+                .dump());
+        chat().pollTick();
+        // The history's parse; its apply queues the save.
+        screen.backgroundJobs.back()();
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(turns().size(), 2u);
+    ASSERT_EQ(turns()[1]["assistant"], "About And the sun?");
+    EXPECT_FALSE(QFile::exists(threadFile())) << "no save is written on the UI thread";
+
+    // The later save (queued after the earlier and before the lists' refresh the sync asks for) writes the earlier
+    // one first, then its own; the earlier job, run later, writes nothing over it.
+    while (!QFile::exists(threadFile()) && !screen.backgroundJobs.empty()) {
+        const std::function<void()> job = std::move(screen.backgroundJobs.back());
+        screen.backgroundJobs.pop_back();
+        job();
+    }
+    EXPECT_EQ(fileTurns(threadFile()), turns());
+    screen.runHeldJobs(true);
+    EXPECT_EQ(fileTurns(threadFile()), turns());
+    EXPECT_TRUE(screen.notices.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(LaterWrites, ChatReplySaveTest, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "Closing" : "ASave"); });
 

@@ -1,5 +1,6 @@
 // Every symbol the codex draws as text, and the emoji a user types, has a glyph in an installed font (the install
-// script brings a symbol font and the colour emoji font), so none of them shows as an empty box.
+// script brings a symbol font, a fallback font for the wide CJK forms and the colour emoji font), so none of them
+// shows as an empty box.
 
 #include <string>
 #include <vector>
