@@ -17,6 +17,12 @@ void PolledPageController::start() {
     m_poll.queueBoot([this] { boot(); });
 }
 
+void PolledPageController::startShowing(QObject* page, const std::function<void()>& refresh) {
+    connect(this, &PolledPageController::changed, page, refresh);
+    refresh();
+    start();
+}
+
 void PolledPageController::close() {
     m_poll.close();
 }

@@ -16,6 +16,8 @@ public:
     ~PolledPageController() override;
 
     void start();
+    // The page shows the controller: `refresh` now and at every change; then the boot starts.
+    void startShowing(QObject* page, const std::function<void()>& refresh);
     // Stops the poll; afterwards nothing changes and nothing is shown.
     void close();
     bool mounted() const { return m_poll.mounted(); }
