@@ -20,14 +20,19 @@ void PagePoll::startTimer() {
 }
 
 void PagePoll::tick() {
-    if (!mounted()) {
-        return;
+    if (mounted()) {
+        attempt(m_config.edge, m_config.poll);
     }
+}
+
+std::optional<std::string> PagePoll::attempt(const char* edge, const std::function<void()>& step) {
     try {
-        m_config.poll();
-        m_failures.succeeded(m_config.edge);
+        step();
+        m_failures.succeeded(edge);
+        return std::nullopt;
     } catch (const std::exception& error) {
-        m_failures.failed(m_config.edge, error);
+        m_failures.failed(edge, error);
+        return error.what();
     }
 }
 

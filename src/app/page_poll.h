@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string>
 
 #include <QObject>
 #include <QTimer>
@@ -29,6 +31,9 @@ public:
     // The timer ticks from now on while the page is mounted and the interval is not 0.
     void startTimer();
     void tick();
+    // Runs `step` at `edge` (a boot's, an action's) as the tick runs the poll: a throw is logged and its text
+    // returned; none when the step went through.
+    std::optional<std::string> attempt(const char* edge, const std::function<void()>& step);
     // Stops the timer; the page is no longer mounted.
     void close();
     bool mounted() const { return m_open && (!m_config.shown || m_config.shown()); }

@@ -1,6 +1,7 @@
 #include "infer_report/infer_report_controller.h"
 
 #include <exception>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -50,33 +51,17 @@ QString failureText(const std::exception_ptr& failure) {
 }  // namespace
 
 InferReportController::InferReportController(KessalEngine& engine, InferReportServices services, QObject* parent)
-    : QObject(parent),
+    : PolledPageController(kPollEdge, services.pollIntervalMs, services.mounted, parent),
       m_engine(engine),
-      m_services(std::move(services)),
-      m_poll(this, {.edge = kPollEdge,
-                    .intervalMs = m_services.pollIntervalMs,
-                    .poll = [this] { runPoll(); },
-                    .shown = m_services.mounted}) {}
-
-InferReportController::~InferReportController() {
-    close();
-}
+      m_services(std::move(services)) {}
 
 // ---- Lifecycle ----
 
-void InferReportController::start() {
-    m_poll.queueBoot([this] { boot(); });
-}
-
 void InferReportController::boot() {
-    try {
-        prepareAIEngine(m_engine);
-        m_poll.failures().succeeded(kBootEdge);
-    } catch (const std::exception& error) {
+    if (const std::optional<std::string> failure = poll().attempt(kBootEdge, [this] { prepareAIEngine(m_engine); })) {
         // Without the models folder the page stops here: it shows why and polls nothing.
-        m_poll.failures().failed(kBootEdge, error);
         m_booting = false;
-        m_error = QStringLiteral("Telemetry unavailable: ") + QString::fromStdString(error.what());
+        m_error = QStringLiteral("Telemetry unavailable: ") + QString::fromStdString(*failure);
         notify();
         return;
     }
@@ -85,23 +70,9 @@ void InferReportController::boot() {
     }
     guarded([this] { refreshProjects(); });
     pollTick();
-    m_poll.startTimer();
+    poll().startTimer();
     m_booting = false;
     notify();
-}
-
-void InferReportController::close() {
-    m_poll.close();
-}
-
-bool InferReportController::mounted() const {
-    return m_poll.mounted();
-}
-
-void InferReportController::notify() {
-    if (mounted()) {
-        emit changed();
-    }
 }
 
 std::int64_t InferReportController::nowMs() const {
@@ -119,10 +90,6 @@ void InferReportController::notice(const QString& text) {
 }
 
 // ---- The poll ----
-
-void InferReportController::pollTick() {
-    m_poll.tick();
-}
 
 void InferReportController::runPoll() {
     KessalJson reply = m_engine.inferReportStatus();

@@ -11,7 +11,7 @@
 #include <QString>
 
 #include "app/app_notice_controller.h"
-#include "app/page_poll.h"
+#include "app/polled_page_controller.h"
 #include "infer_report/telemetry_pdf_export.h"
 #include "infer_report/telemetry_status.h"
 
@@ -44,34 +44,24 @@ struct InferReportServices {
 };
 
 // The telemetry page without widgets: the boot, the 600 ms status poll, projects, the imports, the LAN session
-// (host, scan, join) and runs, the page error and the notices. changed() follows every change.
+// (host, scan, join) and runs, the page error and the notices. changed() follows every change; close() stops the
+// poll only, nothing the engine runs.
 //
 // Joining a host is the feature: the engine's session with the host carries benchmark records only; nothing a
 // peer sends is run or opened here, and every text of a peer is shown as plain text.
 //
 // The page error: an action's failure text stays until the next action or kActionErrorHoldMs have passed; a
 // poll after that shows the status reply's "error" (or none).
-class InferReportController : public QObject {
+class InferReportController : public PolledPageController {
     Q_OBJECT
 
 public:
     static constexpr std::int64_t kActionErrorHoldMs = 5000;
 
     InferReportController(KessalEngine& engine, InferReportServices services, QObject* parent = nullptr);
-    ~InferReportController() override;
 
     // The export's steps, for a page that makes them after the controller.
     void setExportServices(InferReportExportServices exporter) { m_services.exporter = std::move(exporter); }
-
-    // ---- Lifecycle ----
-    // Starts the boot on the event loop: the physics library, the models folder, the project list, one poll,
-    // then the poll timer.
-    void start();
-    // Stops the poll; nothing the engine runs is stopped, and afterwards nothing changes and nothing is shown.
-    void close();
-    bool mounted() const;
-    // One status poll; a failing one is logged and skipped.
-    void pollTick();
 
     // ---- What the page shows ----
     bool booting() const { return m_booting; }
@@ -110,12 +100,12 @@ public:
     // The start of an action: its predecessor's failure text goes.
     void clearError();
 
-signals:
-    void changed();
-
 private:
-    void boot();
-    void runPoll();
+    // The boot, on the event loop after start(): the physics library, the models folder, the project list, one
+    // poll, then the poll timer.
+    void boot() override;
+    // One status poll.
+    void runPoll() override;
     void refreshProjects();
     // Runs an action's engine calls; an exception shows as the page error.
     void guarded(const std::function<void()>& work);
@@ -126,12 +116,10 @@ private:
     void exportSaved(const std::optional<TelemetryPdfSaveResult>& result);
     void exportFailed(const QString& description);
     void exportDone();
-    void notify();
     std::int64_t nowMs() const;
 
     KessalEngine& m_engine;
     InferReportServices m_services;
-    PagePoll m_poll;
     bool m_booting = true;
     KessalJson m_statusJson = KessalJson::object();
     telemetry_status::Status m_status;

@@ -1,6 +1,7 @@
 #include "lan/entity_share_state.h"
 
 #include <exception>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -26,62 +27,32 @@ std::vector<std::string> utf8(const QStringList& ids) {
 }  // namespace
 
 EntitySharePageState::EntitySharePageState(KessalEngine& engine, EntityShareServices services, QObject* parent)
-    : QObject(parent),
+    : PolledPageController(kPollEdge, services.pollIntervalMs, services.mounted, parent),
       m_engine(engine),
-      m_services(std::move(services)),
-      m_poll(this, {.edge = kPollEdge,
-                    .intervalMs = m_services.pollIntervalMs,
-                    .poll = [this] { runPoll(); },
-                    .shown = m_services.mounted}) {}
-
-EntitySharePageState::~EntitySharePageState() {
-    close();
-}
+      m_services(std::move(services)) {}
 
 // ---- Lifecycle ----
 
-void EntitySharePageState::start() {
-    m_poll.queueBoot([this] { boot(); });
-}
-
 void EntitySharePageState::boot() {
-    try {
+    const std::optional<std::string> failure = poll().attempt(kBootEdge, [this] {
         prepareAIEngine(m_engine);
-        if (!mounted()) {
-            return;
+        if (mounted()) {
+            m_booting = false;
+            m_engine.aiEntityShareRefreshLocal();
         }
+    });
+    if (failure) {
         m_booting = false;
-        m_engine.aiEntityShareRefreshLocal();
-        m_poll.failures().succeeded(kBootEdge);
-    } catch (const std::exception& error) {
-        m_poll.failures().failed(kBootEdge, error);
-        m_booting = false;
-        m_error = QString::fromStdString(error.what());
+        m_error = QString::fromStdString(*failure);
+    } else if (!mounted()) {
+        return;
     }
     notify();
     pollTick();
-    m_poll.startTimer();
-}
-
-void EntitySharePageState::close() {
-    m_poll.close();
-}
-
-bool EntitySharePageState::mounted() const {
-    return m_poll.mounted();
-}
-
-void EntitySharePageState::notify() {
-    if (mounted()) {
-        emit changed();
-    }
+    poll().startTimer();
 }
 
 // ---- The poll ----
-
-void EntitySharePageState::pollTick() {
-    m_poll.tick();
-}
 
 void EntitySharePageState::runPoll() {
     const KessalJson status = m_engine.aiEntityShareStatus();
@@ -159,12 +130,8 @@ void EntitySharePageState::guarded(const char* edge, const std::function<void()>
     if (!mounted()) {
         return;
     }
-    try {
-        work();
-        m_poll.failures().succeeded(edge);
-    } catch (const std::exception& error) {
-        m_poll.failures().failed(edge, error);
-        m_error = QString::fromStdString(error.what());
+    if (const std::optional<std::string> failure = poll().attempt(edge, work)) {
+        m_error = QString::fromStdString(*failure);
     }
     notify();
 }

@@ -11,7 +11,7 @@
 #include <QTimer>
 
 #include "app/app_notice_controller.h"
-#include "app/page_poll.h"
+#include "app/polled_page_controller.h"
 #include "engine/edge_failure_log.h"
 #include "lan/entity_share_rules.h"
 #include "models/ai_task_record.h"
@@ -31,22 +31,11 @@ struct EntityShareServices {
 // offer of local models, serving, the scan, the connect to a device with its catalog, and the download. The page
 // shows the state and calls the actions; changed() follows every change. Closing stops the poll only: serving, a
 // scan, a fetch or a download go on in the engine.
-class EntitySharePageState : public QObject {
+class EntitySharePageState : public PolledPageController {
     Q_OBJECT
 
 public:
     EntitySharePageState(KessalEngine& engine, EntityShareServices services, QObject* parent = nullptr);
-    ~EntitySharePageState() override;
-
-    // ---- Lifecycle ----
-    // Starts the boot on the event loop: the physics library, the models folder, a refresh of the local models,
-    // one poll, then the poll timer.
-    void start();
-    // Stops the poll; afterwards nothing changes and nothing is shown.
-    void close();
-    bool mounted() const;
-    // One poll; a reply that cannot be read is logged once and the tick skipped.
-    void pollTick();
 
     // ---- What the page shows ----
     bool booting() const { return m_booting; }
@@ -85,14 +74,14 @@ public:
     // Copies the first local IP and says so.
     void copyFirstIp();
 
-signals:
-    void changed();
-
 private:
     enum class ConnectStep { none, starting, fetching };
 
-    void boot();
-    void runPoll();
+    // The boot, on the event loop after start(): the physics library, the models folder, a refresh of the local
+    // models, one poll, then the poll timer.
+    void boot() override;
+    // One poll of the model-sync status and the task slot.
+    void runPoll() override;
     void syncOfferSelection();
     void maybeFinishConnect();
     void watchDownload();
@@ -104,11 +93,9 @@ private:
     QString engineError(const char* fallback) const;
     // Runs an action's engine calls; a failure shows in the error strip.
     void guarded(const char* edge, const std::function<void()>& work);
-    void notify();
 
     KessalEngine& m_engine;
     EntityShareServices m_services;
-    PagePoll m_poll;
     bool m_booting = true;
     entity_share::ShareStatus m_status;
     AITaskRecord m_task;

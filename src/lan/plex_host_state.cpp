@@ -1,8 +1,5 @@
 #include "lan/plex_host_state.h"
 
-#include <exception>
-#include <utility>
-
 #include "engine/kessal_engine.h"
 #include "lan/plex_host_rules.h"
 
@@ -14,14 +11,9 @@ constexpr const char* kPollEdge = "Doze host status";
 
 PlexHostState::PlexHostState(KessalEngine& engine, AIInferenceBackend initialBackend, int pollIntervalMs,
                              QObject* parent)
-    : QObject(parent), m_engine(engine), m_timer(this), m_backend(initialBackend), m_slots(plex_host::kDefaultSlots) {
-    refresh();
-    if (pollIntervalMs > 0) {
-        m_timer.setInterval(pollIntervalMs);
-        connect(&m_timer, &QTimer::timeout, this, &PlexHostState::refresh);
-        m_timer.start();
-    }
-}
+    : PlexState(engine, kPollEdge, pollIntervalMs, parent),
+      m_backend(initialBackend),
+      m_slots(plex_host::kDefaultSlots) {}
 
 void PlexHostState::setModels(const KessalJson& models) {
     if (models == m_models) {
@@ -57,49 +49,16 @@ void PlexHostState::setSlotCount(int count) {
     emit changed();
 }
 
-void PlexHostState::refresh() {
-    try {
-        PlexStatus status = PlexStatus::fromJson(m_engine.plexStatus());
-        m_failures.succeeded(kPollEdge);
-        if (status == m_status) {
-            return;
-        }
-        m_status = std::move(status);
-        emit changed();
-    } catch (const std::exception& error) {
-        m_failures.failed(kPollEdge, error);
-    }
-}
-
 void PlexHostState::startHost() {
     if (!m_repoId || m_repoId->isEmpty()) {
         setError(QString::fromUtf8(plex_host::kPickModelError));
         return;
     }
     setError(std::nullopt);
-    try {
-        if (m_engine.plexHostStart(m_repoId->toStdString(), ai_backend::code(m_backend), m_slots) != 0) {
-            setError(QString::fromStdString(m_engine.lastError()));
-        }
-    } catch (const std::exception& error) {
-        setError(QString::fromUtf8(error.what()));
-    }
-    refresh();
+    actRefusable(
+        [this] { return engine().plexHostStart(m_repoId->toStdString(), ai_backend::code(m_backend), m_slots); });
 }
 
 void PlexHostState::stopHost() {
-    try {
-        m_engine.plexHostStop();
-    } catch (const std::exception& error) {
-        setError(QString::fromUtf8(error.what()));
-    }
-    refresh();
-}
-
-void PlexHostState::setError(std::optional<QString> error) {
-    if (error == m_error) {
-        return;
-    }
-    m_error = std::move(error);
-    emit changed();
+    act([this] { engine().plexHostStop(); });
 }

@@ -2,21 +2,16 @@
 
 #include <optional>
 
-#include <QObject>
 #include <QString>
-#include <QTimer>
 
-#include "engine/edge_failure_log.h"
 #include "engine/kessal_json.h"
-#include "lan/plex_status.h"
+#include "lan/plex_state.h"
 #include "models/ai_inference_backend.h"
-
-class KessalEngine;
 
 // The multiplex host tab without its widgets: the status polled every 500 ms, the tab's error line and its
 // set-up (the model among the catalog's entity models, the backend, 1 to 8 client slots), and the start and stop
 // actions. A started host lives in the engine and keeps serving when this goes.
-class PlexHostState : public QObject {
+class PlexHostState : public PlexState {
     Q_OBJECT
 
 public:
@@ -26,8 +21,6 @@ public:
     PlexHostState(KessalEngine& engine, AIInferenceBackend initialBackend, int pollIntervalMs = kPollIntervalMs,
                   QObject* parent = nullptr);
 
-    const PlexStatus& status() const { return m_status; }
-    const std::optional<QString>& error() const { return m_error; }
     const KessalJson& models() const { return m_models; }
     const std::optional<QString>& repoId() const { return m_repoId; }
     AIInferenceBackend backend() const { return m_backend; }
@@ -40,26 +33,14 @@ public:
     // Clamped to 1..8.
     void setSlotCount(int count);
 
-    // A status that cannot be read keeps the last one.
-    void refresh();
     // Starts hosting the chosen model on the chosen backend and slots; without a model, or when the engine
     // refuses, the error line says why. An error stays until the next start.
     void startHost();
     void stopHost();
 
-signals:
-    void changed();
-
 private:
-    void setError(std::optional<QString> error);
-
-    KessalEngine& m_engine;
-    QTimer m_timer;
-    PlexStatus m_status;
-    std::optional<QString> m_error;
     KessalJson m_models = KessalJson::array();
     std::optional<QString> m_repoId;
     AIInferenceBackend m_backend;
     int m_slots;
-    EdgeFailureLog m_failures;
 };

@@ -3,19 +3,14 @@
 #include <cstdint>
 #include <optional>
 
-#include <QObject>
 #include <QString>
-#include <QTimer>
 
-#include "engine/edge_failure_log.h"
-#include "lan/plex_status.h"
-
-class KessalEngine;
+#include "lan/plex_state.h"
 
 // The Doze Link sheet without its widgets: the multiplex status polled every 400 ms, the sheet's error line, the
 // host field's text, and the join, scan and disconnect actions. The link lives in the engine: nothing here
 // disconnects or stops a scan when the sheet goes.
-class PlexLinkState : public QObject {
+class PlexLinkState : public PlexState {
     Q_OBJECT
 
 public:
@@ -24,29 +19,15 @@ public:
     // Reads the status at once; pollIntervalMs 0 starts no timer (tests call refresh()).
     explicit PlexLinkState(KessalEngine& engine, int pollIntervalMs = kPollIntervalMs, QObject* parent = nullptr);
 
-    const PlexStatus& status() const { return m_status; }
-    const std::optional<QString>& error() const { return m_error; }
     const QString& ipText() const { return m_ipText; }
     void setIpText(const QString& text) { m_ipText = text; }
 
-    // A status that cannot be read keeps the last one.
-    void refresh();
     // Joins the given host, or the field's trimmed text, on the given port or 17485; an empty host or a refused
     // join sets the error line.
     void join(std::optional<QString> host = std::nullopt, std::optional<std::int32_t> port = std::nullopt);
     void scan();
     void disconnectFromHost();
 
-signals:
-    void changed();
-
 private:
-    void setError(std::optional<QString> error);
-
-    KessalEngine& m_engine;
-    QTimer m_timer;
-    PlexStatus m_status;
-    std::optional<QString> m_error;
     QString m_ipText;
-    EdgeFailureLog m_failures;
 };

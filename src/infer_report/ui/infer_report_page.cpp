@@ -18,9 +18,9 @@
 #include "widgets/app_dialog.h"
 #include "widgets/app_notice_host.h"
 #include "widgets/app_theme.h"
+#include "widgets/booting_page_frame.h"
 #include "widgets/glyph_icon.h"
 #include "widgets/icon_tab_bar.h"
-#include "widgets/page_app_bar.h"
 #include "widgets/scroll_area.h"
 #include "widgets/widget_mounted.h"
 
@@ -83,25 +83,12 @@ InferReportPage::InferReportPage(KessalEngine& engine, InferReportServices servi
                                  QWidget* parent)
     : QWidget(parent) {
     m_controller = std::make_unique<InferReportController>(engine, screenServices(this, std::move(services)));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    m_root = new QStackedWidget(this);
-    outer->addWidget(m_root);
-
-    auto* booting = new QWidget(m_root);
-    auto* bootColumn = new QVBoxLayout(booting);
-    auto* busy = new QProgressBar(booting);
+    auto* busy = new QProgressBar;
     busy->setRange(0, 0);
     busy->setTextVisible(false);
     busy->setFixedSize(160, 4);
-    bootColumn->addWidget(busy, 0, Qt::AlignCenter);
-    m_root->addWidget(booting);
-
-    auto* live = new QWidget(m_root);
-    auto* column = new QVBoxLayout(live);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(pageAppBar(this, QStringLiteral("Inference Telemetry"), AppFonts::kChatSheetTitle));
+    const auto [faces, live, column] = bootingPageFrame(this, busy, QStringLiteral("Inference Telemetry"));
+    m_root = faces;
     m_tabs = new IconTabBar(live);
     m_tabs->addTab(glyphIcon(telemetry_glyphs::project()), QStringLiteral("Project"));
     m_tabs->addTab(glyphIcon(telemetry_glyphs::session()), QStringLiteral("Session"));
@@ -127,11 +114,8 @@ InferReportPage::InferReportPage(KessalEngine& engine, InferReportServices servi
         m_views->setCurrentIndex(index);
         refresh();
     });
-    m_root->addWidget(live);
 
-    connect(m_controller.get(), &InferReportController::changed, this, &InferReportPage::refresh);
-    refresh();
-    m_controller->start();
+    m_controller->startShowing(this, [this] { refresh(); });
 }
 
 InferReportPage::~InferReportPage() {

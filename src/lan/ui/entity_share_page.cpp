@@ -19,12 +19,12 @@
 #include "lan/ui/entity_share_serve_tab.h"
 #include "widgets/app_notice_host.h"
 #include "widgets/app_theme.h"
+#include "widgets/booting_page_frame.h"
 #include "widgets/chat_glyphs.h"
 #include "widgets/chat_spinner.h"
 #include "widgets/common_glyphs.h"
 #include "widgets/glyph_icon.h"
 #include "widgets/icon_tab_bar.h"
-#include "widgets/page_app_bar.h"
 #include "widgets/scroll_area.h"
 #include "widgets/widget_mounted.h"
 
@@ -57,21 +57,9 @@ EntitySharePage::EntitySharePage(QWidget* parent)
 
 EntitySharePage::EntitySharePage(KessalEngine& engine, int pollIntervalMs, QWidget* parent) : QWidget(parent) {
     m_state = std::make_unique<EntitySharePageState>(engine, screenServices(this, pollIntervalMs));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    m_root = new QStackedWidget(this);
-    outer->addWidget(m_root);
-
-    auto* booting = new QWidget(m_root);
-    auto* bootColumn = new QVBoxLayout(booting);
-    bootColumn->addWidget(new ChatSpinner(QColor::fromRgba(AppColors::kChatCyan), 32, booting), 0, Qt::AlignCenter);
-    m_root->addWidget(booting);
-
-    auto* live = new QWidget(m_root);
-    auto* column = new QVBoxLayout(live);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(pageAppBar(this, QStringLiteral("Model sync (LAN)"), AppFonts::kChatSheetTitle));
+    const auto [faces, live, column] = bootingPageFrame(
+        this, new ChatSpinner(QColor::fromRgba(AppColors::kChatCyan), 32), QStringLiteral("Model sync (LAN)"));
+    m_root = faces;
     m_tabs = new IconTabBar(live);
     m_tabs->addTab(glyphIcon(common_glyphs::upload()), QStringLiteral("Share out"));
     m_tabs->addTab(glyphIcon(entity_share_glyphs::download()), QStringLiteral("Download"));
@@ -112,11 +100,8 @@ EntitySharePage::EntitySharePage(KessalEngine& engine, int pollIntervalMs, QWidg
     m_views->addWidget(scrollArea(m_receive, m_views, {.seeThrough = true}));
     column->addWidget(m_views, 1);
     connect(m_tabs, &QTabBar::currentChanged, m_views, &QStackedWidget::setCurrentIndex);
-    m_root->addWidget(live);
 
-    connect(m_state.get(), &EntitySharePageState::changed, this, &EntitySharePage::refresh);
-    refresh();
-    m_state->start();
+    m_state->startShowing(this, [this] { refresh(); });
 }
 
 EntitySharePage::~EntitySharePage() {
