@@ -19,6 +19,16 @@
 
 class ChatSendRoadTest : public ChatReplyTest {
 protected:
+    // readyThread, with the background's jobs held (and the boot's run).
+    void readyThreadWithHeldJobs() {
+        screen.holdBackgroundJobs = true;
+        ASSERT_NO_FATAL_FAILURE(boot());
+        screen.runHeldJobs(true);
+        ASSERT_NO_FATAL_FAILURE(installModel(kSmallModel));
+        ASSERT_NO_FATAL_FAILURE(openThread(kSmallModel));
+        ASSERT_NO_FATAL_FAILURE(loadModel());
+    }
+
     // Every write of the thread's file fails; a message is sent and the engine's reply ends, polled once.
     QFuture<void> sendWhileThreadWritesFail() {
         auto files = std::make_shared<FailingFiles>();
@@ -63,12 +73,7 @@ TEST_F(ChatSendRoadTest, AReplyStreamsIntoItsTurnAndEndsAsTheEnginesHistoryWithI
 // The wait of the send road takes a running reply's stream as the poll does: read from the engine at a step, parsed
 // through the background and applied when the parse is back, never parsed on the UI thread at every step.
 TEST_F(ChatSendRoadTest, TheWaitsStepsHandTheStreamToTheBackgroundParse) {
-    screen.holdBackgroundJobs = true;
-    ASSERT_NO_FATAL_FAILURE(boot());
-    screen.runHeldJobs(true);
-    ASSERT_NO_FATAL_FAILURE(installModel(kSmallModel));
-    ASSERT_NO_FATAL_FAILURE(openThread(kSmallModel));
-    ASSERT_NO_FATAL_FAILURE(loadModel());
+    ASSERT_NO_FATAL_FAILURE(readyThreadWithHeldJobs());
     screen.runHeldJobs(true);
     const auto force = [](const char* exportName, const KessalJson& value) {
         control(KessalJson{{"reply", {{exportName, value.dump()}}}}.dump());
@@ -244,12 +249,7 @@ TEST_F(ChatSendRoadTest, ASaveThatFailsAtTheEndOfAReplyIsShownByTheSendRoadAndNo
 
 // Through the background, the failed save is shown once, by the send road's completion, when its job has run.
 TEST_F(ChatSendRoadTest, ASaveThatFailsInTheBackgroundIsShownByTheSendRoad) {
-    screen.holdBackgroundJobs = true;
-    ASSERT_NO_FATAL_FAILURE(boot());
-    screen.runHeldJobs(true);
-    ASSERT_NO_FATAL_FAILURE(installModel(kSmallModel));
-    ASSERT_NO_FATAL_FAILURE(openThread(kSmallModel));
-    ASSERT_NO_FATAL_FAILURE(loadModel());
+    ASSERT_NO_FATAL_FAILURE(readyThreadWithHeldJobs());
     QFuture<void> sent = sendWhileThreadWritesFail();
     ASSERT_TRUE(settle(sent));
     screen.runHeldJobs(true);
