@@ -3,31 +3,19 @@
 #include <array>
 
 #include <QColor>
-#include <QFont>
 #include <QPalette>
 #include <QString>
+
+#include "app/app_palette.h"
+#include "app/app_text_style.h"
 
 class QApplication;
 
 // The colours the screens name, in one place.
 namespace AppColors {
-inline constexpr QRgb kSeed = 0xFF3D6AE8;
-inline constexpr QRgb kCyanAccent = 0xFF18FFFF;
-inline constexpr QRgb kOrangeAccent = 0xFFFFAB40;
-inline constexpr QRgb kLightGreenAccent = 0xFFB2FF59;
-// The audio pill's on and off colours.
-inline constexpr QRgb kAudioOn = 0xFF00D1E0;
-inline constexpr QRgb kAudioOff = 0xFFFF7A45;
-// Inks that screens use at an opacity of their own (text levels, hairlines, shades).
-inline constexpr QRgb kWhite = 0xFFFFFFFF;
-inline constexpr QRgb kBlack = 0xFF000000;
-// Behind the world's frames and the splash screen, and the shade behind dialogs and sheets.
-inline constexpr QRgb kBackdrop = 0xFF000000;
-inline constexpr QRgb kScrim = 0xFF000000;
 // The first-run setup screen's page and its bottom bar.
 inline constexpr QRgb kSetupPage = 0xFF050507;
 inline constexpr QRgb kSetupBar = 0xFF0A0D12;
-inline constexpr QRgb kSheetBackground = 0xFF141A28;
 // The echo codex's dark species cards, under a wash of the species' hue.
 inline constexpr QRgb kEchoDexCard = 0xFF0D111C;
 // Notices: the card and its border (plain and error), the shadow and the action's text.
@@ -59,9 +47,6 @@ inline constexpr QRgb kWorldPanelPage = 0xFF070B12;
 // The world's chrome, dock and panels: the cyan of the world's controls, the chat's purple, the swarm's violet,
 // the opaque page of the panels laid over the world and the dark box behind the resource counters.
 inline constexpr QRgb kWorldCyan = 0xFF49E5FF;
-inline constexpr QRgb kChatPurple = 0xFF9B59D0;
-inline constexpr QRgb kSwarmViolet = 0xFFAA88FF;
-inline constexpr QRgb kOverlayPage = 0xFF080A10;
 inline constexpr QRgb kResourcePanel = 0xD90B0F18;
 // The Browse panel's sections and rows, and the poll panel's ask row.
 inline constexpr QRgb kBrowsePlay = 0xFF5B8DEF;
@@ -98,11 +83,6 @@ inline constexpr QRgb kHudOrange = 0xFFFFAA44;
 inline constexpr QRgb kHudCall = 0xFF7EC8FF;
 inline constexpr QRgb kHudDestroy = 0xFFFF6644;
 inline constexpr QRgb kHudDestroyIdle = 0xFF8A93A8;
-
-// A colour with its alpha replaced by the fraction (0..1) of full opacity.
-QColor withAlpha(QRgb rgb, double opacity);
-// The colour for a style sheet: "rgba(r, g, b, a)" with a in 0..255.
-QString css(const QColor& color);
 }  // namespace AppColors
 
 // Corner radii of the rounded shapes the screens draw. Pills take half their height instead.
@@ -136,18 +116,6 @@ inline constexpr int kMoveStickButton = 12;
 // The planet-surface HUD's square buttons.
 inline constexpr int kHudButton = 14;
 }  // namespace AppRadii
-
-// A font of the theme: pixel size (0 keeps the base font's size), weight and absolute letter spacing.
-struct AppTextStyle {
-    int pixelSize = 0;
-    QFont::Weight weight = QFont::Normal;
-    double letterSpacing = 0.0;
-
-    // The base font (its family) in this style.
-    QFont applyTo(QFont base) const;
-    // Style-sheet declarations, such as "font-size: 20px; font-weight: 700;".
-    QString css() const;
-};
 
 // The fonts the screens name, by where they are used.
 namespace AppFonts {
@@ -314,15 +282,8 @@ inline constexpr AppTextStyle kRagSourceCount{12};
 
 // The chat's inference settings sheet, backend picker and reaction emoji.
 namespace AppColors {
-// The chat page's sheets and surfaces.
-inline constexpr QRgb kChatSheet = 0xFF141A24;
-// The settings sheet's captions and values, and a picked backend.
-inline constexpr QRgb kChatAmber = 0xFFFFC107;
 // The settings sheet's save button.
 inline constexpr QRgb kChatAmberAccent = 0xFFFFD740;
-// A backend button that is not picked: its dark slate fill and light grey label.
-inline constexpr QRgb kChatChoiceFill = 0xFF1E2633;
-inline constexpr QRgb kChatChoiceInk = 0xFFB8C0CC;
 }  // namespace AppColors
 
 namespace AppRadii {
@@ -371,10 +332,6 @@ inline constexpr AppTextStyle kPersonaPreviewHint{13};
 }  // namespace AppFonts
 
 // The chat's home tabs: the cards of threads and libraries, the tab labels, notes and filled buttons.
-namespace AppColors {
-inline constexpr QRgb kChatCard = 0xFF161D29;
-inline constexpr QRgb kChatCardHover = 0xFF1C2533;
-}  // namespace AppColors
 namespace AppRadii {
 inline constexpr int kChatCard = 12;
 }  // namespace AppRadii
@@ -388,10 +345,6 @@ inline constexpr AppTextStyle kChatButton{14, QFont::Bold};
 
 // The chat's conversation view and its header band (the thread lane's and the mesh peers' violet is kChatPurple).
 namespace AppColors {
-inline constexpr QRgb kChatPage = 0xFF0A0E14;
-inline constexpr QRgb kChatCyan = 0xFF18FFFF;
-inline constexpr QRgb kChatGreen = 0xFF69F0AE;
-inline constexpr QRgb kChatRed = 0xFFFF5252;
 inline constexpr QRgb kChatUserBubble = 0xFF1E3A5F;
 inline constexpr QRgb kChatReplyBubble = 0xFF1A2420;
 inline constexpr QRgb kChatRemoteUserBubble = 0xFF2A1F3D;
@@ -424,10 +377,6 @@ inline constexpr AppTextStyle kChatChipValue{11, QFont::DemiBold};
 
 // The chat's library folder view, embedder banner, drop zone and new chat and new thread sheets.
 namespace AppColors {
-// Muted and faint text, the hairlines of the panel and the drop zone.
-inline constexpr QRgb kChatMuted = 0xFF8A94A6;
-inline constexpr QRgb kChatFaint = 0xFF5C6675;
-inline constexpr QRgb kChatHairline = 0x22FFFFFF;
 // A selected chat or model tile.
 inline constexpr QRgb kChatSelectedTile = 0xFF16284A;
 // The faint disc behind a selected chat's avatar.

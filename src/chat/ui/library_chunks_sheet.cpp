@@ -16,6 +16,7 @@
 #include "engine/kessal_json.h"
 #include "engine/when_finished.h"
 #include "widgets/app_notice_host.h"
+#include "widgets/app_theme.h"
 #include "widgets/bottom_sheet.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "persona/ui/emoji_persona_picker_page.h"
 #include "persona/ui/emoji_persona_preview.h"
 #include "widgets/app_dialog.h"
+#include "widgets/app_theme.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/chat_glyphs.h"
 #include "widgets/glyph_icon.h"

@@ -16,6 +16,7 @@
 #include "onboarding/onboarding_store.h"
 #include "widgets/app_dialog.h"
 #include "widgets/app_notice_host.h"
+#include "widgets/app_theme.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/widget_mounted.h"
 

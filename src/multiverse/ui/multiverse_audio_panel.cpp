@@ -21,6 +21,7 @@
 #include "multiverse/world_audio_panel_rules.h"
 #include "widgets/app_dialog.h"
 #include "widgets/app_navigator.h"
+#include "widgets/app_theme.h"
 
 namespace parts = world_sheet_parts;
 

@@ -20,6 +20,7 @@
 #include "multiverse/ui/world_sheet_parts.h"
 #include "widgets/app_dialog.h"
 #include "widgets/app_navigator.h"
+#include "widgets/app_theme.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/widget_mounted.h"
 
