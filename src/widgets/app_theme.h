@@ -38,51 +38,6 @@ inline constexpr QRgb kEchoViolet = 0xFF9B6BFF;
 // The power lab: its near-black page and the panel under the arena.
 inline constexpr QRgb kEchoLabPage = 0xFF06070B;
 inline constexpr QRgb kEchoLabPanel = 0xFF10141E;
-// The world's sheets and panels: cyan values and accents, violet for the developer tools, orange for muting,
-// and the audio panel's page.
-inline constexpr QRgb kWorldSheetCyan = 0xFF00D1E0;
-inline constexpr QRgb kWorldViolet = 0xFFB47CFF;
-inline constexpr QRgb kWorldOrange = 0xFFFF7A45;
-inline constexpr QRgb kWorldPanelPage = 0xFF070B12;
-// The world's chrome, dock and panels: the cyan of the world's controls, the chat's purple, the swarm's violet,
-// the opaque page of the panels laid over the world and the dark box behind the resource counters.
-inline constexpr QRgb kWorldCyan = 0xFF49E5FF;
-inline constexpr QRgb kResourcePanel = 0xD90B0F18;
-// The Browse panel's sections and rows, and the poll panel's ask row.
-inline constexpr QRgb kBrowsePlay = 0xFF5B8DEF;
-inline constexpr QRgb kBrowseWorld = 0xFF2ECC71;
-inline constexpr QRgb kBrowseBuddies = 0xFFFFB85A;
-inline constexpr QRgb kBrowseCreatorInk = 0xFF1E1833;
-inline constexpr QRgb kBrowseAi = 0xFF06B6D4;
-inline constexpr QRgb kBrowseModelSync = 0xFF22D3EE;
-inline constexpr QRgb kBrowseLab = 0xFF8B5CF6;
-inline constexpr QRgb kPollAsk = 0xFFF59E0B;
-// The planets' resources by biome index 0..6, and the colour of a resource of no known biome.
-inline constexpr std::array<QRgb, 7> kResourceBiomes = {0xFF49E5FF, 0xFFFF8033, 0xFF7ACC4A, 0xFFAADDFF,
-                                                        0xFFDB9CFF, 0xFFCC33CC, 0xFF2DAA7A};
-inline constexpr QRgb kResourceUnknown = 0xFF49E5FF;
-// The construct host panel: its green accent, the amber of the away notice, the red of the error line, the
-// frosted side panel and its left edge.
-inline constexpr QRgb kConstructGreen = 0xFF3DDC84;
-inline constexpr QRgb kConstructAmber = 0xFFFFC857;
-inline constexpr QRgb kConstructError = 0xFFFF6B6B;
-inline constexpr QRgb kConstructPanel = 0xD80A0F18;
-inline constexpr QRgb kConstructEdge = 0x38FFFFFF;
-// The prompts over a planet's surface (claim, build, tower, enter, auto spin) and the patch scene's top bar.
-inline constexpr QRgb kSurfacePromptCard = 0xEE101622;
-inline constexpr QRgb kSurfacePromptBorder = 0x2649E5FF;
-inline constexpr QRgb kPatchSceneBarShade = 0xCC000000;
-// The move stick: its dark base, the knob's and a held button's dark blue and their cyan rim and icon.
-inline constexpr QRgb kMoveStickBase = 0x73000000;
-inline constexpr QRgb kMoveStickBlue = 0xFF0E2A4D;
-inline constexpr QRgb kMoveStickCyan = 0xFF49E5FF;
-// The planet-surface HUD and guide arrows (with kWorldCyan): the Codex violet, the orange of a limp party, of
-// staying echoes and of an instance guide, the Call blue, and the Destroy red with its idle grey.
-inline constexpr QRgb kHudCodex = 0xFFAA66FF;
-inline constexpr QRgb kHudOrange = 0xFFFFAA44;
-inline constexpr QRgb kHudCall = 0xFF7EC8FF;
-inline constexpr QRgb kHudDestroy = 0xFFFF6644;
-inline constexpr QRgb kHudDestroyIdle = 0xFF8A93A8;
 }  // namespace AppColors
 
 // Corner radii of the rounded shapes the screens draw. Pills take half their height instead.
@@ -99,22 +54,8 @@ inline constexpr int kEchoChip = 8;
 inline constexpr int kEchoSkillCard = 12;
 inline constexpr int kEchoPowerCard = 12;
 inline constexpr int kEchoTag = 4;
-// The world's setting cards and action tiles.
-inline constexpr int kWorldCard = 14;
 // The world's panels: menu cards, the resource chips and their box, the square buttons of the top bar.
 inline constexpr int kMenuCard = 16;
-inline constexpr int kResourceChip = 10;
-inline constexpr int kResourcePanel = 14;
-inline constexpr int kTopBarButton = 10;
-// The construct host panel's view tiles and status box.
-inline constexpr int kConstructTile = 12;
-inline constexpr int kConstructBox = 12;
-// The prompt cards over a planet's surface.
-inline constexpr int kSurfacePrompt = 16;
-// The move stick's up and down buttons.
-inline constexpr int kMoveStickButton = 12;
-// The planet-surface HUD's square buttons.
-inline constexpr int kHudButton = 14;
 }  // namespace AppRadii
 
 // The fonts the screens name, by where they are used.
@@ -195,13 +136,6 @@ inline constexpr AppTextStyle kEchoPickCardLabel{12, QFont::DemiBold};
 inline constexpr AppTextStyle kEchoAbsorbGlyph{34};
 inline constexpr AppTextStyle kEchoAbsorbCaption{18, QFont::ExtraBold, 0.5};
 inline constexpr AppTextStyle kEchoAbsorbLine{13};
-// The world's sheets and panels: their titles, the letter-spaced section captions, a setting's title, value and
-// help text.
-inline constexpr AppTextStyle kWorldSheetTitle{18, QFont::Bold};
-inline constexpr AppTextStyle kWorldSectionCaption{10, QFont::Bold, 2.0};
-inline constexpr AppTextStyle kWorldSettingTitle{14, QFont::DemiBold};
-inline constexpr AppTextStyle kWorldSettingValue{14, QFont::Bold};
-inline constexpr AppTextStyle kWorldSettingHelp{12};
 // The panels laid over the world: the shell's header, the menu sections, rows and cards.
 inline constexpr AppTextStyle kOverlayBack{14, QFont::DemiBold};
 inline constexpr AppTextStyle kOverlayTitle{17, QFont::Bold};
@@ -212,35 +146,6 @@ inline constexpr AppTextStyle kMenuRowTitle{15, QFont::DemiBold};
 inline constexpr AppTextStyle kMenuRowSubtitle{12};
 inline constexpr AppTextStyle kMenuCardTitle{15, QFont::Bold};
 inline constexpr AppTextStyle kMenuCardSubtitle{12};
-// The world's dock labels, resource counts, the chips' hint and the collect bar's line.
-inline constexpr AppTextStyle kDockLabel{9, QFont::Bold};
-inline constexpr AppTextStyle kResourceCount{12, QFont::Bold};
-inline constexpr AppTextStyle kResourceToggleCount{13, QFont::Bold};
-inline constexpr AppTextStyle kResourceHint{11};
-inline constexpr AppTextStyle kCollectLine{13, QFont::DemiBold};
-// The construct host panel: notices, the player count, the view tiles, the status box and the developer footer
-// (its command in the fixed-pitch font).
-inline constexpr AppTextStyle kConstructNotice{12, QFont::DemiBold};
-inline constexpr AppTextStyle kConstructPlayerCount{30, QFont::Bold};
-inline constexpr AppTextStyle kConstructTileLabel{13, QFont::Bold};
-inline constexpr AppTextStyle kConstructTileHint{10, QFont::Medium};
-inline constexpr AppTextStyle kConstructStatusTitle{13, QFont::Bold};
-inline constexpr AppTextStyle kConstructStatusHelp{11};
-inline constexpr AppTextStyle kConstructFooter{10};
-inline constexpr AppTextStyle kConstructCommand{11};
-// The prompts over a planet's surface: the card's question, its rows' labels and values, the pills and the patch
-// scene bar's title; the build picker's title and rows.
-inline constexpr AppTextStyle kSurfacePromptText{13};
-inline constexpr AppTextStyle kSurfacePromptLabel{11};
-inline constexpr AppTextStyle kSurfacePromptValue{12, QFont::DemiBold};
-inline constexpr AppTextStyle kSurfacePill{13, QFont::DemiBold};
-inline constexpr AppTextStyle kPatchSceneTitle{16, QFont::Bold};
-inline constexpr AppTextStyle kPickerRowTitle{15, QFont::DemiBold};
-inline constexpr AppTextStyle kPickerRowSubtitle{12};
-// The planet-surface HUD: the party's status line, its tags and the buttons' labels.
-inline constexpr AppTextStyle kHudStatusLine{11, QFont::Bold};
-inline constexpr AppTextStyle kHudStatusTags{10};
-inline constexpr AppTextStyle kHudButtonLabel{9, QFont::Bold, 0.2};
 }  // namespace AppFonts
 
 // The dark tonal scheme derived from the seed colour.

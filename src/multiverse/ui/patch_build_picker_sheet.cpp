@@ -12,6 +12,7 @@
 #include "multiverse/patch_build_choices.h"
 #include "multiverse/ui/world_icons.h"
 #include "multiverse/ui/world_sheet_parts.h"
+#include "multiverse/ui/world_theme.h"
 #include "widgets/app_dialog.h"
 #include "widgets/app_theme.h"
 #include "widgets/bottom_sheet.h"

@@ -11,8 +11,8 @@
 
 #include "app/packaged_assets.h"
 #include "multiverse/ui/world_icons.h"
+#include "multiverse/ui/world_theme.h"
 #include "widgets/accent_slider.h"
-#include "widgets/app_theme.h"
 
 namespace world_sheet_parts {
 namespace {
