@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "widgets/app_theme.h"
+#include "models/ui/models_theme.h"
 
 namespace two_line_text_test {
 

@@ -10,6 +10,7 @@
 
 #include "app/storage_error.h"
 #include "chat/ai_project_storage.h"
+#include "chat/ui/chat_theme.h"
 #include "chat/ui/library_chunks_model.h"
 #include "chat/ui/rag_sheet_heading.h"
 #include "chat/ui/rag_sheet_list.h"

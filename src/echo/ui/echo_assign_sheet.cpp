@@ -19,6 +19,7 @@
 #include "widgets/app_notice_host.h"
 #include "widgets/app_theme.h"
 #include "widgets/bottom_sheet.h"
+#include "widgets/shared_look.h"
 #include "widgets/widget_mounted.h"
 
 namespace {

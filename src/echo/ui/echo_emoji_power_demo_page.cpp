@@ -28,6 +28,7 @@
 #include "widgets/app_dialog.h"
 #include "widgets/app_navigator.h"
 #include "widgets/app_theme.h"
+#include "widgets/shared_look.h"
 #include "widgets/widget_mounted.h"
 
 namespace {

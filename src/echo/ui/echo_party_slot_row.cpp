@@ -10,6 +10,7 @@
 #include "echo/ui/echo_slot_frame.h"
 #include "widgets/app_switch.h"
 #include "widgets/app_theme.h"
+#include "widgets/shared_look.h"
 
 namespace {
 

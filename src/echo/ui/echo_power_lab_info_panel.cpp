@@ -12,6 +12,7 @@
 #include "echo/echo_power_lab.h"
 #include "echo/ui/echo_wrap_layout.h"
 #include "widgets/app_theme.h"
+#include "widgets/shared_look.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "echo/ui/echo_icons.h"
 #include "echo/ui/echo_portrait.h"
 #include "widgets/app_theme.h"
+#include "widgets/shared_look.h"
 
 namespace {
 

@@ -36,6 +36,7 @@
 #include "widgets/app_navigator.h"
 #include "widgets/app_route.h"
 #include "widgets/app_theme.h"
+#include "widgets/shared_look.h"
 
 namespace {
 
