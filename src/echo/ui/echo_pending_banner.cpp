@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "echo/ui/echo_portrait.h"
-#include "widgets/app_theme.h"
+#include "echo/ui/echo_theme.h"
 #include "widgets/shared_look.h"
 
 EchoPendingBanner::EchoPendingBanner(QWidget* parent)
