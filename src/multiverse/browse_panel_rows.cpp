@@ -1,6 +1,6 @@
 #include "multiverse/browse_panel_rows.h"
 
-#include "widgets/app_theme.h"
+#include "multiverse/world_palette.h"
 
 namespace {
 

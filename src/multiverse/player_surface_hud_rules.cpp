@@ -4,7 +4,7 @@
 
 #include "echo/echo_party_rules.h"
 #include "engine/kessal_engine.h"
-#include "widgets/app_theme.h"
+#include "multiverse/world_palette.h"
 
 namespace {
 

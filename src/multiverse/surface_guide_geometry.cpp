@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "widgets/app_theme.h"
+#include "multiverse/world_palette.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QSlider>
 
-#include "widgets/app_theme.h"
+#include "app/app_palette.h"
 
 QSlider* accentSlider(int divisions, const QColor& accent) {
     auto* control = new QSlider(Qt::Horizontal);

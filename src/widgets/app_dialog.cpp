@@ -9,6 +9,7 @@
 
 #include "widgets/app_navigator.h"
 #include "widgets/app_theme.h"
+#include "widgets/shared_look.h"
 
 namespace {
 

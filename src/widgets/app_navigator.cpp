@@ -8,8 +8,8 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
+#include "app/app_palette.h"
 #include "widgets/app_route_observer.h"
-#include "widgets/app_theme.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "widgets/app_theme.h"
+#include "app/app_palette.h"
 
 namespace {
 

@@ -7,34 +7,6 @@
 #include <QApplication>
 #include <QStyleFactory>
 
-QColor AppColors::withAlpha(QRgb rgb, double opacity) {
-    QColor color = QColor::fromRgb(rgb);
-    color.setAlphaF(static_cast<float>(std::clamp(opacity, 0.0, 1.0)));
-    return color;
-}
-
-QString AppColors::css(const QColor& color) {
-    return QString("rgba(%1, %2, %3, %4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(color.alpha());
-}
-
-QFont AppTextStyle::applyTo(QFont base) const {
-    if (pixelSize > 0) {
-        base.setPixelSize(pixelSize);
-    }
-    base.setWeight(weight);
-    base.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
-    return base;
-}
-
-QString AppTextStyle::css() const {
-    QString declarations = pixelSize > 0 ? QString("font-size: %1px; ").arg(pixelSize) : QString();
-    declarations += QString("font-weight: %1;").arg(static_cast<int>(weight));
-    if (letterSpacing != 0.0) {
-        declarations += QString(" letter-spacing: %1px;").arg(letterSpacing);
-    }
-    return declarations;
-}
-
 namespace {
 
 // Tonal palettes in CIE L*C*h: a tone is L* (0 black .. 100 white), so every palette shares one lightness scale.

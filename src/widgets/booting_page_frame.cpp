@@ -3,8 +3,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "widgets/app_theme.h"
 #include "widgets/page_app_bar.h"
+#include "widgets/shared_look.h"
 
 BootingPageFrame bootingPageFrame(QWidget* page, QWidget* busy, const QString& title) {
     auto* outer = new QVBoxLayout(page);

@@ -6,7 +6,8 @@
 #include <QFuture>
 #include <QVariant>
 
-#include "widgets/app_theme.h"
+#include "app/app_palette.h"
+#include "widgets/shared_look.h"
 
 class QWidget;
 

@@ -9,9 +9,9 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "app/app_palette.h"
 #include "widgets/app_dialog.h"
 #include "widgets/app_navigator.h"
-#include "widgets/app_theme.h"
 
 namespace {
 

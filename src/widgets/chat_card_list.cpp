@@ -8,10 +8,11 @@
 #include <QPainter>
 #include <QToolTip>
 
-#include "widgets/app_theme.h"
+#include "app/app_palette.h"
 #include "widgets/card_list_view.h"
 #include "widgets/chat_glyphs.h"
 #include "widgets/glyph_icon.h"
+#include "widgets/shared_look.h"
 
 namespace {
 

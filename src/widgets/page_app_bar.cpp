@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include "app/app_palette.h"
 #include "widgets/app_dialog.h"
-#include "widgets/app_theme.h"
 #include "widgets/glyph_icon.h"
 #include "widgets/menu_icons.h"
 #include "widgets/plain_label.h"

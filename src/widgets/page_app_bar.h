@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "app/app_text_style.h"
+
 class QPainterPath;
 class QToolButton;
 class QWidget;

@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+#include "app/app_palette.h"
+
 QLabel* plainLabel(const QString& text, const AppTextStyle& style, const QColor& ink, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);

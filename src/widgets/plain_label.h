@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QString>
 
-#include "widgets/app_theme.h"
+#include "app/app_text_style.h"
 
 class QLabel;
 class QWidget;

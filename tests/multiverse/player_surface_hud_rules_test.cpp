@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "widgets/app_theme.h"
+#include "multiverse/world_palette.h"
 
 namespace {
 

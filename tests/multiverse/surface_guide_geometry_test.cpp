@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "widgets/app_theme.h"
+#include "multiverse/world_palette.h"
 
 namespace {
 

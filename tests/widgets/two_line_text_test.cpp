@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "models/ui/models_theme.h"
+
 namespace two_line_text_test {
 
 TEST(TwoLineText, BreaksAPathAnywhereAndCutsWhatIsLeftAfterTheSecondLine) {

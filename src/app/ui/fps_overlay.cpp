@@ -8,9 +8,9 @@
 #include <QPainter>
 
 #include "app/dev_tools_store.h"
+#include "app/ui/shell_theme.h"
 #include "engine/kessal_engine.h"
 #include "engine/ui/kessal_engine_scope.h"
-#include "widgets/app_theme.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 
 #include "app/packaged_assets.h"
 #include "app/ui/audio_icons.h"
+#include "app/ui/shell_theme.h"
 #include "app/ui/zarnik_text.h"
 #include "app/ui/zozizadivo_audio_toggle.h"
-#include "widgets/app_theme.h"
 
 namespace {
 

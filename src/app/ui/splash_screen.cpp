@@ -6,6 +6,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 
+#include "app/app_palette.h"
 #include "app/audio_store.h"
 #include "app/packaged_assets.h"
 #include "app/sound_player.h"
@@ -13,7 +14,6 @@
 #include "app/ui/splash_shader_view.h"
 #include "engine/gl_paint_path.h"
 #include "widgets/app_navigator.h"
-#include "widgets/app_theme.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <QRandomGenerator>
 #include <QShowEvent>
 
-#include "widgets/app_theme.h"
+#include "app/ui/shell_theme.h"
 
 namespace {
 

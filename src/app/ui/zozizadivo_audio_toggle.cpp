@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "widgets/app_theme.h"
+#include "app/ui/shell_theme.h"
 
 namespace {
 

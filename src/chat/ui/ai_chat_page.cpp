@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/app_palette.h"
 #include "chat/ai_chat_controller.h"
 #include "chat/ai_chat_housekeeping.h"
 #include "chat/ai_chat_navigation.h"
@@ -29,11 +30,11 @@
 #include "engine/json_member.h"
 #include "engine/kessal_engine.h"
 #include "lan/plex_host_state.h"
-#include "widgets/app_theme.h"
 #include "widgets/chat_glyphs.h"
 #include "widgets/elided_label.h"
 #include "widgets/glyph_icon.h"
 #include "widgets/menu_icons.h"
+#include "widgets/shared_look.h"
 
 namespace {
 

@@ -9,12 +9,14 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include "chat/ui/chat_theme.h"
+#include "lan/ui/lan_theme.h"
 #include "widgets/accent_slider.h"
 #include "widgets/app_dialog.h"
 #include "widgets/app_switch.h"
-#include "widgets/app_theme.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/scroll_area.h"
+#include "widgets/shared_look.h"
 
 namespace {
 

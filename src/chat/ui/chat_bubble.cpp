@@ -8,8 +8,8 @@
 #include <QPainterPath>
 
 #include "app/packaged_assets.h"
+#include "chat/ui/chat_theme.h"
 #include "chat/ui/streamed_text.h"
-#include "widgets/app_theme.h"
 
 namespace {
 

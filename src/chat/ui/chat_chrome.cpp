@@ -9,8 +9,8 @@
 
 #include "app/packaged_assets.h"
 #include "chat/ui/chat_stats_row.h"
+#include "chat/ui/chat_theme.h"
 #include "models/ui/inference_backend_segmented.h"
-#include "widgets/app_theme.h"
 #include "widgets/elided_label.h"
 #include "widgets/glyph_icon.h"
 

@@ -10,12 +10,14 @@
 
 #include "chat/ai_chat_state.h"
 #include "chat/chat_page_rules.h"
+#include "chat/ui/chat_theme.h"
+#include "lan/ui/lan_theme.h"
 #include "lan/ui/plex_host_tab.h"
-#include "widgets/app_theme.h"
 #include "widgets/chat_card_list.h"
 #include "widgets/chat_glyphs.h"
 #include "widgets/glyph_icon.h"
 #include "widgets/icon_tab_bar.h"
+#include "widgets/shared_look.h"
 
 namespace {
 

@@ -3,7 +3,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "widgets/app_theme.h"
+#include "chat/ui/chat_theme.h"
+#include "lan/ui/lan_theme.h"
 
 namespace {
 

@@ -3,8 +3,9 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include "chat/ui/chat_theme.h"
 #include "chat/ui/chat_tile_model.h"
-#include "widgets/app_theme.h"
+#include "lan/ui/lan_theme.h"
 #include "widgets/chat_glyphs.h"
 #include "widgets/glyph_icon.h"
 

@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "widgets/app_theme.h"
+#include "lan/ui/lan_theme.h"
 
 namespace {
 constexpr int kIconSide = 22;

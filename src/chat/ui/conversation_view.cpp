@@ -13,10 +13,11 @@
 
 #include "chat/ai_chat_state.h"
 #include "chat/conversation_rules.h"
+#include "chat/ui/chat_theme.h"
 #include "chat/ui/conversation_list.h"
 #include "chat/ui/conversation_turns_model.h"
+#include "lan/ui/lan_theme.h"
 #include "persona/ui/emoji_pop_in.h"
-#include "widgets/app_theme.h"
 #include "widgets/chat_input_field.h"
 #include "widgets/glyph_icon.h"
 

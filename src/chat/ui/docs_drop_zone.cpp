@@ -8,7 +8,8 @@
 #include <QPainter>
 
 #include "chat/chat_folder_rules.h"
-#include "widgets/app_theme.h"
+#include "chat/ui/chat_theme.h"
+#include "lan/ui/lan_theme.h"
 #include "widgets/chat_glyphs.h"
 #include "widgets/common_glyphs.h"
 #include "widgets/glyph_icon.h"

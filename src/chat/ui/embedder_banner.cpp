@@ -5,7 +5,8 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "widgets/app_theme.h"
+#include "chat/ui/chat_theme.h"
+#include "lan/ui/lan_theme.h"
 #include "widgets/chat_spinner.h"
 
 EmbedderBanner::EmbedderBanner(std::function<void()> download, bool downloading, QWidget* parent)

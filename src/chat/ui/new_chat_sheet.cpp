@@ -5,8 +5,10 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "chat/ui/chat_theme.h"
 #include "chat/ui/choice_tile.h"
 #include "engine/when_finished.h"
+#include "lan/ui/lan_theme.h"
 #include "models/ui/inference_backend_segmented.h"
 #include "persona/ui/emoji_persona_chip.h"
 #include "persona/ui/emoji_persona_picker_page.h"
@@ -16,6 +18,7 @@
 #include "widgets/chat_glyphs.h"
 #include "widgets/glyph_icon.h"
 #include "widgets/scroll_area.h"
+#include "widgets/shared_look.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <QAbstractItemView>
 #include <QPainter>
 
+#include "chat/ui/chat_theme.h"
 #include "chat/ui/rag_card_look.h"
 #include "chat/ui/rag_chunk_card.h"
 #include "chat/ui/retrieval_icons.h"
-#include "widgets/app_theme.h"
 #include "widgets/glyph_icon.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "chat/ui/chat_theme.h"
 #include "chat/ui/rag_card_look.h"
-#include "widgets/app_theme.h"
 
 namespace {
 

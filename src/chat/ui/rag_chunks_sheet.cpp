@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include "app/app_palette.h"
 #include "chat/ui/rag_hits_model.h"
 #include "chat/ui/rag_sheet_heading.h"
 #include "chat/ui/rag_sheet_list.h"

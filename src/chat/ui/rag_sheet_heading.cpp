@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "widgets/app_theme.h"
+#include "chat/ui/chat_theme.h"
 
 namespace {
 

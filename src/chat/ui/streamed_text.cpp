@@ -9,7 +9,7 @@
 #include <QTextCursor>
 #include <QTextOption>
 
-#include "widgets/app_theme.h"
+#include "chat/ui/chat_theme.h"
 
 namespace {
 

@@ -14,11 +14,12 @@
 #include "echo/echo_party_slots.h"
 #include "echo/ui/echo_portrait.h"
 #include "echo/ui/echo_slot_pick_card.h"
+#include "echo/ui/echo_theme.h"
 #include "engine/kessal_engine.h"
 #include "widgets/app_dialog.h"
 #include "widgets/app_notice_host.h"
-#include "widgets/app_theme.h"
 #include "widgets/bottom_sheet.h"
+#include "widgets/shared_look.h"
 #include "widgets/widget_mounted.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "echo/ui/echo_emoji_power_card.h"
 #include "echo/ui/echo_emoji_power_pill.h"
 #include "echo/ui/echo_icons.h"
-#include "widgets/app_theme.h"
+#include "echo/ui/echo_theme.h"
 #include "widgets/scroll_area.h"
 
 namespace {

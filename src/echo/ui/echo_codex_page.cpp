@@ -25,13 +25,13 @@
 #include "echo/ui/echo_party_tab.h"
 #include "echo/ui/echo_pending_banner.h"
 #include "echo/ui/echo_slot_menu.h"
+#include "echo/ui/echo_theme.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_json.h"
 #include "engine/ui/kessal_engine_scope.h"
 #include "engine/when_finished.h"
 #include "widgets/app_dialog.h"
 #include "widgets/app_notice_host.h"
-#include "widgets/app_theme.h"
 #include "widgets/widget_mounted.h"
 
 EchoCodexPage::EchoCodexPage(EchoPoll initialPoll, std::function<void()> onChanged, QWidget* parent)

@@ -8,7 +8,7 @@
 #include "echo/echo_skill_rules.h"
 #include "echo/ui/echo_skill_section.h"
 #include "echo/ui/echo_skill_summary_bar.h"
-#include "widgets/app_theme.h"
+#include "echo/ui/echo_theme.h"
 #include "widgets/scroll_area.h"
 
 EchoCodexSkillsTab::EchoCodexSkillsTab(QWidget* parent) : QWidget(parent), m_summary(new EchoSkillSummaryBar) {

@@ -10,8 +10,8 @@
 #include "echo/echo_dex_rules.h"
 #include "echo/ui/echo_elided_label.h"
 #include "echo/ui/echo_portrait.h"
+#include "echo/ui/echo_theme.h"
 #include "echo/ui/echo_trait_detail_sheet.h"
-#include "widgets/app_theme.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "echo/echo_emoji_powers_filter_state.h"
 #include "echo/echo_skill_rules.h"
 #include "echo/ui/echo_clamped_label.h"
-#include "widgets/app_theme.h"
+#include "echo/ui/echo_theme.h"
 
 namespace {
 

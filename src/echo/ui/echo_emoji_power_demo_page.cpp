@@ -19,6 +19,7 @@
 #include "echo/ui/echo_elided_label.h"
 #include "echo/ui/echo_icons.h"
 #include "echo/ui/echo_power_lab_info_panel.h"
+#include "echo/ui/echo_theme.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_workers.h"
 #include "engine/ui/engine_viewport.h"
@@ -27,7 +28,7 @@
 #include "engine/when_finished.h"
 #include "widgets/app_dialog.h"
 #include "widgets/app_navigator.h"
-#include "widgets/app_theme.h"
+#include "widgets/shared_look.h"
 #include "widgets/widget_mounted.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-#include "widgets/app_theme.h"
+#include "echo/ui/echo_theme.h"
 
 namespace {
 

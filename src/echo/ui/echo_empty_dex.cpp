@@ -4,7 +4,7 @@
 #include <QVBoxLayout>
 
 #include "echo/ui/echo_icons.h"
-#include "widgets/app_theme.h"
+#include "echo/ui/echo_theme.h"
 
 namespace {
 

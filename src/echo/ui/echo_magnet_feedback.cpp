@@ -14,7 +14,7 @@
 #include "app/audio_store.h"
 #include "echo/echo_absorb_result.h"
 #include "echo/echo_magnet_curves.h"
-#include "widgets/app_theme.h"
+#include "echo/ui/echo_theme.h"
 #include "widgets/widget_mounted.h"
 
 namespace {

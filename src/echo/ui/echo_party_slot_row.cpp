@@ -8,8 +8,9 @@
 
 #include "echo/ui/echo_icons.h"
 #include "echo/ui/echo_slot_frame.h"
+#include "echo/ui/echo_theme.h"
 #include "widgets/app_switch.h"
-#include "widgets/app_theme.h"
+#include "widgets/shared_look.h"
 
 namespace {
 

@@ -8,7 +8,8 @@
 #include <QVBoxLayout>
 
 #include "echo/ui/echo_portrait.h"
-#include "widgets/app_theme.h"
+#include "echo/ui/echo_theme.h"
+#include "widgets/shared_look.h"
 
 EchoPendingBanner::EchoPendingBanner(QWidget* parent)
     : QWidget(parent), m_row(new QHBoxLayout(this)), m_label(new QLabel) {

@@ -8,9 +8,9 @@
 #include <QPixmapCache>
 #include <QRadialGradient>
 
+#include "app/app_palette.h"
 #include "app/packaged_assets.h"
 #include "echo/emoji_destruction_power.h"
-#include "widgets/app_theme.h"
 
 namespace {
 

@@ -10,8 +10,9 @@
 #include "app/packaged_assets.h"
 #include "echo/echo_codex_store.h"
 #include "echo/echo_power_lab.h"
+#include "echo/ui/echo_theme.h"
 #include "echo/ui/echo_wrap_layout.h"
-#include "widgets/app_theme.h"
+#include "widgets/shared_look.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "echo/ui/echo_elided_label.h"
 #include "echo/ui/echo_icons.h"
 #include "echo/ui/echo_portrait.h"
-#include "widgets/app_theme.h"
+#include "echo/ui/echo_theme.h"
 
 namespace {
 

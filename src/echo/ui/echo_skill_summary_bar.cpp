@@ -9,7 +9,7 @@
 
 #include "echo/echo_skill_rules.h"
 #include "echo/ui/echo_icons.h"
-#include "widgets/app_theme.h"
+#include "echo/ui/echo_theme.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "echo/echo_visual.h"
 #include "echo/ui/echo_icons.h"
 #include "echo/ui/echo_portrait.h"
-#include "widgets/app_theme.h"
+#include "echo/ui/echo_theme.h"
 
 namespace {
 

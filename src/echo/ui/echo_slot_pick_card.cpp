@@ -9,7 +9,8 @@
 #include "echo/echo_party_rules.h"
 #include "echo/ui/echo_icons.h"
 #include "echo/ui/echo_portrait.h"
-#include "widgets/app_theme.h"
+#include "echo/ui/echo_theme.h"
+#include "widgets/shared_look.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "echo/echo_dex_rules.h"
 #include "echo/ui/echo_icons.h"
 #include "echo/ui/echo_portrait.h"
+#include "echo/ui/echo_theme.h"
 #include "echo/ui/echo_wrap_layout.h"
 #include "widgets/app_dialog.h"
 #include "widgets/app_theme.h"

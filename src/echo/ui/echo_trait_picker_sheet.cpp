@@ -4,8 +4,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "echo/ui/echo_theme.h"
 #include "echo/ui/echo_trait_picker_row.h"
-#include "widgets/app_theme.h"
 #include "widgets/scroll_area.h"
 
 EchoTraitPickerSheet::EchoTraitPickerSheet(const std::vector<EchoCodexEntry>& entries, const QString& title,

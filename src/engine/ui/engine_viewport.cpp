@@ -7,12 +7,13 @@
 #include <QLabel>
 #include <QMouseEvent>
 
+#include "app/app_palette.h"
 #include "engine/engine_viewport_rules.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_frame.h"
 #include "engine/ui/engine_frame_view.h"
+#include "engine/ui/engine_view_theme.h"
 #include "engine/ui/frame_surface.h"
-#include "widgets/app_theme.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <QWidget>
 
+#include "app/app_palette.h"
 #include "engine/gl_paint_path.h"
 #include "engine/ui/gl_frame_surface.h"
 #include "engine/ui/raster_frame_surface.h"
-#include "widgets/app_theme.h"
 
 FrameSurface::FrameSurface() : m_backdrop(AppColors::kBackdrop) {}
 

@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QUrl>
 
-#include "widgets/app_theme.h"
+#include "infer_report/ui/telemetry_theme.h"
 #include "widgets/glyph_icon.h"
 
 namespace {

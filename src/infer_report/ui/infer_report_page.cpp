@@ -15,13 +15,14 @@
 #include "infer_report/ui/infer_report_reports_tab.h"
 #include "infer_report/ui/infer_report_session_tab.h"
 #include "infer_report/ui/telemetry_glyphs.h"
+#include "infer_report/ui/telemetry_theme.h"
 #include "widgets/app_dialog.h"
 #include "widgets/app_notice_host.h"
-#include "widgets/app_theme.h"
 #include "widgets/booting_page_frame.h"
 #include "widgets/glyph_icon.h"
 #include "widgets/icon_tab_bar.h"
 #include "widgets/scroll_area.h"
+#include "widgets/shared_look.h"
 #include "widgets/widget_mounted.h"
 
 namespace {

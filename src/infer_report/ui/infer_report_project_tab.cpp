@@ -12,8 +12,8 @@
 #include "infer_report/ui/file_import_zone.h"
 #include "infer_report/ui/telemetry_glyphs.h"
 #include "infer_report/ui/telemetry_project_row.h"
+#include "infer_report/ui/telemetry_theme.h"
 #include "widgets/app_switch.h"
-#include "widgets/app_theme.h"
 #include "widgets/common_glyphs.h"
 #include "widgets/plain_label.h"
 

@@ -18,7 +18,7 @@
 #include "infer_report/ui/telemetry_device_card_view.h"
 #include "infer_report/ui/telemetry_glyphs.h"
 #include "infer_report/ui/telemetry_icon_button.h"
-#include "widgets/app_theme.h"
+#include "infer_report/ui/telemetry_theme.h"
 #include "widgets/plain_label.h"
 
 namespace {

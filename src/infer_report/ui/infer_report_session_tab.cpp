@@ -13,7 +13,7 @@
 #include "infer_report/ui/telemetry_glyphs.h"
 #include "infer_report/ui/telemetry_icon_button.h"
 #include "infer_report/ui/telemetry_row_list.h"
-#include "widgets/app_theme.h"
+#include "infer_report/ui/telemetry_theme.h"
 #include "widgets/common_glyphs.h"
 #include "widgets/plain_label.h"
 

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QWidget>
 
-#include "widgets/app_theme.h"
+#include "infer_report/ui/telemetry_theme.h"
 
 void paintTelemetryCard(QWidget* card) {
     QPainter painter(card);

@@ -7,7 +7,7 @@
 #include "infer_report/telemetry_device_card.h"
 #include "infer_report/ui/telemetry_card_paint.h"
 #include "infer_report/ui/telemetry_glyphs.h"
-#include "widgets/app_theme.h"
+#include "infer_report/ui/telemetry_theme.h"
 #include "widgets/common_glyphs.h"
 #include "widgets/glyph_icon.h"
 #include "widgets/plain_label.h"

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "widgets/app_theme.h"
+#include "infer_report/ui/telemetry_theme.h"
 #include "widgets/glyph_icon.h"
 #include "widgets/plain_label.h"
 

@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 
 #include "lan/entity_share_rules.h"
+#include "lan/ui/lan_theme.h"
 #include "models/ai_task_record.h"
-#include "widgets/app_theme.h"
 
 namespace {
 

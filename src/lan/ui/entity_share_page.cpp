@@ -17,8 +17,8 @@
 #include "lan/ui/entity_share_glyphs.h"
 #include "lan/ui/entity_share_receive_tab.h"
 #include "lan/ui/entity_share_serve_tab.h"
+#include "lan/ui/lan_theme.h"
 #include "widgets/app_notice_host.h"
-#include "widgets/app_theme.h"
 #include "widgets/booting_page_frame.h"
 #include "widgets/chat_glyphs.h"
 #include "widgets/chat_spinner.h"
@@ -26,6 +26,7 @@
 #include "widgets/glyph_icon.h"
 #include "widgets/icon_tab_bar.h"
 #include "widgets/scroll_area.h"
+#include "widgets/shared_look.h"
 #include "widgets/widget_mounted.h"
 
 namespace {

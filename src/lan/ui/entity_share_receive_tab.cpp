@@ -12,9 +12,9 @@
 #include "lan/entity_share_state.h"
 #include "lan/ui/entity_share_glyphs.h"
 #include "lan/ui/lan_address_validator.h"
+#include "lan/ui/lan_theme.h"
 #include "lan/ui/share_row_list.h"
 #include "lan/ui/share_row_model.h"
-#include "widgets/app_theme.h"
 #include "widgets/chat_spinner.h"
 #include "widgets/glyph_icon.h"
 

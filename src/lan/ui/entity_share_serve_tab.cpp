@@ -7,10 +7,10 @@
 
 #include "app/shown_text.h"
 #include "lan/entity_share_state.h"
+#include "lan/ui/lan_theme.h"
 #include "lan/ui/share_row_list.h"
 #include "lan/ui/share_row_model.h"
 #include "widgets/app_switch.h"
-#include "widgets/app_theme.h"
 
 namespace {
 

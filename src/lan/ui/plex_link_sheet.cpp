@@ -13,6 +13,7 @@
 #include "lan/plex_link_rules.h"
 #include "lan/plex_link_state.h"
 #include "lan/ui/lan_address_validator.h"
+#include "lan/ui/lan_theme.h"
 #include "lan/ui/plex_peer_list.h"
 #include "lan/ui/plex_status_card.h"
 #include "widgets/app_theme.h"
@@ -22,6 +23,7 @@
 #include "widgets/glyph_icon.h"
 #include "widgets/plain_label.h"
 #include "widgets/scroll_area.h"
+#include "widgets/shared_look.h"
 
 namespace plex_link_sheet_view {
 

@@ -5,10 +5,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "widgets/app_theme.h"
+#include "lan/ui/lan_theme.h"
 #include "widgets/card_list_view.h"
 #include "widgets/chat_card_list.h"
 #include "widgets/glyph_icon.h"
+#include "widgets/shared_look.h"
 
 namespace {
 

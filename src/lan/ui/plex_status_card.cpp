@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "widgets/app_theme.h"
+#include "lan/ui/lan_theme.h"
 #include "widgets/glyph_icon.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "lan/ui/lan_theme.h"
 #include "lan/ui/share_row_model.h"
-#include "widgets/app_theme.h"
 
 namespace {
 

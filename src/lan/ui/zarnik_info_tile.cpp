@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QToolButton>
 
-#include "widgets/app_theme.h"
+#include "lan/ui/lan_theme.h"
 #include "widgets/chat_glyphs.h"
 #include "widgets/glyph_icon.h"
 

@@ -3,8 +3,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "lan/ui/lan_theme.h"
 #include "lan/ui/zarnik_peer_list_model.h"
-#include "widgets/app_theme.h"
+#include "widgets/shared_look.h"
 
 namespace {
 

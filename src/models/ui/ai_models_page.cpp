@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/app_palette.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_json.h"
 #include "engine/when_finished.h"
@@ -18,8 +19,8 @@
 #include "models/models_page_rules.h"
 #include "models/ui/model_list_view.h"
 #include "models/ui/model_pipeline_sheet.h"
+#include "models/ui/models_theme.h"
 #include "widgets/app_navigator.h"
-#include "widgets/app_theme.h"
 #include "widgets/chat_glyphs.h"
 #include "widgets/chat_spinner.h"
 #include "widgets/glyph_icon.h"

@@ -6,8 +6,9 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
+#include "app/app_palette.h"
 #include "models/ui/backend_marks.h"
-#include "widgets/app_theme.h"
+#include "models/ui/models_theme.h"
 
 namespace {
 

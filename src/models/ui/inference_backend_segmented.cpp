@@ -7,8 +7,9 @@
 #include <QLabel>
 #include <QVariantAnimation>
 
+#include "app/app_palette.h"
 #include "models/ui/backend_choice_button.h"
-#include "widgets/app_theme.h"
+#include "models/ui/models_theme.h"
 
 namespace {
 

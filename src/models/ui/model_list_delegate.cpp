@@ -2,9 +2,10 @@
 
 #include <QPainter>
 
+#include "app/app_palette.h"
 #include "models/ui/model_list_model.h"
 #include "models/ui/models_glyphs.h"
-#include "widgets/app_theme.h"
+#include "models/ui/models_theme.h"
 #include "widgets/chat_progress_ring.h"
 #include "widgets/glyph_icon.h"
 #include "widgets/menu_icons.h"

@@ -6,11 +6,12 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include "app/app_palette.h"
 #include "models/model_pipeline_rules.h"
 #include "models/ui/pipeline_look.h"
 #include "widgets/app_dialog.h"
-#include "widgets/app_theme.h"
 #include "widgets/plain_text_field.h"
+#include "widgets/shared_look.h"
 
 namespace {
 

@@ -11,17 +11,18 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 
+#include "app/app_palette.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_json.h"
 #include "models/model_pipeline_sheet_state.h"
 #include "models/ui/model_pipeline_dialogs.h"
+#include "models/ui/models_theme.h"
 #include "models/ui/pipeline_look.h"
 #include "models/ui/pipeline_overview_card.h"
 #include "models/ui/pipeline_progress_banner.h"
 #include "models/ui/pipeline_step_card.h"
 #include "widgets/app_dialog.h"
 #include "widgets/app_notice_host.h"
-#include "widgets/app_theme.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/chat_glyphs.h"
 #include "widgets/glyph_icon.h"

@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "widgets/app_theme.h"
+#include "app/app_palette.h"
 #include "widgets/wrap_anywhere_label.h"
 
 namespace pipeline_look {

@@ -4,10 +4,11 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "app/app_palette.h"
 #include "models/model_pipeline_rules.h"
+#include "models/ui/models_theme.h"
 #include "models/ui/pipeline_look.h"
 #include "models/ui/pipeline_status_dot.h"
-#include "widgets/app_theme.h"
 #include "widgets/wrap_layout.h"
 
 PipelineOverviewCard::PipelineOverviewCard(QWidget* parent)

@@ -10,9 +10,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/app_palette.h"
 #include "models/model_pipeline_rules.h"
+#include "models/ui/models_theme.h"
 #include "models/ui/pipeline_look.h"
-#include "widgets/app_theme.h"
 #include "widgets/chat_spinner.h"
 
 namespace {

@@ -3,8 +3,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include "app/app_palette.h"
+#include "models/ui/models_theme.h"
 #include "models/ui/pipeline_look.h"
-#include "widgets/app_theme.h"
 #include "widgets/chat_glyphs.h"
 #include "widgets/glyph_icon.h"
 

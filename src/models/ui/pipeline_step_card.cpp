@@ -5,8 +5,9 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "app/app_palette.h"
+#include "models/ui/models_theme.h"
 #include "models/ui/pipeline_look.h"
-#include "widgets/app_theme.h"
 #include "widgets/chat_glyphs.h"
 #include "widgets/glyph_icon.h"
 

@@ -6,7 +6,7 @@
 #include <QPainter>
 
 #include "morvi/ui/morvi_layout_painting.h"
-#include "widgets/app_theme.h"
+#include "morvi/ui/morvi_theme.h"
 
 namespace {
 

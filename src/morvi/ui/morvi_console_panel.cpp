@@ -13,7 +13,7 @@
 #include "morvi/morvi_panel_status.h"
 #include "morvi/ui/morvi_console_model.h"
 #include "morvi/ui/morvi_glyphs.h"
-#include "widgets/app_theme.h"
+#include "morvi/ui/morvi_theme.h"
 #include "widgets/glyph_icon.h"
 
 namespace {

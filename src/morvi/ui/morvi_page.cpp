@@ -18,9 +18,9 @@
 #include "morvi/morvi_run_command.h"
 #include "morvi/ui/morvi_glyphs.h"
 #include "morvi/ui/morvi_panel.h"
+#include "morvi/ui/morvi_theme.h"
 #include "morvi/ui/morvi_view_3d.h"
 #include "widgets/app_notice_host.h"
-#include "widgets/app_theme.h"
 #include "widgets/page_app_bar.h"
 #include "widgets/plain_label.h"
 

@@ -12,7 +12,7 @@
 #include "morvi/ui/morvi_canvas_view.h"
 #include "morvi/ui/morvi_console_panel.h"
 #include "morvi/ui/morvi_scrubber.h"
-#include "widgets/app_theme.h"
+#include "morvi/ui/morvi_theme.h"
 #include "widgets/plain_label.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QSlider>
 
-#include "widgets/app_theme.h"
+#include "morvi/ui/morvi_theme.h"
 
 namespace {
 

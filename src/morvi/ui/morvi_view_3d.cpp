@@ -15,8 +15,8 @@
 #include "engine/ui/engine_viewport.h"
 #include "engine/ui/kessal_engine_scope.h"
 #include "morvi/morvi_hub.h"
+#include "morvi/ui/morvi_theme.h"
 #include "morvi/ui/morvi_zoom_pad.h"
-#include "widgets/app_theme.h"
 #include "widgets/plain_label.h"
 #include "widgets/widget_mounted.h"
 

@@ -9,7 +9,7 @@
 #include "engine/kessal_engine.h"
 #include "engine/ui/kessal_engine_scope.h"
 #include "morvi/ui/morvi_glyphs.h"
-#include "widgets/app_theme.h"
+#include "morvi/ui/morvi_theme.h"
 #include "widgets/glyph_icon.h"
 
 namespace {

@@ -19,8 +19,8 @@
 #include "multiverse/ui/construct_view_tile.h"
 #include "multiverse/ui/world_icons.h"
 #include "multiverse/ui/world_sheet_parts.h"
+#include "multiverse/ui/world_theme.h"
 #include "widgets/app_switch.h"
-#include "widgets/app_theme.h"
 #include "widgets/widget_mounted.h"
 
 namespace parts = world_sheet_parts;

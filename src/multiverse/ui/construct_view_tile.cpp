@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "widgets/app_theme.h"
+#include "multiverse/ui/world_theme.h"
 
 namespace {
 

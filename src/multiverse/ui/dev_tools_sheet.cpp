@@ -13,6 +13,7 @@
 #include "multiverse/ui/world_action_tile.h"
 #include "multiverse/ui/world_icons.h"
 #include "multiverse/ui/world_sheet_parts.h"
+#include "multiverse/ui/world_theme.h"
 #include "onboarding/onboarding_store.h"
 #include "widgets/app_dialog.h"
 #include "widgets/app_notice_host.h"

@@ -10,7 +10,7 @@
 #include "engine/ui/kessal_engine_scope.h"
 #include "multiverse/ui/move_stick_button.h"
 #include "multiverse/ui/world_icons.h"
-#include "widgets/app_theme.h"
+#include "multiverse/ui/world_theme.h"
 
 namespace {
 

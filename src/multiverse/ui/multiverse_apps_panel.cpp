@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "multiverse/ui/world_icons.h"
-#include "widgets/app_theme.h"
+#include "multiverse/world_palette.h"
 #include "widgets/menu_action_row.h"
 #include "widgets/menu_list.h"
 #include "widgets/menu_section_header.h"

@@ -18,9 +18,11 @@
 #include "engine/when_finished.h"
 #include "multiverse/ui/world_icons.h"
 #include "multiverse/ui/world_sheet_parts.h"
+#include "multiverse/ui/world_theme.h"
 #include "multiverse/world_audio_panel_rules.h"
 #include "widgets/app_dialog.h"
 #include "widgets/app_navigator.h"
+#include "widgets/app_theme.h"
 
 namespace parts = world_sheet_parts;
 

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "app/app_palette.h"
 #include "app/audio_store.h"
 #include "app/dev_tools_store.h"
 #include "engine/engine_render_size.h"
@@ -50,7 +51,6 @@
 #include "onboarding/ui/onboarding_gate.h"
 #include "widgets/app_navigator.h"
 #include "widgets/app_route.h"
-#include "widgets/app_theme.h"
 
 namespace {
 

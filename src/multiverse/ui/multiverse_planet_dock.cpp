@@ -8,7 +8,7 @@
 #include <QPainter>
 
 #include "multiverse/ui/multiverse_dock_slot.h"
-#include "widgets/app_theme.h"
+#include "multiverse/world_palette.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "multiverse/ui/world_icons.h"
-#include "widgets/app_theme.h"
+#include "multiverse/ui/world_theme.h"
 #include "widgets/menu_action_row.h"
 #include "widgets/menu_group_card.h"
 #include "widgets/menu_list.h"

@@ -18,8 +18,10 @@
 #include "multiverse/ui/dev_tools_sheet.h"
 #include "multiverse/ui/world_icons.h"
 #include "multiverse/ui/world_sheet_parts.h"
+#include "multiverse/ui/world_theme.h"
 #include "widgets/app_dialog.h"
 #include "widgets/app_navigator.h"
+#include "widgets/app_theme.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/widget_mounted.h"
 

@@ -5,6 +5,7 @@
 #include <QRegion>
 #include <QVBoxLayout>
 
+#include "app/app_palette.h"
 #include "app/audio_store.h"
 #include "app/dev_tools_store.h"
 #include "app/ui/audio_icons.h"
@@ -14,7 +15,6 @@
 #include "multiverse/ui/world_bar_button.h"
 #include "multiverse/ui/world_icons.h"
 #include "multiverse/world_top_chrome_rules.h"
-#include "widgets/app_theme.h"
 #include "widgets/glyph_icon.h"
 
 namespace {

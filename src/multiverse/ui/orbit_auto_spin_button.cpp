@@ -4,7 +4,7 @@
 
 #include "multiverse/surface_prompt_rules.h"
 #include "multiverse/ui/world_icons.h"
-#include "widgets/app_theme.h"
+#include "multiverse/world_palette.h"
 
 OrbitAutoSpinButton::OrbitAutoSpinButton(std::function<void(bool autoSpin)> onChanged, QWidget* parent)
     : SurfacePill(parent) {

@@ -12,11 +12,12 @@
 #include "multiverse/patch_build_choices.h"
 #include "multiverse/ui/world_icons.h"
 #include "multiverse/ui/world_sheet_parts.h"
+#include "multiverse/ui/world_theme.h"
 #include "widgets/app_dialog.h"
-#include "widgets/app_theme.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/glyph_icon.h"
 #include "widgets/menu_icons.h"
+#include "widgets/shared_look.h"
 
 namespace {
 

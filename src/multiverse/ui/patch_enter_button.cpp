@@ -4,7 +4,7 @@
 
 #include "multiverse/surface_prompt_rules.h"
 #include "multiverse/ui/world_icons.h"
-#include "widgets/app_theme.h"
+#include "multiverse/world_palette.h"
 
 PatchEnterButton::PatchEnterButton(std::function<void()> onEnter, QWidget* parent) : SurfacePill(parent) {
     setObjectName("patchEnter");

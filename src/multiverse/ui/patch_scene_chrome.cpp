@@ -11,7 +11,7 @@
 #include "multiverse/surface_prompt_rules.h"
 #include "multiverse/ui/world_bar_button.h"
 #include "multiverse/ui/world_icons.h"
-#include "widgets/app_theme.h"
+#include "multiverse/ui/world_theme.h"
 #include "widgets/common_glyphs.h"
 #include "widgets/glyph_icon.h"
 #include "widgets/menu_icons.h"

@@ -9,7 +9,8 @@
 #include <QVBoxLayout>
 
 #include "multiverse/ui/world_sheet_parts.h"
-#include "widgets/app_theme.h"
+#include "multiverse/ui/world_theme.h"
+#include "multiverse/world_palette.h"
 #include "widgets/glyph_icon.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "multiverse/planet_resource_view_rules.h"
 #include "multiverse/ui/world_icons.h"
-#include "widgets/app_theme.h"
+#include "multiverse/ui/world_theme.h"
 #include "widgets/glyph_icon.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "multiverse/ui/planet_resource_chip.h"
-#include "widgets/app_theme.h"
+#include "multiverse/ui/world_theme.h"
 #include "widgets/wrap_layout.h"
 
 PlanetResourceHud::PlanetResourceHud(QWidget* parent)

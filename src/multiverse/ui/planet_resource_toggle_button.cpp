@@ -6,7 +6,7 @@
 #include <QPainter>
 
 #include "multiverse/ui/world_icons.h"
-#include "widgets/app_theme.h"
+#include "multiverse/ui/world_theme.h"
 #include "widgets/glyph_icon.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 
-#include "widgets/app_theme.h"
+#include "app/app_palette.h"
 
 void PlayerGuideLine::paint(QPainter& painter) const {
     painter.save();

@@ -14,7 +14,7 @@
 #include "engine/ui/kessal_engine_scope.h"
 #include "engine/when_finished.h"
 #include "multiverse/ui/player_surface_hud_button.h"
-#include "widgets/app_theme.h"
+#include "multiverse/ui/world_theme.h"
 
 namespace {
 

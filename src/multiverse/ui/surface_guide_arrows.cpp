@@ -3,8 +3,8 @@
 #include <QPainter>
 #include <QRadialGradient>
 
+#include "app/app_palette.h"
 #include "multiverse/ui/world_icons.h"
-#include "widgets/app_theme.h"
 
 namespace {
 

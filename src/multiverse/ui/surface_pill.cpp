@@ -1,6 +1,6 @@
 #include "multiverse/ui/surface_pill.h"
 
-#include "widgets/app_theme.h"
+#include "multiverse/ui/world_theme.h"
 #include "widgets/glyph_icon.h"
 
 SurfacePill::SurfacePill(QWidget* parent) : QPushButton(parent) {

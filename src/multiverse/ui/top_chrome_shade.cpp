@@ -3,7 +3,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 
-#include "widgets/app_theme.h"
+#include "app/app_palette.h"
 
 TopChromeShade::TopChromeShade(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);

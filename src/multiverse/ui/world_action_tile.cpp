@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "multiverse/ui/world_sheet_parts.h"
-#include "widgets/app_theme.h"
+#include "multiverse/ui/world_theme.h"
 
 namespace {
 

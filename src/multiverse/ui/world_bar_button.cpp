@@ -4,7 +4,7 @@
 
 #include <QPainter>
 
-#include "widgets/app_theme.h"
+#include "multiverse/ui/world_theme.h"
 
 WorldBarButton::WorldBarButton(const QIcon& icon, const QString& tooltip, std::function<void()> onTap, QWidget* parent)
     : QAbstractButton(parent) {

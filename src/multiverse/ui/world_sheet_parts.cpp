@@ -11,6 +11,7 @@
 
 #include "app/packaged_assets.h"
 #include "multiverse/ui/world_icons.h"
+#include "multiverse/ui/world_theme.h"
 #include "widgets/accent_slider.h"
 
 namespace world_sheet_parts {

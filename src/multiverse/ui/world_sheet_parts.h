@@ -6,7 +6,7 @@
 #include <QIcon>
 #include <QString>
 
-#include "widgets/app_theme.h"
+#include "app/app_text_style.h"
 
 class QLabel;
 class QPushButton;

@@ -14,6 +14,7 @@
 #include "onboarding/lite_brain_setup_controller.h"
 #include "onboarding/onboarding_store.h"
 #include "onboarding/ui/onboarding_panel.h"
+#include "onboarding/ui/onboarding_theme.h"
 #include "onboarding/ui/setup_progress_bar.h"
 #include "widgets/app_dialog.h"
 #include "widgets/app_theme.h"

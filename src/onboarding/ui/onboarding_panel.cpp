@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "widgets/app_theme.h"
+#include "widgets/shared_look.h"
 
 OnboardingPanel::OnboardingPanel(QColor fill, QColor border, int inset, QWidget* parent)
     : QWidget(parent), m_fill(fill), m_border(border), m_column(new QVBoxLayout(this)) {

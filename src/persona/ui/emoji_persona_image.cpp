@@ -5,10 +5,10 @@
 #include <QPainter>
 #include <QPixmapCache>
 
+#include "app/app_palette.h"
 #include "app/packaged_assets.h"
 #include "persona/emoji_catalog.h"
 #include "persona/ui/emoji_persona_icons.h"
-#include "widgets/app_theme.h"
 #include "widgets/glyph_icon.h"
 
 QPixmap emojiPersonaImage(const EmojiPersona& persona) {

@@ -6,10 +6,10 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "app/app_palette.h"
 #include "persona/ui/emoji_persona_picker_view.h"
 #include "widgets/app_dialog.h"
 #include "widgets/app_navigator.h"
-#include "widgets/app_theme.h"
 
 namespace {
 

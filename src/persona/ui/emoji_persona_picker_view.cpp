@@ -14,7 +14,7 @@
 #include "persona/ui/emoji_persona_image.h"
 #include "persona/ui/emoji_pick_tile_delegate.h"
 #include "persona/ui/emoji_quick_pick_row.h"
-#include "widgets/app_theme.h"
+#include "persona/ui/persona_theme.h"
 #include "widgets/glyph_icon.h"
 #include "widgets/menu_icons.h"
 #include "widgets/scroll_area.h"

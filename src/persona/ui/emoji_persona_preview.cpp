@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "persona/ui/emoji_persona_image.h"
-#include "widgets/app_theme.h"
+#include "persona/ui/persona_theme.h"
 
 namespace {
 

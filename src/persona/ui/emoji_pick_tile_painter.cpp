@@ -5,7 +5,7 @@
 
 #include "persona/ui/emoji_persona_icons.h"
 #include "persona/ui/emoji_persona_image.h"
-#include "widgets/app_theme.h"
+#include "persona/ui/persona_theme.h"
 #include "widgets/glyph_icon.h"
 
 namespace {

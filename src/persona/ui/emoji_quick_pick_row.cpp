@@ -10,7 +10,7 @@
 #include "persona/emoji_persona_filter.h"
 #include "persona/emoji_persona_picker_rules.h"
 #include "persona/ui/emoji_pick_tile.h"
-#include "widgets/app_theme.h"
+#include "persona/ui/persona_theme.h"
 #include "widgets/scroll_area.h"
 
 namespace {

@@ -5,10 +5,11 @@
 #include <QVBoxLayout>
 
 #include "engine/when_finished.h"
+#include "scenes/ui/scenes_theme.h"
 #include "widgets/app_dialog.h"
 #include "widgets/app_navigator.h"
-#include "widgets/app_theme.h"
 #include "widgets/glyph_icon.h"
+#include "widgets/shared_look.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QToolButton>
 
-#include "widgets/app_theme.h"
+#include "scenes/ui/scenes_theme.h"
 
 namespace {
 

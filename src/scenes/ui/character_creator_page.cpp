@@ -19,10 +19,10 @@
 #include "scenes/ui/character_creator_top_bar.h"
 #include "scenes/ui/character_creator_view.h"
 #include "scenes/ui/hatch_training_dialog.h"
+#include "scenes/ui/scenes_theme.h"
 #include "widgets/app_dialog.h"
 #include "widgets/app_navigator.h"
 #include "widgets/app_notice_host.h"
-#include "widgets/app_theme.h"
 #include "widgets/plain_label.h"
 #include "widgets/widget_mounted.h"
 

@@ -15,8 +15,8 @@
 #include "scenes/ui/character_color_swatch.h"
 #include "scenes/ui/character_creator_chip.h"
 #include "scenes/ui/character_creator_icons.h"
+#include "scenes/ui/scenes_theme.h"
 #include "widgets/accent_slider.h"
-#include "widgets/app_theme.h"
 #include "widgets/plain_label.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "app/ui/audio_icons.h"
 #include "scenes/ui/character_creator_chip.h"
 #include "scenes/ui/character_creator_icons.h"
-#include "widgets/app_theme.h"
+#include "scenes/ui/scenes_theme.h"
 #include "widgets/chat_spinner.h"
 #include "widgets/glyph_icon.h"
 #include "widgets/menu_icons.h"

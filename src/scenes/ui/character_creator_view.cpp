@@ -5,7 +5,7 @@
 #include "engine/engine_viewport_rules.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_json.h"
-#include "widgets/app_theme.h"
+#include "scenes/ui/scenes_theme.h"
 #include "widgets/widget_mounted.h"
 
 namespace {

@@ -19,9 +19,9 @@
 #include "app/audio_store.h"
 #include "scenes/hatch_training_log.h"
 #include "scenes/ui/character_creator_icons.h"
+#include "scenes/ui/scenes_theme.h"
 #include "widgets/app_dialog.h"
 #include "widgets/app_navigator.h"
-#include "widgets/app_theme.h"
 #include "widgets/plain_label.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "engine/kessal_engine.h"
 #include "engine/ui/kessal_engine_scope.h"
-#include "widgets/app_theme.h"
+#include "scenes/ui/scenes_theme.h"
 
 namespace {
 

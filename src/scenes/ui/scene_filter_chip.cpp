@@ -3,7 +3,7 @@
 #include <QPainter>
 
 #include "scenes/ui/scene_icons.h"
-#include "widgets/app_theme.h"
+#include "scenes/ui/scenes_theme.h"
 #include "widgets/common_glyphs.h"
 #include "widgets/glyph_icon.h"
 

@@ -7,7 +7,7 @@
 
 #include "scenes/ui/scene_gallery_tile.h"
 #include "scenes/ui/scene_tile_grid.h"
-#include "widgets/app_theme.h"
+#include "scenes/ui/scenes_theme.h"
 #include "widgets/plain_label.h"
 
 namespace {

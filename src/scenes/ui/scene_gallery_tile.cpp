@@ -8,7 +8,7 @@
 #include <QTextLayout>
 
 #include "scenes/ui/scene_icons.h"
-#include "widgets/app_theme.h"
+#include "scenes/ui/scenes_theme.h"
 #include "widgets/common_glyphs.h"
 #include "widgets/glyph_icon.h"
 

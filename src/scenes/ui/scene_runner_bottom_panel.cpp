@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "widgets/app_theme.h"
+#include "scenes/ui/scenes_theme.h"
 #include "widgets/plain_label.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "scenes/ui/scene_runner_bottom_panel.h"
 #include "scenes/ui/scene_runner_top_bar.h"
 #include "scenes/ui/scene_view.h"
+#include "scenes/ui/scenes_theme.h"
 #include "widgets/app_dialog.h"
-#include "widgets/app_theme.h"
 #include "widgets/plain_label.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QToolButton>
 
-#include "widgets/app_theme.h"
+#include "scenes/ui/scenes_theme.h"
 #include "widgets/glyph_icon.h"
 #include "widgets/menu_icons.h"
 

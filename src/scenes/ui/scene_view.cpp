@@ -7,7 +7,7 @@
 #include "engine/kessal_engine.h"
 #include "engine/ui/engine_viewport.h"
 #include "engine/ui/own_engine.h"
-#include "widgets/app_theme.h"
+#include "scenes/ui/scenes_theme.h"
 #include "widgets/widget_mounted.h"
 
 SceneView::SceneView(std::int32_t sceneIndex, QString scenesDir, QWidget* parent)

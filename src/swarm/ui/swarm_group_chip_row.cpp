@@ -11,7 +11,7 @@
 
 #include "swarm/swarm_records.h"
 #include "swarm/ui/swarm_glyphs.h"
-#include "widgets/app_theme.h"
+#include "swarm/ui/swarm_theme.h"
 #include "widgets/glyph_icon.h"
 #include "widgets/scroll_area.h"
 

@@ -11,8 +11,8 @@
 #include "swarm/ui/swarm_glyphs.h"
 #include "swarm/ui/swarm_history_model.h"
 #include "swarm/ui/swarm_tally_bar.h"
+#include "swarm/ui/swarm_theme.h"
 #include "swarm/ui/swarm_vote_look.h"
-#include "widgets/app_theme.h"
 #include "widgets/glyph_icon.h"
 
 namespace {

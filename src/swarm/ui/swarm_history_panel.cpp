@@ -14,7 +14,7 @@
 #include "swarm/ui/swarm_history_card_delegate.h"
 #include "swarm/ui/swarm_history_model.h"
 #include "swarm/ui/swarm_panel_shell.h"
-#include "widgets/app_theme.h"
+#include "swarm/ui/swarm_theme.h"
 
 namespace {
 

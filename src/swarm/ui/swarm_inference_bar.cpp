@@ -12,7 +12,7 @@
 #include "models/ui/inference_backend_segmented.h"
 #include "swarm/swarm_panel_texts.h"
 #include "swarm/ui/swarm_glyphs.h"
-#include "widgets/app_theme.h"
+#include "swarm/ui/swarm_theme.h"
 #include "widgets/eliding_combo_box.h"
 #include "widgets/glyph_icon.h"
 

@@ -6,8 +6,8 @@
 #include <QPainter>
 
 #include "swarm/ui/swarm_live_entries_model.h"
+#include "swarm/ui/swarm_theme.h"
 #include "swarm/ui/swarm_vote_look.h"
-#include "widgets/app_theme.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "swarm/ui/swarm_live_entries_model.h"
 #include "swarm/ui/swarm_panel_shell.h"
 #include "swarm/ui/swarm_tally_bar.h"
+#include "swarm/ui/swarm_theme.h"
 #include "widgets/app_notice_host.h"
-#include "widgets/app_theme.h"
 #include "widgets/chat_spinner.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "app/packaged_assets.h"
 #include "swarm/swarm_live_vote.h"
 #include "swarm/swarm_records.h"
-#include "widgets/app_theme.h"
+#include "swarm/ui/swarm_theme.h"
 #include "widgets/chat_glyphs.h"
 #include "widgets/glyph_icon.h"
 

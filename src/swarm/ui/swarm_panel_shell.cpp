@@ -4,7 +4,7 @@
 
 #include <QVBoxLayout>
 
-#include "widgets/app_theme.h"
+#include "app/app_palette.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-#include "widgets/app_theme.h"
+#include "swarm/ui/swarm_theme.h"
 #include "widgets/plain_label.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <QPainter>
 
 #include "swarm/swarm_tally.h"
+#include "swarm/ui/swarm_theme.h"
 #include "swarm/ui/swarm_vote_look.h"
-#include "widgets/app_theme.h"
 
 namespace {
 

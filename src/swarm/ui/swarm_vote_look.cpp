@@ -4,7 +4,7 @@
 #include <QPixmapCache>
 
 #include "app/packaged_assets.h"
-#include "widgets/app_theme.h"
+#include "swarm/ui/swarm_theme.h"
 #include "widgets/chat_glyphs.h"
 #include "widgets/glyph_icon.h"
 

@@ -4,7 +4,7 @@
 
 #include <QPainter>
 
-#include "widgets/app_theme.h"
+#include "swarm/ui/swarm_theme.h"
 #include "widgets/glyph_icon.h"
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/app_palette.h"
 #include "app/shown_text.h"
 #include "chat/ai_chat_controller.h"
 #include "chat/ai_chat_navigation.h"
@@ -30,7 +31,6 @@
 #include "support/standin_control.h"
 #include "support/temp_save_folder.h"
 #include "support/widget_shot.h"
-#include "widgets/app_theme.h"
 #include "widgets/chat_card_list.h"
 
 namespace ai_chat_page_test {

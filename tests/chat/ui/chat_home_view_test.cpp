@@ -8,13 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include "app/app_palette.h"
 #include "chat/ai_chat_state.h"
 #include "chat/ui/chat_home_view.h"
 #include "engine/kessal_engine.h"
 #include "lan/plex_host_state.h"
 #include "support/screen_fit.h"
 #include "support/widget_shot.h"
-#include "widgets/app_theme.h"
 #include "widgets/chat_card_list.h"
 
 namespace chat_home_view_test {

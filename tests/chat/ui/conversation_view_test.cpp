@@ -20,6 +20,7 @@
 #include "chat/ai_chat_state.h"
 #include "chat/conversation_rules.h"
 #include "chat/ui/chat_bubble.h"
+#include "chat/ui/chat_theme.h"
 #include "chat/ui/conversation_list.h"
 #include "chat/ui/conversation_turns_model.h"
 #include "chat/ui/rag_chunks_panel.h"
@@ -28,7 +29,6 @@
 #include "persona/ui/emoji_pop_in.h"
 #include "support/screen_fit.h"
 #include "support/widget_shot.h"
-#include "widgets/app_theme.h"
 #include "widgets/chat_input_field.h"
 
 namespace conversation_view_test {

@@ -3,6 +3,7 @@
 
 #include <QVBoxLayout>
 
+#include "app/app_palette.h"
 #include "chat/ui/library_chunks_model.h"
 #include "chat/ui/library_chunks_sheet.h"
 #include "chat/ui/rag_chunks_panel.h"

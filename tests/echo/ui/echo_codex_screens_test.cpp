@@ -21,7 +21,6 @@
 #include "engine/ui/engine_viewport.h"
 #include "support/screen_fit.h"
 #include "support/widget_shot.h"
-#include "widgets/app_theme.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "echo/ui/echo_codex_page.h"
 #include "echo/ui/echo_emoji_power_card.h"
 #include "echo/ui/echo_emoji_power_demo_page.h"
+#include "echo/ui/echo_theme.h"
 #include "echo_party_screen.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_primary_viewport.h"
@@ -35,7 +36,7 @@
 #include "widgets/app_dialog.h"
 #include "widgets/app_navigator.h"
 #include "widgets/app_route.h"
-#include "widgets/app_theme.h"
+#include "widgets/shared_look.h"
 
 namespace {
 

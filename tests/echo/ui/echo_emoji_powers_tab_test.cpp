@@ -18,9 +18,9 @@
 #include "echo/ui/echo_codex_emoji_powers_tab.h"
 #include "echo/ui/echo_emoji_power_card.h"
 #include "echo/ui/echo_emoji_power_pill.h"
+#include "echo/ui/echo_theme.h"
 #include "support/temp_save_folder.h"
 #include "widgets/app_navigator.h"
-#include "widgets/app_theme.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include "echo/ui/echo_party_slot_row.h"
 #include "echo/ui/echo_party_tab.h"
 #include "echo/ui/echo_slot_frame.h"
+#include "echo/ui/echo_theme.h"
 #include "echo_party_screen.h"
 #include "widgets/app_switch.h"
-#include "widgets/app_theme.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/app_palette.h"
 #include "app/zozizadivo_storage.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_json.h"

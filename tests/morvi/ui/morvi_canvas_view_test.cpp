@@ -19,7 +19,7 @@
 #include "morvi/morvi_pulse_map.h"
 #include "morvi/ui/morvi_canvas_view.h"
 #include "morvi/ui/morvi_layout_painting.h"
-#include "widgets/app_theme.h"
+#include "morvi/ui/morvi_theme.h"
 
 namespace {
 

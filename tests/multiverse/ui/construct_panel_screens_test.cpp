@@ -20,7 +20,6 @@
 #include "support/standin_control.h"
 #include "support/widget_shot.h"
 #include "widgets/app_switch.h"
-#include "widgets/app_theme.h"
 
 namespace {
 

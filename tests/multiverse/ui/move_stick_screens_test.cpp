@@ -13,7 +13,6 @@
 #include "multiverse/ui/move_stick_controls.h"
 #include "support/screen_fit.h"
 #include "support/widget_shot.h"
-#include "widgets/app_theme.h"
 
 namespace {
 

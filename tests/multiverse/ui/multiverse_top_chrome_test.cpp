@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/app_palette.h"
 #include "app/audio_store.h"
 #include "app/dev_tools_store.h"
 #include "app/fake_sound_player.h"
@@ -16,7 +17,6 @@
 #include "multiverse/ui/planet_resource_toggle_button.h"
 #include "multiverse/ui/world_bar_button.h"
 #include "support/temp_save_folder.h"
-#include "widgets/app_theme.h"
 
 namespace {
 

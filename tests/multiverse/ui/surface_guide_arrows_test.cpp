@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "multiverse/ui/surface_guide_arrows.h"
-#include "widgets/app_theme.h"
+#include "multiverse/world_palette.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/app_palette.h"
 #include "app/dev_tools_store.h"
 #include "multiverse/surface_prompt_rules.h"
 #include "multiverse/ui/orbit_auto_spin_button.h"
@@ -19,7 +20,6 @@
 #include "multiverse/ui/transit_tower_panel.h"
 #include "support/screen_fit.h"
 #include "support/widget_shot.h"
-#include "widgets/app_theme.h"
 
 namespace {
 

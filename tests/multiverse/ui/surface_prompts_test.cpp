@@ -18,6 +18,7 @@
 #include "multiverse/ui/planet_claim_panel.h"
 #include "multiverse/ui/transit_tower_panel.h"
 #include "multiverse/ui/world_bar_button.h"
+#include "multiverse/world_palette.h"
 #include "world_sheets_window.h"
 
 namespace {

@@ -9,7 +9,6 @@
 #include "multiverse/ui/multiverse_settings_sheet.h"
 #include "support/screen_fit.h"
 #include "support/widget_shot.h"
-#include "widgets/app_theme.h"
 #include "world_sheets_window.h"
 
 namespace {

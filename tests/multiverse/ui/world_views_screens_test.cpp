@@ -19,7 +19,6 @@
 #include "support/screen_fit.h"
 #include "support/temp_save_folder.h"
 #include "support/widget_shot.h"
-#include "widgets/app_theme.h"
 
 namespace {
 

@@ -24,11 +24,11 @@
 #include "scenes/ui/scene_runner_page.h"
 #include "scenes/ui/scene_runner_top_bar.h"
 #include "scenes/ui/scene_view.h"
+#include "scenes/ui/scenes_theme.h"
 #include "support/call_log_reading.h"
 #include "support/screen_fit.h"
 #include "support/widget_shot.h"
 #include "widgets/app_dialog.h"
-#include "widgets/app_theme.h"
 
 namespace {
 
