@@ -39,7 +39,12 @@ std::string echoAbsorbCaption(bool isNew) {
 }
 
 std::string echoAbsorbLine(const EchoTrait& trait) {
-    return "#" + std::to_string(trait.dexNumber()) + " " + trait.displayLabel();
+    // Appended piece by piece: GCC 12 warns falsely on a literal plus a temporary at -O3.
+    std::string line = "#";
+    line += std::to_string(trait.dexNumber());
+    line += ' ';
+    line += trait.displayLabel();
+    return line;
 }
 
 std::string echoAbsorbNotice(const EchoTrait& trait, bool firstUnlock) {

@@ -47,8 +47,14 @@ std::string echoPendingAssignLabel(const EchoTrait& trait) {
 }
 
 std::string echoTraitPickerLine(const EchoCodexEntry& entry) {
-    return "#" + std::to_string(entry.trait.dexNumber()) + " · " + entry.trait.biomeLabel() + " · ×" +
-           std::to_string(entry.count);
+    // Appended piece by piece: GCC 12 warns falsely on a literal plus a temporary at -O3.
+    std::string line = "#";
+    line += std::to_string(entry.trait.dexNumber());
+    line += " · ";
+    line += entry.trait.biomeLabel();
+    line += " · ×";
+    line += std::to_string(entry.count);
+    return line;
 }
 
 std::string echoTraitPickerTitle(std::int64_t slotIndex) {

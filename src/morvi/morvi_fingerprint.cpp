@@ -18,7 +18,10 @@ std::string morviBranchSignatureOf(const MorviEvent& layer) {
 std::string morviBranchLabelOf(const MorviEvent& layer) {
     std::string label;
     for (const MorviBranch& branch : layer.branches()) {
-        label += (label.empty() ? "" : "+") + morviBranchName(branch);
+        if (!label.empty()) {
+            label += '+';
+        }
+        label += morviBranchName(branch);
     }
     if (!layer.combine().empty()) {
         label += " \u00B7 " + layer.combine();

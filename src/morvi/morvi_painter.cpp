@@ -223,8 +223,15 @@ std::string MorviPainter::layoutSig() const {
         if (!node.isBranch()) {
             nodes.push_back(std::to_string(node.idx()) + ":" + node.event().layer());
         } else {
-            nodes.push_back("b" + std::to_string(node.parentIdx()) + ":" + node.branch()->type() +
-                            (node.branch()->remote() ? "R" : ""));
+            // Appended piece by piece: GCC 12 warns falsely on a literal plus a temporary at -O3.
+            std::string branch = "b";
+            branch += std::to_string(node.parentIdx());
+            branch += ':';
+            branch += node.branch()->type();
+            if (node.branch()->remote()) {
+                branch += 'R';
+            }
+            nodes.push_back(std::move(branch));
         }
     }
     return joined(nodes, "|");

@@ -79,7 +79,11 @@ void OnboardingStore::save() {
 
 bool OnboardingStore::isLiteBrainReady(const KessalRows& catalog) {
     for (const nlohmann::ordered_json& row : catalog.json()) {
-        if (!row.is_object() || row.value("repo_id", nlohmann::ordered_json()) != kLiteBrainRepoId) {
+        if (!row.is_object()) {
+            continue;
+        }
+        const auto repoId = row.find("repo_id");
+        if (repoId == row.end() || !repoId->is_string() || repoId->get_ref<const std::string&>() != kLiteBrainRepoId) {
             continue;
         }
         const auto isTrue = [&row](const char* key) {
