@@ -199,12 +199,14 @@ TEST_F(ChatGenerateWaitTest, AWaitWhoseContextGoesStopsWithoutCompleting) {
     ASSERT_TRUE(waitUntil([this] { return run.generatingSteps > 0; }));
     owner.reset();
     const int steps = run.generatingSteps;
-    const int reads = standin::callCount("KessalAIGetTaskJSON");
-    QTest::qWait(200);
+    // A second wait on the same step interval, still owned, takes several steps meanwhile.
+    WaitRun live;
+    live.future = waitForChatGenerate(
+        engine(), &context, live.sinks(), [this] { return nowMs; }, timing);
+    ASSERT_TRUE(waitUntil([&live] { return live.generatingSteps >= 3; }));
 
     EXPECT_TRUE(run.future.isCanceled());
     EXPECT_EQ(run.generatingSteps, steps);
-    EXPECT_EQ(standin::callCount("KessalAIGetTaskJSON"), reads);
 }
 
 struct PlexStatusCase {

@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -85,7 +84,9 @@ TEST_F(ChatSendRoadTest, TheWaitsStepsHandTheStreamToTheBackgroundParse) {
     const std::string question = "Tell me about the moon.";
     QFuture<void> sent = chat().sendWithText(QString::fromStdString(question));
     ASSERT_TRUE(waitUntil([this] { return !screen.backgroundJobs.empty(); })) << "a step reads the stream";
-    QTest::qWait(150);
+    // The wait steps on (it reads the task each step) while the parse is held.
+    const int reads = standin::callCount("KessalAIGetTaskJSON");
+    ASSERT_TRUE(waitUntil([reads] { return standin::callCount("KessalAIGetTaskJSON") >= reads + 3; }));
     ASSERT_EQ(turns().size(), 1u);
     EXPECT_EQ(assistantAt(0), QString()) << "the record waits for its parse";
     EXPECT_EQ(screen.backgroundJobs.size(), 1u) << "no read while a parse runs";
