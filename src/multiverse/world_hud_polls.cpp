@@ -173,17 +173,25 @@ bool applyPatchClaimPoll(WorldState& state, const PatchClaimPoll& poll) {
     return true;
 }
 
-PatchClaimPollResult pollPatchClaim(WorldState& state, KessalEngine& engine) {
+PatchClaimPollResult pollPatchClaim(WorldState& state, KessalEngine& engine, bool buildPending) {
+    PatchClaimPollResult result;
     switch (patchClaimPollStep(state, WorldEngineFacts::read(engine))) {
         case PatchClaimPollStep::reset:
-            return {.rebuild = resetPatchClaimPoll(state)};
-        case PatchClaimPollStep::clear:
-            return {.rebuild = clearPatchClaimPoll(state)};
-        case PatchClaimPollStep::read:
+            result.rebuild = resetPatchClaimPoll(state);
             break;
+        case PatchClaimPollStep::clear:
+            result.rebuild = clearPatchClaimPoll(state);
+            break;
+        case PatchClaimPollStep::read: {
+            const PatchClaimPoll poll = PatchClaimPoll::fromJson(engine.patchClaimPoll());
+            return {.rebuild = applyPatchClaimPoll(state, poll), .buildIdle = !poll.buildingInProgress};
+        }
     }
-    const PatchClaimPoll poll = PatchClaimPoll::fromJson(engine.patchClaimPoll());
-    return {.rebuild = applyPatchClaimPoll(state, poll), .buildIdle = !poll.buildingInProgress};
+    // Off the surface or hatching: only whether a build is under way is read.
+    if (buildPending && engine.handle() != 0) {
+        result.buildIdle = !PatchClaimPoll::fromJson(engine.patchClaimPoll()).buildingInProgress;
+    }
+    return result;
 }
 
 // ---- Echo party ----
@@ -286,7 +294,7 @@ void guarded(EdgeFailureLog& failures, const char* name, Poll&& poll) {
 }  // namespace
 
 HudPollResult pollHudIfDue(WorldState& state, KessalEngine& engine, const WorldServices& services,
-                           std::int64_t nowMicros) {
+                           std::int64_t nowMicros, bool buildPending) {
     HudPollResult result;
     if (!takeHudPollTurn(state, nowMicros)) {
         return result;
@@ -295,7 +303,7 @@ HudPollResult pollHudIfDue(WorldState& state, KessalEngine& engine, const WorldS
     guarded(failures, "planet resources", [&] { result.rebuild |= pollPlanetResources(state, engine, services); });
     guarded(failures, "tower transit", [&] { result.rebuild |= pollTowerTransit(state, engine); });
     guarded(failures, "patch claim", [&] {
-        const PatchClaimPollResult patch = pollPatchClaim(state, engine);
+        const PatchClaimPollResult patch = pollPatchClaim(state, engine, buildPending);
         result.rebuild |= patch.rebuild;
         result.buildIdle = patch.buildIdle;
     });

@@ -65,7 +65,9 @@ struct PatchClaimPollResult {
     bool rebuild = false;
     bool buildIdle = false;  // the engine was asked and no build is under way
 };
-PatchClaimPollResult pollPatchClaim(WorldState& state, KessalEngine& engine);
+// `buildPending`: a build the wait stopped waiting for is still to land, so the engine is asked whether a build is
+// under way also when the patch poll is not active, as long as the engine has a handle.
+PatchClaimPollResult pollPatchClaim(WorldState& state, KessalEngine& engine, bool buildPending = false);
 
 // ---- Echo party: active with a handle while the surface session runs, in a patch scene or on an active surface
 
@@ -98,10 +100,10 @@ GuidePollResult pollSurfaceGuide(WorldState& state, KessalEngine& engine);
 
 struct HudPollResult {
     bool rebuild = false;
-    bool buildIdle = false;  // the patch claim poll read the engine, and no build is under way
+    bool buildIdle = false;  // the engine was asked by the patch claim poll, and no build is under way
     std::optional<SurfaceGuidePoll> guideAfterFrame;
 };
 // Nothing before the gate's turn; then the five polls in order. A poll that throws is skipped (and logged once
-// until it goes well again); the others still run.
+// until it goes well again); the others still run. `buildPending` as for pollPatchClaim.
 HudPollResult pollHudIfDue(WorldState& state, KessalEngine& engine, const WorldServices& services,
-                           std::int64_t nowMicros);
+                           std::int64_t nowMicros, bool buildPending = false);

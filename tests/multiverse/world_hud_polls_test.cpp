@@ -537,4 +537,22 @@ TEST_F(WorldHudPollsEngine, InOrbitViewOnlyTheGuideAndResourcesPollAndTheSurface
     }
 }
 
+TEST_F(WorldHudPollsEngine, InOrbitViewABuildStillToLandIsAskedAfter) {
+    loadWorld();
+    WorldState state;
+    state.phase = WorldPhase::ready;
+    state.constructRunning = true;
+    // Without a build to land, orbit view does not read the patch poll; with one, only whether a build runs.
+    const std::size_t mark = callMark();
+    EXPECT_FALSE(pollHudIfDue(state, engine(), world.services(), nextTurn()).buildIdle);
+    std::vector<std::string> called = callsSince(mark);
+    EXPECT_EQ(std::count(called.begin(), called.end(), "KessalPatchClaimPollJSON"), 0);
+    const HudPollResult pending = pollHudIfDue(state, engine(), world.services(), nextTurn(), true);
+    EXPECT_TRUE(pending.buildIdle) << "no build runs";
+    EXPECT_FALSE(pending.rebuild);
+    EXPECT_EQ(state.patchPoll, PatchClaimPoll::empty()) << "the prompts stay as orbit view has them";
+    called = callsSince(mark);
+    EXPECT_EQ(std::count(called.begin(), called.end(), "KessalPatchClaimPollJSON"), 1);
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "widgets/app_theme.h"
+#include "widgets/wrap_anywhere_label.h"
 
 namespace {
 
@@ -62,7 +63,10 @@ private:
 };
 
 MultiverseLoadingColumn::MultiverseLoadingColumn(QWidget* parent)
-    : QWidget(parent), m_spinner(new Spinner(this)), m_status(new QLabel(this)), m_retry(new QPushButton(this)) {
+    : QWidget(parent),
+      m_spinner(new Spinner(this)),
+      m_status(new WrapAnywhereLabel(this)),
+      m_retry(new QPushButton(this)) {
     m_status->setTextFormat(Qt::PlainText);
     m_status->setAlignment(Qt::AlignCenter);
     QPalette palette = m_status->palette();
@@ -73,7 +77,8 @@ MultiverseLoadingColumn::MultiverseLoadingColumn(QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(kStatusGap);
     column->addWidget(m_spinner, 0, Qt::AlignHCenter);
-    column->addWidget(m_status, 0, Qt::AlignHCenter);
+    // A long status (the loader's error names paths) wraps within the width the page gives the column.
+    column->addWidget(m_status);
     m_retry->setText(tr("Retry"));
     m_retry->setProperty("buttonRole", "tonal");
     m_retry->hide();

@@ -1,5 +1,6 @@
 #include "multiverse/ui/multiverse_page.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <utility>
@@ -54,6 +55,9 @@
 
 namespace {
 
+// The room the loading column leaves at each side of the page.
+constexpr int kLoadingColumnMargin = 24;
+
 bool finiteAndPositive(QSizeF size) {
     return std::isfinite(size.width()) && std::isfinite(size.height()) && size.width() > 0 && size.height() > 0;
 }
@@ -91,6 +95,7 @@ MultiversePage::MultiversePage(WorldServices services, WorldHubPages hubPages, Q
 MultiversePage::~MultiversePage() {
     appRouteObserver().unsubscribe(this);
     m_ticker.stop();
+    m_surfaceActions->recordPendingBuildAtClose();
     // The layers go first: their last events may still reach the engine.
     delete m_engineScope;
     m_engineScope = nullptr;
@@ -273,6 +278,10 @@ std::optional<int> MultiversePage::bootRetryDelayMs() const {
     return m_boot->retryDelayMs();
 }
 
+void MultiversePage::setPatchBuildDelayForTesting(PatchBuildDelay delay) {
+    m_surfaceActions->setBuildDelayForTesting(std::move(delay));
+}
+
 void MultiversePage::setBootRetryDelayForTesting(std::function<int(int)> delayMs) {
     m_boot->setRetryDelayForTesting(std::move(delayMs));
 }
@@ -351,7 +360,10 @@ void MultiversePage::stackLayers() {
 }
 
 void MultiversePage::placeLoadingColumn() {
-    const QSize column = m_loadingColumn->sizeHint();
+    // As wide as its status asks, within the stack's width less a margin each side; as high as it then takes.
+    const int width = std::clamp(m_loadingColumn->sizeHint().width(), 0, std::max(0, m_stack->width() - 2 * kLoadingColumnMargin));
+    const QSize column(width, m_loadingColumn->hasHeightForWidth() ? m_loadingColumn->heightForWidth(width)
+                                                                   : m_loadingColumn->sizeHint().height());
     m_loadingColumn->setGeometry(
         QRect(QPoint((m_stack->width() - column.width()) / 2, (m_stack->height() - column.height()) / 2), column));
 }

@@ -15,6 +15,7 @@
 #include "multiverse/multiverse_dock_sheet.h"
 #include "multiverse/multiverse_hub_route.h"
 #include "multiverse/ui/multiverse_pointer_input.h"
+#include "multiverse/ui/patch_build_wait.h"
 #include "multiverse/ui/world_hub_pages.h"
 #include "multiverse/world_services.h"
 #include "multiverse/world_state.h"
@@ -66,6 +67,8 @@ public:
     std::optional<int> bootRetryDelayMs() const;
     // Test hook: the wait after the n-th failed boot in a row (worldBootRetryDelayMs unless set).
     void setBootRetryDelayForTesting(std::function<int(int)> delayMs);
+    // Test hook: how the wait for a patch build pauses between its polls (a single-shot timer unless set).
+    void setPatchBuildDelayForTesting(PatchBuildDelay delay);
 
     // Route observer notifications for the page's own route.
     void didPushNext(const AppRoute& next) override;
@@ -125,7 +128,8 @@ private:
     void openAudioPanel();
     void openSettingsSheet();
     bool mounted() const;
-    // The world page is the top route and not paused: the planet's keys act only then.
+    // The world page is the top route, not paused and not covered by a full-screen panel: the planet's keys act
+    // only then.
     bool keysActive() const;
     // After a key changed the view: held keys again, the surface state read back, and the walk controls closed
     // in orbit.

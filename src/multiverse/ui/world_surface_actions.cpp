@@ -8,6 +8,7 @@
 #include "app/audio_store.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_json.h"
+#include "engine/kessal_workers.h"
 #include "engine/when_finished.h"
 #include "multiverse/patch_claim_sync.h"
 #include "multiverse/planet_claim_store.h"
@@ -133,16 +134,35 @@ void WorldSurfaceActions::buildScene(const SceneCatalogEntry& scene) {
 }
 
 void WorldSurfaceActions::landPendingBuild() {
-    if (!m_pendingBuild) {
+    const std::shared_ptr<KessalEngine> engine = m_context.engine();
+    if (!m_pendingBuild || !engine || engine->handle() == 0) {
         return;
     }
-    const PatchBuildLanding landing = std::move(*m_pendingBuild);
+    PatchBuildLanding landing = std::move(*m_pendingBuild);
     m_pendingBuild.reset();
+    // The world may run on another engine by now (booted again after a page took the GPU): the build is recorded
+    // all the same, and the claims go to the engine the world runs on.
+    landing.engine = engine;
+    landPatchBuild(landing);
+}
+
+void WorldSurfaceActions::recordPendingBuildAtClose() {
     const std::shared_ptr<KessalEngine> engine = m_context.engine();
-    // Another engine (the world booted again) knows nothing of it.
-    if (engine == landing.engine && engine->handle() != 0) {
-        landPatchBuild(landing);
+    if (!m_pendingBuild || !engine || engine->handle() == 0 || kessal_workers::busy(engine->handle())) {
+        return;
     }
+    try {
+        if (PatchClaimPoll::fromJson(engine->patchClaimPoll()).buildingInProgress) {
+            return;
+        }
+    } catch (const std::exception& error) {
+        m_failures.failed("World: the build state at close", error);
+        return;
+    }
+    const PatchBuildLanding& landing = *m_pendingBuild;
+    m_context.claims.recordBuild(landing.cellIx, landing.cellIy, landing.cellIz, landing.patchIndex,
+                                 landing.sceneIndex);
+    m_pendingBuild.reset();
 }
 
 void WorldSurfaceActions::launchTowerTransit() {

@@ -57,10 +57,15 @@ public:
     void patchScenePlay();
     void patchScenePause();
     void patchSceneRestart();
-    // The engine reports that no build is under way: a build the wait stopped waiting for has landed, on the
-    // engine it was built by.
+    // The engine reports that no build is under way: a build the wait stopped waiting for has landed. It is kept
+    // across a replacement of the world's engine and lands on the engine the world runs on.
     void landPendingBuild();
     bool hasPendingBuild() const { return m_pendingBuild.has_value(); }
+    // The world closes: a pending build that the engine reports finished is recorded in the claims; one still
+    // under way goes with the engine.
+    void recordPendingBuildAtClose();
+    // Test hook: how the build wait pauses between its polls (a single-shot timer unless set).
+    void setBuildDelayForTesting(PatchBuildDelay delay) { m_context.buildDelay = std::move(delay); }
 
 private:
     void buildScene(const SceneCatalogEntry& scene);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -242,6 +243,38 @@ TEST_F(BootTest, APressOnTheViewportReachesTheEngineInFramebufferPixels) {
     EXPECT_EQ(down[1], standin::real(centre.x() / world.state().viewportWidth * world.state().pixelWidth));
     EXPECT_EQ(down[2], standin::real(centre.y() / world.state().viewportHeight * world.state().pixelHeight));
     EXPECT_GE(calls("KessalPointerUp"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The loader's error names the library and the folders searched: the column wraps it within the window.
+TEST_F(BootTest, ALongBootErrorWrapsWithinTheWindow) {
+    const std::string error =
+        "The engine library could not be loaded: libzarurireruda.so: cannot open shared object "
+        "file: No such file or directory (searched /home/someone/applications/zozizadivo/"
+        "build/bin/libzarurireruda.so and /usr/local/lib/zozizadivo/libzarurireruda.so)";
+    ASSERT_EQ(standin::control(nlohmann::json{{"fail", {{"KessalInit", {{"status", -1}, {"error", error}}}}}}.dump()),
+              0);
+    auto* page = new MultiversePage(m_world.services());
+    page->setBootRetryDelayForTesting([](int failures) { return failures * 3'600'000; });
+    MultiversePage& world = openWorld(page);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return world.state().phase == WorldPhase::failed; }, kWaitMs));
+    auto* column = world.findChild<MultiverseLoadingColumn*>();
+    ASSERT_NE(column, nullptr);
+    ASSERT_EQ(column->status().toStdString(), error);
+    for (const int width : {800, 440}) {
+        SCOPED_TRACE(width);
+        navigator().resize(width, 500);
+        QCoreApplication::processEvents();
+        const QRect shown(column->mapTo(&world, QPoint(0, 0)), column->size());
+        EXPECT_TRUE(world.rect().contains(shown)) << "the column stays inside the page";
+        auto* status = column->findChild<QLabel*>();
+        ASSERT_NE(status, nullptr);
+        EXPECT_GE(status->height(), status->heightForWidth(status->width())) << "every wrapped line is shown";
+        EXPECT_GT(status->height(), 2 * status->fontMetrics().height()) << "the text wraps";
+    }
 }
 
 }  // namespace

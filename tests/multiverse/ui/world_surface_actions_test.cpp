@@ -332,7 +332,7 @@ TEST_F(WorldSurfaceActionsTest, ABuildThatOutlastsTheWaitLandsWhenTheEngineRepor
     EXPECT_EQ(notice(), "Simple Car landed on patch #0");
     ASSERT_TRUE(PatchClaimPoll::fromJson(engine->patchClaimPoll()).canEnter) << "the engine kept the build";
 
-    // A build given up on an engine that is gone is not recorded on the next one.
+    // A build given up on an engine that is gone is kept, and lands on the engine the world runs on next.
     control({{"teleport", "patch2"}});
     readPatchPoll();
     actions().openPatchBuildPicker();
@@ -344,8 +344,14 @@ TEST_F(WorldSurfaceActionsTest, ABuildThatOutlastsTheWaitLandsWhenTheEngineRepor
     engine->destroy();
     engine = KessalEngine::create();
     actions().landPendingBuild();
+    EXPECT_TRUE(actions().hasPendingBuild()) << "an engine without a handle lands nothing";
+    ASSERT_EQ(engine->init(96, 64, 1.0), 0);
+    const std::size_t next = standin::calledExports().size();
+    actions().landPendingBuild();
     EXPECT_FALSE(actions().hasPendingBuild());
-    EXPECT_EQ(claims.claims().builds[0].patches, (std::vector<PlanetClaims::PatchBuild>{{0, 5}}));
+    EXPECT_EQ(callsSince(next), std::vector<std::string>{"KessalPatchClaimSyncJSON"});
+    EXPECT_EQ(claims.claims().builds[0].patches, (std::vector<PlanetClaims::PatchBuild>{{0, 5}, {2, 5}}));
+    EXPECT_EQ(notice(), "Simple Car landed on patch #2");
 }
 
 TEST_F(WorldSurfaceActionsTest, ABuildThatDoesNotStartLeavesThePromptHiddenAndBuildsNothing) {
