@@ -10,6 +10,7 @@
 
 #include "app/app_palette.h"
 #include "widgets/app_route_observer.h"
+#include "widgets/navigator_keys.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ struct AppNavigator::Entry {
 AppNavigator::AppNavigator(AppRouteObserver* observer, QWidget* parent)
     : QWidget(parent), m_observer(observer != nullptr ? observer : &appRouteObserver()) {
     setAttribute(Qt::WA_StyledBackground, false);
+    new NavigatorKeys(*this);
 }
 
 AppNavigator::~AppNavigator() {

@@ -33,6 +33,7 @@ MenuActionRow::MenuActionRow(const QPainterPath& icon, QColor accent, QColor ico
       m_subtitle(subtitle),
       m_showDivider(showDivider) {
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
     setToolTip(title);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] {

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -384,6 +385,89 @@ TEST(NavigatorLookup, WidgetsFindTheNavigatorAboveThemAndNothingElse) {
     QWidget loose;
     EXPECT_EQ(AppNavigator::of(&loose), nullptr);
     EXPECT_TRUE(showAppDialog(&loose, {.title = "nowhere"}).isFinished());
+}
+
+}  // namespace
+
+namespace {
+
+// The keys every route shares, sent through the window to whatever has the focus.
+class NavigatorKeysTest : public NavigatorTest {
+protected:
+    NavigatorKeysTest() {
+        navigator.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&navigator));
+    }
+
+    void key(Qt::Key pressed) {
+        QTest::keyClick(navigator.windowHandle(), pressed);
+        settle();
+    }
+};
+
+TEST_F(NavigatorKeysTest, EnterPressesTheFocusedButtonAsSpaceDoes) {
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    auto* first = new QPushButton("First");
+    auto* second = new QPushButton("Second");
+    auto* field = new QLineEdit;
+    layout->addWidget(first);
+    layout->addWidget(second);
+    layout->addWidget(field);
+    navigator.push(RouteKind::Page, content, AppNavigator::Transition::None, "buttons");
+    settle();
+    QSignalSpy firstClicks(first, &QPushButton::clicked);
+    QSignalSpy secondClicks(second, &QPushButton::clicked);
+    second->setFocus(Qt::TabFocusReason);
+    for (const Qt::Key pressed : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        key(pressed);
+    }
+    EXPECT_EQ(secondClicks.count(), 3);
+    EXPECT_EQ(firstClicks.count(), 0);
+    auto* ring = navigator.findChild<QWidget*>("focusRing");
+    ASSERT_NE(ring, nullptr) << "the focus taken by Tab is drawn";
+    EXPECT_TRUE(ring->isVisible());
+    EXPECT_TRUE(ring->geometry().contains(second->geometry()));
+
+    // A field keeps its Enter, and draws its own focus.
+    QSignalSpy submitted(field, &QLineEdit::returnPressed);
+    field->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_Return);
+    EXPECT_EQ(submitted.count(), 1);
+    EXPECT_EQ(secondClicks.count(), 3);
+    EXPECT_FALSE(ring->isVisible());
+}
+
+TEST_F(NavigatorKeysTest, EscapeGoesBackAsThePagesBackDoes) {
+    // A page with a Back button: Escape presses it, whatever it does.
+    auto* content = new QWidget;
+    auto* back = new QPushButton("Back", content);
+    int backs = 0;
+    QObject::connect(back, &QPushButton::clicked, [&] { ++backs; });
+    auto* other = new QPushButton("Other", content);
+    other->move(0, 60);
+    navigator.push(RouteKind::Page, content, AppNavigator::Transition::None, "with back");
+    settle();
+    other->setFocus();
+    key(Qt::Key_Escape);
+    EXPECT_EQ(backs, 1);
+    EXPECT_EQ(navigator.depth(), 2) << "the Back button decides";
+
+    // A sheet without one is closed; a page without one and the first route stay.
+    QFuture<QVariant> sheet = showBottomSheet(content, new QLabel("sheet"));
+    ASSERT_TRUE(waitForAnimations(navigator));
+    ASSERT_EQ(navigator.depth(), 3);
+    key(Qt::Key_Escape);
+    EXPECT_EQ(navigator.depth(), 2);
+    EXPECT_TRUE(sheet.isFinished());
+    navigator.pop();
+    navigator.push(RouteKind::Page, page("plain"), AppNavigator::Transition::None, "plain");
+    settle();
+    key(Qt::Key_Escape);
+    EXPECT_EQ(navigator.depth(), 2);
+    navigator.pop();
+    key(Qt::Key_Escape);
+    EXPECT_EQ(navigator.depth(), 1);
 }
 
 }  // namespace

@@ -206,7 +206,10 @@ void MultiversePage::openSettingsSheet() {
 
 bool MultiversePage::keysActive() const {
     const AppNavigator* navigator = AppNavigator::of(this);
-    return navigator != nullptr && navigator->top() == navigator->routeOf(this) && m_state.phase != WorldPhase::paused;
+    // A full-screen panel over the world (Browse, the poll panel, a swarm overlay) takes the keys typed into it.
+    const bool panelOver = m_state.dockSheet != MultiverseDockSheet::none || m_state.swarmPanel != SwarmPanel::none;
+    return navigator != nullptr && navigator->top() == navigator->routeOf(this) &&
+           m_state.phase != WorldPhase::paused && !panelOver;
 }
 
 void MultiversePage::afterViewCommand() {

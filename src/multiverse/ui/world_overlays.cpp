@@ -25,6 +25,29 @@ namespace {
 // Desktop windows have no system insets.
 constexpr int kWorldInset = 0;
 
+// A panel that opens over the world takes the keyboard: its first text field, else its first control, so that
+// typing never reaches a control of the world left under it.
+void focusInto(QWidget* panel) {
+    QWidget* first = nullptr;
+    for (QWidget* child : panel->findChildren<QWidget*>()) {
+        if (!child->isVisibleTo(panel) || !child->isEnabled() || (child->focusPolicy() & Qt::TabFocus) == 0) {
+            continue;
+        }
+        if (child->testAttribute(Qt::WA_InputMethodEnabled)) {
+            child->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        if (first == nullptr) {
+            first = child;
+        }
+    }
+    if (first != nullptr) {
+        first->setFocus(Qt::OtherFocusReason);
+    } else {
+        panel->setFocus(Qt::OtherFocusReason);
+    }
+}
+
 void retire(QWidget* widget) {
     if (widget != nullptr) {
         widget->hide();
@@ -110,6 +133,7 @@ void WorldOverlays::showBrowsePanel(bool shown) {
                                         .onOpenPoll = [this] { m_actions.onDockSheet(MultiverseDockSheet::poll); }},
                                        m_hubRoutes, m_stack);
     m_browse->show();
+    focusInto(m_browse);
 }
 
 void WorldOverlays::showPollPanel(bool shown) {
@@ -126,6 +150,7 @@ void WorldOverlays::showPollPanel(bool shown) {
                                       .onHistory = [this] { m_actions.onSwarmPanel(SwarmPanel::history); }},
                                      m_stack);
     m_poll->show();
+    focusInto(m_poll);
 }
 
 void WorldOverlays::showSwarmPanel(SwarmPanel panel) {
@@ -151,6 +176,7 @@ void WorldOverlays::showSwarmPanel(SwarmPanel panel) {
             break;
     }
     m_swarm->show();
+    focusInto(m_swarm);
 }
 
 void WorldOverlays::showConstructPanel(bool shown) {
@@ -169,7 +195,9 @@ void WorldOverlays::showConstructPanel(bool shown) {
 
 void WorldOverlays::place(QSize size) {
     if (m_construct) {
-        const int top = topChromeOverlayTop(kWorldInset, m_spinRow);
+        // The panel keeps its place when the view leaves orbit (and the spin row goes), so its tiles stay under
+        // the pointer that pressed Walk.
+        const int top = topChromeOverlayTop(kWorldInset, true);
         const int bottom = PlanetDockMetrics::forWidth(size.width()).reserveHeight(kWorldInset);
         m_construct->setGeometry(construct_panel::placement(size, top, bottom));
     }

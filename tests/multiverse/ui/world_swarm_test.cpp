@@ -6,6 +6,7 @@
 
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include "app/zozizadivo_storage.h"
 #include "engine/kessal_engine.h"
@@ -50,7 +51,83 @@ protected:
         }
         ADD_FAILURE() << "no row " << title.toStdString();
     }
+    // Press, a frame of the world, release, through the window at the widget's centre.
+    void tap(QWidget* widget) {
+        QWindow* window = widget->window()->windowHandle();
+        const QPoint at = widget->mapTo(widget->window(), widget->rect().center());
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
+        waitFrames(1);
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at);
+        waitFrames(1);
+    }
+    static MenuActionRow* row(QWidget* panel, const QString& title) {
+        for (MenuActionRow* row : panel->findChildren<MenuActionRow*>()) {
+            if (row->title() == title) {
+                return row;
+            }
+        }
+        return nullptr;
+    }
 };
+
+TEST_F(WorldSwarmTest, TheKeyboardReachesBrowsesRowsAndEscapeGoesBack) {
+    MultiversePage& world = openReadyWorld();
+    for (MultiverseDockSlot* slot : world.findChild<MultiversePlanetDock*>()->slotButtons()) {
+        if (slot->spec().kind == DockSlotKind::browse) {
+            tap(slot);
+        }
+    }
+    ASSERT_TRUE(waitFor([&] { return world.findChild<MultiverseAppsPanel*>() != nullptr; }));
+    QWindow* window = world.window()->windowHandle();
+    // Tab walks the panel's controls until the row has the focus; Enter presses it.
+    MenuActionRow* swarm = row(world.findChild<MultiverseAppsPanel*>(), "Swarm poll");
+    ASSERT_NE(swarm, nullptr);
+    for (int tabs = 0; tabs < 40 && !swarm->hasFocus(); ++tabs) {
+        QTest::keyClick(window, Qt::Key_Tab);
+    }
+    ASSERT_TRUE(swarm->hasFocus()) << "Tab reaches Browse's rows";
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return world.findChild<MultiversePollPanel*>() != nullptr; }));
+    EXPECT_EQ(world.state().dockSheet, MultiverseDockSheet::poll);
+
+    // Escape goes back as the panel's Back button does.
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return world.state().dockSheet == MultiverseDockSheet::none; }));
+    EXPECT_EQ(navigator().depth(), 1);
+}
+
+TEST_F(WorldSwarmTest, TypingInTheAskPanelReachesTheQuestionAndNotTheWorld) {
+    MultiversePage& world = openReadyWorld();
+    for (MultiverseDockSlot* slot : world.findChild<MultiversePlanetDock*>()->slotButtons()) {
+        if (slot->spec().kind == DockSlotKind::browse) {
+            tap(slot);
+        }
+    }
+    ASSERT_TRUE(waitFor([&] { return world.findChild<MultiverseAppsPanel*>() != nullptr; }));
+    tap(row(world.findChild<MultiverseAppsPanel*>(), "Swarm poll"));
+    ASSERT_TRUE(waitFor([&] { return world.findChild<MultiversePollPanel*>() != nullptr; }));
+    tap(row(world.findChild<MultiversePollPanel*>(), "Ask a question"));
+    ASSERT_TRUE(waitFor([&] { return world.findChild<MultiverseSwarmAskPanel*>() != nullptr; }));
+    auto* question = world.findChild<MultiverseSwarmAskPanel*>()->findChild<ChatInputField*>("swarmQuestion");
+
+    // Typed at once, and again after a press on the field: "o" would take the world to the player view, and a
+    // space on a focused control of the world would press it.
+    QWindow* window = world.window()->windowHandle();
+    for (const char key : std::string("go over")) {
+        QTest::keyClick(window, key);
+    }
+    EXPECT_EQ(question->toPlainText(), "go over");
+    tap(question);
+    for (const char key : std::string(" or o")) {
+        QTest::keyClick(window, key);
+    }
+    waitFrames(2);
+    EXPECT_EQ(question->toPlainText(), "go over or o");
+    EXPECT_EQ(world.state().viewPreset, 0);
+    EXPECT_EQ(world.engine()->multiverseViewPreset(), 0);
+    EXPECT_EQ(navigator().depth(), 1) << "no sheet opened over the world";
+    EXPECT_EQ(world.state().swarmPanel, SwarmPanel::ask);
+}
 
 TEST_F(WorldSwarmTest, AStartedVoteShowsTheLiveVoteWhichHoldsTheWorldUntilItEnds) {
     ASSERT_NO_FATAL_FAILURE(standin::installEntityModel(kSmallModel));

@@ -1,0 +1,80 @@
+#include "widgets/focus_ring.h"
+
+#include <QEvent>
+#include <QPainter>
+
+#include "widgets/app_theme.h"
+
+namespace {
+
+constexpr int kRingWidth = 2;
+// The ring lies this far outside the widget.
+constexpr int kRingOutset = 3;
+constexpr int kRingRadius = 8;
+
+}  // namespace
+
+FocusRing::FocusRing(QWidget* parent) : QWidget(parent) {
+    setObjectName("focusRing");
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+}
+
+void FocusRing::follow(QWidget* focused) {
+    if (m_target) {
+        m_target->removeEventFilter(this);
+    }
+    m_target = focused;
+    if (focused == nullptr || focused->testAttribute(Qt::WA_InputMethodEnabled) || focused->parentWidget() == nullptr) {
+        hide();
+        return;
+    }
+    setParent(focused->parentWidget());
+    focused->installEventFilter(this);
+    place();
+    show();
+    raise();
+}
+
+void FocusRing::hideRing() {
+    if (m_target) {
+        m_target->removeEventFilter(this);
+    }
+    m_target = nullptr;
+    hide();
+}
+
+bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_target) {
+        switch (event->type()) {
+            case QEvent::Move:
+            case QEvent::Resize:
+                place();
+                break;
+            case QEvent::Hide:
+            case QEvent::FocusOut:
+                hide();
+                break;
+            default:
+                break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FocusRing::place() {
+    if (m_target) {
+        setGeometry(m_target->geometry().adjusted(-kRingOutset, -kRingOutset, kRingOutset, kRingOutset));
+    }
+}
+
+void FocusRing::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(AppTheme::scheme().primary, kRingWidth));
+    painter.setBrush(Qt::NoBrush);
+    const double inset = kRingWidth / 2.0;
+    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), kRingRadius, kRingRadius);
+}
