@@ -68,8 +68,8 @@ QRect surfacePromptGeometry(QSize area, int dockReserve, QSize hint) {
     return surfacePromptCentred(area, area.height() - dockReserve - kPromptAboveDock - hint.height(), hint);
 }
 
-QRect patchEnterGeometry(QSize area, int topReserve, QSize hint) {
-    return surfacePromptCentred(area, topReserve + kEnterBelowChrome, hint);
+QRect patchEnterGeometry(QSize area, int topReserve, QSize hint, int noticeBottom) {
+    return surfacePromptCentred(area, std::max(topReserve, noticeBottom) + kEnterBelowChrome, hint);
 }
 
 QRect orbitAutoSpinGeometry(int topReserve, QSize hint) {

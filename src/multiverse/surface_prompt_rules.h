@@ -46,7 +46,8 @@ SurfacePromptsShown surfacePromptsShown(const WorldState& state, const WorldEngi
 // the top chrome keep for themselves:
 // the tower, claim and build cards centred with their bottom 12 above the dock's reserve;
 QRect surfacePromptGeometry(QSize area, int dockReserve, QSize hint);
-// the enter button centred with its top 4 under the top chrome;
-QRect patchEnterGeometry(QSize area, int topReserve, QSize hint);
+// the enter button centred with its top 4 under the top chrome, or 4 under a notice shown over it (its bottom
+// edge in the area, 0 without one);
+QRect patchEnterGeometry(QSize area, int topReserve, QSize hint, int noticeBottom = 0);
 // the auto-spin pill 8 from the left, its top 2 under the top chrome.
 QRect orbitAutoSpinGeometry(int topReserve, QSize hint);

@@ -45,6 +45,7 @@ NoticeBanner::NoticeBanner(AppNoticeController& controller, QWidget* parent)
       m_card(new QWidget(this)),
       m_message(new WrapAnywhereLabel(m_card)),
       m_buttonRoom(new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed)),
+      m_cardArea(new QWidget(parent)),
       m_buttons(new QWidget(parent)),
       m_action(new QPushButton(m_buttons)),
       m_close(new QToolButton(m_buttons)),
@@ -56,6 +57,8 @@ NoticeBanner::NoticeBanner(AppNoticeController& controller, QWidget* parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     m_card->setObjectName("noticeCard");
     m_buttons->setObjectName("noticeButtons");
+    m_cardArea->setObjectName("noticeCardArea");
+    m_cardArea->setAttribute(Qt::WA_NoMousePropagation);
     m_card->setAttribute(Qt::WA_TranslucentBackground);
 
     m_message->setObjectName("noticeMessage");
@@ -125,11 +128,13 @@ NoticeBanner::NoticeBanner(AppNoticeController& controller, QWidget* parent)
 
     connect(&m_controller, &AppNoticeController::changed, this, [this] { refresh(); });
     hide();
+    m_cardArea->hide();
     m_buttons->hide();
 }
 
 void NoticeBanner::raiseInHost() {
     raise();
+    m_cardArea->raise();
     m_buttons->raise();
 }
 
@@ -140,6 +145,7 @@ void NoticeBanner::refresh() {
         m_slide->stop();
         m_fade->stop();
         hide();
+        m_cardArea->hide();
         m_buttons->hide();
         return;
     }
@@ -157,6 +163,7 @@ void NoticeBanner::refresh() {
         m_opacity->setOpacity(0.0);
         m_buttonsOpacity->setOpacity(0.0);
         show();
+        m_cardArea->show();
         m_buttons->show();
         raiseInHost();
         m_slide->start();
@@ -181,7 +188,15 @@ void NoticeBanner::placeIn(const QSize& hostSize) {
     // The buttons where the card's row keeps their room.
     m_card->layout()->setGeometry(m_card->rect());
     const QRect room = m_buttonRoom->geometry().adjusted(m_card->layout()->spacing(), 0, 0, 0);
+    m_cardArea->setGeometry(QRect(pos() + m_card->pos(), m_card->size()));
     m_buttons->setGeometry(QRect(pos() + m_card->pos() + room.topLeft(), room.size()));
+}
+
+QRect NoticeBanner::restingCardRect() const {
+    if (!isVisible()) {
+        return {};
+    }
+    return {QPoint(pos().x() + m_card->x(), kTopOffset), m_card->size()};
 }
 
 QRect NoticeBanner::cardRect() const {

@@ -10,9 +10,10 @@ class QSpacerItem;
 class QToolButton;
 class QVariantAnimation;
 
-// The card of the current notice, slid and faded in at the top of the notice host. Only its action and close
-// buttons take the pointer: they sit in a widget of their own over the card, and the card lets every other press
-// through to what lies below (a tab under the notice stays usable). Hidden while there is no notice.
+// The card of the current notice, slid and faded in at the top of the notice host. The card takes the presses on
+// it: the buttons and the card's area sit in widgets of their own over it, while the card's shadow and the
+// host's width around it let every press through to what lies below. Hidden while there is no notice, when
+// every press reaches the page.
 class NoticeBanner : public QWidget {
     Q_OBJECT
 
@@ -23,6 +24,8 @@ public:
     void placeIn(const QSize& hostSize);
     // Raises the card and its buttons above the host's other children.
     void raiseInHost();
+    // Where the shown card rests once slid in, in the host's coordinates; empty while no notice is shown.
+    QRect restingCardRect() const;
 
     static constexpr int kTopOffset = 58;
     static constexpr int kSideMargin = 12;
@@ -42,7 +45,8 @@ private:
     QLabel* m_message;
     // The room the buttons take in the card's row.
     QSpacerItem* m_buttonRoom;
-    // A child of the host, kept over the card.
+    // Children of the host, kept over the card: its area, which keeps presses off the page, and its buttons.
+    QWidget* m_cardArea;
     QWidget* m_buttons;
     QPushButton* m_action;
     QToolButton* m_close;

@@ -148,6 +148,8 @@ TEST(SurfacePromptRules, WhereThePromptsGo) {
     EXPECT_EQ(surfacePromptGeometry({1280, 800}, 64, {300, 180}), QRect(490, 544, 300, 180));
     EXPECT_EQ(surfacePromptGeometry({280, 600}, 74, {300, 180}), QRect(0, 334, 280, 180));
     EXPECT_EQ(patchEnterGeometry({440, 760}, 52, {160, 40}), QRect(140, 56, 160, 40));
+    EXPECT_EQ(patchEnterGeometry({440, 760}, 52, {160, 40}, 110), QRect(140, 114, 160, 40)) << "below a notice";
+    EXPECT_EQ(patchEnterGeometry({440, 760}, 52, {160, 40}, 30), QRect(140, 56, 160, 40));
     EXPECT_EQ(orbitAutoSpinGeometry(52, {110, 30}), QRect(8, 54, 110, 30));
 }
 

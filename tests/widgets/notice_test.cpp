@@ -110,6 +110,22 @@ TEST(AppNotice, TheActionButtonNeedsBothALabelAndAnAction) {
     EXPECT_FALSE((AppNotice{.text = "m", .actionLabel = "", .action = [] {}}.hasAction()));
 }
 
+// Counts the events of one type that reach the object it filters.
+class EventCounter : public QObject {
+public:
+    EventCounter(QEvent::Type type, int& count) : m_type(type), m_count(count) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == m_type) {
+            ++m_count;
+        }
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    int& m_count;
+};
+
 class NoticeHostTest : public ::testing::Test {
 protected:
     NoticeHostTest() : host(nullptr, nullptr, timers.start()) {
@@ -145,7 +161,7 @@ TEST_F(NoticeHostTest, ANoticeFromInsideADialogIsDrawnAboveIt) {
     EXPECT_EQ(host.findChild<QLabel*>("noticeMessage")->text(), "Saved");
 }
 
-TEST_F(NoticeHostTest, OnlyTheNoticesButtonsTakeThePointer) {
+TEST_F(NoticeHostTest, TheCardTakesThePressesOnItAndItsShadowLetsThemThrough) {
     showAppNotice(home,
                   {.text = "Saved to a file with a rather long name", .actionLabel = "Show file", .action = [] {}});
     ASSERT_TRUE(waitForAnimations(host));
@@ -154,10 +170,17 @@ TEST_F(NoticeHostTest, OnlyTheNoticesButtonsTakeThePointer) {
     auto* action = host.findChild<QPushButton*>("noticeAction");
     auto* close = host.findChild<QToolButton*>("noticeClose");
     const QWidget* banner = host.findChild<QWidget*>("noticeBanner");
-    EXPECT_EQ(host.childAt(centreOf(message)), home) << "a press on the text reaches the page";
-    EXPECT_EQ(host.childAt(banner->geometry().topLeft() + QPoint(2, 2)), home) << "and one on the shadow";
+    EXPECT_EQ(host.childAt(banner->geometry().topLeft() + QPoint(2, 2)), home) << "a press on the shadow";
     EXPECT_EQ(host.childAt(centreOf(action)), action);
     EXPECT_EQ(host.childAt(centreOf(close)), close);
+    // A click on the text, through the window, stays with the notice.
+    int pagePresses = 0;
+    EventCounter counter(QEvent::MouseButtonPress, pagePresses);
+    home->installEventFilter(&counter);
+    QTest::mouseClick(host.windowHandle(), Qt::LeftButton, Qt::NoModifier, centreOf(message));
+    QTest::mouseClick(host.windowHandle(), Qt::LeftButton, Qt::NoModifier, banner->geometry().topLeft() + QPoint(2, 2));
+    EXPECT_EQ(pagePresses, 1) << "only the press on the shadow reached the page";
+    EXPECT_TRUE(bannerCard()->isVisible()) << "a press on the text does not dismiss";
     // The buttons sit inside the card, beside the text.
     const QRect card(bannerCard()->mapTo(&host, QPoint(0, 0)), bannerCard()->size());
     EXPECT_TRUE(card.contains(QRect(action->mapTo(&host, QPoint(0, 0)), action->size())));

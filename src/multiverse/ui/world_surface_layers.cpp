@@ -1,7 +1,11 @@
 #include "multiverse/ui/world_surface_layers.h"
 
+#include <algorithm>
+
+#include <QRegion>
 #include <QWidget>
 
+#include "multiverse/construct_panel_rules.h"
 #include "multiverse/planet_dock_rules.h"
 #include "multiverse/surface_prompt_rules.h"
 #include "multiverse/ui/move_stick_controls.h"
@@ -16,6 +20,8 @@
 #include "multiverse/ui/world_surface_actions.h"
 #include "multiverse/world_layers.h"
 #include "multiverse/world_top_chrome_rules.h"
+#include "widgets/app_notice_host.h"
+#include "widgets/notice_banner.h"
 
 namespace {
 
@@ -61,6 +67,7 @@ void WorldSurfaceLayers::apply(const WorldState& state, const WorldEngineFacts& 
 
     const WorldHudModel hud = worldHudModelFor(state, engine);
     m_hudAtBottom = hud.atBottom;
+    m_constructPanelOpen = state.constructPanelOpen;
     m_hud->setState({.poll = state.echoPoll,
                      .showMoveControls = hud.controlsShown,
                      .orbitOffered = hud.orbitOffered,
@@ -95,6 +102,16 @@ void WorldSurfaceLayers::apply(const WorldState& state, const WorldEngineFacts& 
     place(m_stack->size());
 }
 
+void WorldSurfaceLayers::watchNoticeBanner() {
+    for (const QWidget* widget = m_stack; widget != nullptr; widget = widget->parentWidget()) {
+        if (auto* host = qobject_cast<AppNoticeHost*>(const_cast<QWidget*>(widget))) {
+            m_noticeBanner = host->findChild<NoticeBanner*>(QString(), Qt::FindDirectChildrenOnly);
+            connect(&host->controller(), &AppNoticeController::changed, this, [this] { place(m_stack->size()); });
+            return;
+        }
+    }
+}
+
 void WorldSurfaceLayers::place(QSize size) {
     // The HUDs' sizes follow the window's width, also between two states.
     for (PlayerSurfaceHud* hud : {m_hud, m_sceneHud}) {
@@ -107,12 +124,35 @@ void WorldSurfaceLayers::place(QSize size) {
     const int topReserve = topChromeReserveHeight(kSurfaceInset);
     const int dockReserve = PlanetDockMetrics::forWidth(size.width()).reserveHeight(kSurfaceInset);
     m_guide->setGeometry(QRect(QPoint(0, 0), size));
-    m_hud->setGeometry(m_hud->geometryIn(size, m_hudAtBottom ? 0 : dockReserve));
+    // Beside an open construct host panel's column the HUD keeps to the room left of it.
+    QSize hudArea = size;
+    if (m_constructPanelOpen && size.width() >= PlanetDockMetrics::kNarrowBelowWidth) {
+        hudArea.setWidth(construct_panel::placement(size, 0, 0).x());
+    }
+    m_hud->setGeometry(m_hud->geometryIn(hudArea, m_hudAtBottom ? 0 : dockReserve));
     m_autoSpin->setGeometry(orbitAutoSpinGeometry(topReserve, m_autoSpin->sizeHint()));
+    // The prompts keep above the HUD's controls (the walk controls reach higher than the dock), and below the
+    // top bar where the window is too low for both.
+    int promptReserve = dockReserve;
+    if (m_hud->isVisibleTo(m_stack) && !m_hud->mask().isEmpty()) {
+        promptReserve = std::max(promptReserve, size.height() - (m_hud->y() + m_hud->mask().boundingRect().top()));
+    }
     for (QWidget* card :
          {static_cast<QWidget*>(m_tower), static_cast<QWidget*>(m_claim), static_cast<QWidget*>(m_build)}) {
-        card->setGeometry(surfacePromptGeometry(size, dockReserve, card->sizeHint()));
+        QRect placed = surfacePromptGeometry(size, promptReserve, card->sizeHint());
+        if (placed.top() < topReserve) {
+            placed.moveTop(topReserve);
+        }
+        card->setGeometry(placed);
     }
-    m_enter->setGeometry(patchEnterGeometry(size, topReserve, m_enter->sizeHint()));
+    if (m_noticeBanner.isNull()) {
+        watchNoticeBanner();
+    }
+    int noticeBottom = 0;
+    if (m_noticeBanner && !m_noticeBanner->restingCardRect().isEmpty()) {
+        const QWidget* host = m_noticeBanner->parentWidget();
+        noticeBottom = m_stack->mapFrom(host, m_noticeBanner->restingCardRect().bottomLeft()).y();
+    }
+    m_enter->setGeometry(patchEnterGeometry(size, topReserve, m_enter->sizeHint(), noticeBottom));
     m_sceneChrome->setGeometry(QRect(QPoint(0, 0), size));
 }

@@ -3,10 +3,12 @@
 #include <functional>
 
 #include <QObject>
+#include <QPointer>
 #include <QSize>
 
 #include "multiverse/world_state.h"
 
+class NoticeBanner;
 class OrbitAutoSpinButton;
 class PlayerSurfaceHud;
 class SurfaceGuideArrows;
@@ -53,11 +55,17 @@ public:
     PatchSceneChrome* sceneChrome() const { return m_sceneChrome; }
 
 private:
+    // Finds the banner of the notice host above the stack and re-places the layers whenever a notice changes.
+    void watchNoticeBanner();
+
     QWidget* m_stack;
     SurfaceGuideArrows* m_guide;
     PlayerSurfaceHud* m_hud;
     PlayerSurfaceHud* m_sceneHud;
     bool m_hudAtBottom = false;
+    bool m_constructPanelOpen = false;
+    // The notice banner above the stack, watched so that the enter button moves below a shown notice.
+    QPointer<NoticeBanner> m_noticeBanner;
     OrbitAutoSpinButton* m_autoSpin;
     TransitTowerPanel* m_tower;
     PlanetClaimPanel* m_claim;
