@@ -361,7 +361,8 @@ void MultiversePage::stackLayers() {
 
 void MultiversePage::placeLoadingColumn() {
     // As wide as its status asks, within the stack's width less a margin each side; as high as it then takes.
-    const int width = std::clamp(m_loadingColumn->sizeHint().width(), 0, std::max(0, m_stack->width() - 2 * kLoadingColumnMargin));
+    const int width =
+        std::clamp(m_loadingColumn->sizeHint().width(), 0, std::max(0, m_stack->width() - 2 * kLoadingColumnMargin));
     const QSize column(width, m_loadingColumn->hasHeightForWidth() ? m_loadingColumn->heightForWidth(width)
                                                                    : m_loadingColumn->sizeHint().height());
     m_loadingColumn->setGeometry(
