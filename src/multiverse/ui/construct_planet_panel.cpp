@@ -1,5 +1,6 @@
 #include "multiverse/ui/construct_planet_panel.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QFontDatabase>
@@ -28,6 +29,41 @@ namespace parts = world_sheet_parts;
 namespace {
 
 constexpr const char* kConstructStatusEdge = "Construct host status";
+// The blur radius of the frosted background, in logical pixels.
+constexpr int kFrostRadius = 16;
+
+// A box blur of the radius over rows, then over columns, edges repeated.
+QImage boxBlurred(const QImage& image, int radius) {
+    const int w = image.width();
+    const int h = image.height();
+    QImage across(w, h, QImage::Format_RGB32);
+    const auto blurLine = [radius](const auto& read, const auto& write, int length) {
+        for (int i = 0; i < length; ++i) {
+            int r = 0;
+            int g = 0;
+            int b = 0;
+            for (int k = -radius; k <= radius; ++k) {
+                const QRgb pixel = read(std::clamp(i + k, 0, length - 1));
+                r += qRed(pixel);
+                g += qGreen(pixel);
+                b += qBlue(pixel);
+            }
+            const int n = 2 * radius + 1;
+            write(i, qRgb(r / n, g / n, b / n));
+        }
+    };
+    for (int y = 0; y < h; ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        auto* out = reinterpret_cast<QRgb*>(across.scanLine(y));
+        blurLine([in](int x) { return in[x]; }, [out](int x, QRgb pixel) { out[x] = pixel; }, w);
+    }
+    QImage result(w, h, QImage::Format_RGB32);
+    for (int x = 0; x < w; ++x) {
+        blurLine([&across, x](int y) { return reinterpret_cast<const QRgb*>(across.constScanLine(y))[x]; },
+                 [&result, x](int y, QRgb pixel) { reinterpret_cast<QRgb*>(result.scanLine(y))[x] = pixel; }, h);
+    }
+    return result;
+}
 constexpr const char* kConstructActionEdge = "Construct host";
 constexpr int kConstructStepButton = 36;
 
@@ -414,8 +450,41 @@ void ConstructPlanetPanel::refreshView() {
     m_command->setText(construct_panel::clientCommand(m_status));
 }
 
+void ConstructPlanetPanel::setBackdrop(const QImage& frame, const QRect& frameArea) {
+    if (frame.isNull() || frameArea.isEmpty() || !frameArea.intersects(geometry())) {
+        if (!m_frosted.isNull()) {
+            m_frosted = QImage();
+            update();
+        }
+        return;
+    }
+    // The part of the frame under the panel, in the frame's pixels.
+    const double sx = frame.width() / static_cast<double>(frameArea.width());
+    const double sy = frame.height() / static_cast<double>(frameArea.height());
+    const QRect under = geometry().translated(-frameArea.topLeft());
+    const QRect source = QRect(static_cast<int>(under.x() * sx), static_cast<int>(under.y() * sy),
+                               static_cast<int>(under.width() * sx), static_cast<int>(under.height() * sy))
+                             .intersected(frame.rect());
+    // A blur of radius 16: the picture shrunk so that the radius is two pixels, box-blurred twice, then drawn
+    // stretched back over the panel with smoothing.
+    const int shrink = kFrostRadius / 2;
+    QImage small = frame.copy(source)
+                       .scaled(std::max(1, width() / shrink), std::max(1, height() / shrink), Qt::IgnoreAspectRatio,
+                               Qt::SmoothTransformation)
+                       .convertToFormat(QImage::Format_RGB32);
+    for (int pass = 0; pass < 2; ++pass) {
+        small = boxBlurred(small, 2);
+    }
+    m_frosted = std::move(small);
+    update();
+}
+
 void ConstructPlanetPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    if (!m_frosted.isNull()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(rect(), m_frosted);
+    }
     painter.fillRect(rect(), QColor::fromRgba(AppColors::kConstructPanel));
     painter.fillRect(QRect(0, 0, 1, height()), QColor::fromRgba(AppColors::kConstructEdge));
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include <QImage>
 #include <QTimer>
 #include <QWidget>
 
@@ -40,6 +41,11 @@ public:
     // What the panel shows of the host.
     const ConstructHostStatus& status() const { return m_status; }
     bool polling() const { return m_pollTimer.isActive(); }
+    // The world's picture behind the panel: `frame` stretched over `frameArea` (in the parent's coordinates). The
+    // part under the panel is blurred into its frosted background; a null frame leaves the plain fill.
+    void setBackdrop(const QImage& frame, const QRect& frameArea);
+    // The blurred picture drawn under the panel's fill; null without a backdrop.
+    const QImage& frostedBackdrop() const { return m_frosted; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -67,6 +73,7 @@ private:
     void tellHosting(bool hosting);
     void refreshView();
 
+    QImage m_frosted;
     ConstructPlanetPanelActions m_actions;
     std::shared_ptr<KessalEngine> m_engine;
     ConstructHostStatus m_status;

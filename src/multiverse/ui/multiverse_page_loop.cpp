@@ -8,7 +8,9 @@
 #include "engine/kessal_engine.h"
 #include "engine/kessal_frame.h"
 #include "engine/ui/engine_frame_view.h"
+#include "multiverse/ui/construct_planet_panel.h"
 #include "multiverse/ui/multiverse_page.h"
+#include "multiverse/ui/world_overlays.h"
 #include "multiverse/ui/world_surface_actions.h"
 #include "multiverse/world_hud_polls.h"
 #include "multiverse/world_mode_sync.h"
@@ -54,7 +56,8 @@ void MultiversePage::runFrame(std::chrono::microseconds elapsed, bool& changed) 
     }
     syncGameplayBackgroundMusic();
     pollSceneAudio();
-    const HudPollResult polls = pollHudIfDue(m_state, engine, m_services, hudPollClockMicros());
+    const HudPollResult polls =
+        pollHudIfDue(m_state, engine, m_services, hudPollClockMicros(), m_surfaceActions->hasPendingBuild());
     changed |= polls.rebuild;
     if (polls.buildIdle && m_surfaceActions->hasPendingBuild()) {
         m_ticker.afterFrame([this] { m_surfaceActions->landPendingBuild(); });
@@ -78,6 +81,9 @@ void MultiversePage::upload(const KessalFrame& frame) {
     const QImage image = uploadFrame(frame);
     if (!image.isNull()) {
         m_viewport->present(image);
+        if (ConstructPlanetPanel* panel = m_overlays->constructPanel()) {
+            panel->setBackdrop(image, m_viewport->geometry());
+        }
     }
 }
 

@@ -3,10 +3,12 @@
 
 #include "multiverse/ui/construct_planet_panel.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -264,6 +266,37 @@ TEST_F(ConstructPlanetPanelTest, AReopenedPanelLearnsTheRunningHostAndClosingLea
     settle();
     EXPECT_EQ(standin::callCount("KessalConstructHostStop"), 0);
     EXPECT_NE(engine->constructStatusJSON().find("\"running\":true"), std::string::npos);
+}
+
+TEST_F(ConstructPlanetPanelTest, TheWorldBehindThePanelIsFrostedUnderItsFill) {
+    ConstructPlanetPanel& shown = open();
+    // Fine stripes of black and white, twice the panel's resolution: blurred, they become an even grey.
+    QImage frame(760, 1520, QImage::Format_RGB32);
+    for (int x = 0; x < frame.width(); ++x) {
+        for (int y = 0; y < frame.height(); ++y) {
+            frame.setPixel(x, y, (x / 2) % 2 == 0 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+        }
+    }
+    const QImage flat = shown.grab().toImage();
+    shown.setBackdrop(frame, QRect(QPoint(0, 0), shown.size()));
+    const QImage& frosted = shown.frostedBackdrop();
+    ASSERT_FALSE(frosted.isNull());
+    int darkest = 255;
+    int brightest = 0;
+    for (int x = 0; x < frosted.width(); ++x) {
+        for (int y = 0; y < frosted.height(); ++y) {
+            darkest = std::min(darkest, qGray(frosted.pixel(x, y)));
+            brightest = std::max(brightest, qGray(frosted.pixel(x, y)));
+        }
+    }
+    EXPECT_GT(darkest, 90) << "no stripe is left";
+    EXPECT_LT(brightest, 165);
+    const QPoint middle(shown.width() / 2, shown.height() - 4);
+    EXPECT_NE(shown.grab().toImage().pixel(middle), flat.pixel(middle)) << "the frost shows through the fill";
+
+    // No frame (or one elsewhere): the plain fill again.
+    shown.setBackdrop(QImage(), QRect(QPoint(0, 0), shown.size()));
+    EXPECT_TRUE(shown.frostedBackdrop().isNull());
 }
 
 TEST_F(ConstructPlanetPanelTest, WithoutAnEngineTheSwitchStaysOff) {
