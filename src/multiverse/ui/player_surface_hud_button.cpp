@@ -1,5 +1,7 @@
 #include "multiverse/ui/player_surface_hud_button.h"
 
+#include <algorithm>
+
 #include <QFontMetrics>
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
@@ -72,8 +74,15 @@ void PlayerSurfaceHudButton::paintEvent(QPaintEvent*) {
         .paint(&painter, iconBox);
 
     painter.setFont(labelFont());
-    painter.setPen(AppColors::withAlpha(shown.ink, shown.labelOpacity));
+    const QFontMetrics metrics(painter.font());
     const QRect labelBox(0, m_spec.size + kLabelGap, width(), height() - m_spec.size - kLabelGap);
-    const QString label = QFontMetrics(painter.font()).elidedText(m_spec.label, Qt::ElideRight, labelBox.width());
+    const QString label = metrics.elidedText(m_spec.label, Qt::ElideRight, labelBox.width());
+    // The label sits on a dark backing of its own, so it reads over any part of the world.
+    const int textWidth = std::min(labelBox.width(), metrics.horizontalAdvance(label) + kLabelExtraWidth);
+    const QRectF backing((width() - textWidth) / 2.0, labelBox.top(), textWidth, metrics.height());
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(AppColors::kHudLabelBacking));
+    painter.drawRoundedRect(backing, backing.height() / 2, backing.height() / 2);
+    painter.setPen(AppColors::withAlpha(shown.ink, shown.labelOpacity));
     painter.drawText(labelBox, Qt::AlignHCenter | Qt::AlignTop, label);
 }

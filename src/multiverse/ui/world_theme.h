@@ -35,6 +35,8 @@ inline constexpr QRgb kPatchSceneBarShade = 0xCC000000;
 inline constexpr QRgb kMoveStickBase = 0x73000000;
 inline constexpr QRgb kMoveStickBlue = 0xFF0E2A4D;
 inline constexpr QRgb kMoveStickCyan = 0xFF49E5FF;
+// The backing of a HUD button's label, so that it reads over a bright part of the world.
+inline constexpr QRgb kHudLabelBacking = 0x99000000;
 }  // namespace AppColors
 
 namespace AppRadii {
