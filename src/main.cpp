@@ -3,10 +3,17 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <QMessageBox>
+
+#include <cstdio>
+#include <optional>
+
+#include "app/save_folder_lock.h"
 
 #include "app/startup_loads.h"
 #include "app/ui/splash_screen.h"
 #include "app/ui/zozizadivo_app.h"
+#include "app/zozizadivo_storage.h"
 #include "chat/ui/ai_chat_page.h"
 #include "infer_report/ui/infer_report_page.h"
 #include "lan/ui/entity_share_page.h"
@@ -25,6 +32,22 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(ZoziZadivoApp::kTitle);
     QApplication::setApplicationDisplayName(ZoziZadivoApp::kTitle);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+
+    // Two apps on one save folder would each write over what the other saved: a second start stops before any
+    // file of the folder is touched.
+    std::optional<SaveFolderLock> saveFolderLock;
+    try {
+        const QString folder = ZozizadivoStorage::rootPath();
+        saveFolderLock.emplace(folder);
+        if (saveFolderLock->claim() == SaveFolderLock::Outcome::heldElsewhere) {
+            const QString text = SaveFolderLock::alreadyRunningText(folder);
+            std::fputs((text + '\n').toLocal8Bit().constData(), stderr);
+            QMessageBox::warning(nullptr, ZoziZadivoApp::kTitle, text);
+            return 1;
+        }
+    } catch (const StorageError&) {
+        // No save folder at all: the start-up loads say so, and no store can write.
+    }
 
     runStartupLoads({.planetResources = [] { PlanetResourceStore::instance().load(); },
                      .startInBackground = [] { SwarmStore::instance().load(); }});

@@ -113,20 +113,27 @@ void removeStaleRecordTemporaries(SaveFolderFiles& files, const QString& root) {
     }
 }
 
+struct RootPlace {
+    QString root;
+    // Where the older layout is read from; empty when there is nothing to migrate.
+    QString documents;
+};
+
+RootPlace rootPlace() {
+    const StorageState& storage = state();
+    if (!storage.rootOverride.isEmpty()) {
+        return {storage.rootOverride, storage.documentsOverride};
+    }
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty()) {
+        throw StorageError("The documents folder is not available", QString());
+    }
+    return {documents + "/" + "zozizadivo", documents};
+}
+
 QString ensureRoot() {
     StorageState& storage = state();
-    QString documents;
-    QString root;
-    if (!storage.rootOverride.isEmpty()) {
-        root = storage.rootOverride;
-        documents = storage.documentsOverride;
-    } else {
-        documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        if (documents.isEmpty()) {
-            throw StorageError("The documents folder is not available", QString());
-        }
-        root = documents + "/" + "zozizadivo";
-    }
+    const auto [root, documents] = rootPlace();
     ensureWritableDir(*storage.files, root);
     removeStaleTemporaries(*storage.files, root, isStoreTemporary);
     removeStaleRecordTemporaries(*storage.files, root);
@@ -151,6 +158,10 @@ QString ZozizadivoStorage::root() {
         storage.root = ensureRoot();
     }
     return *storage.root;
+}
+
+QString ZozizadivoStorage::rootPath() {
+    return rootPlace().root;
 }
 
 QString ZozizadivoStorage::subdir(const QString& name) {

@@ -20,6 +20,8 @@ public:
     ZozizadivoStorage() = delete;
 
     static QString root();
+    // The path root() opens, found the same way; nothing is created, probed or moved.
+    static QString rootPath();
     // root + "/" + name, created with its parents when missing. The name must be one safe name.
     static QString subdir(const QString& name);
     static QString modelsDir();

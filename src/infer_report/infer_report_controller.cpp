@@ -363,6 +363,9 @@ void InferReportController::exportPdf(bool pickLocation) {
         whenFinished(exporter.saveOrPick(bytes, fileName()), app,
                      [failed, saved](QFuture<std::optional<TelemetryPdfSaveResult>> done) {
                          try {
+                             // A failed write holds no result either: its failure is thrown here, so it is not
+                             // taken for a cancelled dialog.
+                             done.waitForFinished();
                              saved(done.resultCount() > 0 ? done.result() : std::nullopt);
                          } catch (...) {
                              failed(std::current_exception());

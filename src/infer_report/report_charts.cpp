@@ -25,6 +25,8 @@ using report_text::qs;
 constexpr double kPlotHeight = 130;
 constexpr double kBarMaxHeight = 124;
 constexpr double kDeviceBarMaxHeight = 110;
+constexpr double kTickColumnWidth = 42;
+constexpr double kPlotInnerLeft = 3;
 
 TextStyle sized(double points) {
     return TextStyle{}.withSize(points);
@@ -70,7 +72,7 @@ Block tickColumn(const ChartScale& scale, double height) {
     const TextStyle style = sized(6);
     const pdf_kit::TextOptions right{.align = HAlign::Right};
     BoxStyle box;
-    box.width = 42;
+    box.width = kTickColumnWidth;
     box.height = height;
     return pdf_kit::box(pdf_kit::column({pdf_kit::text(qs(scale.formatTick(scale.max())), style, right),
                                          pdf_kit::text(qs(scale.formatTick(scale.max() / 2)), style, right),
@@ -96,7 +98,7 @@ Block plotBox(const std::vector<std::string>& xLabels, const std::vector<ChartSe
     }
     BoxStyle box;
     box.height = kPlotHeight;
-    box.padding = pdf_kit::Insets{3, 2, 0, 2};
+    box.padding = pdf_kit::Insets{kPlotInnerLeft, 2, 0, 2};
     box.left = Line{QColor(0x9E, 0x9E, 0x9E), 0.5};
     box.bottom = Line{QColor(0xBD, 0xBD, 0xBD), 0.5};
     box.valign = pdf_kit::VAlign::Bottom;
@@ -118,15 +120,19 @@ Block legend(const std::vector<ChartSeries>& series, int maxLegend) {
     return pdf_kit::wrapRow(std::move(entries), {.spacing = 6, .runSpacing = 3});
 }
 
+// The x labels under their groups: the same columns as the plot (the tick column, the plot's inner left space,
+// one equal share per group with its side space), each label centred in its column, at most two lines.
 Block xLabelRow(const std::vector<std::string>& xLabels) {
-    BoxStyle cell;
-    cell.width = std::max(240.0 / static_cast<double>(xLabels.size()), 40.0);
     std::vector<Block> labels;
     for (const std::string& label : xLabels) {
-        labels.push_back(
-            pdf_kit::box(pdf_kit::text(qs(label), sized(5), {.align = HAlign::Center, .maxLines = 2}), cell));
+        labels.push_back(pdf_kit::expanded(horizontallyPadded(
+            pdf_kit::tagged(QStringLiteral("x label"),
+                            pdf_kit::text(qs(label), sized(5), {.align = HAlign::Center, .maxLines = 2})),
+            1)));
     }
-    return pdf_kit::wrapRow(std::move(labels), {.spacing = 4, .runSpacing = 2});
+    return pdf_kit::row({pdf_kit::spacer(kTickColumnWidth, 0),
+                         pdf_kit::expanded(pdf_kit::padded(pdf_kit::row(std::move(labels)),
+                                                           pdf_kit::Insets{kPlotInnerLeft, 0, 0, 0}))});
 }
 
 }  // namespace

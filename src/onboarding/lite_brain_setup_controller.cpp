@@ -11,6 +11,7 @@
 #include "app/zozizadivo_storage.h"
 #include "engine/json_member.h"
 #include "engine/kessal_engine.h"
+#include "engine/kessal_json.h"
 #include "onboarding/onboarding_store.h"
 
 namespace {
@@ -278,10 +279,12 @@ void LiteBrainSetupController::generateSmokeReply() {
         }
         QString text;
         try {
-            // The result is the reply's JSON: {"response", "use_gpu", …}.
-            const KessalJson reply =
-                kessal_reply::pollReply(json_member::stringAt(m_engine->aiTask(), "result").value_or(std::string()));
-            text = QString::fromStdString(json_member::stringAt(reply, "response").value_or(std::string()));
+            // The result is the reply's text; an engine that sends its reply's JSON ({"response", "use_gpu", …})
+            // has the text in "response".
+            const std::string result = json_member::stringAt(m_engine->aiTask(), "result").value_or(std::string());
+            const KessalJson reply = kessal_json::parseOrDiscarded(result);
+            text = QString::fromStdString(
+                reply.is_object() ? json_member::stringAt(reply, "response").value_or(std::string()) : result);
         } catch (const std::exception& error) {
             finishSmokeTest(failureText(error));
             return;

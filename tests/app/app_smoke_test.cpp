@@ -3,6 +3,7 @@
 // Qt prints no warning on the way.
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/save_folder_lock.h"
 #include "qt_warnings.h"
 
 namespace {
@@ -96,6 +98,43 @@ TEST(AppSmoke, BootsTheMultiverseAndShowsFrames) {
     EXPECT_FALSE(messages.contains("PulseAudioService")) << messages.toStdString();
     EXPECT_LE(messages.count("QtSoundPlayer"), 1) << messages.toStdString();
     EXPECT_EQ(qtWarningLines(messages).join('\n').toStdString(), "");
+}
+
+// A second app on a save folder that a running one holds says so and touches none of its files: the stale
+// temporary of a store, which the first start of a folder removes, stays, and no probe is written.
+TEST(AppSmoke, ASecondStartOnAHeldSaveFolderSaysItRunsAndLeavesTheFiles) {
+    QTemporaryDir home;
+    QTemporaryDir runtime;
+    ASSERT_TRUE(home.isValid() && runtime.isValid());
+    const QString folder = home.filePath("Documents/zozizadivo");
+    SaveFolderLock held(folder);
+    ASSERT_EQ(held.claim(), SaveFolderLock::Outcome::held);
+    QFile temporary(folder + "/dev_tools.json.AbCdEf");
+    ASSERT_TRUE(temporary.open(QIODevice::WriteOnly));
+    temporary.close();
+    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("HOME", home.path());
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    QProcess app;
+    app.setProcessEnvironment(env);
+    app.start(QCoreApplication::applicationDirPath() + "/zozizadivo", {});
+    ASSERT_TRUE(app.waitForStarted(10'000));
+    QString said;
+    QTest::qWaitFor(
+        [&] {
+            said += QString::fromLocal8Bit(app.readAllStandardError());
+            return said.contains("already running") || app.state() == QProcess::NotRunning;
+        },
+        60'000);
+    const QStringList after = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    app.kill();
+    app.waitForFinished(10'000);
+
+    EXPECT_TRUE(said.contains("ZoziZadivo is already running with the save folder " + folder)) << said.toStdString();
+    EXPECT_EQ(after, before);
 }
 
 }  // namespace

@@ -45,7 +45,10 @@ TEST_F(EmojiPowerCatalogTest, ThePackagedListLoadsWithAnImageForEveryPower) {
         EXPECT_GT(power.id, 0);
         EXPECT_FALSE(power.name.empty());
         EXPECT_FALSE(power.powerTitle.empty());
-        EXPECT_EQ(power.cue, "e" + std::to_string(power.id)) << "the cue an echo of this persona carries";
+        // Appended piece by piece: GCC 12 warns falsely about "e" + std::to_string(…) at -O3.
+        std::string cue = "e";
+        cue += std::to_string(power.id);
+        EXPECT_EQ(power.cue, cue) << "the cue an echo of this persona carries";
         EXPECT_TRUE(packaged_assets::read(power.assetPath())) << power.assetPath().toStdString();
         EXPECT_EQ(EmojiDestructionPowerCatalog::byId(power.id), power);
     }

@@ -3,7 +3,12 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QPromise>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -112,6 +117,56 @@ TEST_F(TelemetryExportTest, FailuresAndACancelledDialogSayWhy) {
         controller().exportPdf(c.pick);
         ASSERT_TRUE(exportEnds());
         EXPECT_EQ(controller().error(), c.error);
+        EXPECT_TRUE(screen.notices.empty());
+    }
+}
+
+// "Save as…" to a place that refuses the file: the write really fails, and the page says so instead of calling it
+// a cancelled dialog.
+TEST_F(TelemetryExportTest, SaveAsToAPlaceThatRefusesTheFileSaysTheExportFailed) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile plainFile(dir.filePath("plain"));
+    ASSERT_TRUE(plainFile.open(QIODevice::WriteOnly));
+    plainFile.close();
+    ASSERT_TRUE(QDir(dir.path()).mkdir("read-only"));
+    ASSERT_TRUE(QFile::setPermissions(dir.filePath("read-only"), QFile::ReadOwner | QFile::ExeOwner));
+    struct Case {
+        const char* name;
+        QString path;
+    };
+    std::vector<Case> cases{{"a folder that is a file", dir.filePath("plain/report.pdf")},
+                            {"a missing folder", dir.filePath("missing/report.pdf")}};
+    if (geteuid() != 0) {
+        // Permissions do not stop the superuser.
+        cases.push_back({"a read-only folder", dir.filePath("read-only/report.pdf")});
+    }
+    benchRun();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TelemetryPdfExportServices desktop;
+        desktop.pickSaveFile = [path = c.path](const TelemetryPdfSaveDialogRequest&) {
+            QPromise<std::optional<QString>> picked;
+            picked.start();
+            picked.addResult(path);
+            picked.finish();
+            return picked.future();
+        };
+        screen.exporter.build = FakeExport::Answer::now;
+        InferReportServices services = screen.services();
+        services.exporter.saveOrPick = [desktop](const QByteArray& bytes, const QString& fileName) {
+            return saveTelemetryPdfShareOrPick(bytes, fileName, desktop);
+        };
+        InferReportController page(engine(), services);
+        page.start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !page.booting(); }, 10'000));
+        screen.notices.clear();
+        page.exportPdf(true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !page.exporting(); }, 10'000));
+        ASSERT_TRUE(page.error());
+        EXPECT_TRUE(page.error()->startsWith("PDF export failed: cannot write " + c.path))
+            << page.error()->toStdString();
+        EXPECT_FALSE(QFile::exists(c.path));
         EXPECT_TRUE(screen.notices.empty());
     }
 }

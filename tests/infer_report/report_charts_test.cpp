@@ -93,6 +93,32 @@ TEST(ReportGroupedBarChart, DrawsOneBarPerSeriesAndGroupAndLegendsTheFirstOnes) 
     EXPECT_EQ(many.tagged(QStringLiteral("bar"))[10].fill, reportSeriesColor(0));
 }
 
+// Each device's name stands under its own group of bars, across the whole width, whatever the number of devices.
+TEST(ReportGroupedBarChart, EachXLabelStandsUnderItsGroup) {
+    for (const std::vector<std::string>& labels :
+         {std::vector<std::string>{"Lab PC"}, std::vector<std::string>{"Lab PC", "Studio Mac", "Pixel 8 Pro phone"},
+          std::vector<std::string>(9, "A rather long device name that wraps")}) {
+        SCOPED_TRACE(labels.size());
+        const std::size_t seriesCount = 2;
+        const pdf_kit::Recording chart = recordReportBlock(buildGroupedBarChart(
+            labels, 1.0, series(std::vector<std::vector<double>>(seriesCount, std::vector<double>(labels.size(), 0.5))),
+            "agree", 140));
+        const std::vector<RecordedItem> bars = chart.tagged(QStringLiteral("bar"));
+        const std::vector<RecordedItem> shown = chart.tagged(QStringLiteral("x label"));
+        ASSERT_EQ(shown.size(), labels.size());
+        ASSERT_EQ(bars.size(), labels.size() * seriesCount);
+        for (std::size_t g = 0; g < labels.size(); ++g) {
+            SCOPED_TRACE(g);
+            const double left = bars[g * seriesCount].rect.left();
+            const double right = bars[g * seriesCount + seriesCount - 1].rect.right();
+            EXPECT_NEAR(shown[g].rect.center().x(), (left + right) / 2, 0.5);
+            EXPECT_GE(shown[g].rect.left(), left - 2);
+            EXPECT_LE(shown[g].rect.right(), right + 2);
+            EXPECT_GT(shown[g].rect.top(), bars[g * seriesCount].rect.bottom()) << "below the bars";
+        }
+    }
+}
+
 TEST(ReportGroupedBarChart, BarHeightsFollowTheScale) {
     // A series shorter than the labels draws nothing at the missing places; a tiny positive value gets 1.5 pt.
     EXPECT_EQ(

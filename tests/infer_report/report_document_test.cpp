@@ -405,6 +405,39 @@ TEST(ReportDocument, NoHeadingIsLeftAloneAtAPageBottom) {
     }
 }
 
+// Every page of a report holds some of its content: none holds only a table's repeated header row (or nothing),
+// the last one included.
+TEST(ReportDocument, NoPageHoldsOnlyARepeatedTableHeader) {
+    std::vector<std::pair<std::string, TelemetryJson>> payloads{{"two devices", twoDevicePayload()}};
+    for (int devices = 1; devices <= 8; ++devices) {
+        for (int samples = 1; samples <= 6; ++samples) {
+            payloads.emplace_back(std::to_string(devices) + " x " + std::to_string(samples),
+                                  fleetPayload(devices, samples));
+        }
+    }
+    for (const auto& [name, payload] : payloads) {
+        const pdf_kit::Recording recording = recordReport(payload);
+        std::vector<bool> content(static_cast<std::size_t>(recording.pageCount), false);
+        std::vector<QRectF> headers;
+        for (const RecordedItem& row : recording.ofKind(RecordedKind::TableRow)) {
+            if (row.header) {
+                headers.push_back(row.rect.translated(0, row.page * 10'000.0));
+            }
+        }
+        for (const RecordedItem& run : recording.ofKind(RecordedKind::TextRun)) {
+            const QPointF at = run.rect.center() + QPointF(0, run.page * 10'000.0);
+            const bool inHeader = std::any_of(headers.begin(), headers.end(),
+                                              [&at](const QRectF& header) { return header.contains(at); });
+            if (!inHeader && run.page >= 0 && run.page < recording.pageCount) {
+                content[static_cast<std::size_t>(run.page)] = true;
+            }
+        }
+        for (std::size_t page = 0; page < content.size(); ++page) {
+            EXPECT_TRUE(content[page]) << name << ": page " << page + 1 << " of " << recording.pageCount;
+        }
+    }
+}
+
 TEST(ReportDocument, PdfFilesPassTheToolsChecks) {
     const struct {
         const char* name;

@@ -349,7 +349,7 @@ TEST_F(LiteBrainSetupTest, SmokeTestLoadsThenRepliesOnTheCpu) {
         << testing::PrintToString(*statuses);
 }
 
-TEST_F(LiteBrainSetupTest, SmokeOutputIsTheReplysResponseAsItCameOrNoResponse) {
+TEST_F(LiteBrainSetupTest, SmokeOutputIsTheResultTextOrItsResponseAsItCameOrNoResponse) {
     struct Case {
         const char* name;
         json task;  // the task state once idle
@@ -367,8 +367,10 @@ TEST_F(LiteBrainSetupTest, SmokeOutputIsTheReplysResponseAsItCameOrNoResponse) {
         {"blank response", withReply({{"response", " \n\t "}, {"use_gpu", false}}), "[No response]"},
         {"no response", withReply({{"use_gpu", false}, {"decode_tps", 24.0}}), "[No response]"},
         {"response not a text", withReply({{"response", 5}}), "[No response]"},
-        {"reply not an object", withReply(json::array({"Hello"})), "[No response]"},
-        {"result not JSON", withResult("Hello there"), "[No response]"},
+        {"reply not an object", withReply(json::array({"Hello"})), "[\"Hello\"]"},
+        {"plain text", withResult("Hello there"), "Hello there"},
+        {"padded plain text", withResult("  Hi!\n"), "  Hi!\n"},
+        {"blank plain text", withResult(" \n "), "[No response]"},
         {"result not a text", withResult(5), "[No response]"},
         {"no result", idle, "[No response]"},
     };

@@ -97,9 +97,10 @@ void EchoEmojiPowerCard::paintEvent(QPaintEvent*) {
     shape.addRoundedRect(box, AppRadii::kEchoPowerCard, AppRadii::kEchoPowerCard);
     painter.fillPath(shape, QColor::fromRgb(AppColors::kEchoDexCard));
     if (!m_image.isNull()) {
-        // Fitted inside the image box, centred, its proportions kept.
+        // Fitted inside the image box, centred, its proportions kept, and never drawn larger than the image's
+        // own pixels: a small emoji stays sharp on a large card.
         const QRect area = imageBox();
-        const QSize fitted = m_image.size().scaled(area.size(), Qt::KeepAspectRatio);
+        const QSize fitted = m_image.size().scaled(area.size().boundedTo(m_image.size()), Qt::KeepAspectRatio);
         const QRect target(area.x() + (area.width() - fitted.width()) / 2,
                            area.y() + (area.height() - fitted.height()) / 2, fitted.width(), fitted.height());
         painter.drawPixmap(target, m_image);

@@ -1,6 +1,8 @@
 #include "infer_report/ui/infer_report_page.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -8,6 +10,7 @@
 #include <QPromise>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -51,6 +54,23 @@ InferReportServices screenServices(QWidget* page, InferReportServices services) 
     return services;
 }
 
+// The folder the last import was picked from, for this run.
+QString& lastImportFolder() {
+    static QString folder;
+    return folder;
+}
+
+// Where an import dialog opens: the last folder a file was picked from, else the documents folder, else home.
+QString importStartFolder() {
+    for (const QString& folder :
+         {lastImportFolder(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)}) {
+        if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
+            return folder;
+        }
+    }
+    return QDir::homePath();
+}
+
 // The platform's file dialog for one existing file, opened without a nested event loop.
 TelemetryFilePicker screenPicker(QWidget* page) {
     const QPointer<QWidget> guard(page);
@@ -62,10 +82,11 @@ TelemetryFilePicker screenPicker(QWidget* page) {
             promise->finish();
             return promise->future();
         }
-        auto* dialog = new QFileDialog(guard->window(), title, QString(), filter);
+        auto* dialog = new QFileDialog(guard->window(), title, importStartFolder(), filter);
         dialog->setFileMode(QFileDialog::ExistingFile);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [promise](const QString& file) {
+            lastImportFolder() = QFileInfo(file).absolutePath();
             promise->addResult(file);
             promise->finish();
         });

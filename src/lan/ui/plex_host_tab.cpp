@@ -126,6 +126,18 @@ QWidget* PlexHostTab::buildForm() {
     m_models->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_models->setMinimumContentsLength(8);
     m_models->setMinimumHeight(38);
+    // Drawn in the panel's dark choice colours, its list too, not in the platform's light field.
+    m_models->setStyleSheet(QStringLiteral("QComboBox { color: %1; background: %2; border: 1px solid %3; "
+                                           "border-radius: %4px; padding: 0 10px; %5 } "
+                                           "QComboBox:disabled { color: %6; } "
+                                           "QComboBox QAbstractItemView { color: %1; background: %2; "
+                                           "selection-background-color: %7; }")
+                                .arg(AppColors::css(QColor::fromRgba(AppColors::kChatChoiceInk)),
+                                     AppColors::css(QColor::fromRgba(AppColors::kChatChoiceFill)),
+                                     AppColors::css(dim(0.12)))
+                                .arg(AppRadii::kPlexButton)
+                                .arg(AppFonts::kPlexButton.css(), AppColors::css(dim(0.35)),
+                                     AppColors::css(AppColors::withAlpha(AppColors::kChatAmber, 0.3))));
     connect(m_models, &QComboBox::activated, this,
             [this](int index) { m_state.setRepoId(m_models->itemData(index).toString()); });
     column->addWidget(m_models);

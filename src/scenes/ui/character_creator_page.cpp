@@ -1,5 +1,6 @@
 #include "scenes/ui/character_creator_page.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <utility>
@@ -125,11 +126,13 @@ void CharacterCreatorPage::resizeEvent(QResizeEvent* event) {
 }
 
 void CharacterCreatorPage::placeLayers() {
-    m_view->setGeometry(rect());
     const int barHeight = m_topBar->sizeHint().height();
     m_topBar->setGeometry(0, 0, width(), barHeight);
     const int panelHeight = m_panel->sizeHint().height();
     m_panel->setGeometry(0, height() - panelHeight, width(), panelHeight);
+    // The engine frames the buddy in the view: the view ends where the panel starts (running on under its rounded
+    // corners), so the buddy and its stand stay in sight whatever room the scaled panel takes.
+    m_view->setGeometry(0, 0, width(), std::max(0, height() - panelHeight + AppRadii::kCreatorPanel));
     const int warmingHeight = m_warming->sizeHint().height();
     m_warming->setGeometry(0, height() - kWarmingAboveBottom - warmingHeight / 2, width(), warmingHeight);
     m_topBar->raise();

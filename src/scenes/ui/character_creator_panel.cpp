@@ -17,6 +17,7 @@
 #include "scenes/ui/character_creator_icons.h"
 #include "scenes/ui/scenes_theme.h"
 #include "widgets/accent_slider.h"
+#include "widgets/elided_label.h"
 #include "widgets/plain_label.h"
 
 namespace {
@@ -86,8 +87,11 @@ QWidget* CharacterCreatorPanel::panelBox(const QString& heading, QLabel** headin
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(kMargin / 2);
-    QLabel* label = plainLabel(heading, AppFonts::kCreatorHeading, headingInk(), panel);
-    label->setWordWrap(false);
+    // One line, cut with an ellipsis: a long name must not widen the panel or end mid-glyph.
+    auto* label = new ElidedLabel(panel);
+    label->setText(heading);
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent; %2")
+                             .arg(AppColors::css(headingInk()), AppFonts::kCreatorHeading.css()));
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     column->addWidget(label);
     if (headingLabel != nullptr) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -97,6 +98,43 @@ protected:
     EchoCodexEmojiPowersTab* tab = nullptr;
     std::vector<Demo> demos;
 };
+
+// On a wide window a card is far larger than its emoji's image: the emoji is drawn at most at the image's size,
+// centred, so it is not stretched into blocks.
+TEST_F(EchoEmojiPowersTabTest, AWideCardDrawsItsEmojiNoLargerThanItsImage) {
+    // A found card: no "FIND" tag over the image.
+    const std::int64_t id = EmojiDestructionPowerCatalog::load().front().id;
+    setFoundIds(QByteArray("[" + QByteArray::number(id) + "]").constData());
+    navigator.resize(1280, 800);
+    open();
+    tab->setEntries({});
+    QCoreApplication::processEvents();
+    EchoEmojiPowerCard* card = cardOf(id);
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(card->showsImage());
+    ASSERT_TRUE(card->found());
+    QImage image;
+    ASSERT_TRUE(image.load(packaged_assets::path(card->power().assetPath())));
+    ASSERT_GT(card->width(), 2 * image.width()) << "the card is wide enough to stretch the emoji";
+
+    const QImage shot = card->grab().toImage();
+    const QRgb background = QColor::fromRgb(AppColors::kEchoDexCard).rgb();
+    const int titleTop = card->findChild<QLabel*>("powerCardTitle")->geometry().top();
+    // Inside the rounded corners and the border.
+    const int inset = AppRadii::kEchoPowerCard + 2;
+    QRect drawn;
+    for (int y = inset; y < titleTop; ++y) {
+        for (int x = inset; x < shot.width() - inset; ++x) {
+            if (shot.pixel(x, y) != background) {
+                drawn |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    ASSERT_FALSE(drawn.isEmpty());
+    EXPECT_LE(drawn.width(), image.width());
+    EXPECT_LE(drawn.height(), image.height());
+    EXPECT_NEAR(drawn.center().x(), card->width() / 2, image.width() / 2 + 2);
+}
 
 TEST_F(EchoEmojiPowersTabTest, FoundComesFromTheStoreOrTheCodexAndMarksBordersTagsAndCounts) {
     setFoundIds("[2]");

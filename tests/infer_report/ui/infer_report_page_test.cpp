@@ -4,7 +4,9 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -14,7 +16,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
@@ -164,6 +168,43 @@ TEST_F(InferReportPageTest, ADropImportsTheFirstMatchingFileAsDropped) {
     EXPECT_EQ(page().errorText(), "Drop a samples.json file");
     drop(projectTab().entityZone(), {notes});
     EXPECT_EQ(page().errorText(), "Drop a .entity file");
+}
+
+// The import dialogs open where a user keeps files, then in the folder of the last file picked; never in the
+// program's folder.
+TEST_F(InferReportPageTest, TheImportDialogOpensInTheDocumentsThenTheLastFolderUsed) {
+    page().controller().createProject(QStringLiteral("Bench"), QString(), true);
+    const auto openedDialog = [this](FileImportZone* zone) {
+        pressAndRelease(zone, zone->rect().center());
+        QFileDialog* dialog = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                dialog = page().window()->findChild<QFileDialog*>();
+                return dialog != nullptr && dialog->isVisible();
+            },
+            10'000));
+        return dialog;
+    };
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString expected = QFileInfo(documents).isDir() ? documents : QDir::homePath();
+
+    QFileDialog* first = openedDialog(projectTab().entityZone());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(QDir(first->directory()).canonicalPath(), QDir(expected).canonicalPath());
+    EXPECT_NE(QDir(first->directory()).canonicalPath(), QDir(QCoreApplication::applicationDirPath()).canonicalPath());
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString samples = elsewhere.filePath("samples.json");
+    QFile(samples).open(QIODevice::WriteOnly);
+    emit first->fileSelected(samples);
+    static_cast<QDialog*>(first)->done(QDialog::Accepted);
+    settle();
+
+    QFileDialog* second = openedDialog(projectTab().samplesZone());
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(QDir(second->directory()).canonicalPath(), QDir(elsewhere.path()).canonicalPath());
+    second->reject();
+    settle();
 }
 
 TEST_F(InferReportPageTest, TheCreateFormSendsTheTypedValues) {

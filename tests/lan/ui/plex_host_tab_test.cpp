@@ -159,6 +159,22 @@ TEST_F(PlexHostTabTest, ARefusedStartShowsTheEnginesErrorInRedAndKeepsTheForm) {
     EXPECT_TRUE(named<QPushButton>("start")->isVisibleTo(&tab));
 }
 
+// The model field and its list are drawn dark on the dark panel, with light text, as the look sets them.
+TEST_F(PlexHostTabTest, TheModelFieldAndItsListAreDarkOnTheDarkPanel) {
+    ASSERT_NO_FATAL_FAILURE(installModel());
+    const AppLookForScreens look;
+    show(engine().aiCatalog().json());
+    auto* models = tab.findChild<QComboBox*>();
+    ASSERT_TRUE(models->isEnabled());
+    const QImage field = models->grab().toImage();
+    const QColor middle = field.pixelColor(field.width() / 2, field.height() - 6);
+    EXPECT_LT(middle.lightness(), 80) << middle.name().toStdString();
+    const QColor listFill = models->view()->palette().color(QPalette::Base);
+    models->view()->ensurePolished();
+    const QImage list = models->view()->grab().toImage();
+    EXPECT_LT(list.pixelColor(list.width() - 4, list.height() - 4).lightness(), 80) << listFill.name().toStdString();
+}
+
 TEST_F(PlexHostTabTest, FitsTheSidePanelAndANarrowWindow) {
     ASSERT_NO_FATAL_FAILURE(installModel());
     const AppLookForScreens look;

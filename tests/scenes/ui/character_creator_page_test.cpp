@@ -27,6 +27,7 @@
 #include "support/screen_fit.h"
 #include "support/widget_shot.h"
 #include "widgets/app_dialog.h"
+#include "widgets/elided_label.h"
 
 namespace character_creator_page_test {
 
@@ -307,6 +308,50 @@ TEST_F(CharacterCreatorPageTest, AFailedSaveOrLinkShowsTheNoticeAndLeavesDoneEna
 }
 
 // Wide and narrow windows: every bar and panel stays inside the window; with ZZ_SHOT_DIR set, pictures of both.
+// The buddy is framed above the controls: the view (and so the engine's frame) ends where the panel starts,
+// running on only under its rounded corners, in a wide and a narrow window.
+TEST_F(CharacterCreatorPageTest, TheViewEndsWhereTheControlsPanelStarts) {
+    CharacterCreatorPage& page = openPage();
+    waitReady(page);
+    const QWidget* panelBox = page.findChild<QWidget*>("characterCreatorPanelBox");
+    ASSERT_NE(panelBox, nullptr);
+    for (const QSize size : {QSize(1280, 800), QSize(440, 720)}) {
+        SCOPED_TRACE(size.width());
+        window->host.resize(size);
+        CreatorTestWindow::settle();
+        const int panelTop = panelBox->mapTo(&page, QPoint(0, 0)).y();
+        const QRect view = page.view().geometry();
+        EXPECT_EQ(view.top(), 0);
+        EXPECT_EQ(view.width(), page.width());
+        EXPECT_GT(view.bottom(), panelTop) << "under the panel's rounded corners";
+        EXPECT_LE(view.bottom(), panelTop + 20);
+    }
+}
+
+// A name far longer than the panel: the heading stays one line in the panel, cut with an ellipsis.
+TEST_F(CharacterCreatorPageTest, AVeryLongNameIsOneHeadingLineWithAnEllipsis) {
+    CharacterCreatorPage& page = openPage();
+    waitReady(page);
+    window->host.resize(QSize(440, 720));
+    const QString name = QString(10'000, QChar(u'W'));
+    nameField(page)->setText(name);
+    CreatorTestWindow::settle();
+
+    ElidedLabel* heading = nullptr;
+    for (ElidedLabel* label : page.findChildren<ElidedLabel*>()) {
+        if (label->text() == name) {
+            heading = label;
+        }
+    }
+    ASSERT_NE(heading, nullptr) << "the heading shows the name as one elided line";
+    EXPECT_TRUE(heading->isVisibleTo(&page));
+    EXPECT_TRUE(heading->shownText().endsWith(QChar(0x2026))) << heading->shownText().left(40).toStdString();
+    EXPECT_LE(heading->fontMetrics().horizontalAdvance(heading->shownText()), heading->contentsRect().width());
+    EXPECT_LE(heading->height(), 2 * heading->fontMetrics().height()) << "one line";
+    EXPECT_LE(heading->mapTo(&page, QPoint(heading->width(), 0)).x(), page.width());
+    EXPECT_TRUE(widgetsPastRightEdge(page).isEmpty()) << widgetsPastRightEdge(page).join(", ").toStdString();
+}
+
 TEST_F(CharacterCreatorPageTest, FitsWideAndNarrowWindows) {
     const AppLookForScreens look;
     CharacterCreatorPage& page = openPage();
