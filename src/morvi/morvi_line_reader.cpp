@@ -342,8 +342,8 @@ bool MorviLineReader::string(Scalar& out) {
             continue;
         }
         if (c >= 0x80) {
-            const std::size_t length = utf8Length(reinterpret_cast<const unsigned char*>(m_p),
-                                                  reinterpret_cast<const unsigned char*>(m_end));
+            const std::size_t length =
+                utf8Length(reinterpret_cast<const unsigned char*>(m_p), reinterpret_cast<const unsigned char*>(m_end));
             if (length == 0) {
                 return false;
             }

@@ -10,11 +10,11 @@
 // The HUD's canvas: the painter's layout drawn over the whole view, in a view the user pans by dragging and zooms
 // with the wheel (0.8× to 2.5×, around the pointer; panning stays within the canvas). The view opens fitted to
 // the layout: zoomed so that its slabs fill the view (within those limits) and centred on them, again for a layout
-// of another shape and when the view is resized; new painters of the same shape keep the user's pan and zoom. A new painter repaints only
-// when MorviPainter::shouldRepaint says so, and then only the slabs whose look changed (all of them when the glow
-// moves, or the layout or its fit); several painters set within one event-loop pass cost one paint. Frames are
-// copied from the layout's pictures (MorviCanvasLayers), drawn by tiles as frames first show them and again only
-// for another layout, size or zoom.
+// of another shape and when the view is resized; new painters of the same shape keep the user's pan and zoom. A new
+// painter repaints only when MorviPainter::shouldRepaint says so, and then only the slabs whose look changed (all of
+// them when the glow moves, or the layout or its fit); several painters set within one event-loop pass cost one paint.
+// Frames are copied from the layout's pictures (MorviCanvasLayers), drawn by tiles as frames first show them and again
+// only for another layout, size or zoom.
 class MorviCanvasView : public QGraphicsView {
     Q_OBJECT
 

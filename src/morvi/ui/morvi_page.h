@@ -7,8 +7,8 @@ class QLabel;
 class MorviView3D;
 
 // The layer-event feed page: the title bar ("MORVI", back, and the action that copies the run command), the help
-// line and where the feed listens, then two equal halves with a thin divider: "3D" over the feed's 3D view and "HUD" over the panel. The hub
-// starts when the page is first shown and shuts down when the page goes.
+// line and where the feed listens, then two equal halves with a thin divider: "3D" over the feed's 3D view and "HUD"
+// over the panel. The hub starts when the page is first shown and shuts down when the page goes.
 class MorviPage : public QWidget {
     Q_OBJECT
 

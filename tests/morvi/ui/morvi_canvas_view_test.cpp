@@ -3,9 +3,9 @@
 
 #include <cmath>
 #include <fstream>
-#include <sstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -114,9 +114,7 @@ TEST_F(MorviCanvasViewTest, TheViewOpensFittedToTheLayoutAndKeepsTheUsersZoomFor
     }
     ASSERT_EQ(lines.size(), 32u);
     const auto layout = runLayoutOf(lines);
-    const struct {
-        QSize size;
-    } sizes[] = {{{615, 480}}, {{1000, 700}}, {{196, 520}}};
+    const struct { QSize size; } sizes[] = {{{615, 480}}, {{1000, 700}}, {{196, 520}}};
     for (const auto& c : sizes) {
         SCOPED_TRACE(c.size.width());
         m_view.resize(c.size);
