@@ -1,29 +1,54 @@
 #include "morvi/morvi_event_map.h"
 
-namespace {
+#include <limits>
+#include <unordered_map>
 
-// splitmix64's finaliser: neighbouring indexes land in different buckets.
-std::uint64_t mix(std::uint64_t value) {
-    value ^= value >> 30;
-    value *= 0xBF58476D1CE4E5B9ULL;
-    value ^= value >> 27;
-    value *= 0x94D049BB133111EBULL;
-    value ^= value >> 31;
-    return value;
-}
+// The places of a run's layer indexes, in first-appearance order. Shared by the logs of one lineage of versions
+// and only ever extended: a version sees the places below its size.
+struct MorviEventMap::Index {
+    std::unordered_map<std::int64_t, std::size_t> places;
+};
 
-}  // namespace
+// The events of a run in the order they came, each entry linked to the one before it of the same place.
+struct MorviEventMap::Log {
+    static constexpr std::size_t kChunkSize = 256;
+    static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+
+    struct Entry {
+        MorviEvent event;
+        std::size_t previous;
+    };
+
+    const Entry& entry(std::size_t at) const { return chunks[at / kChunkSize][at % kChunkSize]; }
+
+    void append(const MorviEvent& event, std::size_t place) {
+        if (count % kChunkSize == 0) {
+            chunks.emplace_back().reserve(kChunkSize);  // never grown past it, so entries keep their address
+        }
+        if (place == latest.size()) {
+            latest.push_back(kNone);
+        }
+        chunks.back().push_back(Entry{event, latest[place]});
+        latest[place] = count++;
+    }
+
+    std::shared_ptr<Index> index;
+    std::vector<std::vector<Entry>> chunks;
+    std::size_t count = 0;
+    // The newest entry of each place.
+    std::vector<std::size_t> latest;
+    // A newer log took over the lineage: nothing is appended here any more.
+    bool sealed = false;
+};
 
 MorviEventMap::MorviEventMap() {
-    static const auto kNoChunks = std::make_shared<const Chunks>();
-    static const auto kNoBuckets = [] {
-        auto buckets = std::make_shared<Buckets>();
-        const auto empty = std::make_shared<const Bucket>();
-        buckets->fill(empty);
-        return std::shared_ptr<const Buckets>(std::move(buckets));
+    static const auto kEmpty = [] {
+        auto log = std::make_shared<Log>();
+        log->index = std::make_shared<Index>();
+        log->sealed = true;  // shared by every empty map: each first withEvent() starts a log of its own
+        return log;
     }();
-    m_chunks = kNoChunks;
-    m_buckets = kNoBuckets;
+    m_log = kEmpty;
 }
 
 MorviEventMap MorviEventMap::fromEvents(const std::vector<MorviEvent>& events) {
@@ -34,21 +59,21 @@ MorviEventMap MorviEventMap::fromEvents(const std::vector<MorviEvent>& events) {
     return map;
 }
 
-std::size_t MorviEventMap::bucketOf(std::int64_t idx) {
-    return static_cast<std::size_t>(mix(static_cast<std::uint64_t>(idx)) % kBucketCount);
-}
-
 const MorviEvent& MorviEventMap::at(std::size_t place) const {
-    return (*(*m_chunks)[place / kChunkSize])[place % kChunkSize];
+    std::size_t at = m_log->latest[place];
+    while (at >= m_entries) {
+        at = m_log->entry(at).previous;
+    }
+    return m_log->entry(at).event;
 }
 
 std::optional<std::size_t> MorviEventMap::placeOf(std::int64_t idx) const {
-    for (const auto& [key, place] : *(*m_buckets)[bucketOf(idx)]) {
-        if (key == idx) {
-            return place;
-        }
+    const auto& places = m_log->index->places;
+    const auto it = places.find(idx);
+    if (it == places.end() || it->second >= m_size) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return it->second;
 }
 
 const MorviEvent* MorviEventMap::find(std::int64_t idx) const {
@@ -56,37 +81,48 @@ const MorviEvent* MorviEventMap::find(std::int64_t idx) const {
     return place ? &at(*place) : nullptr;
 }
 
+MorviEventMap MorviEventMap::rebuiltWith(const MorviEvent& event, bool shareIndex) const {
+    MorviEventMap next;
+    next.m_log = std::make_shared<Log>();
+    next.m_log->index = shareIndex ? m_log->index : std::make_shared<Index>();
+    auto& places = next.m_log->index->places;
+    for (std::size_t place = 0; place < m_size; ++place) {
+        const MorviEvent& kept = at(place);
+        if (!shareIndex) {
+            places.emplace(kept.idx(), place);
+        }
+        next.m_log->append(kept, place);
+    }
+    const auto known = places.find(event.idx());
+    const std::size_t place = known != places.end() && known->second < m_size ? known->second : m_size;
+    if (place == m_size) {
+        places.emplace(event.idx(), place);
+    }
+    next.m_log->append(event, place);
+    next.m_entries = next.m_log->count;
+    next.m_size = next.m_log->latest.size();
+    return next;
+}
+
 MorviEventMap MorviEventMap::withEvent(const MorviEvent& event) const {
-    MorviEventMap next = *this;
+    const bool newest = !m_log->sealed && m_entries == m_log->count;
+    if (!newest) {
+        // An older version: a lineage of its own.
+        return rebuiltWith(event, false);
+    }
+    if (m_log->count >= 2 * m_size + Log::kChunkSize) {
+        // A long log gives way to one of the latest events; the versions on it keep reading it.
+        m_log->sealed = true;
+        return rebuiltWith(event, true);
+    }
     const auto known = placeOf(event.idx());
     const std::size_t place = known.value_or(m_size);
-
-    auto chunks = std::make_shared<Chunks>(*m_chunks);
-    const std::size_t chunkIndex = place / kChunkSize;
-    if (chunkIndex == chunks->size()) {
-        auto chunk = std::make_shared<Chunk>();
-        chunk->reserve(kChunkSize);
-        chunk->push_back(event);
-        chunks->push_back(std::move(chunk));
-    } else {
-        auto chunk = std::make_shared<Chunk>(*(*chunks)[chunkIndex]);
-        if (known) {
-            (*chunk)[place % kChunkSize] = event;
-        } else {
-            chunk->push_back(event);
-        }
-        (*chunks)[chunkIndex] = std::move(chunk);
-    }
-    next.m_chunks = std::move(chunks);
-
     if (!known) {
-        auto buckets = std::make_shared<Buckets>(*m_buckets);
-        const std::size_t bucketIndex = bucketOf(event.idx());
-        auto bucket = std::make_shared<Bucket>(*(*buckets)[bucketIndex]);
-        bucket->emplace_back(event.idx(), place);
-        (*buckets)[bucketIndex] = std::move(bucket);
-        next.m_buckets = std::move(buckets);
-        next.m_size = m_size + 1;
+        m_log->index->places.emplace(event.idx(), place);
     }
+    m_log->append(event, place);
+    MorviEventMap next = *this;
+    next.m_entries = m_log->count;
+    next.m_size = known ? m_size : m_size + 1;
     return next;
 }

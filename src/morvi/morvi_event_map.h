@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -12,8 +11,11 @@
 #include "morvi/morvi_models.h"
 
 // The latest event of every layer of a run, in the order the layers first appeared. Immutable and persistent:
-// withEvent() shares all but one chunk of events and one bucket of the index with the map it came from, so a new
-// version costs a bounded copy however many layers the run holds, and old versions stay valid for their holders.
+// every version of a run shares one log of the events in the order they came, and a version is the log up to its
+// own length. withEvent() on the newest version appends one entry to the log, so a new version costs no copy of
+// other events however many layers the run holds; old versions stay valid for their holders. A log longer than
+// twice the run's layers gives way to a new one holding only the latest events. A map and all versions sharing its
+// log are used on one thread.
 class MorviEventMap {
 public:
     MorviEventMap();
@@ -67,17 +69,15 @@ public:
     const_iterator end() const { return {this, m_size}; }
 
 private:
-    static constexpr std::size_t kChunkSize = 64;
-    static constexpr std::size_t kBucketCount = 64;
+    struct Index;
+    struct Log;
 
-    using Chunk = std::vector<MorviEvent>;
-    using Chunks = std::vector<std::shared_ptr<const Chunk>>;
-    using Bucket = std::vector<std::pair<std::int64_t, std::size_t>>;
-    using Buckets = std::array<std::shared_ptr<const Bucket>, kBucketCount>;
+    // A map on a new log holding this map's latest events, then `event`; on a new index too unless this map is the
+    // newest of its lineage.
+    MorviEventMap rebuiltWith(const MorviEvent& event, bool shareIndex) const;
 
-    static std::size_t bucketOf(std::int64_t idx);
-
-    std::shared_ptr<const Chunks> m_chunks;
-    std::shared_ptr<const Buckets> m_buckets;
+    std::shared_ptr<Log> m_log;
+    // The log's entries this version sees, and its layers.
+    std::size_t m_entries = 0;
     std::size_t m_size = 0;
 };

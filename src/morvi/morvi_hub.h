@@ -34,6 +34,7 @@ public:
     MorviBindFailure bindFailure() const { return m_bindFailure; }
     // Where the next receiver listens (tests bind a free port with port 0).
     void setListenConfig(MorviListenConfig config) { m_config = config; }
+    const MorviListenConfig& listenConfig() const { return m_config; }
     // The receiver, made on first use (not started).
     MorviReceiver& receiver();
     const MorviState& state() { return receiver().state(); }

@@ -178,6 +178,14 @@ QRectF MorviPainter::slabBox(const MorviAnchor& node, const MorviFit& fit) {
     return {centre.x() - width / 2, centre.y() - height / 2, width, height};
 }
 
+QRectF MorviPainter::slabsBox(const MorviFit& fit) const {
+    QRectF box;
+    for (const MorviAnchor& node : m_layout->anchors()) {
+        box |= slabBox(node, fit);
+    }
+    return box;
+}
+
 MorviSlab MorviPainter::slab(const MorviAnchor& node, const MorviFit& fit) const {
     return slab(node, fit, look(node));
 }

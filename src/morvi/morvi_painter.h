@@ -100,6 +100,8 @@ public:
     MorviSlabLook look(const MorviAnchor& node) const;
     // The node's slab box (without its outline).
     static QRectF slabBox(const MorviAnchor& node, const MorviFit& fit);
+    // The box of every slab of the layout at that fit.
+    QRectF slabsBox(const MorviFit& fit) const;
 
     // Whether this painter must repaint over `previous`: another playhead, last layer, run, live flag or glow map
     // object, or a layout of another shape (layoutSig).

@@ -2,6 +2,14 @@
 
 #include <utility>
 
+std::string morviListenHelpText(const MorviListenConfig& config) {
+    if (config.scope == MorviListenScope::lan) {
+        return "Listening on every network of this machine: lines from any sender on the LAN are taken.";
+    }
+    return "Listening on this machine only: lines sent from another machine are ignored. Start the app with "
+           "ZZ_MORVI_LISTEN=lan to take them from the LAN.";
+}
+
 std::string morviStatusText(const MorviState& state) {
     if (state.eventCount() < 1) {
         return "listening — waiting for Brannix morvi1…";

@@ -22,6 +22,10 @@ std::string morviStatusText(const MorviState& state);
 // program" when another socket holds the port; empty otherwise (the status keeps kMorviStatusWaitingForUdp).
 std::string morviBindFailureText(MorviBindFailure failure, std::uint16_t port);
 
+// The page's line under its help: where the socket listens, so a user whose sender on another machine is ignored
+// knows why and how to open the feed (ZZ_MORVI_LISTEN=lan).
+std::string morviListenHelpText(const MorviListenConfig& config);
+
 // The console's header: "console (N)", then " · D dropped" once the kernel dropped datagrams.
 std::string morviConsoleHeaderText(std::size_t lines, std::int64_t droppedDatagrams);
 

@@ -5,6 +5,7 @@
 
 #include <QPromise>
 
+#include "morvi/morvi_fingerprint.h"
 #include "morvi/morvi_layout.h"
 #include "morvi/morvi_socket_reader.h"
 
@@ -148,13 +149,18 @@ void MorviReceiver::foldLayer(const MorviEvent& event) {
     auto map = std::make_shared<const MorviEventMap>(before.withEvent(event));
     m_fingerprint.update(*map, known.value_or(before.size()), known ? &before.at(*known) : nullptr);
 
-    std::string label = m_state.m_runLabel;
-    std::string signature = m_fingerprint.parallelBranchSignature(*map);
-    if (!signature.empty() && signature != m_branchSignature) {
-        if (!m_branchSignature.empty() && label.empty()) {
-            label = m_fingerprint.inferRunLabel(*map);
+    // The branch signature is that of the run's first Parallel layer with branches, so it can change only with
+    // another event there.
+    const MorviEvent* parallel = m_fingerprint.parallelLayer(*map);
+    if (parallel != nullptr && (!m_signedLayer || !m_signedLayer->sameAs(*parallel))) {
+        m_signedLayer = *parallel;
+        std::string signature = morviBranchSignatureOf(*parallel);
+        if (signature != m_branchSignature) {
+            if (!m_branchSignature.empty() && next.m_runLabel.empty()) {
+                next.m_runLabel = m_fingerprint.inferRunLabel(*map);
+            }
+            m_branchSignature = std::move(signature);
         }
-        m_branchSignature = std::move(signature);
     }
 
     if (before.empty()) {
@@ -170,12 +176,10 @@ void MorviReceiver::foldLayer(const MorviEvent& event) {
     }
 
     next.m_pulseByIdx = std::make_shared<const MorviPulseMap>(*map, 1.0);
-    next.m_topologyComplete = m_fingerprint.topologyComplete(*map, label);
-    const MorviEvent* parallel = m_fingerprint.parallelLayer(*map);
+    next.m_topologyComplete = m_fingerprint.topologyComplete(*map, next.m_runLabel);
     next.m_parallelLayer = parallel != nullptr ? std::optional<MorviEvent>(*parallel) : std::nullopt;
     next.m_latestByIdx = std::move(map);
     next.m_lastIdx = event.idx();
-    next.m_runLabel = std::move(label);
     next.m_runId = m_runCounter;
     next.m_lastEvent = event;
     m_state = std::move(next);
@@ -184,6 +188,7 @@ void MorviReceiver::foldLayer(const MorviEvent& event) {
 void MorviReceiver::beginNewRun(const std::string& label) {
     ++m_runCounter;
     m_branchSignature.clear();
+    m_signedLayer.reset();
     m_fingerprint = MorviRunFingerprint();
     MorviState next;
     next.m_latestByIdx = std::make_shared<const MorviEventMap>();

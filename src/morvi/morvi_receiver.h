@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -91,6 +92,8 @@ private:
     MorviState m_state;
     MorviRunFingerprint m_fingerprint;
     std::string m_branchSignature;
+    // The layer m_branchSignature was last taken from.
+    std::optional<MorviEvent> m_signedLayer;
     std::int64_t m_runCounter = 0;
     // The last layout revision handed out (MorviState::layoutRevision).
     std::uint64_t m_layoutRevision = 0;

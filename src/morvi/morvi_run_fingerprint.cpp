@@ -45,11 +45,6 @@ const MorviEvent* MorviRunFingerprint::parallelLayer(const MorviEventMap& map) c
     return m_parallelWithBranches.empty() ? nullptr : &map.at(*m_parallelWithBranches.begin());
 }
 
-std::string MorviRunFingerprint::parallelBranchSignature(const MorviEventMap& map) const {
-    const MorviEvent* layer = parallelLayer(map);
-    return layer != nullptr ? morviBranchSignatureOf(*layer) : std::string();
-}
-
 std::string MorviRunFingerprint::inferRunLabel(const MorviEventMap& map) const {
     if (map.empty()) {
         return "network";

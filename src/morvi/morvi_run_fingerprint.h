@@ -20,7 +20,6 @@ public:
     // The first Parallel layer with branches of the map given to the last update, or nullptr.
     const MorviEvent* parallelLayer(const MorviEventMap& map) const;
     // The answers of the pure functions for the map given to the last update.
-    std::string parallelBranchSignature(const MorviEventMap& map) const;
     std::string inferRunLabel(const MorviEventMap& map) const;
     bool topologyComplete(const MorviEventMap& map, std::string_view runLabel) const;
 

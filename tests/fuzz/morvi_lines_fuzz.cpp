@@ -1,7 +1,7 @@
 // The layer-event feed's line parser and a receiver without a socket: the bytes as one datagram (read one
 // character per byte, as the socket does) and as UTF-8 text, split and folded line by line. The parser reads the
-// JSON library's SAX events; every line is also read from the library's parsed tree with the key table, and the
-// two must agree on whether there is an event and on every field.
+// line's bytes in one pass; every line is also read from the JSON library's parsed tree with the key table, and
+// the two must agree on whether there is an event and on every field.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>

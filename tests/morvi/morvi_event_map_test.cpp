@@ -66,6 +66,52 @@ TEST(MorviEventMapTest, AgreesWithAPlainListOverManyVersions) {
     }
 }
 
+// Versions share one log of events; a version that is no longer the newest still gives a map of its own when it
+// takes an event, and the newest goes on unchanged. Passes of a run long enough to renew the log many times.
+TEST(MorviEventMapTest, AnOlderVersionTakesAnEventWithoutChangingTheNewestAndLongRunsKeepEveryVersion) {
+    const auto line = [](int idx, int seq) {
+        return morviEvent(R"("idx":)" + std::to_string(idx) + R"(,"seq":)" + std::to_string(seq));
+    };
+    std::vector<MorviEventMap> versions{MorviEventMap()};
+    int seq = 0;
+    for (int pass = 0; pass < 40; ++pass) {
+        for (int idx = 0; idx < 10; ++idx) {
+            versions.push_back(versions.back().withEvent(line(idx, ++seq)));
+        }
+    }
+    // Each version sees the pass it ended in: layer i of version v holds the last seq <= v with that index.
+    for (std::size_t v = 1; v < versions.size(); ++v) {
+        const MorviEventMap& map = versions[v];
+        ASSERT_EQ(map.size(), std::min<std::size_t>(v, 10));
+        for (std::size_t place = 0; place < map.size(); ++place) {
+            const std::size_t last = v - (v - 1 - place) % 10;
+            ASSERT_EQ(map.at(place).seq(), static_cast<std::int64_t>(last)) << v << " " << place;
+        }
+    }
+    const MorviEventMap newest = versions.back();
+    const MorviEventMap old = versions[5];  // layers 0..4
+    const MorviEventMap replaced = old.withEvent(line(2, 1000));
+    const MorviEventMap added = old.withEvent(line(77, 1001));
+    const MorviEventMap again = versions[5].withEvent(line(88, 1002));
+
+    EXPECT_EQ(indexesOf(replaced), (std::vector<std::int64_t>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(replaced.find(2)->seq(), 1000);
+    EXPECT_EQ(indexesOf(added), (std::vector<std::int64_t>{0, 1, 2, 3, 4, 77}));
+    EXPECT_FALSE(added.contains(88));
+    EXPECT_EQ(indexesOf(again), (std::vector<std::int64_t>{0, 1, 2, 3, 4, 88}));
+    EXPECT_EQ(old.find(2)->seq(), 3);
+    EXPECT_FALSE(old.contains(77));
+    EXPECT_EQ(newest.size(), 10u);
+    EXPECT_FALSE(newest.contains(77));
+    EXPECT_EQ(newest.find(2)->seq(), 393);
+    // The newest still appends after its older versions branched off.
+    const MorviEventMap next = newest.withEvent(line(77, 2000));
+    EXPECT_EQ(next.placeOf(77), 10u);
+    EXPECT_EQ(next.find(2)->seq(), 393);
+    EXPECT_FALSE(added.contains(88));
+    EXPECT_EQ(added.find(77)->seq(), 1001);
+}
+
 TEST(MorviLogLinesTest, KeepsTheNewestLinesOldestFirstWhileOlderVersionsKeepTheirs) {
     MorviLogLines log;
     std::vector<MorviLogLines> versions;

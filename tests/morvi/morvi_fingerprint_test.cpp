@@ -110,7 +110,9 @@ TEST(MorviFingerprintTest, RunningFingerprintAgreesWithThePassesAfterEveryLine) 
             fingerprint.update(next, known.value_or(map.size()), known ? &map.at(*known) : nullptr);
             map = next;
             SCOPED_TRACE(testing::Message() << "run " << run << " line " << line);
-            ASSERT_EQ(fingerprint.parallelBranchSignature(map), parallelBranchSignature(map));
+            const MorviEvent* parallel = fingerprint.parallelLayer(map);
+            ASSERT_EQ(parallel != nullptr ? morviBranchSignatureOf(*parallel) : std::string(),
+                      parallelBranchSignature(map));
             ASSERT_EQ(fingerprint.inferRunLabel(map), inferRunLabel(map));
             ASSERT_EQ(fingerprint.topologyComplete(map, label), topologyComplete(map, label));
         }

@@ -102,6 +102,34 @@ TEST(MorviLineTest, ParsesEveryKeyByItsTypeAndDropsAnyOtherLine) {
              ASSERT_EQ(e.links().size(), 1u);
              EXPECT_EQ(e.links()[0].x(), 1);
          }},
+        // JSON as the library reads it, where a reader of its own could differ.
+        {"a byte order mark before the object", "\xEF\xBB\xBF{\"v\":\"morvi1\",\"idx\":3}",
+         [](const MorviEvent& e) { EXPECT_EQ(e.idx(), 3); }},
+        {"a broken byte order mark", "\xEF\xBB{\"v\":\"morvi1\"}", {}},
+        {"a NUL byte after the object ends the text", std::string("{\"v\":\"morvi1\",\"idx\":3} \0 x", 26),
+         [](const MorviEvent& e) { EXPECT_EQ(e.idx(), 3); }},
+        {"a NUL byte inside the object", std::string("{\"v\":\"morvi1\",\0\"idx\":3}", 23), {}},
+        {"escaped keys and tag", R"({"\u0076":"morvi\u0031","\u0069dx":5,"l\u0061yer":"D\u00e9nse\n\"\/"})",
+         [](const MorviEvent& e) {
+             EXPECT_EQ(e.idx(), 5);
+             EXPECT_EQ(e.layer(), "D\u00e9nse\n\"/");
+         }},
+        {"a surrogate pair", R"({"v":"morvi1","label":"\ud83d\ude00"})",
+         [](const MorviEvent& e) { EXPECT_EQ(e.label(), "\U0001F600"); }},
+        {"a lone high surrogate", R"({"v":"morvi1","label":"\ud83d x"})", {}},
+        {"a lone low surrogate in an unknown key", R"({"v":"morvi1","extra":"\ude00"})", {}},
+        {"bytes that are not UTF-8 in an unknown key", "{\"v\":\"morvi1\",\"extra\":\"\xC0\xAF\"}", {}},
+        {"a control character in a text", "{\"v\":\"morvi1\",\"layer\":\"a\tb\"}", {}},
+        {"a leading zero", R"({"v":"morvi1","idx":01})", {}},
+        {"a real beyond a double in an unknown key", R"({"v":"morvi1","extra":1e400})", {}},
+        {"a real that underflows in an unknown key", R"({"v":"morvi1","extra":-1e-400,"idx":2})",
+         [](const MorviEvent& e) { EXPECT_EQ(e.idx(), 2); }},
+        {"an integer beyond uint64 in an unknown key", R"({"v":"morvi1","extra":184467440737095516160,"idx":2})",
+         [](const MorviEvent& e) { EXPECT_EQ(e.idx(), 2); }},
+        {"an integer of 400 digits in an unknown key", R"({"v":"morvi1","extra":1)" + std::string(400, '0') + "}", {}},
+        {"deeply nested arrays in an unknown key",
+         R"({"v":"morvi1","extra":)" + std::string(100000, '[') + std::string(100000, ']') + R"(,"idx":2})",
+         [](const MorviEvent& e) { EXPECT_EQ(e.idx(), 2); }},
         {"an object where an integer belongs", R"({"v":"morvi1","idx":{"a":1}})", {}},
         {"an array where a text belongs", R"({"v":"morvi1","layer":["Dense"]})", {}},
         {"a branch key given twice", R"({"v":"morvi1","branches":[{"remote":1,"remote":true}]})",

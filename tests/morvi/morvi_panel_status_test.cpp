@@ -162,6 +162,15 @@ TEST(MorviPanelStatusTest, ATakenPortAndDroppedDatagramsAreSaid) {
     }
 }
 
+TEST(MorviPanelStatusTest, TheListenHelpSaysWhetherSendersOnOtherMachinesAreTaken) {
+    const std::string loopback = morviListenHelpText(MorviListenConfig{MorviListenScope::loopback, 17481});
+    EXPECT_EQ(loopback,
+              "Listening on this machine only: lines sent from another machine are ignored. Start the app "
+              "with ZZ_MORVI_LISTEN=lan to take them from the LAN.");
+    EXPECT_EQ(morviListenHelpText(MorviListenConfig{MorviListenScope::lan, 17481}),
+              "Listening on every network of this machine: lines from any sender on the LAN are taken.");
+}
+
 TEST(MorviScrubRangeTest, MapsAnyWindowOntoTheSliderAndBack) {
     const struct {
         std::int64_t min, max, ns;

@@ -34,8 +34,13 @@ MorviCanvasView::MorviCanvasView(QWidget* parent) : QGraphicsView(parent) {
 
 void MorviCanvasView::setPainter(MorviPainter painter) {
     const bool repaint = !m_painter || painter.shouldRepaint(*m_painter);
+    const bool newShape = !m_painter || (painter.sharedLayout() != m_painter->sharedLayout() &&
+                                         painter.layoutSig() != m_painter->layoutSig());
     const QRectF changed = repaint ? changedArea(painter) : QRectF();
     m_painter = std::move(painter);
+    if (newShape) {
+        fitToLayout();
+    }
     if (changed.isEmpty()) {
         return;
     }
@@ -73,6 +78,30 @@ double MorviCanvasView::zoom() const {
     return transform().m11();
 }
 
+double MorviCanvasView::fittedZoom() const {
+    const QSizeF canvas = sceneRect().size();
+    const std::optional<MorviFit> fit = m_painter ? m_painter->fit(canvas) : std::nullopt;
+    if (!fit) {
+        return 1;
+    }
+    const QRectF slabs = m_painter->slabsBox(*fit);
+    const QSizeF view = QSizeF(viewport()->size()) - QSizeF(2 * kFitMargin, 2 * kFitMargin);
+    if (slabs.isEmpty() || view.isEmpty()) {
+        return 1;
+    }
+    return std::clamp(std::min(view.width() / slabs.width(), view.height() / slabs.height()), kMinZoom, kMaxZoom);
+}
+
+void MorviCanvasView::fitToLayout() {
+    const std::optional<MorviFit> fit = m_painter ? m_painter->fit(sceneRect().size()) : std::nullopt;
+    if (!fit) {
+        return;
+    }
+    const double zoom = fittedZoom();
+    setTransform(QTransform::fromScale(zoom, zoom));
+    centerOn(m_painter->slabsBox(*fit).center());
+}
+
 QImage MorviCanvasView::render() const {
     const QSizeF canvas = sceneRect().size();
     QImage image(canvas.toSize(), QImage::Format_ARGB32_Premultiplied);
@@ -94,6 +123,7 @@ void MorviCanvasView::resizeEvent(QResizeEvent* event) {
     QGraphicsView::resizeEvent(event);
     // The canvas is as large as the view at zoom 1.
     scene()->setSceneRect(QRectF(QPointF(0, 0), QSizeF(viewport()->size())));
+    fitToLayout();
 }
 
 void MorviCanvasView::wheelEvent(QWheelEvent* event) {

@@ -15,6 +15,7 @@
 
 #include "engine/kessal_engine.h"
 #include "morvi/morvi_hub.h"
+#include "morvi/morvi_panel_status.h"
 #include "morvi/morvi_run_command.h"
 #include "morvi/ui/morvi_glyphs.h"
 #include "morvi/ui/morvi_panel.h"
@@ -42,8 +43,12 @@ MorviPage::MorviPage(QWidget* parent) : QWidget(parent) {
 
     QLabel* help = plainLabel(QString::fromUtf8(kHelp), AppFonts::kMorviHelp,
                               AppColors::withAlpha(AppColors::kWhite, kHelpOpacity), this);
-    help->setContentsMargins(kMargin, 0, kMargin, kMargin / 2);
+    help->setContentsMargins(kMargin, 0, kMargin, 0);
     column->addWidget(help);
+    m_listenHelp = plainLabel(QString::fromStdString(morviListenHelpText(MorviHub::instance().listenConfig())),
+                              AppFonts::kMorviHelp, AppColors::withAlpha(AppColors::kWhite, kHelpOpacity), this);
+    m_listenHelp->setContentsMargins(kMargin, 0, kMargin, kMargin / 2);
+    column->addWidget(m_listenHelp);
 
     m_view = new MorviView3D;
     m_panel = new MorviPanel;
@@ -58,6 +63,10 @@ MorviPage::MorviPage(QWidget* parent) : QWidget(parent) {
     halves->addWidget(divider);
     halves->addWidget(half(QStringLiteral("HUD"), m_panel), 1);
     column->addLayout(halves, 1);
+}
+
+QString MorviPage::listenHelp() const {
+    return m_listenHelp->text();
 }
 
 MorviPage::~MorviPage() {

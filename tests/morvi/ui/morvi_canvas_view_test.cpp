@@ -1,9 +1,11 @@
-// The HUD canvas as shown: frames copied from its cached pictures match the direct painting in every look, and a
-// step that relights a few slabs repaints only their area.
+// The HUD canvas as shown: it opens fitted to the layout, frames copied from its cached pictures match the direct
+// painting in every look, and a step that relights a few slabs repaints only their area.
 
 #include <cmath>
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -91,8 +93,57 @@ protected:
 
     QImage shown() { return m_view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
+    // The painter on show at zoom 1, as the direct painting draws it (a new layout opens the view fitted to it).
+    void showUnzoomed(const MorviPainter& painter) {
+        m_view.setPainter(painter);
+        m_view.resetTransform();
+    }
+
     MorviCanvasView m_view;
 };
+
+// The recorded run of scripts/morvi-send (32 layers in 16 cells of two rows and two depths) at the size of the HUD
+// in a 1280×800 window: the view opens zoomed so that the run fills it, centred, not as a knot in the middle.
+TEST_F(MorviCanvasViewTest, TheViewOpensFittedToTheLayoutAndKeepsTheUsersZoomForTheSameLayout) {
+    std::ifstream file(std::string(ZZ_MORVI_TEST_DATA) + "/recorded_run.jsonl");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) {
+        if (MorviEvent::parseLine(line) && line.find("sweep") == std::string::npos) {
+            lines.push_back(line);
+        }
+    }
+    ASSERT_EQ(lines.size(), 32u);
+    const auto layout = runLayoutOf(lines);
+    const struct { QSize size; } sizes[] = {{{615, 480}}, {{1000, 700}}, {{196, 520}}};
+    for (const auto& c : sizes) {
+        SCOPED_TRACE(c.size.width());
+        m_view.resize(c.size);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_view.viewport()->size() == c.size; }, kWaitMs));
+        const MorviPainter painter = framePainterOf(layout, 0, 0.5, true);
+        m_view.setPainter(painter);
+        const QRectF slabs = painter.slabsBox(*painter.fit(m_view.sceneRect().size()));
+        const QRectF onScreen = m_view.mapFromScene(slabs).boundingRect();
+        const QRectF view(QPointF(0, 0), QSizeF(c.size));
+        EXPECT_GT(m_view.zoom(), 1.2);
+        EXPECT_TRUE(view.adjusted(-1, -1, 1, 1).contains(onScreen)) << onScreen.x() << " " << onScreen.width();
+        // Filled to the margin across or down.
+        const double margin = 2 * MorviCanvasView::kFitMargin + 1;
+        EXPECT_TRUE(onScreen.width() >= view.width() - margin || onScreen.height() >= view.height() - margin)
+            << onScreen.width() << " × " << onScreen.height();
+        EXPECT_LE(std::abs(onScreen.center().x() - view.center().x()), 2);
+        EXPECT_LE(std::abs(onScreen.center().y() - view.center().y()), 2);
+    }
+
+    // The user zooms out; the next glow step of the same layout keeps it, a layout of another shape fits again.
+    m_view.scale(0.5, 0.5);
+    const double users = m_view.zoom();
+    m_view.setPainter(framePainterOf(layout, 0, 0.2, true));
+    EXPECT_DOUBLE_EQ(m_view.zoom(), users);
+    lines.pop_back();
+    m_view.setPainter(framePainterOf(runLayoutOf(lines), 0, 0.2, true));
+    EXPECT_DOUBLE_EQ(m_view.zoom(), m_view.fittedZoom());
+    EXPECT_GT(m_view.zoom(), users);
+}
 
 TEST_F(MorviCanvasViewTest, FramesFromTheCachedPicturesMatchTheDirectPaintingInEveryLook) {
     const auto layout = runLayoutOf(kRun);
@@ -119,7 +170,7 @@ TEST_F(MorviCanvasViewTest, FramesFromTheCachedPicturesMatchTheDirectPaintingInE
         m_view.resize(c.size);
         ASSERT_TRUE(QTest::qWaitFor([&] { return m_view.viewport()->size() == c.size; }, kWaitMs));
         const MorviPainter painter = framePainterOf(c.layout, c.playheadNs, c.glow, c.live);
-        m_view.setPainter(painter);
+        showUnzoomed(painter);
         EXPECT_LE(largestDifference(shown(), paintedDirectly(painter, c.size)), 3);
     }
 }
@@ -132,10 +183,10 @@ TEST_F(MorviCanvasViewTest, AFrameDrawsOnlyThePartsOfThePicturesItShows) {
     const MorviCanvasLayers& layers = m_view.layers();
 
     // Zoomed in, the view shows a corner of a picture 2.5 times the canvas.
+    m_view.setPainter(framePainterOf(layout, 0, 0.5, true));
     const double zoom = MorviCanvasView::kMaxZoom / m_view.zoom();
     m_view.scale(zoom, zoom);
     m_view.centerOn(0, 0);
-    m_view.setPainter(framePainterOf(layout, 0, 0.5, true));
     ASSERT_TRUE(QTest::qWaitFor([&] { return layers.tilesDrawn(Picture::lit) > 0; }, kWaitMs));
     const double scale = m_view.zoom() * m_view.devicePixelRatioF();
     const auto tilesAcross = [](double pixels) {
@@ -174,7 +225,7 @@ TEST_F(MorviCanvasViewTest, AScrubStepRepaintsOnlyTheSlabsWhoseLookChanged) {
         QRegion painted;
     } regions;
     const auto layout = runLayoutOf(kRun);
-    m_view.setPainter(framePainterOf(layout, 120, 0, false));
+    showUnzoomed(framePainterOf(layout, 120, 0, false));
     m_view.viewport()->installEventFilter(&regions);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !regions.painted.isEmpty(); }, kWaitMs));
 

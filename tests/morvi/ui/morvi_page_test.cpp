@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "morvi/morvi_hub.h"
+#include "morvi/morvi_panel_status.h"
 #include "morvi/morvi_run_command.h"
 #include "morvi/ui/morvi_console_panel.h"
 #include "morvi/ui/morvi_page.h"
@@ -143,6 +144,10 @@ TEST_F(MorviPageTest, ItShowsTheTitleTheHelpAndBothHalvesSideBySide) {
          {QStringLiteral("MORVI"), QStringLiteral("3D"), QStringLiteral("HUD"), QString::fromUtf8(MorviPage::kHelp)}) {
         EXPECT_TRUE(texts.contains(expected)) << expected.toStdString();
     }
+    // Under the help, where the feed listens: a sender on another machine is ignored unless the feed is opened.
+    EXPECT_TRUE(texts.contains(page.listenHelp()));
+    EXPECT_EQ(page.listenHelp().toStdString(), morviListenHelpText(MorviHub::instance().listenConfig()));
+    EXPECT_TRUE(page.listenHelp().contains(QStringLiteral("this machine only")));
     const QRect view = page.view().geometry().translated(page.view().parentWidget()->pos());
     const QRect panel = page.panel().geometry().translated(page.panel().parentWidget()->pos());
     EXPECT_LT(view.right(), panel.left());
