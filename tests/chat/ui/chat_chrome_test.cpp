@@ -197,13 +197,15 @@ TEST_F(ChatChromeTest, TheCompactLineScrollsSidewaysWithTheWheelAndADrag) {
 
     ChatStatChipView* reply = chipNamed(chrome, "Reply");
     ASSERT_NE(reply, nullptr);
-    const QPoint onReply = reply->rect().center();
-    QWheelEvent down(onReply, reply->mapToGlobal(onReply), {}, {0, -120}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(reply, &down);
+    // A wheel over a chip reaches the strip's viewport (a synthesized wheel event does not travel up by itself).
+    QWidget* viewport = strip->viewport();
+    const QPoint inside = viewport->rect().center();
+    QWheelEvent down(inside, viewport->mapToGlobal(inside), {}, {0, -120}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(viewport, &down);
     EXPECT_GT(bar->value(), 0) << "the wheel turned down goes on";
     const int wheeled = bar->value();
-    QWheelEvent up(onReply, reply->mapToGlobal(onReply), {}, {0, 120}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(reply, &up);
+    QWheelEvent up(inside, viewport->mapToGlobal(inside), {}, {0, 120}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(viewport, &up);
     EXPECT_LT(bar->value(), wheeled);
 
     bar->setValue(0);
