@@ -1,6 +1,7 @@
 #include "zarurireruda/ai_task.h"
 
 #include <algorithm>
+#include <exception>
 #include <utility>
 
 #include "zarurireruda/clock.h"
@@ -42,7 +43,12 @@ void finish(const Held& held, TaskSlot& taskSlot) {
     if (taskSlot.failPhase == ended.job.phase) {
         outcome = TaskOutcome::failure("Simulated " + ended.job.phase + " failure");
     } else if (ended.job.done) {
-        outcome = ended.job.done(held);
+        // A job whose effects fail ends with the failure; the slot never stays in the job's phase.
+        try {
+            outcome = ended.job.done(held);
+        } catch (const std::exception& error) {
+            outcome = TaskOutcome::failure(ended.job.phase + ": " + error.what());
+        }
     }
     ordered_json& record = taskSlot.record;
     record["phase"] = "idle";

@@ -87,7 +87,8 @@ std::vector<ordered_json> readRows(const fs::path& projectDir) {
 bool writeRows(const fs::path& projectDir, const std::vector<ordered_json>& rows) {
     std::string text;
     for (const ordered_json& row : rows) {
-        text += row.dump() + "\n";
+        // A document's bytes need not be UTF-8 (a binary file named .txt); such bytes are stored as U+FFFD.
+        text += row.dump(-1, ' ', false, ordered_json::error_handler_t::replace) + "\n";
     }
     return writeFileText(projectDir / "rows.jsonl", text);
 }
@@ -189,29 +190,10 @@ std::optional<std::vector<std::string>> documentTexts(const IngestFile& file) {
     return chunksOf(*text);
 }
 
-// Replaces the rows of the file's source with its new chunks and lists the document in project.json.
-std::optional<std::string> ingestOne(const fs::path& projectDir, const IngestFile& file) {
-    const auto texts = documentTexts(file);
-    if (!texts) {
-        return "Could not read " + file.name;
-    }
+// Replaces the rows of each file's source with its new chunks and lists the document in project.json, in the
+// order the files were given; the library's rows are read and written once for all of them.
+std::optional<std::string> ingestAll(const fs::path& projectDir, const std::vector<IngestFile>& files) {
     std::vector<ordered_json> rows = readRows(projectDir);
-    rows.erase(std::remove_if(rows.begin(), rows.end(),
-                              [&](const ordered_json& row) { return textMember(row, "source") == file.name; }),
-               rows.end());
-    std::size_t nextRow = 1;
-    for (const ordered_json& row : rows) {
-        const std::string id = textMember(row, "row_id");
-        if (id.rfind("row_", 0) == 0) {
-            nextRow = std::max<std::size_t>(nextRow, std::strtoull(id.c_str() + 4, nullptr, 10) + 1);
-        }
-    }
-    for (std::size_t part = 0; part < texts->size(); ++part) {
-        rows.push_back({{"row_id", "row_" + std::to_string(nextRow++)},
-                        {"source", file.name},
-                        {"source_row", part + 1},
-                        {"text", (*texts)[part]}});
-    }
     ordered_json project = readJsonFile(projectDir / "project.json");
     if (!project.is_object()) {
         return "Library " + projectDir.filename().string() + " is damaged";
@@ -220,13 +202,40 @@ std::optional<std::string> ingestOne(const fs::path& projectDir, const IngestFil
     if (!documents.is_array()) {
         documents = ordered_json::array();
     }
-    if (std::find(documents.begin(), documents.end(), ordered_json(file.name)) == documents.end()) {
-        documents.push_back(file.name);
+    std::size_t nextRow = 1;
+    for (const ordered_json& row : rows) {
+        const std::string id = textMember(row, "row_id");
+        if (id.rfind("row_", 0) == 0) {
+            nextRow = std::max<std::size_t>(nextRow, std::strtoull(id.c_str() + 4, nullptr, 10) + 1);
+        }
     }
-    if (!writeRows(projectDir, rows) || !writeFileText(projectDir / "project.json", project.dump())) {
+    // A file that cannot be read ends the ingest; the files before it stay ingested.
+    std::optional<std::string> failure;
+    for (const IngestFile& file : files) {
+        const auto texts = documentTexts(file);
+        if (!texts) {
+            failure = "Could not read " + file.name;
+            break;
+        }
+        rows.erase(std::remove_if(rows.begin(), rows.end(),
+                                  [&](const ordered_json& row) { return textMember(row, "source") == file.name; }),
+                   rows.end());
+        for (std::size_t part = 0; part < texts->size(); ++part) {
+            rows.push_back({{"row_id", "row_" + std::to_string(nextRow++)},
+                            {"source", file.name},
+                            {"source_row", part + 1},
+                            {"text", (*texts)[part]}});
+        }
+        if (std::find(documents.begin(), documents.end(), ordered_json(file.name)) == documents.end()) {
+            documents.push_back(file.name);
+        }
+    }
+    if (!writeRows(projectDir, rows) ||
+        !writeFileText(projectDir / "project.json",
+                       project.dump(-1, ' ', false, ordered_json::error_handler_t::replace))) {
         return "Could not write library " + projectDir.filename().string();
     }
-    return std::nullopt;
+    return failure;
 }
 
 TaskOutcome finishIngest(const Held& held) {
@@ -237,11 +246,8 @@ TaskOutcome finishIngest(const Held& held) {
     if (!root) {
         return TaskOutcome::failure(kNoLibraryRoot);
     }
-    const fs::path projectDir = *root / rag.ingestLibrary;
-    for (const IngestFile& file : files) {
-        if (const auto error = ingestOne(projectDir, file)) {
-            return TaskOutcome::failure(*error);
-        }
+    if (const auto error = ingestAll(*root / rag.ingestLibrary, files)) {
+        return TaskOutcome::failure(*error);
     }
     return TaskOutcome::json({{"library_id", rag.ingestLibrary}, {"documents", files.size()}});
 }

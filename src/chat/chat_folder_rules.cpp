@@ -41,6 +41,7 @@ std::vector<ChatTile> chatTiles(const std::vector<AIProjectChatSummary>& chats, 
     tiles.reserve(chats.size());
     for (const AIProjectChatSummary& chat : chats) {
         ChatTile tile;
+        tile.id = chat.id;
         tile.title = chat.hasRepoId ? chat_lookups::titleForRepo(catalog, chat.repoId).value_or(chat.repoId)
                                     : QStringLiteral("Chat");
         tile.preview = chat.preview;

@@ -34,11 +34,14 @@ QString chatsCaption(int chatCount);
 QString dropZoneText(bool enabled);
 
 struct ChatTile {
+    QString id;  // the chat's
     QString title;
     QString preview;
     int turnCount = 0;
     bool selected = false;
     bool busy = false;  // the selected chat's model loads or its reply is generated
+
+    bool operator==(const ChatTile&) const = default;
 };
 // One tile per chat in the given order. The title is the catalog's title of the chat's model (the repo id when
 // the catalog lacks it), "Chat" without a repo id.

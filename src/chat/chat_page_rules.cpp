@@ -89,8 +89,17 @@ NavPanel navPanelFor(const AIChatState& state) {
 }
 
 QString pickHint(const AIChatState& state) {
+    if (state.threadId() && !state.repoId()) {
+        return threadWithoutModel();
+    }
     return state.projectId() ? QStringLiteral("Pick a chat or tap New chat")
                              : QStringLiteral("Pick a thread or library from the tabs");
+}
+
+QString threadWithoutModel() {
+    return QStringLiteral(
+        "This thread has no model, so it cannot open: a thread chats with the model it was "
+        "started with. Tap New zarnik thread and pick a model there.");
 }
 
 CardText threadCard(const AIZarnikThreadSummary& thread) {

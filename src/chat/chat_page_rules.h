@@ -46,8 +46,12 @@ NavPanel navPanelFor(const AIChatState& state);
 // The listed library that the folder view shows, or none.
 std::optional<AIProjectSummary> openLibrary(const AIChatState& state);
 
-// "Pick a chat or tap New chat" while a library is open, else "Pick a thread or library from the tabs".
+// "Pick a chat or tap New chat" while a library is open, threadWithoutModel() while a thread without a model is
+// open, else "Pick a thread or library from the tabs".
 QString pickHint(const AIChatState& state);
+// What opening a thread without a model says (a buddy's thread is made without one): a thread chats with the
+// model it was started with, and none can be chosen for it afterwards.
+QString threadWithoutModel();
 
 struct CardText {
     QString title;

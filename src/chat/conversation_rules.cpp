@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include <QLocale>
+
 #include "app/shown_text.h"
 #include "chat/ai_chat_state.h"
 #include "chat/chat_turn.h"
@@ -102,6 +104,13 @@ ConversationInput input(const AIChatState& state, bool plexClientConnected) {
         out.hint = QStringLiteral("Loading…");
     }
     return out;
+}
+
+QString pasteRefusedNotice(qsizetype length) {
+    const QLocale english(QLocale::English);
+    return QStringLiteral("Too long to paste: the message would hold ") + english.toString(length) +
+           QStringLiteral(" characters, and a message holds at most ") + english.toString(kMaxMessageChars) +
+           QStringLiteral(".");
 }
 
 }  // namespace conversation_rules

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include "app/shown_text.h"
 #include "engine/kessal_json_fwd.h"
 
 struct AIChatState;
@@ -48,5 +49,11 @@ QString generatingLabel(const AIChatState& state);
 // The hint of an empty chat, or none while the list shows (turns, or a reply awaited).
 std::optional<QString> emptyHint(const AIChatState& state, bool plexClientConnected);
 ConversationInput input(const AIChatState& state, bool plexClientConnected);
+
+// The most UTF-16 units the message field takes: a long line laid out in the field stalls the window (about
+// 10 µs a unit), and a relayed text keeps this many, so a message sent over the mesh arrives whole.
+inline constexpr qsizetype kMaxMessageChars = shown_text::kMaxRelayChars;
+// The notice of a paste that would have made the message `length` units long.
+QString pasteRefusedNotice(qsizetype length);
 
 }  // namespace conversation_rules

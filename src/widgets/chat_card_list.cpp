@@ -28,35 +28,11 @@ QRect cardRect(const QRect& row) {
 
 }  // namespace
 
-void ChatCardModel::setCards(std::vector<ChatCard> cards) {
-    bool sameRows = cards.size() == m_cards.size();
-    for (std::size_t i = 0; sameRows && i < cards.size(); ++i) {
-        sameRows = cards[i].id == m_cards[i].id;
-    }
-    if (!sameRows) {
-        beginResetModel();
-        m_cards = std::move(cards);
-        endResetModel();
-        return;
-    }
-    for (std::size_t i = 0; i < cards.size(); ++i) {
-        if (!(cards[i] == m_cards[i])) {
-            m_cards[i] = std::move(cards[i]);
-            const QModelIndex changed = index(static_cast<int>(i));
-            emit dataChanged(changed, changed);
-        }
-    }
-}
-
-int ChatCardModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_cards.size());
-}
-
 QVariant ChatCardModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) {
         return {};
     }
-    const ChatCard& card = m_cards[static_cast<std::size_t>(index.row())];
+    const ChatCard& card = rows()[static_cast<std::size_t>(index.row())];
     switch (role) {
         case Qt::DisplayRole:
             return card.title;

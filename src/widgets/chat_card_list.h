@@ -1,12 +1,14 @@
 #pragma once
 
+#include <utility>
 #include <vector>
 
-#include <QAbstractListModel>
 #include <QColor>
 #include <QListView>
 #include <QPainterPath>
 #include <QStyledItemDelegate>
+
+#include "widgets/keyed_list_model.h"
 
 // One card of a home tab's list.
 struct ChatCard {
@@ -18,23 +20,19 @@ struct ChatCard {
     bool operator==(const ChatCard&) const = default;
 };
 
-// The cards of a home tab. New cards of the same ids change only the rows that differ; other lists reset the model.
-class ChatCardModel : public QAbstractListModel {
+// The cards of a home tab, kept by id: a new list edits the rows in place (see KeyedListModel).
+class ChatCardModel : public KeyedListModel<ChatCard> {
     Q_OBJECT
 
 public:
     enum Role { idRole = Qt::UserRole + 1, subtitleRole, deletableRole };
 
-    using QAbstractListModel::QAbstractListModel;
+    using KeyedListModel::KeyedListModel;
 
-    void setCards(std::vector<ChatCard> cards);
-    const std::vector<ChatCard>& cards() const { return m_cards; }
+    void setCards(std::vector<ChatCard> cards) { setRows(std::move(cards)); }
+    const std::vector<ChatCard>& cards() const { return rows(); }
 
-    int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
-
-private:
-    std::vector<ChatCard> m_cards;
 };
 
 // Paints a card (the kind's icon in its accent, the title on one line, the subtitle on up to two, a delete

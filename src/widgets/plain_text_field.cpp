@@ -35,7 +35,15 @@ void PlainTextField::insertFromMimeData(const QMimeData* source) {
     if (!canInsertFromMimeData(source)) {
         return;
     }
-    insertPlainText(source->text());
+    const QString text = source->text();
+    if (m_maxChars > 0) {
+        const qsizetype kept = document()->characterCount() - 1 - textCursor().selectedText().size();
+        if (kept + text.size() > m_maxChars) {
+            emit pasteRefused(kept + text.size());
+            return;
+        }
+    }
+    insertPlainText(text);
     ensureCursorVisible();
 }
 

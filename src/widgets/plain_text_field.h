@@ -15,6 +15,13 @@ public:
     explicit PlainTextField(const QString& text, QWidget* parent = nullptr);
 
     void setLineRange(int minLines, int maxLines);
+    // A paste or drop that would make the text longer than `maxChars` UTF-16 units inserts nothing and reports
+    // pasteRefused; 0 (the default) takes any length.
+    void setMaxLength(qsizetype maxChars) { m_maxChars = maxChars; }
+
+signals:
+    // The length the field's text would have had with the refused paste.
+    void pasteRefused(qsizetype length);
 
 protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
@@ -27,4 +34,5 @@ private:
 
     int m_minLines = 0;
     int m_maxLines = 0;
+    qsizetype m_maxChars = 0;
 };

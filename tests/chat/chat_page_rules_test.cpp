@@ -81,6 +81,9 @@ TEST(ChatPageLayout, MainAreaAndPanelByPlaceAndWidth) {
     }
     EXPECT_EQ(pickHint(homeState()), "Pick a thread or library from the tabs");
     EXPECT_EQ(pickHint(inLibrary()), "Pick a chat or tap New chat");
+    AIChatState threadWithoutRepo = homeState();
+    threadWithoutRepo.open = chat_session::Thread{"buddy_7", "spark", std::nullopt, {}};
+    EXPECT_EQ(pickHint(threadWithoutRepo), threadWithoutModel());
 }
 
 TEST(ChatPageAppBar, TitleByPlace) {

@@ -373,6 +373,41 @@ TEST_F(StandinLibraries, CreateIngestListAndDelete) {
     EXPECT_EQ(call<KessalExport::KessalRAGDeleteProject>(id.c_str()), -1);
 }
 
+// Four documents sent back to back, one of them random bytes named .txt and one empty: the ingest ends, each is
+// listed in the order given, and every row is valid JSON.
+TEST_F(StandinLibraries, ABatchWithABinaryAndAnEmptyDocumentIngestsEveryFile) {
+    const std::string id = createLibrary("Notes");
+    QByteArray longText;
+    for (int i = 0; i < 400; ++i) {
+        longText += "line " + QByteArray::number(i) + " of the long text\n";
+    }
+    QByteArray noise;
+    for (int i = 0; i < 4096; ++i) {
+        noise += static_cast<char>((i * 167 + 13) % 256);
+    }
+    const std::vector<std::string> batch = {document("long.txt", longText), document("binary.txt", noise),
+                                            document("empty.txt", QByteArray()), document("small.md", "# Small\nnote")};
+    for (const std::string& path : batch) {
+        ASSERT_EQ(ingest(id, path), 0) << path;
+    }
+    const json ended = waitIdle();
+    EXPECT_FALSE(ended.contains("error")) << ended.dump();
+    EXPECT_EQ(libraryNamed(id)["doc_count"], 4);
+    QFile project(projectDir(id) + "/project.json");
+    ASSERT_TRUE(project.open(QIODevice::ReadOnly));
+    EXPECT_EQ(json::parse(project.readAll().toStdString())["documents"],
+              json::array({"long.txt", "binary.txt", "empty.txt", "small.md"}));
+    QFile rowsFile(projectDir(id) + "/rows.jsonl");
+    ASSERT_TRUE(rowsFile.open(QIODevice::ReadOnly));
+    std::set<std::string> sources;
+    for (const QByteArray& line : rowsFile.readAll().trimmed().split('\n')) {
+        const json row = json::parse(line.toStdString(), nullptr, false);
+        ASSERT_TRUE(row.is_object()) << line.left(80).toStdString();
+        sources.insert(row["source"].get<std::string>());
+    }
+    EXPECT_EQ(sources, (std::set<std::string>{"long.txt", "binary.txt", "small.md"})) << "an empty file has no rows";
+}
+
 TEST_F(StandinLibraries, IngestsAndDeletesThatCannotWorkAreRefused) {
     const std::string id = createLibrary("Notes");
     // A folder beside the libraries that an escaping id could reach.

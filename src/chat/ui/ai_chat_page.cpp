@@ -1,6 +1,7 @@
 #include "chat/ui/ai_chat_page.h"
 
 #include <QClipboard>
+#include <QFuture>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include "chat/ai_chat_controller.h"
 #include "chat/ai_chat_housekeeping.h"
 #include "chat/ai_chat_navigation.h"
+#include "chat/ai_chat_state.h"
 #include "chat/chat_page_rules.h"
 #include "chat/chat_turn.h"
 #include "chat/conversation_rules.h"
@@ -115,6 +117,7 @@ AIChatPage::AIChatPage(KessalEngine& engine, QWidget* parent) : QWidget(parent) 
     m_spinner->setAlignment(Qt::AlignCenter);
     m_pickHint = new QLabel(m_main);
     m_pickHint->setAlignment(Qt::AlignCenter);
+    m_pickHint->setWordWrap(true);
     m_pickHint->setStyleSheet(
         QStringLiteral("color: %1;").arg(AppColors::css(AppColors::withAlpha(AppColors::kWhite, 0.5))));
     m_mainHome = makeHomeView();
@@ -158,8 +161,18 @@ QWidget* AIChatPage::buildAppBar() {
 ChatHomeView* AIChatPage::makeHomeView() {
     auto* home = new ChatHomeView(*m_plexHost);
     connect(home, &ChatHomeView::newThreadRequested, this, [this] { m_navigation->startNewZarnikThread(); });
-    connect(home, &ChatHomeView::threadOpened, this,
-            [this](const AIZarnikThreadSummary& thread) { m_navigation->openZarnikThread(thread); });
+    connect(home, &ChatHomeView::threadOpened, this, [this](const AIZarnikThreadSummary& thread) {
+        QFuture<void> opened = m_navigation->openZarnikThread(thread);
+        if (!thread.hasRepoId) {
+            // Nothing shows for a thread without a model; say why where either layout sees it.
+            opened.then(this, [this, id = thread.id] {
+                const AIChatState& state = m_chat->state();
+                if (state.threadId() == id && !state.repoId()) {
+                    m_chat->snack(chat_page::threadWithoutModel(), std::chrono::seconds(6), true);
+                }
+            });
+        }
+    });
     connect(home, &ChatHomeView::threadDeleteRequested, this,
             [this](const QString& id) { m_housekeeping->deleteZarnikThread(id); });
     connect(home, &ChatHomeView::newLibraryRequested, this, [this] { m_navigation->createProject(); });

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "chat/ui/chat_stat_chip.h"
+#include "widgets/sideways_strip.h"
 
 namespace {
 
+constexpr int kCompactHeight = 30;
 constexpr int kCompactGap = 8;
 constexpr int kGap = 12;
 constexpr int kLineGap = 6;
@@ -13,7 +15,13 @@ constexpr int kLineGap = 6;
 }  // namespace
 
 ChatStatsRow::ChatStatsRow(const std::vector<ChatStatChip>& chips, bool compact, QWidget* parent)
-    : QWidget(parent), m_compact(compact) {
+    : QWidget(parent), m_compact(compact), m_holder(this) {
+    if (compact) {
+        m_strip = new SidewaysStrip(this);
+        m_holder = new QWidget;
+        m_strip->setContent(m_holder);
+        setFixedHeight(kCompactHeight);
+    }
     setChips(chips);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -39,7 +47,7 @@ void ChatStatsRow::setChips(const std::vector<ChatStatChip>& chips) {
             m_chips[at]->setChip(chips[at]);
             continue;
         }
-        auto* view = new ChatStatChipView(chips[at], this);
+        auto* view = new ChatStatChipView(chips[at], m_holder);
         // The chip a view shows may change; the tap reports the one it shows then.
         connect(view, &QAbstractButton::clicked, this, [this, view] {
             if (view->tappable()) {
@@ -54,7 +62,21 @@ void ChatStatsRow::setChips(const std::vector<ChatStatChip>& chips) {
 }
 
 int ChatStatsRow::arrange(int width, bool apply) const {
-    const int gap = m_compact ? kCompactGap : kGap;
+    if (m_compact) {
+        int x = 0;
+        for (ChatStatChipView* chip : m_chips) {
+            const QSize size = chip->sizeHint();
+            if (apply) {
+                chip->setGeometry(x, (kCompactHeight - size.height()) / 2, size.width(), size.height());
+            }
+            x += size.width() + kCompactGap;
+        }
+        if (apply) {
+            m_holder->resize(std::max(0, x - kCompactGap), kCompactHeight);
+            m_strip->setGeometry(0, 0, width, kCompactHeight);
+        }
+        return kCompactHeight;
+    }
     int x = 0;
     int y = 0;
     int lineHeight = 0;
@@ -68,7 +90,7 @@ int ChatStatsRow::arrange(int width, bool apply) const {
         if (apply) {
             chip->setGeometry(x, y, size.width(), size.height());
         }
-        x += size.width() + gap;
+        x += size.width() + kGap;
         lineHeight = std::max(lineHeight, size.height());
     }
     return y + lineHeight;

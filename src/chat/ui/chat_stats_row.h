@@ -7,9 +7,10 @@
 #include "chat/chat_chrome_rules.h"
 
 class ChatStatChipView;
+class SidewaysStrip;
 
-// The statistics chips, wrapped onto as many lines as they need (closer together when compact): a row that
-// scrolled sideways would hide the chips past the edge from a pointer without a sideways wheel.
+// The statistics chips: wrapped onto as many lines as they need, or, when compact, on a single line 30 px high
+// that scrolls sideways (with the vertical wheel too, and with a drag).
 class ChatStatsRow : public QWidget {
     Q_OBJECT
 
@@ -17,6 +18,8 @@ public:
     ChatStatsRow(const std::vector<ChatStatChip>& chips, bool compact, QWidget* parent = nullptr);
 
     const std::vector<ChatStatChipView*>& chips() const { return m_chips; }
+    // The sideways line of the compact row; null otherwise.
+    SidewaysStrip* strip() const { return m_strip; }
     // Shows the chips, keeping the views of those already shown in their places.
     void setChips(const std::vector<ChatStatChip>& chips);
 
@@ -36,5 +39,8 @@ private:
     int arrange(int width, bool apply) const;
 
     bool m_compact;
+    SidewaysStrip* m_strip = nullptr;
+    // What holds the chips: the row, or the strip's line when compact.
+    QWidget* m_holder;
     std::vector<ChatStatChipView*> m_chips;
 };

@@ -1,13 +1,14 @@
 #pragma once
 
+#include <utility>
 #include <vector>
 
-#include <QAbstractListModel>
-
 #include "chat/chat_folder_rules.h"
+#include "widgets/keyed_list_model.h"
 
-// The chat tiles of a library, one row per chat in list order. A new list signals only the rows that changed.
-class ChatTileModel : public QAbstractListModel {
+// The chat tiles of a library, one row per chat in list order, kept by the chat's id: a new list edits the rows in
+// place (see KeyedListModel).
+class ChatTileModel : public KeyedListModel<chat_folder::ChatTile> {
     Q_OBJECT
 
 public:
@@ -18,14 +19,10 @@ public:
         BusyRole,
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    using KeyedListModel::KeyedListModel;
 
-    void setTiles(std::vector<chat_folder::ChatTile> tiles);
+    void setTiles(std::vector<chat_folder::ChatTile> tiles) { setRows(std::move(tiles)); }
     bool anyBusy() const;
 
-    int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
-
-private:
-    std::vector<chat_folder::ChatTile> m_tiles;
 };

@@ -18,6 +18,7 @@
 #include "chat/ui/conversation_turns_model.h"
 #include "lan/ui/lan_theme.h"
 #include "persona/ui/emoji_pop_in.h"
+#include "widgets/app_notice_host.h"
 #include "widgets/chat_input_field.h"
 #include "widgets/glyph_icon.h"
 
@@ -126,7 +127,13 @@ ConversationView::ConversationView(Submit submit, QWidget* parent)
     row->addWidget(m_send, 0, Qt::AlignBottom);
     m_column->addWidget(inputRow);
 
+    m_field->setMaxLength(conversation_rules::kMaxMessageChars);
     connect(m_field, &ChatInputField::submitted, this, &ConversationView::submit);
+    connect(m_field, &PlainTextField::pasteRefused, this, [this](qsizetype length) {
+        showAppNotice(this, AppNotice{.text = conversation_rules::pasteRefusedNotice(length),
+                                      .duration = std::chrono::seconds(6),
+                                      .error = true});
+    });
     connect(m_list, &ConversationList::panelToggleRequested, this, &ConversationView::panelToggleRequested);
     connect(m_list, &ConversationList::panelFullViewRequested, this, &ConversationView::panelFullViewRequested);
     connect(m_list, &ConversationList::copyWholeReplyRequested, this, &ConversationView::copyWholeReplyRequested);
@@ -151,7 +158,15 @@ void ConversationView::setState(const AIChatState& state, bool plexClientConnect
     const ConversationInput input = conversation_rules::input(state, plexClientConnected);
     m_canSend = input.canSend;
     m_field->setPlaceholderText(input.hint);
+    // A focused field that is disabled hands the focus on down the chain (to the persona face, whose Space opens
+    // the picker); the view holds it meanwhile and gives it back when the field takes messages again.
+    if (!input.canSend && m_field->hasFocus()) {
+        setFocus(Qt::OtherFocusReason);
+    }
     m_field->setEnabled(input.canSend);
+    if (input.canSend && hasFocus()) {
+        m_field->setFocus(Qt::OtherFocusReason);
+    }
     m_send->setEnabled(input.canSend);
     syncPopIn(state);
 }

@@ -1,10 +1,13 @@
 #include <QClipboard>
+#include <QDateTime>
+#include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTextCursor>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -15,6 +18,8 @@
 #include "chat/ai_chat_navigation.h"
 #include "chat/ai_project_storage.h"
 #include "chat/ai_zarnik_thread_storage.h"
+#include "chat/chat_page_rules.h"
+#include "chat/conversation_rules.h"
 #include "chat/ui/ai_chat_page.h"
 #include "chat/ui/chat_bubble.h"
 #include "chat/ui/chat_folder_view.h"
@@ -32,6 +37,7 @@
 #include "support/temp_save_folder.h"
 #include "support/widget_shot.h"
 #include "widgets/chat_card_list.h"
+#include "widgets/chat_input_field.h"
 
 namespace ai_chat_page_test {
 
@@ -132,6 +138,130 @@ TEST_F(AIChatPageTest, AFolderViewBuiltWhenItFirstShowsListsTheOpenLibrarysChats
     host.resize(440, 800);
     settle();
     EXPECT_EQ(tilesOf(mainArea(*chat)), 1);
+}
+
+// A card pressed before a list read arrives and released after it opens its thread: the rows change in place.
+TEST_F(AIChatPageTest, ACardPressedWhileTheListsArriveOpensOnRelease) {
+    AIZarnikThreadStorage::saveThread("thread_1", "echo", "org/small", "Echo", KessalJson::array(), nullptr);
+    AIChatPage* chat = openPage(1280);
+    ASSERT_TRUE(waitFor([chat] { return chat->controller().state().threads.size() == 1; }));
+    settle();
+    ChatCardList* cards = nullptr;
+    for (ChatCardList* list : chat->findChildren<ChatCardList*>()) {
+        if (list->isVisible() && list->model()->rowCount() == 1) {
+            cards = list;
+        }
+    }
+    ASSERT_NE(cards, nullptr);
+    const QRect card = cards->visualRect(cards->model()->index(0, 0));
+    const QPoint at = cards->viewport()->mapTo(&host, QPoint(card.left() + 60, card.center().y()));
+    QTest::mousePress(host.windowHandle(), Qt::LeftButton, {}, at);
+
+    // A thread older than the pressed one joins the list below it.
+    AIZarnikThreadStorage::saveThread("thread_0", "spark", "org/small", "Spark", KessalJson::array(), nullptr);
+    QFile older(AIZarnikThreadStorage::threadFile("thread_0"));
+    ASSERT_TRUE(older.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(older.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    older.close();
+    chat->controller().refreshAll();
+    ASSERT_TRUE(waitFor([chat] { return chat->controller().state().threads.size() == 2; }));
+    settle();
+    ASSERT_EQ(cards->model()->index(0, 0).data(ChatCardModel::idRole).toString(), "thread_1");
+
+    QTest::mouseRelease(host.windowHandle(), Qt::LeftButton, {}, at);
+    EXPECT_TRUE(waitFor([chat] { return chat->controller().state().threadId() == QStringLiteral("thread_1"); }));
+}
+
+// A paste the message field cannot hold inserts nothing and says so at once; one it can hold shows whole. Ctrl+V
+// goes through the window into the page's own field.
+TEST_F(AIChatPageTest, APasteTooLongForAMessageIsRefusedWithANotice) {
+    AIChatPage* chat = openPage(1280);
+    ASSERT_EQ(standin::control(KessalJson{{"reply", {{"KessalAIChatGetStatusJSON", R"({"loaded": true})"}}}}.dump()),
+              0);
+    chat->controller().setStateForTesting([](AIChatState& state) {
+        state.open =
+            chat_session::LibraryChat{"library_1", "chat_1", "HuggingFaceTB/SmolLM2-135M-Instruct", std::nullopt};
+    });
+    chat->controller().pollTick();
+    settle();
+    auto* view = chat->findChild<ConversationView*>();
+    ASSERT_NE(view, nullptr);
+    ChatInputField* field = view->field();
+    ASSERT_TRUE(field->isEnabled());
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    field->setFocus();
+    const qsizetype most = conversation_rules::kMaxMessageChars;
+    struct Case {
+        const char* name;
+        QString before;
+        bool selectAll;
+        qsizetype pasted;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"as long as a message holds", QString(), false, most, true},
+        {"one unit more", QString(), false, most + 1, false},
+        {"beside what is typed", QStringLiteral("hi "), false, most - 2, false},
+        {"over a selection it replaces", QStringLiteral("hi "), true, most, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.controller().dismiss();
+        field->setPlainText(c.before);
+        field->moveCursor(QTextCursor::End);
+        if (c.selectAll) {
+            field->selectAll();
+        }
+        const QString text(c.pasted, QLatin1Char('a'));
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(host.windowHandle(), Qt::Key_V, Qt::ControlModifier);
+        if (c.taken) {
+            EXPECT_EQ(field->toPlainText().size(), (c.selectAll ? 0 : c.before.size()) + c.pasted);
+            EXPECT_EQ(notice(), QString());
+        } else {
+            EXPECT_EQ(field->toPlainText(), c.before);
+            const qsizetype wanted = c.before.size() + c.pasted;
+            EXPECT_EQ(notice(), conversation_rules::pasteRefusedNotice(wanted));
+            EXPECT_TRUE(noticeIsError());
+        }
+    }
+    EXPECT_EQ(conversation_rules::pasteRefusedNotice(5'242'880),
+              "Too long to paste: the message would hold 5,242,880 characters, and a message holds at most 32,768.");
+    QGuiApplication::clipboard()->clear();
+}
+
+// A buddy's thread is made without a model: tapped, it says why it does not open, in either layout.
+TEST_F(AIChatPageTest, AThreadWithoutAModelSaysWhyItDoesNotOpen) {
+    for (const int width : {1280, 440}) {
+        SCOPED_TRACE(width);
+        AIZarnikThreadStorage::saveThread("buddy_7", "spark", std::nullopt, "Pip · Spark", KessalJson::array(), nullptr,
+                                          {});
+        AIChatPage* chat = openPage(width);
+        ASSERT_TRUE(waitFor([chat] { return chat->controller().state().threads.size() == 1; }));
+        settle();
+        ChatCardList* cards = nullptr;
+        for (ChatCardList* list : chat->findChildren<ChatCardList*>()) {
+            if (list->isVisible() && list->model()->rowCount() == 1) {
+                cards = list;
+            }
+        }
+        ASSERT_NE(cards, nullptr);
+        const QRect card = cards->visualRect(cards->model()->index(0, 0));
+        QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, QPoint(card.left() + 60, card.center().y()));
+        ASSERT_TRUE(waitFor([this] { return !notice().isEmpty(); }));
+        EXPECT_EQ(notice(), chat_page::threadWithoutModel());
+        EXPECT_TRUE(noticeIsError());
+        if (width == 1280) {
+            auto* hint = qobject_cast<QLabel*>(mainArea(*chat));
+            ASSERT_NE(hint, nullptr);
+            EXPECT_EQ(hint->text(), chat_page::threadWithoutModel());
+        }
+        saveWidgetShot(host, QStringLiteral("chat_thread_without_model_%1").arg(width));
+        host.controller().dismiss();
+        popToHome();
+        settle();
+    }
 }
 
 TEST_F(AIChatPageTest, BackAtHomeClosesThePage) {

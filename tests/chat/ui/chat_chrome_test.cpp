@@ -1,10 +1,15 @@
 #include "chat/ui/chat_chrome.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +20,7 @@
 #include "models/ui/inference_backend_segmented.h"
 #include "support/widget_shot.h"
 #include "widgets/elided_label.h"
+#include "widgets/sideways_strip.h"
 
 namespace chat_chrome_test {
 
@@ -141,21 +147,88 @@ TEST_F(ChatChromeTest, EveryChipShowsWholeInsideANarrowHeader) {
     metrics = kessal_json::parse(R"({"prefill_tps": 812.44, "decode_tps": 41.2, "turns_dropped": 3, "total_tps": 96.5,
         "ram_mb": 2048.2, "vram_mb": 1536.9, "prefill_tokens": 18231,
         "reply_tokens_requested": 512, "reply_tokens_budget": 384})");
-    for (const int width : {360, 640}) {
-        SCOPED_TRACE(width);
-        ChatChrome chrome(content("{}", true));
-        chrome.resize(width, chrome.heightForWidth(width));
-        chrome.show();
-        QApplication::processEvents();
-        ASSERT_EQ(chrome.statsRow()->chips().size(), 11u);
-        for (ChatStatChipView* chip : chrome.statsRow()->chips()) {
-            SCOPED_TRACE(chip->text().toStdString());
-            EXPECT_TRUE(chrome.rect().contains(QRect(chip->mapTo(&chrome, QPoint(0, 0)), chip->size())));
-            EXPECT_GE(chip->width(), chip->sizeHint().width());
-            EXPECT_EQ(chip->visibleRegion().boundingRect(), chip->rect()) << "nothing covers or clips it";
+    // Compact: one line 30 px high, each chip whole once the line is scrolled to it. Wide: wrapped, all in view.
+    for (const bool compact : {true, false}) {
+        for (const int width : {360, 640}) {
+            SCOPED_TRACE(testing::Message() << width << (compact ? " compact" : " wrapped"));
+            ChatChrome chrome(content("{}", compact));
+            chrome.resize(width, chrome.heightForWidth(width));
+            chrome.show();
+            QApplication::processEvents();
+            ASSERT_EQ(chrome.statsRow()->chips().size(), 11u);
+            SidewaysStrip* strip = chrome.statsRow()->strip();
+            ASSERT_EQ(strip != nullptr, compact);
+            if (compact) {
+                EXPECT_EQ(chrome.statsRow()->height(), 30);
+            }
+            for (ChatStatChipView* chip : chrome.statsRow()->chips()) {
+                SCOPED_TRACE(chip->text().toStdString());
+                if (compact) {
+                    EXPECT_EQ(chip->y(), chrome.statsRow()->chips().front()->y()) << "one line";
+                    strip->ensureWidgetVisible(chip, 0, 0);
+                    QApplication::processEvents();
+                }
+                EXPECT_TRUE(chrome.rect().contains(QRect(chip->mapTo(&chrome, QPoint(0, 0)), chip->size())));
+                EXPECT_GE(chip->width(), chip->sizeHint().width());
+                EXPECT_EQ(chip->visibleRegion().boundingRect(), chip->rect()) << "nothing covers or clips it";
+            }
+            if (compact) {
+                strip->horizontalScrollBar()->setValue(0);
+            }
+            saveWidgetShot(chrome, QStringLiteral("chat_chrome_%1_%2").arg(compact ? "compact" : "wrapped").arg(width));
         }
-        saveWidgetShot(chrome, QStringLiteral("chat_chrome_compact_%1").arg(width));
     }
+}
+
+// The compact line reaches its far end with a vertical wheel and with a drag through the window; a drag that
+// starts on a chip does not tap it, a press and release in place does.
+TEST_F(ChatChromeTest, TheCompactLineScrollsSidewaysWithTheWheelAndADrag) {
+    metrics = kessal_json::parse(R"({"prefill_tps": 812.44, "decode_tps": 41.2, "turns_dropped": 3, "total_tps": 96.5,
+        "ram_mb": 2048.2, "vram_mb": 1536.9, "prefill_tokens": 18231})");
+    ChatChrome chrome(content("{}", true));
+    chrome.resize(360, chrome.heightForWidth(360));
+    chrome.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chrome));
+    SidewaysStrip* strip = chrome.statsRow()->strip();
+    ASSERT_NE(strip, nullptr);
+    QScrollBar* bar = strip->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the chips are wider than the header";
+    QSignalSpy taps(&chrome, &ChatChrome::chipTapped);
+
+    ChatStatChipView* reply = chipNamed(chrome, "Reply");
+    ASSERT_NE(reply, nullptr);
+    // A wheel over a chip reaches the strip's viewport (a synthesized wheel event does not travel up by itself).
+    QWidget* viewport = strip->viewport();
+    const QPoint inside = viewport->rect().center();
+    QWheelEvent down(inside, viewport->mapToGlobal(inside), {}, {0, -120}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(viewport, &down);
+    EXPECT_GT(bar->value(), 0) << "the wheel turned down goes on";
+    const int wheeled = bar->value();
+    QWheelEvent up(inside, viewport->mapToGlobal(inside), {}, {0, 120}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(viewport, &up);
+    EXPECT_LT(bar->value(), wheeled);
+
+    bar->setValue(0);
+    QApplication::processEvents();
+    QWindow* window = chrome.windowHandle();
+    const QPoint start = reply->mapTo(&chrome, reply->rect().center());
+    QTest::mousePress(window, Qt::LeftButton, {}, start);
+    for (int step = 1; step <= 10; ++step) {
+        QTest::mouseMove(window, start - QPoint(30 * step, 0));
+    }
+    QTest::mouseRelease(window, Qt::LeftButton, {}, start - QPoint(300, 0));
+    EXPECT_EQ(bar->value(), std::min(300, bar->maximum())) << "the line follows the drag";
+    EXPECT_EQ(taps.count(), 0) << "a drag taps nothing";
+
+    bar->setValue(bar->maximum());
+    QApplication::processEvents();
+    ChatStatChipView* last = chrome.statsRow()->chips().back();
+    EXPECT_EQ(last->visibleRegion().boundingRect(), last->rect()) << "the last chip is reached whole";
+    bar->setValue(0);
+    QApplication::processEvents();
+    QTest::mouseClick(window, Qt::LeftButton, {}, reply->mapTo(&chrome, reply->rect().center()));
+    ASSERT_EQ(taps.count(), 1);
+    EXPECT_EQ(taps.at(0).at(0).value<ChatChipAction>(), ChatChipAction::replyLimit);
 }
 
 }  // namespace chat_chrome_test

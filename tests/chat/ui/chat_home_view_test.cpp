@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <vector>
+
 #include <QAbstractItemView>
 #include <QLabel>
 #include <QListView>
@@ -115,10 +118,59 @@ TEST_F(ChatHomeViewTest, NewStateOfTheSameCardsRepaintsOnlyTheRowsThatChanged) {
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed.at(0).at(0).value<QModelIndex>().row(), 1);
 
+    QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
     state.threads.pop_back();
     view.setState(state);
-    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(reset.count(), 0);
+    ASSERT_EQ(removed.count(), 1);
+    EXPECT_EQ(removed.at(0).at(1).toInt(), 1);
     EXPECT_EQ(model->rowCount(), 1);
+}
+
+// Each card a view holds (the pressed one, the hovered one) stays on its card whatever a new list does around it.
+TEST_F(ChatHomeViewTest, ANewListKeepsEveryCardOnItsRow) {
+    struct Case {
+        std::vector<const char*> before;
+        std::vector<const char*> after;
+    };
+    const std::vector<Case> cases = {
+        {{}, {"a", "b"}},
+        {{"b"}, {"a", "b", "c"}},
+        {{"a", "b", "c", "d"}, {"b", "d"}},
+        {{"a", "b", "c"}, {"c", "a", "b"}},
+        {{"a", "b", "c"}, {"x", "c", "y", "a"}},
+        {{"a", "b"}, {}},
+    };
+    for (const Case& test : cases) {
+        ChatCardModel model;
+        const auto cardsOf = [](const std::vector<const char*>& ids) {
+            std::vector<ChatCard> cards;
+            for (const char* id : ids) {
+                cards.push_back({id, QString(id).toUpper(), QString(), true});
+            }
+            return cards;
+        };
+        model.setCards(cardsOf(test.before));
+        std::vector<QPersistentModelIndex> held;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            held.emplace_back(model.index(row));
+        }
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        model.setCards(cardsOf(test.after));
+        EXPECT_EQ(reset.count(), 0);
+        ASSERT_EQ(model.rowCount(), static_cast<int>(test.after.size()));
+        for (int row = 0; row < model.rowCount(); ++row) {
+            EXPECT_EQ(model.index(row).data(ChatCardModel::idRole).toString(), test.after[row]);
+        }
+        for (std::size_t i = 0; i < held.size(); ++i) {
+            const QString id = test.before[i];
+            const bool kept = std::find(test.after.begin(), test.after.end(), id) != test.after.end();
+            EXPECT_EQ(held[i].isValid(), kept) << id.toStdString();
+            if (kept) {
+                EXPECT_EQ(held[i].data(ChatCardModel::idRole).toString(), id);
+            }
+        }
+    }
 }
 
 TEST_F(ChatHomeViewTest, EmptyListsSayWhatToTapAndTheButtonsAsk) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
@@ -19,6 +20,7 @@
 #include "chat/ui/chat_chrome.h"
 #include "chat/ui/chat_stat_chip.h"
 #include "chat/ui/chat_stats_row.h"
+#include "chat/ui/conversation_view.h"
 #include "chat/ui/library_chunks_sheet.h"
 #include "chat/ui/rag_chunks_sheet.h"
 #include "engine/json_member.h"
@@ -30,6 +32,7 @@
 #include "support/standin_control.h"
 #include "support/standin_models.h"
 #include "support/temp_save_folder.h"
+#include "widgets/chat_input_field.h"
 
 namespace chat_page_chrome_test {
 
@@ -184,6 +187,43 @@ TEST_F(ChatPageChromeTest, WithThePollRunningTheFaceABackendButtonAndTheReplyChi
         }
         EXPECT_EQ(chrome(*chat), band) << "the band is the one built for the chat";
     }
+}
+
+// Enter sends; the field is disabled while the reply runs, yet the next keys typed after it land in the field, not
+// on the header's persona face.
+TEST_F(ChatPageChromeTest, AfterASendTheInputKeepsTheFocus) {
+    ASSERT_NO_FATAL_FAILURE(standin::installEntityModel(kModel));
+    AIChatPage* chat = openPage();
+    ASSERT_EQ(standin::control(R"({"clock": "manual"})"), 0);
+    ASSERT_NO_FATAL_FAILURE(openThread(*chat, KessalJson::array()));
+    ASSERT_EQ(standin::control(R"({"advance_ms": 60000})"), 0);
+    ASSERT_EQ(standin::control(R"({"clock": "real"})"), 0);
+    ASSERT_TRUE(waitFor([chat] { return modelReady(*chat); }));
+    settle();
+    auto* view = chat->findChild<ConversationView*>();
+    ASSERT_NE(view, nullptr);
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    view->field()->setFocus();
+    ASSERT_TRUE(waitFor([view] { return view->field()->isEnabled() && view->field()->hasFocus(); }));
+    QTest::keyClicks(view->field(), "hello there");
+    QTest::keyClick(host.windowHandle(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([chat] { return chat->controller().state().replyRunning(); }));
+    settle();
+    EXPECT_FALSE(view->field()->isEnabled());
+    ASSERT_TRUE(waitFor([chat] {
+        const AIChatState& state = chat->controller().state();
+        return !state.replyRunning() && state.turns.size() == 1 && !state.turns[0].value("assistant", "").empty();
+    }));
+    settle();
+    ASSERT_TRUE(waitFor([view] { return view->field()->isEnabled(); }));
+    EXPECT_EQ(QApplication::focusWidget(), view->field());
+    const int depth = navigator->depth();
+    QTest::keyClick(host.windowHandle(), Qt::Key_Space);
+    QTest::keyClick(host.windowHandle(), Qt::Key_A);
+    settle();
+    EXPECT_EQ(view->field()->toPlainText(), " a");
+    EXPECT_EQ(navigator->depth(), depth) << "no picker opened";
 }
 
 TEST_F(ChatPageChromeTest, InALibraryChatTheIndexedAndRetrievedChipsOpenTheirSheets) {
