@@ -1,75 +1,64 @@
 #include "engine/kessal_boot_worker.h"
 
-#include <atomic>
 #include <exception>
+#include <stdexcept>
 #include <thread>
 #include <utility>
 
-#include <QCoreApplication>
 #include <QPointer>
 #include <QPromise>
 #include <QTimer>
 
 #include "engine/kessal_engine.h"
+#include "engine/kessal_ui_handoff.h"
 #include "engine/kessal_workers.h"
 
 namespace kessal_boot_worker {
 namespace {
 
-// The promise that the worker and the time-out race to settle; whichever comes first wins. The side that wins
-// also ends the time-out timer, on the UI thread.
-class Outcome {
+// The promise the callers' future belongs to, on the UI thread: the worker's posted result and the time-out race
+// to settle it there, and whichever comes first wins. It goes once settled, its timer with it, so a later result
+// finds it gone and is dropped.
+class Outcome : public QObject {
 public:
-    Outcome() { m_promise.start(); }
+    explicit Outcome(QObject* home) : QObject(home) { m_promise.start(); }
 
     QFuture<int> future() { return m_promise.future(); }
 
-    // UI thread, before the worker starts. Deleted on the UI thread once the outcome is settled.
-    void setTimer(QTimer* timer) { m_timer = timer; }
+    void armTimeOut(int limitMs) {
+        auto* timer = new QTimer(this);
+        timer->setSingleShot(true);
+        connect(timer, &QTimer::timeout, this, [this] { settle(KessalEngine::kBootTimedOut); });
+        timer->start(limitMs);
+    }
 
     void settle(int status) {
-        if (!m_settled.exchange(true)) {
+        if (!m_settled) {
             m_promise.addResult(status);
-            m_promise.finish();
-            dropTimer();
+            end();
         }
     }
 
     void fail(std::exception_ptr error) {
-        if (!m_settled.exchange(true)) {
+        if (!m_settled) {
             m_promise.setException(std::move(error));
-            m_promise.finish();
-            dropTimer();
+            end();
         }
     }
 
 private:
-    // On the winning side's thread; the guard is followed only on the UI thread.
-    void dropTimer() {
-        // Without the application object its children, the timer among them, are gone already.
-        QObject* const ui = QCoreApplication::instance();
-        if (m_timer.isNull() || ui == nullptr) {
-            return;
-        }
-        QMetaObject::invokeMethod(
-            ui, [timer = m_timer] { delete timer.data(); }, Qt::QueuedConnection);
+    void end() {
+        m_settled = true;
+        m_promise.finish();
+        deleteLater();
     }
 
     QPromise<int> m_promise;
-    std::atomic<bool> m_settled = false;
-    QPointer<QTimer> m_timer;
+    bool m_settled = false;
 };
 
-void armTimeOut(const std::shared_ptr<Outcome>& outcome, int limitMs) {
-    auto* timer = new QTimer(QCoreApplication::instance());
-    timer->setSingleShot(true);
-    QObject::connect(timer, &QTimer::timeout, timer, [outcome] { outcome->settle(KessalEngine::kBootTimedOut); });
-    outcome->setTimer(timer);
-    timer->start(limitMs);
-}
-
 void workerMain(std::shared_ptr<const KessalLibrary> library, std::uint64_t handle, OnAbandon onAbandon, Work work,
-                std::shared_ptr<Outcome> outcome) {
+                QPointer<Outcome> outcome) {
     std::shared_ptr<KessalEngine> engine;
     std::exception_ptr error;
     int status = 0;
@@ -93,28 +82,40 @@ void workerMain(std::shared_ptr<const KessalLibrary> library, std::uint64_t hand
         }
     }
     kessal_workers::leave(handle);
-    if (error) {
-        outcome->fail(std::move(error));
-    } else {
-        outcome->settle(status);
-    }
+    // The outcome is only followed on the UI thread, after the waiters for the leave were told.
+    kessal_ui_handoff::post([outcome = std::move(outcome), status, error = std::move(error)] {
+        if (outcome.isNull()) {
+            return;
+        }
+        if (error) {
+            outcome->fail(error);
+        } else {
+            outcome->settle(status);
+        }
+    });
 }
 
 }  // namespace
 
 QFuture<int> run(std::shared_ptr<const KessalLibrary> library, std::uint64_t handle, int limitMs, OnAbandon onAbandon,
                  Work work) {
+    QObject* const home = kessal_ui_handoff::home();
+    if (home == nullptr) {
+        return QtFuture::makeExceptionalFuture<int>(
+            std::make_exception_ptr(std::logic_error("engine workers need the application object")));
+    }
     if (!kessal_workers::enter(handle)) {
         return QtFuture::makeReadyFuture(int{KessalEngine::kBootTimedOut});
     }
-    auto outcome = std::make_shared<Outcome>();
+    auto* outcome = new Outcome(home);
     QFuture<int> future = outcome->future();
     if (limitMs > kNoLimit) {
-        armTimeOut(outcome, limitMs);
+        outcome->armTimeOut(limitMs);
     }
     try {
         // Detached: a worker hung in the engine must not hold up the process at exit.
-        std::thread(workerMain, std::move(library), handle, onAbandon, std::move(work), outcome).detach();
+        std::thread(workerMain, std::move(library), handle, onAbandon, std::move(work), QPointer<Outcome>(outcome))
+            .detach();
     } catch (...) {
         kessal_workers::leave(handle);
         outcome->fail(std::current_exception());

@@ -25,11 +25,12 @@ enum class OnAbandon {
 // No time limit: the future waits for the worker however long it takes.
 inline constexpr int kNoLimit = 0;
 
-// Must be called on the UI thread (the application object's thread). Registers a worker inside the handle,
-// runs work on it and resolves on the UI thread with work's status, with an exception work raised, or with
-// KessalEngine::kBootTimedOut when limitMs passes first (the late result is then dropped). Refused at once with
-// kBootTimedOut, without a native call, while another worker is inside the handle. The worker leaves the
-// registry before the future resolves, so a follow-up boot or release is never refused by this worker.
+// Must be called on the UI thread (the application object's thread). Registers a worker inside the handle and
+// runs work on it. The worker posts what work returned or raised to the UI thread (kessal_ui_handoff), and the
+// future is completed there with that status or exception, or with KessalEngine::kBootTimedOut when limitMs
+// passes first (the late result is then dropped). Refused at once with kBootTimedOut, without a native call, while
+// another worker is inside the handle. The worker leaves the registry before the future resolves, so a follow-up
+// boot or release is never refused by this worker.
 QFuture<int> run(std::shared_ptr<const KessalLibrary> library, std::uint64_t handle, int limitMs, OnAbandon onAbandon,
                  Work work);
 

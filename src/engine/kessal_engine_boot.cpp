@@ -13,7 +13,6 @@
 
 #include "engine/kessal_boot_worker.h"
 #include "engine/kessal_workers.h"
-#include "engine/when_finished.h"
 
 namespace {
 
@@ -166,16 +165,17 @@ QFuture<KessalGpuRelease> KessalEngine::releaseGpu() {
             return QtFuture::makeReadyFuture(KessalGpuRelease::released);
         }
         pointerUp();
-        // The pause lets a boot on another engine that follows the release start after the GPU settled.
-        return thenOnUiThread(shutdownAsync(),
-                              [](KessalGpuRelease shutdown) {
-                                  if (shutdown == KessalGpuRelease::refused) {
-                                      return QtFuture::makeReadyFuture(shutdown);
-                                  }
-                                  return settleFor(kGpuReleaseSettleMs).then(QtFuture::Launch::Sync, [shutdown] {
-                                      return shutdown;
-                                  });
-                              })
+        // The pause lets a boot on another engine that follows the release start after the GPU settled. The
+        // shutdown's future is completed on the UI thread, so the continuation is attached and run there.
+        return shutdownAsync()
+            .then(
+                QtFuture::Launch::Sync,
+                [](KessalGpuRelease shutdown) {
+                    if (shutdown == KessalGpuRelease::refused) {
+                        return QtFuture::makeReadyFuture(shutdown);
+                    }
+                    return settleFor(kGpuReleaseSettleMs).then(QtFuture::Launch::Sync, [shutdown] { return shutdown; });
+                })
             .unwrap();
     } catch (...) {
         return failedWith<KessalGpuRelease>(std::current_exception());
@@ -192,21 +192,20 @@ QFuture<KessalGpuRelease> KessalEngine::shutdownAsync() {
         }
         constexpr int kShutDown = 0;
         auto self = shared_from_this();
-        return thenOnUiThread(kessal_boot_worker::run(m_library, m_handle, kessal_boot_worker::kNoLimit,
-                                                      kessal_boot_worker::OnAbandon::AlreadyDown,
-                                                      [](KessalEngine& engine) {
-                                                          engine.shutdown();
-                                                          return kShutDown;
-                                                      }),
-                              [self](int status) {
-                                  // Anything else is the refusal while another worker is inside: that worker keeps the
-                                  // handle.
-                                  if (status != kShutDown) {
-                                      return KessalGpuRelease::refused;
-                                  }
-                                  self->m_handle = 0;
-                                  return KessalGpuRelease::released;
-                              });
+        return kessal_boot_worker::run(m_library, m_handle, kessal_boot_worker::kNoLimit,
+                                       kessal_boot_worker::OnAbandon::AlreadyDown,
+                                       [](KessalEngine& engine) {
+                                           engine.shutdown();
+                                           return kShutDown;
+                                       })
+            .then(QtFuture::Launch::Sync, [self](int status) {
+                // Anything else is the refusal while another worker is inside: that worker keeps the handle.
+                if (status != kShutDown) {
+                    return KessalGpuRelease::refused;
+                }
+                self->m_handle = 0;
+                return KessalGpuRelease::released;
+            });
     } catch (...) {
         return failedWith<KessalGpuRelease>(std::current_exception());
     }

@@ -8,6 +8,8 @@
 
 #include <QPromise>
 
+#include "engine/kessal_ui_handoff.h"
+
 namespace kessal_workers {
 namespace {
 
@@ -61,9 +63,13 @@ bool leave(std::uint64_t handle) {
         left = std::move(it->second);
         r.inside.erase(it);
     }
-    // Outside the lock: a waiter's continuation may ask the registry again.
-    for (const Waiter& waiter : left.waiters) {
-        waiter->finish();
+    // Finished on the UI thread, where their continuations were attached, so the two never race.
+    if (!left.waiters.empty()) {
+        kessal_ui_handoff::post([waiters = std::move(left.waiters)] {
+            for (const Waiter& waiter : waiters) {
+                waiter->finish();
+            }
+        });
     }
     return left.abandoned && !left.finishing;
 }
@@ -86,6 +92,7 @@ bool abandon(std::uint64_t handle) {
 }
 
 QFuture<void> whenLeft(std::uint64_t handle) {
+    kessal_ui_handoff::home();
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
     const auto it = r.inside.find(handle);

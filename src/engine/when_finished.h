@@ -1,65 +1,22 @@
 #pragma once
 
-#include <exception>
-#include <memory>
-#include <type_traits>
 #include <utility>
 
-#include <QCoreApplication>
 #include <QFuture>
-#include <QPointer>
-#include <QPromise>
+#include <QFutureWatcher>
+#include <QObject>
 
-// Calls `work` with the finished future on the UI thread, unless `context` was destroyed meanwhile. Use it instead
-// of QFuture::then(context, …), which asserts in Qt 6.4 when the context goes away before the future finishes.
-// `work` takes the QFuture<T> itself, so it can read the result or catch what the future threw.
+// Calls `work` with the finished future on the UI thread, unless `context` (an object on the UI thread) was
+// destroyed meanwhile. `work` takes the QFuture<T> itself, so it can read the result or catch what the future threw.
+// A watcher, a child of `context`, is told of the end, so the future may be finished on any thread. Not
+// QFuture::then: in Qt 6.4 a continuation attached on the UI thread races the thread that finishes the future
+// (a crash inside the continuation), and then(context, …) asserts when the context goes away first.
 template <typename T, typename Work>
 void whenFinished(QFuture<T> future, QObject* context, Work work) {
-    future.then(QtFuture::Launch::Sync,
-                [guard = QPointer<QObject>(context), work = std::move(work)](QFuture<T> done) mutable {
-                    QMetaObject::invokeMethod(
-                        QCoreApplication::instance(),
-                        [guard, work = std::move(work), done]() mutable {
-                            if (guard) {
-                                work(done);
-                            }
-                        },
-                        Qt::QueuedConnection);
-                });
-}
-
-// The future of `work(result)`, run on the UI thread once `future` has its result: QFuture::then(qApp, work)
-// without its assertion when the application is gone first (a work still queued then is cancelled). A failure of
-// `future` or of `work` ends the returned future with that exception; a cancelled `future` cancels it.
-template <typename T, typename Work>
-auto thenOnUiThread(QFuture<T> future, Work work) -> QFuture<std::invoke_result_t<Work&, T>> {
-    using Result = std::invoke_result_t<Work&, T>;
-    auto promise = std::make_shared<QPromise<Result>>();
-    promise->start();
-    QFuture<Result> next = promise->future();
-    future.then(QtFuture::Launch::Sync, [promise, work = std::move(work)](QFuture<T> done) mutable {
-        QCoreApplication* app = QCoreApplication::instance();
-        if (app == nullptr) {
-            promise->future().cancel();
-            promise->finish();
-            return;
-        }
-        QMetaObject::invokeMethod(
-            app,
-            [promise, work = std::move(work), done]() mutable {
-                try {
-                    done.waitForFinished();
-                    if (done.isCanceled() || done.resultCount() == 0) {
-                        promise->future().cancel();
-                    } else {
-                        promise->addResult(work(done.result()));
-                    }
-                } catch (...) {
-                    promise->setException(std::current_exception());
-                }
-                promise->finish();
-            },
-            Qt::QueuedConnection);
+    auto* watcher = new QFutureWatcher<T>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, work = std::move(work)]() mutable {
+        watcher->deleteLater();
+        work(watcher->future());
     });
-    return next;
+    watcher->setFuture(std::move(future));
 }

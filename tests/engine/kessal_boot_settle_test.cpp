@@ -32,9 +32,9 @@ bool settles(const QFuture<T>& future) {
     return QTest::qWaitFor([&] { return future.isFinished(); }, kWaitMs);
 }
 
-// The time-out timers boots park on the application object.
+// The timers under the application object, the boots' time-out timers among them.
 qsizetype applicationTimers() {
-    return QCoreApplication::instance()->findChildren<QTimer*>(Qt::FindDirectChildrenOnly).size();
+    return QCoreApplication::instance()->findChildren<QTimer*>().size();
 }
 
 // The boot's native steps: init, then the multiverse load.

@@ -11,9 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFuture>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -466,6 +468,53 @@ TEST_F(KessalBootTest, AMissingExportInTheWorkerReachesTheAwaitingCaller) {
     EXPECT_THROW(static_cast<void>(boot.result()), KessalLookupError);
     EXPECT_FALSE(kessal_workers::busy(handle));
 }
+
+// Each future of a worker is completed on the UI thread, from the result the worker posts there: a continuation
+// without a context, attached while the worker is still inside, runs on the UI thread and never on the worker.
+struct HandBackCase {
+    const char* name;
+    std::int32_t initState;
+    const char* heldIn;
+    std::function<QFuture<void>(KessalEngine& engine, QThread*& ranOn)> start;
+    friend void PrintTo(const HandBackCase& c, std::ostream* out) { *out << c.name; }
+};
+
+template <typename T>
+QFuture<void> noteThread(QFuture<T> future, QThread*& ranOn) {
+    return future.then(QtFuture::Launch::Sync, [&ranOn](const QFuture<T>&) { ranOn = QThread::currentThread(); });
+}
+
+class KessalBootHandBackTest : public KessalBootTest, public testing::WithParamInterface<HandBackCase> {};
+
+TEST_P(KessalBootHandBackTest, TheFutureIsCompletedOnTheUiThread) {
+    const HandBackCase& c = GetParam();
+    fake.setInitState(c.initState);
+    fake.holdIn(c.heldIn);
+    const auto held = engine();
+    QThread* ranOn = nullptr;
+    const QFuture<void> told = c.start(*held, ranOn);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return fake.holding(); }));
+    fake.release();
+    ASSERT_TRUE(settles(told));
+    EXPECT_EQ(ranOn, QCoreApplication::instance()->thread());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Workers, KessalBootHandBackTest,
+    testing::Values(HandBackCase{"Boot", 0, "KessalLoadMorviFeed",
+                                 [](KessalEngine& e, QThread*& on) {
+                                     return noteThread(e.bootMorviFeedAsync(64, 64, 1.0), on);
+                                 }},
+                    HandBackCase{"Shutdown", 1, "KessalShutdown",
+                                 [](KessalEngine& e, QThread*& on) { return noteThread(e.shutdownAsync(), on); }},
+                    HandBackCase{"GpuRelease", 1, "KessalShutdown",
+                                 [](KessalEngine& e, QThread*& on) { return noteThread(e.releaseGpu(), on); }},
+                    HandBackCase{"WorkerLeft", 0, "KessalLoadScene",
+                                 [](KessalEngine& e, QThread*& on) {
+                                     static_cast<void>(e.bootSceneAsync(64, 64, "/scenes", 0, 1.0));
+                                     return noteThread(kessal_workers::whenLeft(e.handle()), on);
+                                 }}),
+    [](const testing::TestParamInfo<HandBackCase>& info) { return std::string(info.param.name); });
 
 // ---- GPU release and shutdown ----
 

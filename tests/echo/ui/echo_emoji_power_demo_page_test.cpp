@@ -359,6 +359,47 @@ TEST_F(EchoPowerLabRoundTripTest, FromTheCodexPageTheLabRunsOnTheWorldsEngineAnd
     EXPECT_EQ(echo_party_codex::pollOf(*engine).loadout, before.loadout);
 }
 
+// Opened from the codex and left again and again, at once, while its boot worker is inside the engine and once it
+// runs: each time the world is loaded again in place on the same engine, which goes on running.
+TEST_F(EchoPowerLabRoundTripTest, OpenedAndLeftAgainAndAgainItHandsTheWorldBackEachTime) {
+    ASSERT_EQ(engine->init(800, 312, 1.0), 0);
+    ASSERT_EQ(engine->loadMultiverse(), 0);
+    openEchoCodexPage(
+        home, engine, [] {}, echo_party_codex::pollOf(*engine));
+    auto* codexPage = top<EchoCodexPage>();
+    ASSERT_NE(codexPage, nullptr);
+    auto* powersTab = codexPage->findChild<EchoCodexEmojiPowersTab*>();
+    ASSERT_NE(powersTab, nullptr);
+    enum class Stay { atOnce, whileBooting, running };
+    constexpr int kCycles = 5;
+    for (const Stay stay : {Stay::atOnce, Stay::whileBooting, Stay::running}) {
+        for (int cycle = 1; cycle <= kCycles; ++cycle) {
+            SCOPED_TRACE("stay " + std::to_string(static_cast<int>(stay)) + ", cycle " + std::to_string(cycle));
+            const int resizes = standin::callCount("KessalResize");
+            const int refreshes = standin::callCount("KessalMultiverseRefreshBackground");
+            emit powersTab->powerDemoRequested(labPower(), echo_party_codex::kAnchor);
+            auto* lab = top<EchoEmojiPowerDemoPage>();
+            ASSERT_NE(lab, nullptr);
+            if (stay == Stay::whileBooting) {
+                ASSERT_TRUE(QTest::qWaitFor([&] { return standin::callCount("KessalResize") > resizes; }, kLabWaitMs));
+            } else if (stay == Stay::running) {
+                ASSERT_TRUE(QTest::qWaitFor([&] { return lab->phase() == EchoPowerLabPhase::ready; }, kLabWaitMs));
+                const int frames = standin::callCount("KessalReadFrame");
+                ASSERT_TRUE(
+                    QTest::qWaitFor([&] { return standin::callCount("KessalReadFrame") > frames + 3; }, kLabWaitMs));
+            }
+            ASSERT_TRUE(closeRoute(lab));
+            settle();
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return standin::callCount("KessalMultiverseRefreshBackground") > refreshes; }, kLabWaitMs));
+            ASSERT_EQ(top<EchoCodexPage>(), codexPage);
+        }
+    }
+    EXPECT_EQ(engine->sceneIndex(), -3);
+    EXPECT_TRUE(engine->isGpuRunning());
+    EXPECT_EQ(standin::callCount("KessalShutdown"), 0);
+}
+
 }  // namespace
 
 namespace {

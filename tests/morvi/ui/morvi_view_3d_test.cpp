@@ -244,4 +244,29 @@ TEST_F(MorviView3DTest, ClosedDuringItsBootTheEngineGoesOnlyAfterTheBootReturned
     }
 }
 
+// Opened and left again and again, at once, while its boot worker is inside the engine and once it shows frames:
+// each time its engine is shut down and destroyed after its workers left, and no two engines held the GPU.
+TEST_F(MorviView3DTest, OpenedAndLeftAgainAndAgainItsEngineGoesEachTime) {
+    enum class Stay { atOnce, whileBooting, running };
+    constexpr int kCycles = 5;
+    for (const Stay stay : {Stay::atOnce, Stay::whileBooting, Stay::running}) {
+        for (int cycle = 1; cycle <= kCycles; ++cycle) {
+            SCOPED_TRACE("stay " + std::to_string(static_cast<int>(stay)) + ", cycle " + std::to_string(cycle));
+            const int inits = standin::callCount("KessalInit");
+            MorviView3D& view = openView();
+            if (stay == Stay::whileBooting) {
+                ASSERT_TRUE(QTest::qWaitFor([&] { return standin::callCount("KessalInit") > inits; }, kViewWaitMs));
+            } else if (stay == Stay::running) {
+                waitFor(view, MorviView3DPhase::ready);
+                const int frames = standin::callCount("KessalReadFrame");
+                ASSERT_TRUE(
+                    QTest::qWaitFor([&] { return standin::callCount("KessalReadFrame") > frames + 3; }, kViewWaitMs));
+            }
+            close(view);
+            ASSERT_TRUE(QTest::qWaitFor([] { return standin::stats()["running_handles"].empty(); }, kViewWaitMs));
+        }
+    }
+    EXPECT_EQ(standin::stats()["gpu_conflicts"], 0);
+}
+
 }  // namespace
