@@ -11,15 +11,15 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 #include "app/audio_store.h"
-#include "app/sound_player.h"
 #include "app/dev_tools_store.h"
 #include "app/save_folder_files.h"
+#include "app/sound_player.h"
 #include "app/storage_error.h"
 #include "app/zozizadivo_storage.h"
 #include "support/disk_faults.h"

@@ -9,11 +9,11 @@
 #include <QString>
 #include <QStringList>
 
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 #include "app/storage_notices.h"
 
