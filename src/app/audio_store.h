@@ -35,8 +35,8 @@ public:
     // Prepares the players, converts an older settings file, reads the settings file and publishes. A settings file
     // read only in part is kept aside before the next save.
     void load();
-    // Writes the whole file in the background; a failure is logged and otherwise ignored (a damaged file is kept
-    // aside first). The future completes once it is written.
+    // Writes the whole file in the background; a failure is logged and told to the user once, the settings stay
+    // (a damaged file is kept aside first). The future completes once it is written.
     QFuture<void> save();
 
     // ---- Settings ----

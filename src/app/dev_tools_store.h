@@ -32,7 +32,8 @@ public:
     void load();
     // Sets the switch (listeners hear of a change), then saves.
     void setShowFpsOverlay(bool value);
-    // Rewrites the file whole; a failure is logged and otherwise ignored, the switch stays for this run.
+    // Rewrites the file whole; a failure is logged and told to the user once, the switch stays for this run and
+    // the next change writes again.
     void save();
 
 signals:

@@ -38,14 +38,16 @@ protected:
     // The object just read was usable only in part: logs it, and the file is kept aside before the next write.
     void keepAsideBeforeNextWrite();
     // Writes the value whole and atomically, compact unless an indent is given. Throws StorageError when the save
-    // folder cannot be had, a damaged file cannot be kept aside, or the write fails.
+    // folder cannot be had, the file could not be read (it is not written over), a damaged file cannot be kept
+    // aside, the path leads out of the save folder through a link, or the write fails. Every failure is also told
+    // to the user once (storage_notices).
     void writeFile(const Json& value, int indent = -1);
     // writeFile(), with a failure logged under the store's class name instead of thrown; false then.
     bool writeFileOrLog(const Json& value, int indent = -1);
     // The same write off the UI thread, one at a time per file with the latest value winning, so overlapping
     // saves leave the file whole with the last value; reads of the file see that value at once. A failure is
-    // logged under the store's class name. The future completes once this value, or a later one, was written or
-    // failed to be. No synchronous write of the file may run while one of these is pending.
+    // logged under the store's class name and told to the user once. The future completes once this value, or a later
+    // one, was written or failed to be. No synchronous write of the file may run while one of these is pending.
     QFuture<void> writeFileInBackground(const Json& value, int indent = -1);
     // Raises the revision and tells changed().
     void raiseRevision();

@@ -2,6 +2,7 @@
 
 #include <QDebug>
 
+#include "app/storage_notices.h"
 #include "app/store_file_writer.h"
 #include "app/zozizadivo_storage.h"
 #include "engine/kessal_json.h"
@@ -25,14 +26,30 @@ JsonStoreFile::ReadResult JsonStoreFile::read(Json& object) {
     }
     SaveFolderFiles& files = ZozizadivoStorage::files();
     m_keepAside = false;
+    m_unreadable = false;
     std::optional<QByteArray> bytes = store_file_writer::unwritten(path);
     if (!bytes) {
         if (files.kind(path) == SaveFolderFiles::Kind::None) {
             return ReadResult::Missing;
         }
-        bytes = files.readFile(path);
+        SaveFolderFiles::Read read = files.read(path, kMaxBytes);
+        if (read.failure == SaveFolderFiles::ReadFailure::CannotOpen) {
+            const QString text = "Cannot read \"" + path + "\": " + read.reason + "; it stays as it is this run";
+            qWarning().noquote() << "ZozizadivoStorage:" << text;
+            storage_notices::failed(path, text);
+            m_unreadable = true;
+            return ReadResult::Unreadable;
+        }
+        if (!read.bytes) {
+            const QString text = "Cannot read \"" + path + "\": " + read.reason + "; it is kept aside as damaged";
+            qWarning().noquote() << "ZozizadivoStorage:" << text;
+            storage_notices::failed(path, text);
+            m_keepAside = true;
+            return ReadResult::Corrupt;
+        }
+        bytes = std::move(read.bytes);
     }
-    Json parsed = bytes ? kessal_json::parseOrDiscarded(*bytes) : Json(Json::value_t::discarded);
+    Json parsed = kessal_json::parseOrDiscarded(*bytes);
     if (parsed.is_discarded() || !parsed.is_object()) {
         qWarning().noquote() << "ZozizadivoStorage: cannot read" << path << "; it is kept aside before the next write";
         m_keepAside = true;
@@ -42,14 +59,32 @@ JsonStoreFile::ReadResult JsonStoreFile::read(Json& object) {
     return ReadResult::Read;
 }
 
+QString JsonStoreFile::pathToWrite() const {
+    QString path;
+    try {
+        path = ZozizadivoStorage::file(m_name);
+    } catch (const StorageError& error) {
+        storage_notices::failed(m_name, error.message());
+        throw;
+    }
+    if (m_unreadable) {
+        const QString text = "Cannot write \"" + path + "\": it could not be read, so it is not written over";
+        storage_notices::failed(path, text);
+        throw StorageError(text, path);
+    }
+    return path;
+}
+
 void JsonStoreFile::write(const Json& value, int indent) {
-    store_file_writer::replace(ZozizadivoStorage::files(), ZozizadivoStorage::file(m_name), dumped(value, indent),
+    const QString path = pathToWrite();
+    store_file_writer::replace(ZozizadivoStorage::files(), ZozizadivoStorage::root(), path, dumped(value, indent),
                                m_keepAside);
 }
 
 QFuture<void> JsonStoreFile::writeInBackground(const Json& value, int indent, const QString& logName) {
-    store_file_writer::Job job{ZozizadivoStorage::sharedFiles(), ZozizadivoStorage::file(m_name), dumped(value, indent),
-                               m_keepAside, logName};
+    const QString path = pathToWrite();
+    store_file_writer::Job job{
+        ZozizadivoStorage::sharedFiles(), ZozizadivoStorage::root(), path, dumped(value, indent), m_keepAside, logName};
     m_keepAside = false;
     return store_file_writer::queue(std::move(job));
 }

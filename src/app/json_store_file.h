@@ -5,9 +5,11 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-// The JSON file of one store in the save-folder root. A file that exists but cannot be read, is not JSON or is
-// not a JSON object is renamed aside (name + ".corrupt-<time>") before the next write replaces it, so no user
-// data is lost silently. UI thread only.
+// The JSON file of one store in the save-folder root. A file that is not JSON, not a JSON object, not a regular
+// file or larger than kMaxBytes is renamed aside (name + ".corrupt-<time>") before the next write replaces it, so
+// no user data is lost silently. A file that cannot be opened is not damaged: it is left alone and not written over
+// until a later read opens it. Failures to read (other than bad JSON) and to write are told to the user once
+// (storage_notices). UI thread only.
 class JsonStoreFile {
 public:
     using Json = nlohmann::ordered_json;
@@ -15,9 +17,12 @@ public:
     enum class ReadResult {
         Missing,      // there is no file
         Unavailable,  // the save folder cannot be had
-        Corrupt,      // unreadable, not JSON, or not an object; kept aside before the next write
+        Unreadable,   // the file cannot be opened or read; left alone, and not written over
+        Corrupt,      // not JSON, not an object, not a regular file or too large; kept aside before the next write
         Read,
     };
+    // Far above any store's real file; a larger one is refused as damaged.
+    static constexpr qint64 kMaxBytes = 4 * 1024 * 1024;
 
     explicit JsonStoreFile(QString name);
 
@@ -28,14 +33,21 @@ public:
     // The object just read was usable only in part: keep the file aside before the next write, as a corrupt one.
     void keepAsideBeforeNextWrite() { m_keepAside = true; }
     // Writes the value whole and atomically, flushed to disk; compact unless an indent is given. Throws
-    // StorageError when the save folder cannot be had, a damaged file cannot be kept aside, or the write fails.
+    // StorageError when the save folder cannot be had, the file was Unreadable at the last read, a damaged file
+    // cannot be kept aside, the path leads out of the save folder, or the write fails.
     void write(const Json& value, int indent = -1);
     // Queues the same write off the UI thread (store_file_writer::queue: one write at a time per file, the latest
-    // value winning); a failure is logged under `logName`. Throws StorageError when the save folder cannot be had.
+    // value winning); a failure is logged under `logName`. Throws StorageError when the save folder cannot be had
+    // or the file was Unreadable at the last read.
     // No synchronous write of the file may run while one of these is pending.
     QFuture<void> writeInBackground(const Json& value, int indent, const QString& logName);
 
 private:
+    // The file's path; throws StorageError (told to the user) when the save folder cannot be had or the file is
+    // not to be written over.
+    QString pathToWrite() const;
+
     QString m_name;
     bool m_keepAside = false;
+    bool m_unreadable = false;
 };

@@ -1,14 +1,23 @@
 #include "app/save_folder_files.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <limits>
 #include <mutex>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QSet>
 
 #include "app/safe_file_name.h"
@@ -54,6 +63,51 @@ void warnOnceOfUnnamedEntries(const QString& folder, int count) {
     }
 }
 
+QString systemReason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString tooLargeReason(qint64 maxBytes) {
+    return QStringLiteral("Larger than %1 bytes").arg(maxBytes);
+}
+
+// Why a file of this kind and size is not read; none when it is.
+std::optional<SaveFolderFiles::Read> refusal(const struct stat& info, qint64 maxBytes) {
+    if (!S_ISREG(info.st_mode)) {
+        return SaveFolderFiles::Read{.failure = SaveFolderFiles::ReadFailure::NotAFile,
+                                     .reason = QStringLiteral("Not a regular file")};
+    }
+    if (maxBytes != SaveFolderFiles::kNoLimit && info.st_size > maxBytes) {
+        return SaveFolderFiles::Read{.failure = SaveFolderFiles::ReadFailure::TooLarge,
+                                     .reason = tooLargeReason(maxBytes)};
+    }
+    return std::nullopt;
+}
+
+// Where a file written at the path ends up: its links followed (the last one too, which a write goes through),
+// with a part that does not exist yet kept as written. None when a link cannot be read (`error` says why) or the
+// chain is too long.
+std::optional<fs::path> landingOf(fs::path path, std::error_code& error) {
+    constexpr int kMaxLinks = 40;
+    for (int hop = 0; hop < kMaxLinks; ++hop) {
+        const fs::file_status status = fs::symlink_status(path, error);
+        if (error && status.type() != fs::file_type::not_found) {
+            return std::nullopt;
+        }
+        error.clear();
+        if (status.type() != fs::file_type::symlink) {
+            fs::path landing = fs::weakly_canonical(path, error);
+            return error ? std::nullopt : std::optional<fs::path>(std::move(landing));
+        }
+        const fs::path target = fs::read_symlink(path, error);
+        if (error) {
+            return std::nullopt;
+        }
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 SaveFolderFiles::Kind SaveFolderFiles::kind(const QString& path) const {
@@ -93,34 +147,113 @@ bool SaveFolderFiles::makePath(const QString& folder) {
     return isWholeUtf16(folder) && QDir().mkpath(folder) && isDir(folder);
 }
 
-std::optional<QByteArray> SaveFolderFiles::readFile(const QString& path) const {
-    if (!isWholeUtf16(path)) {
-        return std::nullopt;
+SaveFolderFiles::Read SaveFolderFiles::read(const QString& path, qint64 maxBytes) const {
+    const std::optional<fs::path> file = fsPath(path);
+    if (!file) {
+        return {.failure = ReadFailure::CannotOpen, .reason = QStringLiteral("Not a file name")};
     }
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
+    // The kind first, so that a FIFO or a device is never opened; then opened without blocking and checked again,
+    // in case the path changed in between.
+    struct stat named {};
+    if (::stat(file->c_str(), &named) != 0) {
+        return {.failure = ReadFailure::CannotOpen, .reason = systemReason(errno)};
     }
-    QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError) {
-        return std::nullopt;
+    if (const std::optional<Read> refused = refusal(named, maxBytes)) {
+        return *refused;
     }
-    return bytes;
+    const int fd = ::open(file->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return {.failure = ReadFailure::CannotOpen, .reason = systemReason(errno)};
+    }
+    const auto closeLater = qScopeGuard([fd] { ::close(fd); });
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0) {
+        return {.failure = ReadFailure::CannotOpen, .reason = systemReason(errno)};
+    }
+    if (const std::optional<Read> refused = refusal(opened, maxBytes)) {
+        return *refused;
+    }
+    // One byte past the limit tells a file that grew since the check.
+    const qint64 want = maxBytes == kNoLimit ? std::numeric_limits<qint64>::max() - 1 : maxBytes;
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(std::min<qint64>(opened.st_size, want) + 1));
+    char chunk[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return {.failure = ReadFailure::CannotOpen, .reason = systemReason(errno)};
+        }
+        if (got == 0) {
+            break;
+        }
+        bytes.append(chunk, got);
+        if (bytes.size() > want) {
+            return {.failure = ReadFailure::TooLarge, .reason = tooLargeReason(maxBytes)};
+        }
+    }
+    return {.bytes = std::move(bytes)};
 }
 
-bool SaveFolderFiles::writeFile(const QString& path, const QByteArray& bytes) {
+bool SaveFolderFiles::writeFile(const QString& path, const QByteArray& bytes, QString* reason) {
+    const auto failed = [reason](const QString& why) {
+        if (reason != nullptr) {
+            *reason = why;
+        }
+        return false;
+    };
     if (!isWholeUtf16(path)) {
-        return false;
+        return failed(QStringLiteral("Not a file name"));
     }
+    // Unbuffered, so every write reaches the file at once and its failure is seen here: a buffered QSaveFile
+    // flushes inside commit(), which then renames the short temporary over the file even when that flush failed.
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) {
-        return false;
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        return failed(out.errorString());
     }
-    if (out.write(bytes) != bytes.size()) {
+    // A short write leaves Qt without an error text ("Unknown error"); the system's errno still tells why.
+    errno = 0;
+    const qint64 written = out.write(bytes);
+    const int writeErrno = errno;
+    if (written != bytes.size() || !out.flush() || out.error() != QFileDevice::NoError) {
+        const QString why = writeErrno != 0 ? systemReason(writeErrno) : out.errorString();
         out.cancelWriting();
-        return false;
+        return failed(why);
     }
-    return out.commit();
+    if (!out.commit()) {
+        return failed(out.errorString());
+    }
+    return true;
+}
+
+bool SaveFolderFiles::staysInside(const QString& folder, const QString& path, QString* reason) const {
+    const auto outside = [reason](const QString& why) {
+        if (reason != nullptr) {
+            *reason = why;
+        }
+        return false;
+    };
+    const std::optional<fs::path> base = fsPath(folder);
+    const std::optional<fs::path> target = fsPath(path);
+    if (!base || !target) {
+        return outside(QStringLiteral("Not a file name"));
+    }
+    std::error_code error;
+    const fs::path inside = fs::canonical(*base, error);
+    if (error) {
+        return outside(QString::fromStdString(error.message()));
+    }
+    const std::optional<fs::path> lands = landingOf(*target, error);
+    if (!lands) {
+        return outside(error ? QString::fromStdString(error.message()) : QStringLiteral("Too many links"));
+    }
+    const auto [rest, at] = std::mismatch(inside.begin(), inside.end(), lands->begin(), lands->end());
+    if (rest != inside.end() || at == lands->end()) {
+        return outside(QStringLiteral("it leads out of the save folder through a link"));
+    }
+    return true;
 }
 
 bool SaveFolderFiles::removeFile(const QString& path) {

@@ -27,10 +27,31 @@ public:
     virtual bool isFile(const QString& path) const;
     // The folder with its missing parents; true when it exists afterwards.
     virtual bool makePath(const QString& folder);
-    // The bytes, or none when the file cannot be read.
-    virtual std::optional<QByteArray> readFile(const QString& path) const;
-    // Writes the file whole and atomically (temp file, flushed to disk, then renamed over the old one).
-    virtual bool writeFile(const QString& path, const QByteArray& bytes);
+    // Why a read gave no bytes.
+    enum class ReadFailure {
+        None,
+        CannotOpen,  // missing, not permitted, or a read error: the file is not known to be damaged
+        NotAFile,    // the path names a folder, FIFO, device, socket, or a link to one
+        TooLarge,    // more bytes than the reader takes
+    };
+    struct Read {
+        std::optional<QByteArray> bytes;
+        ReadFailure failure = ReadFailure::None;
+        // The system's words for the failure ("Permission denied").
+        QString reason;
+    };
+    static constexpr qint64 kNoLimit = -1;
+    // The bytes of a regular file (or of a link to one), at most `maxBytes` unless kNoLimit. What the path names
+    // is checked before it is opened, and it is opened so that nothing can block (a FIFO, a device).
+    virtual Read read(const QString& path, qint64 maxBytes = kNoLimit) const;
+    // The bytes of read(), or none.
+    std::optional<QByteArray> readFile(const QString& path) const { return read(path).bytes; }
+    // Writes the file whole and atomically (temp file, every write checked, flushed to disk, then renamed over the
+    // old one); on failure the old file stays as it was and `reason`, when given, says why.
+    virtual bool writeFile(const QString& path, const QByteArray& bytes, QString* reason = nullptr);
+    // Whether a file written at the path lands inside the folder, following the links of the path (the file's
+    // own included). False when either cannot be resolved; `reason`, when given, then says which.
+    bool staysInside(const QString& folder, const QString& path, QString* reason = nullptr) const;
     virtual bool removeFile(const QString& path);
     // Removes a folder with its contents; links inside are removed, not followed.
     virtual bool removeTree(const QString& folder);

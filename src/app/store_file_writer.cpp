@@ -12,6 +12,8 @@
 
 #include "app/save_folder_files.h"
 #include "app/storage_error.h"
+#include "app/storage_notices.h"
+#include "app/zozizadivo_storage.h"
 
 namespace store_file_writer {
 namespace {
@@ -76,7 +78,7 @@ void drain(const QString& path) {
             keepAside = file.keepAside || next.job.keepAside;
         }
         try {
-            replace(*next.job.files, path, next.job.bytes, keepAside);
+            replace(*next.job.files, next.job.root, path, next.job.bytes, keepAside);
         } catch (const StorageError& error) {
             qWarning().noquote() << next.job.logName + ":" << error.message();
         }
@@ -92,18 +94,23 @@ void drain(const QString& path) {
 
 }  // namespace
 
-void replace(SaveFolderFiles& files, const QString& path, const QByteArray& bytes, bool& keepAside) {
-    if (keepAside && files.kind(path) != SaveFolderFiles::Kind::None) {
-        const QString aside = asidePath(path, files);
-        if (!files.rename(path, aside)) {
-            throw StorageError("Cannot keep the damaged file \"" + path + "\" aside", path);
+void replace(SaveFolderFiles& files, const QString& root, const QString& path, const QByteArray& bytes,
+             bool& keepAside) {
+    try {
+        if (keepAside && files.kind(path) != SaveFolderFiles::Kind::None) {
+            const QString aside = asidePath(path, files);
+            if (!files.rename(path, aside)) {
+                throw StorageError("Cannot keep the damaged file \"" + path + "\" aside", path);
+            }
+            qWarning().noquote() << "ZozizadivoStorage: kept the damaged" << path << "as" << aside;
         }
-        qWarning().noquote() << "ZozizadivoStorage: kept the damaged" << path << "as" << aside;
+        keepAside = false;
+        ZozizadivoStorage::writeInside(files, root, path, bytes);
+    } catch (const StorageError& error) {
+        storage_notices::failed(path, error.message());
+        throw;
     }
-    keepAside = false;
-    if (!files.writeFile(path, bytes)) {
-        throw StorageError("Cannot write \"" + path + "\"", path);
-    }
+    storage_notices::succeeded(path);
 }
 
 QFuture<void> queue(Job job) {

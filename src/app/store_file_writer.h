@@ -15,12 +15,16 @@ namespace store_file_writer {
 
 // Renames the file aside first when `keepAside` is set and a file is there (as "<path>.corrupt-<time>", a free
 // name), then writes the bytes whole and atomically. `keepAside` is cleared once nothing is left to keep aside.
-// Throws StorageError when the rename or the write fails; a file that could not be renamed aside is not
-// overwritten.
-void replace(SaveFolderFiles& files, const QString& path, const QByteArray& bytes, bool& keepAside);
+// Throws StorageError when the rename or the write fails, or the path leads out of the save folder `root` through
+// a link; a file that could not be renamed aside is not overwritten. A failure is told to the user
+// (storage_notices), a success clears that.
+void replace(SaveFolderFiles& files, const QString& root, const QString& path, const QByteArray& bytes,
+             bool& keepAside);
 
 struct Job {
     std::shared_ptr<SaveFolderFiles> files;
+    // The save folder, settled on the UI thread.
+    QString root;
     QString path;
     QByteArray bytes;
     // The file on disk is damaged and is kept aside before it is replaced.

@@ -1,6 +1,7 @@
 #include "app/zozizadivo_storage.h"
 
 #include <algorithm>
+#include <mutex>
 #include <optional>
 
 #include <QDebug>
@@ -13,6 +14,8 @@
 namespace {
 
 struct StorageState {
+    // Guards every member: background saves ask for the root and the file layer too.
+    std::mutex mutex;
     std::optional<QString> root;
     QString rootOverride;
     QString documentsOverride;
@@ -119,8 +122,8 @@ struct RootPlace {
     QString documents;
 };
 
-RootPlace rootPlace() {
-    const StorageState& storage = state();
+// Called with the state's lock held.
+RootPlace rootPlace(const StorageState& storage) {
     if (!storage.rootOverride.isEmpty()) {
         return {storage.rootOverride, storage.documentsOverride};
     }
@@ -131,9 +134,9 @@ RootPlace rootPlace() {
     return {documents + "/" + "zozizadivo", documents};
 }
 
-QString ensureRoot() {
-    StorageState& storage = state();
-    const auto [root, documents] = rootPlace();
+// Called with the state's lock held.
+QString ensureRoot(StorageState& storage) {
+    const auto [root, documents] = rootPlace(storage);
     ensureWritableDir(*storage.files, root);
     removeStaleTemporaries(*storage.files, root, isStoreTemporary);
     removeStaleRecordTemporaries(*storage.files, root);
@@ -154,14 +157,17 @@ QString checkedName(const QString& name) {
 
 QString ZozizadivoStorage::root() {
     StorageState& storage = state();
+    const std::lock_guard lock(storage.mutex);
     if (!storage.root) {
-        storage.root = ensureRoot();
+        storage.root = ensureRoot(storage);
     }
     return *storage.root;
 }
 
 QString ZozizadivoStorage::rootPath() {
-    return rootPlace().root;
+    StorageState& storage = state();
+    const std::lock_guard lock(storage.mutex);
+    return rootPlace(storage).root;
 }
 
 QString ZozizadivoStorage::subdir(const QString& name) {
@@ -200,16 +206,35 @@ QString ZozizadivoStorage::file(const QString& name) {
     return root() + "/" + checkedName(name);
 }
 
+void ZozizadivoStorage::writeInside(SaveFolderFiles& files, const QString& root, const QString& path,
+                                    const QByteArray& bytes) {
+    QString reason;
+    if (!files.staysInside(root, path, &reason)) {
+        throw StorageError("Cannot write \"" + path + "\": " + reason, path);
+    }
+    if (!files.writeFile(path, bytes, &reason)) {
+        throw StorageError("Cannot write \"" + path + "\": " + reason, path);
+    }
+}
+
+void ZozizadivoStorage::writeFile(const QString& path, const QByteArray& bytes) {
+    const QString folder = root();
+    writeInside(*sharedFiles(), folder, path, bytes);
+}
+
 SaveFolderFiles& ZozizadivoStorage::files() {
-    return *state().files;
+    return *sharedFiles();
 }
 
 std::shared_ptr<SaveFolderFiles> ZozizadivoStorage::sharedFiles() {
-    return state().files;
+    StorageState& storage = state();
+    const std::lock_guard lock(storage.mutex);
+    return storage.files;
 }
 
 void ZozizadivoStorage::setRootForTesting(const QString& root, const QString& documents) {
     StorageState& storage = state();
+    const std::lock_guard lock(storage.mutex);
     storage.root.reset();
     storage.rootOverride = root;
     storage.documentsOverride = root.isEmpty() ? QString() : documents;
@@ -217,6 +242,7 @@ void ZozizadivoStorage::setRootForTesting(const QString& root, const QString& do
 
 void ZozizadivoStorage::setFilesForTesting(std::shared_ptr<SaveFolderFiles> files) {
     StorageState& storage = state();
+    const std::lock_guard lock(storage.mutex);
     storage.root.reset();
     storage.files = files ? std::move(files) : std::make_shared<SaveFolderFiles>();
 }

@@ -11,7 +11,8 @@
 // of a run finds or creates the folder, proves an existing one writable with the probe ".write_probe", removes
 // the temporaries that a killed save left beside a store's file (only names of store_files.h), and moves the
 // data of the older layout (folders directly in the documents folder) into it; later calls get the same root. Paths are
-// joined with "/" on every platform. UI thread only.
+// joined with "/" on every platform. Any thread: the root is found under a lock, so a background save that asks for
+// it while the UI thread does finds it once.
 //
 // Every operation throws StorageError when the root cannot be had (no documents folder, a root that cannot
 // be created, an existing root that refuses writes); a failed attempt is not kept, so the next call tries again.
@@ -32,6 +33,12 @@ public:
     static QString animationsDir();
     // root + "/" + name; nothing is created or read. The name must be one safe name.
     static QString file(const QString& name);
+
+    // Writes the file whole and atomically through `files`. Throws StorageError naming the file and the reason when
+    // the write fails or the path leads out of the save folder `root` through a link (the old file stays).
+    static void writeInside(SaveFolderFiles& files, const QString& root, const QString& path, const QByteArray& bytes);
+    // The same in this run's root and file layer.
+    static void writeFile(const QString& path, const QByteArray& bytes);
 
     // The file layer in use (the local disk unless a test replaced it).
     static SaveFolderFiles& files();

@@ -153,9 +153,7 @@ AIChatExportResult AIChatExport::exportChat(const QString& chatId, const std::op
     chat_json_file::write(base + ".json", payload, 2);
     const QString markdownPath = base + ".md";
     const QByteArray markdown = markdownFromPayload(payload).toUtf8();
-    if (!ZozizadivoStorage::files().writeFile(markdownPath, markdown)) {
-        throw StorageError("Cannot write \"" + markdownPath + "\"", markdownPath);
-    }
+    ZozizadivoStorage::writeFile(markdownPath, markdown);
     return {markdownPath};
 }
 

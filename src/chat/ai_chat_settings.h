@@ -33,7 +33,7 @@ struct AIChatSettings {
 
     // Never fails: a missing or unreadable file gives the defaults.
     static AIChatSettings load();
-    // Writes the compact file whole; a failure is logged and otherwise ignored.
+    // Writes the compact file whole; a failure is logged and told to the user once, the settings stay.
     void save() const;
     // KessalAIChatSetGenConfigJSON with the engine config; the engine's status.
     std::int32_t applyTo(KessalEngine& engine) const;

@@ -20,9 +20,7 @@ KessalJson readObject(const QString& path) {
 
 void write(const QString& path, const KessalJson& value, int indent) {
     const std::string text = value.dump(indent, ' ', false, KessalJson::error_handler_t::replace);
-    if (!ZozizadivoStorage::files().writeFile(path, QByteArray::fromStdString(text))) {
-        throw StorageError("Cannot write \"" + path + "\"", path);
-    }
+    ZozizadivoStorage::writeFile(path, QByteArray::fromStdString(text));
 }
 
 QString makeFolder(const QString& folder) {

@@ -9,7 +9,8 @@ namespace chat_json_file {
 
 // The file's object, or {} for a file that is missing, cannot be read, is not JSON or is not an object.
 KessalJson readObject(const QString& path);
-// Written whole and atomically; compact unless an indent is given. Throws StorageError.
+// Written whole and atomically; compact unless an indent is given. Throws StorageError, also for a path that leads
+// out of the save folder through a link.
 void write(const QString& path, const KessalJson& value, int indent = -1);
 // The folder with its parents; throws StorageError when it cannot be made.
 QString makeFolder(const QString& folder);

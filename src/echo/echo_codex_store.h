@@ -47,7 +47,7 @@ public:
     // Replaces the entries, slots and active slot with the file's; a missing or unreadable file leaves them
     // reset and the unlocked ids as they were. A file usable only in part is kept aside before the next save.
     void load();
-    // Writes toPersistJSON() to the file; a failure is logged and otherwise ignored.
+    // Writes toPersistJSON() to the file; a failure is logged and told to the user once, the codex stays.
     void save();
     // load(), then hands the persisted codex to the engine (the world boot). Throws KessalError from the engine.
     void loadIntoEngine(KessalEngine& engine);

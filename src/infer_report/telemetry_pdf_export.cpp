@@ -26,11 +26,15 @@ TelemetryPdfSaveResult savedAt(const QString& path) {
     return {path, kSavedPrefix + path};
 }
 
-// Whole and atomic: a temporary file beside the target, flushed to the disk, renamed over it.
+// Whole and atomic: a temporary file beside the target, flushed to the disk, renamed over it. Unbuffered, so a
+// write that fails (a full disk) is seen before the commit, which would otherwise rename a short file over the old.
 void writeWhole(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        throw TelemetryPdfExportError(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() ||
+        !file.flush() || file.error() != QFileDevice::NoError || !file.commit()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw TelemetryPdfExportError(QStringLiteral("cannot write %1: %2").arg(path, reason));
     }
 }
 

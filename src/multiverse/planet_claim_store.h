@@ -63,7 +63,8 @@ public:
     void claimCell(std::int32_t ix, std::int32_t iy, std::int32_t iz);
     void recordBuild(std::int32_t ix, std::int32_t iy, std::int32_t iz, std::int32_t patchIndex,
                      std::int32_t sceneIndex);
-    // Rewrites the file whole; a failure is logged and otherwise ignored. Raises the revision either way.
+    // Rewrites the file whole; a failure is logged and told to the user once, the claims stay in memory and the
+    // next change writes again. Raises the revision either way.
     void save();
     // The file's JSON object, compact: what the engine's patch-claim sync takes.
     std::string toSyncJSON() const;

@@ -42,7 +42,7 @@ public:
     void load();
     // Adds each pickup whose biome is 0..6 (others are skipped; sums saturate). When any was added the file is
     // rewritten and, when that write succeeded, the revision goes up; a failed write keeps the new counts in
-    // memory and is logged.
+    // memory, is logged and told to the user once.
     void applyEvents(const std::vector<PlanetResourcePickup>& pickups);
 
 private:

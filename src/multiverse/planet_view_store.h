@@ -20,7 +20,8 @@ public:
     // Reads the file: the defaults when it is missing or cannot be read. A file with a value of another kind gives
     // the defaults too and is kept aside before the next write. Never throws.
     PlanetViewSettings load();
-    // Takes the record and rewrites the file whole in the background; a failure is logged and otherwise ignored.
+    // Takes the record and rewrites the file whole in the background; a failure is logged and told to the user
+    // once, the record stays.
     // The future completes once the write (or a later one) is done.
     QFuture<void> save(const PlanetViewSettings& settings);
 

@@ -7,6 +7,7 @@
 
 #include "app/safe_file_name.h"
 #include "app/storage_error.h"
+#include "app/storage_notices.h"
 #include "app/zozizadivo_storage.h"
 #include "engine/kessal_json.h"
 
@@ -17,8 +18,8 @@ bool isCharacterId(const QString& id) {
            std::all_of(id.begin(), id.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
 }
 
-// Rewrites an existing character file's object; a missing file is left alone, a damaged one or a failed
-// write is logged and otherwise ignored.
+// Rewrites an existing character file's object; a missing file is left alone, a damaged one is logged and
+// otherwise ignored, a failed write is logged and told to the user.
 void editCharacterFile(const QString& characterId, const std::function<void(KessalJson&)>& edit) {
     if (!isCharacterId(characterId)) {
         return;
@@ -35,8 +36,12 @@ void editCharacterFile(const QString& characterId, const std::function<void(Kess
         return;
     }
     edit(object);
-    if (!files.writeFile(path, CharacterStorage::fileText(object))) {
-        qWarning().noquote() << "CharacterStorage: cannot write" << path;
+    try {
+        ZozizadivoStorage::writeFile(path, CharacterStorage::fileText(object));
+        storage_notices::succeeded(path);
+    } catch (const StorageError& error) {
+        qWarning().noquote() << "CharacterStorage:" << error.message();
+        storage_notices::failed(path, error.message());
     }
 }
 
@@ -54,9 +59,7 @@ SavedCharacter CharacterStorage::save(const QString& name, const CharacterLook& 
     character.look = look.copy();
     character.createdAt = createdAt;
     const QString path = folder + "/" + character.id + ".json";
-    if (!ZozizadivoStorage::files().writeFile(path, fileText(character.toJson()))) {
-        throw StorageError("Cannot write \"" + path + "\"", path);
-    }
+    ZozizadivoStorage::writeFile(path, fileText(character.toJson()));
     return character;
 }
 

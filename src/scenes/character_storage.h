@@ -16,7 +16,8 @@ public:
     static SavedCharacter save(const QString& name, const CharacterLook& look, std::int64_t nowUs,
                                const QDateTime& createdAt);
     // Only digit-only character ids name a file; any other id, a missing file or an unreadable one changes
-    // nothing. Failures of the file itself are ignored; a save folder that cannot be had throws StorageError.
+    // nothing. A failed write is logged and told to the user once; a save folder that cannot be had throws
+    // StorageError.
     static void setZarnikThreadId(const QString& characterId, const QString& threadId);
     static void clearZarnikThreadId(const QString& characterId);
     // The character file's form: "{\n  \"key\": value,\n ...\n}" without a trailing newline.

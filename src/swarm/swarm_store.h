@@ -12,8 +12,8 @@
 
 // The user's voter lists for swarm polls with the polls run with each, kept in "swarm_store.json" in the save
 // folder root (compact JSON {"groups": [...]}). Every change writes the whole file synchronously and atomically,
-// then raises the revision; a failed write is logged and the lists in memory stay. The selected list lives in
-// memory only and survives loads. UI thread only.
+// then raises the revision; a failed write is logged and told to the user once, and the lists in memory stay. The
+// selected list lives in memory only and survives loads. UI thread only.
 //
 // load(): a missing file changes nothing and raises nothing. A file that cannot be had, read or used (not JSON,
 // not an object, a value of the wrong kind anywhere) leaves the lists as they were, is kept aside before the next
@@ -52,7 +52,7 @@ public:
     // Puts the result first in the list's results; saves (also for an unknown list).
     void addResult(const QString& groupId, const SwarmResult& result);
 
-    // Rewrites the whole file; a failure is logged, the lists in memory stay.
+    // Rewrites the whole file; a failure is logged and told to the user once, the lists in memory stay.
     void save();
 
     // "sw_" + the clock's milliseconds since the epoch + "_" + a counter that rises by one for each id of the run.

@@ -26,8 +26,8 @@ public:
     QStringList unwritable;
     QStringList unremovable;
 
-    bool writeFile(const QString& path, const QByteArray& bytes) override {
-        return !unwritable.contains(path) && SaveFolderFiles::writeFile(path, bytes);
+    bool writeFile(const QString& path, const QByteArray& bytes, QString* reason = nullptr) override {
+        return !unwritable.contains(path) && SaveFolderFiles::writeFile(path, bytes, reason);
     }
     bool removeFile(const QString& path) override {
         return !unremovable.contains(path) && SaveFolderFiles::removeFile(path);

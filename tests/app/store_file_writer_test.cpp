@@ -24,7 +24,7 @@ using namespace std::chrono_literals;
 // that started and whether two writes ever ran at once.
 class WriterGatedFiles : public SaveFolderFiles {
 public:
-    bool writeFile(const QString& path, const QByteArray& bytes) override {
+    bool writeFile(const QString& path, const QByteArray& bytes, QString* reason = nullptr) override {
         {
             std::unique_lock lock(m_mutex);
             m_overlapped = m_overlapped || m_running > 0;
@@ -33,7 +33,7 @@ public:
             m_changed.notify_all();
             m_changed.wait(lock, [this] { return m_open; });
         }
-        const bool written = SaveFolderFiles::writeFile(path, bytes);
+        const bool written = SaveFolderFiles::writeFile(path, bytes, reason);
         const std::lock_guard lock(m_mutex);
         --m_running;
         return written;
@@ -158,7 +158,8 @@ TEST_F(StoreFileWriterLog, AFailedWriteIsLoggedUnderItsNameAndLeavesTheFile) {
     TempSaveFolder::settleWrites();
 
     EXPECT_EQ(TempSaveFolder::readText(folder.path("s.json")), R"({"n":1})");
-    EXPECT_TRUE(warnings().contains("PlanetViewStore: Cannot write \"" + folder.path("s.json") + "\""))
+    EXPECT_TRUE(
+        warnings().contains("PlanetViewStore: Cannot write \"" + folder.path("s.json") + "\": Refused by the test"))
         << warnings().join('\n').toStdString();
     Json read;
     ASSERT_EQ(JsonStoreFile("s.json").read(read), JsonStoreFile::ReadResult::Read);

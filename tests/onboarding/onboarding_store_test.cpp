@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/kessal_reply.h"
+#include "support/disk_faults.h"
 #include "support/failing_files.h"
 #include "support/temp_save_folder.h"
 
@@ -160,6 +161,26 @@ TEST(OnboardingStore, LiteBrainIsReadyOnlyWhenItsFirstEntryHasAStandaloneOrConve
     for (const Case& c : cases) {
         EXPECT_EQ(OnboardingStore::isLiteBrainReady(KessalRows(c.rows)), c.ready) << c.name;
     }
+}
+
+TEST(OnboardingStore, AWriteThatReallyFailsThrowsAndKeepsTheOldFile) {
+    TempSaveFolder folder;
+    const QString path = folder.path("onboarding_config.json");
+    const QByteArray old = R"({"ai_risk_disclaimer_accepted":false,"hatch_intro_seen":true})";
+    TempSaveFolder::writeText(path, old);
+    OnboardingStore store;
+    store.load();
+    // Below the file's size and QFile's buffer: a buffered write would fail only in the commit, unseen.
+    const int result = disk_faults::inChildWithFileSizeLimit(8, [&store] {
+        try {
+            store.setAiRiskDisclaimerAccepted();
+        } catch (const StorageError& error) {
+            return error.message().contains("File too large") && store.aiRiskDisclaimerAccepted() ? 0 : 2;
+        }
+        return 1;
+    });
+    EXPECT_EQ(result, 0) << "1: reported success, 2: no reason or the flag was lost";
+    EXPECT_EQ(TempSaveFolder::readText(path), old);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "app/storage_error.h"
 #include "engine/kessal_json.h"
+#include "support/disk_faults.h"
 #include "support/failing_files.h"
 #include "support/temp_save_folder.h"
 
@@ -193,6 +194,43 @@ TEST(CharacterLookParts, ColourPartsInEngineOrderAndCopyResetsTheFixedParts) {
     EXPECT_EQ(copy.eyeStyle, 2);
     EXPECT_EQ(copy.scale, 70);
     EXPECT_EQ(copy.voiceBubble, 2);
+}
+
+// The buddy and its thread link under a write that really fails (a file size limit below the new file): the old
+// file stays, the save throws and the link's failure is told once.
+TEST(CharacterFile, WritesThatReallyFailKeepTheOldFileAndAreSaid) {
+    TempSaveFolder folder;
+    const QString path = characterFile(folder, "9");
+    const QByteArray old = R"({"id":"9","name":"Pip"})";
+    TempSaveFolder::writeText(path, old);
+    ZozizadivoStorage::charactersDir();
+    const int result = disk_faults::inChildWithFileSizeLimit(8, [&] {
+        disk_faults::HeardNotices heard;
+        CharacterStorage::setZarnikThreadId("9", "buddy_9");
+        const QStringList texts = heard.texts();
+        if (texts.size() != 1 || !texts.front().contains(path) || !texts.front().contains("File too large")) {
+            return 1;
+        }
+        try {
+            CharacterStorage::save("Pip", CharacterLook(), kNowUs, localMoment());
+        } catch (const StorageError&) {
+            return 0;
+        }
+        return 2;
+    });
+    EXPECT_EQ(result, 0) << "1: the link's failure was not said, 2: the save reported success";
+    EXPECT_EQ(TempSaveFolder::readText(path), old);
+    EXPECT_FALSE(QFileInfo::exists(characterFile(folder, QString::number(kNowUs))));
+}
+
+TEST(CharacterFile, AWriteThroughALinkOutOfTheSaveFolderIsRefused) {
+    TempSaveFolder folder;
+    const QString outside = folder.documents() + "/elsewhere";
+    QDir().mkpath(outside);
+    QDir().mkpath(folder.root());
+    ASSERT_TRUE(QFile::link(outside, folder.path("characters")));
+    EXPECT_THROW(CharacterStorage::save("Pip", CharacterLook(), kNowUs, localMoment()), StorageError);
+    EXPECT_TRUE(QDir(outside).isEmpty());
 }
 
 }  // namespace character_storage_test

@@ -20,8 +20,14 @@ public:
     bool makePath(const QString& folder) override {
         return allowed("mkpath", folder) && SaveFolderFiles::makePath(folder);
     }
-    bool writeFile(const QString& path, const QByteArray& bytes) override {
-        return allowed("write", path) && SaveFolderFiles::writeFile(path, bytes);
+    bool writeFile(const QString& path, const QByteArray& bytes, QString* reason = nullptr) override {
+        if (!allowed("write", path)) {
+            if (reason != nullptr) {
+                *reason = QStringLiteral("Refused by the test");
+            }
+            return false;
+        }
+        return SaveFolderFiles::writeFile(path, bytes, reason);
     }
     bool removeFile(const QString& path) override {
         return allowed("remove", path) && SaveFolderFiles::removeFile(path);

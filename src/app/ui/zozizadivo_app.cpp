@@ -1,9 +1,11 @@
 #include "app/ui/zozizadivo_app.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 
 #include "app/screen_wake_lock.h"
+#include "app/storage_notices.h"
 #include "app/window_fit.h"
 #include "widgets/app_navigator.h"
 #include "widgets/app_notice_host.h"
@@ -23,9 +25,16 @@ ZoziZadivoApp::ZoziZadivoApp(const std::function<QWidget*()>& home, std::unique_
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) { applicationStateChanged(state); });
     setKeepScreenOn(true);
+    // The save folder's failures, from the start-up loads on.
+    storage_notices::setSink([host = QPointer<AppNoticeHost>(m_noticeHost)](const QString& text) {
+        if (host) {
+            host->controller().show({.text = text, .duration = kStorageNoticeDuration, .error = true});
+        }
+    });
 }
 
 ZoziZadivoApp::~ZoziZadivoApp() {
+    storage_notices::setSink(nullptr);
     setKeepScreenOn(false);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -20,6 +21,8 @@ public:
     // The size the window opens at when the screen has room, and the room it keeps to the screen's edges.
     static constexpr QSize kPreferredSize{1280, 800};
     static constexpr int kScreenMargin = 40;
+    // A file of the save folder that cannot be read or written: long enough to read a path.
+    static constexpr std::chrono::milliseconds kStorageNoticeDuration{8000};
 
     // The home factory makes the first route's page (the splash screen). Without a wake lock the freedesktop
     // screen saver one is used.
