@@ -28,6 +28,7 @@
 #include "chat/chat_turn.h"
 #include "chat/plex_generate_wait.h"
 #include "chat/qwen_thinking.h"
+#include "chat/reply_phase.h"
 #include "engine/json_member.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_json.h"
@@ -163,13 +164,11 @@ void AIChatController::runPoll() {
     const KessalJson status = m_engine.aiChatStatus();
     const std::string phase = aiTaskPhase(task);
     const AITaskRecord record = AITaskRecord::fromJson(task);
-    const bool wasBusy = m_state.busy();
+    const ReplyPhase phaseBefore = m_state.replyPhase;
     // The task phase the last tick saw; a reply the send road asked for since counts as generating.
     const std::string previousPhase =
-        m_state.replyPhase == ReplyPhase::generating ? std::string("chat_generate") : aiTaskPhase(m_state.task);
-    const ReplyPhase replyPhase = phase == "chat_generate" ? ReplyPhase::generating
-                                  : phase == "chat_load"   ? ReplyPhase::loadingModel
-                                                           : ReplyPhase::idle;
+        phaseBefore == ReplyPhase::generating ? std::string("chat_generate") : aiTaskPhase(m_state.task);
+    const ReplyPhase replyPhase = reply_phase::next(phaseBefore, reply_phase::Event::polled, phase);
     const AIInferenceBackend backend = status.empty() ? m_state.backendChoice : ai_backend::fromStatus(status);
     PollLinks links;
     if (m_state.inChat()) {
@@ -202,7 +201,8 @@ void AIChatController::runPoll() {
         }
         update([](AIChatState& state) { state.requestedBackend.reset(); });
     }
-    if (!wasBusy || !idle) {
+    // Only the end of a job this poll watched counts; a multiplex reply's wait ends its own.
+    if (!reply_phase::pollSeesEngineJobEnd(phaseBefore, phase)) {
         return;
     }
     if (!record.error.empty()) {
@@ -416,7 +416,9 @@ QFuture<void> AIChatController::sendWithText(const QString& text) {
         }
         return sendLocally(text);
     } catch (const std::exception& error) {
-        update([](AIChatState& state) { state.replyPhase = ReplyPhase::idle; });
+        update([](AIChatState& state) {
+            state.replyPhase = reply_phase::next(state.replyPhase, reply_phase::Event::refused);
+        });
         snack(::text(error.what()), kNoticeDuration, true);
         return done();
     }
@@ -432,7 +434,7 @@ QFuture<void> AIChatController::sendLocally(const QString& text) {
         KessalJson turns = state.turns;
         turns.push_back(ChatTurn::sent(text).toJson());
         state.turns = std::move(turns);
-        state.replyPhase = ReplyPhase::generating;
+        state.replyPhase = reply_phase::next(state.replyPhase, reply_phase::Event::sentLocally);
         state.lastStreamSeq = -1;
         state.lastStreamPhase.clear();
         state.lastStreamDetail.clear();
@@ -455,7 +457,7 @@ QFuture<void> AIChatController::sendThroughPlex(const QString& text) {
         KessalJson turns = state.turns;
         turns.push_back(ChatTurn::sent(text).toJson());
         state.turns = std::move(turns);
-        state.replyPhase = ReplyPhase::plexReply;
+        state.replyPhase = reply_phase::next(state.replyPhase, reply_phase::Event::sentToHost);
     });
     scrollToEnd();
     if (m_engine.plexClientGenerate(text.toStdString(), replyTokenLimit(m_state.settings)) < 0) {
@@ -517,7 +519,7 @@ QFuture<void> AIChatController::followReply(QFuture<void> wait, std::function<vo
 
 void AIChatController::refuseReply() {
     const QString error = text(m_engine.lastError());
-    update([](AIChatState& state) { state.replyPhase = ReplyPhase::idle; });
+    update([](AIChatState& state) { state.replyPhase = reply_phase::next(state.replyPhase, reply_phase::Event::refused); });
     snack(error, kNoticeDuration, true);
 }
 
@@ -535,7 +537,7 @@ void AIChatController::failReply(const QString& text) {
 void AIChatController::endReply() {
     ++m_replyCount;
     update([](AIChatState& state) {
-        state.replyPhase = ReplyPhase::idle;
+        state.replyPhase = reply_phase::next(state.replyPhase, reply_phase::Event::replyEnded);
         state.streamTurnIndex.reset();
     });
 }
