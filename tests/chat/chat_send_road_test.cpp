@@ -324,7 +324,7 @@ TEST_F(ChatSendRoadTest, AMultiplexClientStaysBusyUntilTheHostsReplyEndsAndShows
     for (int tick = 0; tick < 3; ++tick) {
         chat().pollTick();
         EXPECT_TRUE(chat().state().busy()) << "tick " << tick;
-        const conversation_rules::ConversationInput input = conversation_rules::input(chat().state(), true);
+        const ConversationInput input = conversation_rules::input(chat().state(), true);
         EXPECT_FALSE(input.canSend);
         EXPECT_EQ(input.hint, QStringLiteral("Loading…"));
     }

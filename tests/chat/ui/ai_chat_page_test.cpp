@@ -51,7 +51,10 @@ bool drawnIn(const QIcon& icon, QRgb color) {
 
 class AIChatPageTest : public ChatUiTest {
 protected:
-    void SetUp() override { standin::reset(); }
+    void SetUp() override {
+        standin::reset();
+        AIChatController::forgetMeshCursorsForTesting();
+    }
 
     AIChatPage* openPage(int width) {
         host.resize(width, 800);
