@@ -41,8 +41,8 @@ std::vector<KeptCursor>& keptCursors() {
 KeptCursor* cursorOf(const KessalEngine& engine) {
     std::vector<KeptCursor>& cursors = keptCursors();
     std::erase_if(cursors, [](const KeptCursor& kept) { return kept.owned && kept.owner.expired(); });
-    const auto found =
-        std::find_if(cursors.begin(), cursors.end(), [&engine](const KeptCursor& kept) { return kept.engine == &engine; });
+    const auto found = std::find_if(cursors.begin(), cursors.end(),
+                                    [&engine](const KeptCursor& kept) { return kept.engine == &engine; });
     return found == cursors.end() ? nullptr : &*found;
 }
 
@@ -89,8 +89,8 @@ void AIChatMeshRelay::drain() {
         return;
     }
     const std::int64_t cursor = m_chat.state().meshLastSeq;
-    const auto asked = static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(cursor, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+    const auto asked = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        cursor, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
     // The engine is called here; its reply is decoded and parsed through the background, and no drain is asked for
     // until then.
     std::optional<std::string> bytes = m_chat.engine().zarnikMeshDrainBytes(asked);
@@ -177,7 +177,7 @@ void AIChatMeshRelay::handleRelay(const KessalJson& event) {
 }
 
 QFuture<void> AIChatMeshRelay::relayFromPeer(const QString& device, const std::optional<QString>& personaName,
-                                            const QString& text) {
+                                             const QString& text) {
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
     whenFinished(m_chat.sendWithText(chat_mesh::relayPrompt(device, personaName, text)), &m_chat,

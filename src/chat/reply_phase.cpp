@@ -18,16 +18,16 @@ ReplyPhase ofEngine(std::string_view enginePhase) {
 
 ReplyPhase next(ReplyPhase phase, Event event, std::string_view enginePhase) {
     switch (event) {
-    case Event::polled:
-        // The host's reply is not the engine's job: only its wait ends it.
-        return phase == ReplyPhase::plexReply ? phase : ofEngine(enginePhase);
-    case Event::sentLocally:
-        return ReplyPhase::generating;
-    case Event::sentToHost:
-        return ReplyPhase::plexReply;
-    case Event::refused:
-    case Event::replyEnded:
-        return ReplyPhase::idle;
+        case Event::polled:
+            // The host's reply is not the engine's job: only its wait ends it.
+            return phase == ReplyPhase::plexReply ? phase : ofEngine(enginePhase);
+        case Event::sentLocally:
+            return ReplyPhase::generating;
+        case Event::sentToHost:
+            return ReplyPhase::plexReply;
+        case Event::refused:
+        case Event::replyEnded:
+            return ReplyPhase::idle;
     }
     return phase;
 }

@@ -16,11 +16,11 @@ enum class ReplyPhase {
 namespace reply_phase {
 
 enum class Event {
-    polled,          // the poll read the engine's task phase
-    sentLocally,     // the send road asked the engine for a reply
-    sentToHost,      // the send road asked the multiplex host for a reply
-    refused,         // the engine or the host refused to start the reply
-    replyEnded,      // the send road's wait for its reply ended (done or failed)
+    polled,       // the poll read the engine's task phase
+    sentLocally,  // the send road asked the engine for a reply
+    sentToHost,   // the send road asked the multiplex host for a reply
+    refused,      // the engine or the host refused to start the reply
+    replyEnded,   // the send road's wait for its reply ended (done or failed)
 };
 
 // The phase after the event; `enginePhase` is the task's phase ("idle" when absent) read by a poll.

@@ -16,8 +16,8 @@ namespace chat_relay_flow_test {
 class ChatRelayFlowTest : public ChatActionsTest {
 protected:
     static KessalJson relayedTurn() {
-        return ChatTurn::relayed(QStringLiteral("sim-desk"), QStringLiteral("Nerd Face"), QStringLiteral("nerd_face.png"),
-                                 false, QStringLiteral("Hello from the desk."))
+        return ChatTurn::relayed(QStringLiteral("sim-desk"), QStringLiteral("Nerd Face"),
+                                 QStringLiteral("nerd_face.png"), false, QStringLiteral("Hello from the desk."))
             .toJson();
     }
     static int relayedCount(const KessalJson& turns) {

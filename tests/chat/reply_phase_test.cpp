@@ -41,8 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
         PhaseCase{"APollFollowsTheEnginesLoad", ReplyPhase::idle, Event::polled, "chat_load", ReplyPhase::loadingModel,
                   false},
         PhaseCase{"OtherJobsAreNotTheChats", ReplyPhase::idle, Event::polled, "rag_ingest", ReplyPhase::idle, false},
-        PhaseCase{"AnIdlePollAfterALocalReplyIsItsEnd", ReplyPhase::generating, Event::polled, "idle",
-                  ReplyPhase::idle, true},
+        PhaseCase{"AnIdlePollAfterALocalReplyIsItsEnd", ReplyPhase::generating, Event::polled, "idle", ReplyPhase::idle,
+                  true},
         PhaseCase{"AnIdlePollAfterALoadIsItsEnd", ReplyPhase::loadingModel, Event::polled, "idle", ReplyPhase::idle,
                   true},
         PhaseCase{"AnIdlePollWhileIdleIsNoEnd", ReplyPhase::idle, Event::polled, "idle", ReplyPhase::idle, false},
@@ -54,8 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         PhaseCase{"ASendToTheHostAwaitsIt", ReplyPhase::idle, Event::sentToHost, "", ReplyPhase::plexReply, false},
         PhaseCase{"ARefusedSendIsIdle", ReplyPhase::plexReply, Event::refused, "", ReplyPhase::idle, false},
         PhaseCase{"TheHostsWaitEndsItsReply", ReplyPhase::plexReply, Event::replyEnded, "", ReplyPhase::idle, false},
-        PhaseCase{"TheLocalWaitEndsItsReply", ReplyPhase::generating, Event::replyEnded, "", ReplyPhase::idle,
-                  false}),
+        PhaseCase{"TheLocalWaitEndsItsReply", ReplyPhase::generating, Event::replyEnded, "", ReplyPhase::idle, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace reply_phase_test
