@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -12,27 +11,25 @@
 #include <QDebug>
 #include <QFutureWatcher>
 #include <QPointer>
-#include <QPromise>
-#include <QScopedValueRollback>
 
 #include "app/ai_engine_boot.h"
 #include "app/storage_error.h"
 #include "app/zozizadivo_storage.h"
-#include "chat/ai_chat_generate_wait.h"
 #include "chat/ai_chat_lookups.h"
 #include "chat/ai_chat_mesh.h"
+#include "chat/ai_chat_mesh_relay.h"
+#include "chat/ai_chat_send_road.h"
 #include "chat/ai_chat_turns.h"
 #include "chat/ai_project_storage.h"
 #include "chat/ai_zarnik_thread_storage.h"
 #include "chat/background_result.h"
 #include "chat/chat_turn.h"
-#include "chat/plex_generate_wait.h"
 #include "chat/qwen_thinking.h"
+#include "chat/reply_phase.h"
 #include "engine/json_member.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_json.h"
 #include "engine/kessal_reply.h"
-#include "engine/when_finished.h"
 #include "lan/plex_status.h"
 #include "lan/zarnik_mesh_status.h"
 #include "models/ai_task_record.h"
@@ -43,26 +40,11 @@ constexpr const char* kPollEdge = "Chat poll";
 constexpr const char* kPollSyncEdge = "Chat poll sync";
 constexpr const char* kBootEdge = "Chat boot";
 constexpr const char* kStreamEdge = "Chat stream";
-constexpr const char* kDrainEdge = "Chat mesh drain";
-constexpr int kPlexStepMs = 80;
 constexpr std::chrono::seconds kNoticeDuration{4};
 
 // The engine starts with the mesh's auto relay on; the first boot of the process turns it off, later boots keep
 // what the user chose since.
 bool g_autoRelayDefaultApplied = false;
-
-// An engine record that could not be parsed: parsed at once, it skips the tick as any other failure does;
-// parsed through the background, it is logged under its edge.
-void unreadable(const std::exception_ptr& failure, bool away, EdgeFailureLog& log, const char* edge) {
-    if (!away) {
-        std::rethrow_exception(failure);
-    }
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        log.failed(edge, error);
-    }
-}
 
 QString text(const std::string& utf8) {
     return QString::fromStdString(utf8);
@@ -78,11 +60,6 @@ KessalJson engineTurns(const KessalRows& rows, bool qwen) {
     return turns;
 }
 
-std::int32_t replyTokenLimit(const AIChatSettings& settings) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-        settings.max_reply_tokens, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
-
 QFuture<void> done() {
     return QtFuture::makeReadyFuture();
 }
@@ -95,7 +72,11 @@ AIChatController::AIChatController(KessalEngine& engine, AIChatServices services
       m_services(std::move(services)),
       m_poll(this, {.edge = kPollEdge, .intervalMs = m_services.timing.pollIntervalMs, .poll = [this] { runPoll(); }}),
       m_lists(m_services.runInBackground),
-      m_folderChats(m_services.runInBackground) {}
+      m_folderChats(m_services.runInBackground),
+      m_send(std::make_unique<AIChatSendRoad>(*this)),
+      m_mesh(std::make_unique<AIChatMeshRelay>(*this)) {
+    m_state.meshLastSeq = AIChatMeshRelay::keptCursor(engine);
+}
 
 AIChatController::~AIChatController() {
     close();
@@ -103,6 +84,21 @@ AIChatController::~AIChatController() {
 
 void AIChatController::forgetAutoRelayDefaultForTesting() {
     g_autoRelayDefaultApplied = false;
+}
+
+void AIChatController::forgetMeshCursorsForTesting() {
+    AIChatMeshRelay::forgetCursorsForTesting();
+}
+
+void AIChatController::unreadable(const std::exception_ptr& failure, bool away, const char* edge) {
+    if (!away) {
+        std::rethrow_exception(failure);
+    }
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        m_poll.failures().failed(edge, error);
+    }
 }
 
 // ---- Lifecycle ----
@@ -158,18 +154,16 @@ void AIChatController::pollTick() {
 }
 
 void AIChatController::runPoll() {
-    drainMeshEvents();
+    m_mesh->drain();
     const KessalJson task = m_engine.aiTask();
     const KessalJson status = m_engine.aiChatStatus();
     const std::string phase = aiTaskPhase(task);
     const AITaskRecord record = AITaskRecord::fromJson(task);
-    const bool wasBusy = m_state.busy();
+    const ReplyPhase phaseBefore = m_state.replyPhase;
     // The task phase the last tick saw; a reply the send road asked for since counts as generating.
     const std::string previousPhase =
-        m_state.replyPhase == ReplyPhase::generating ? std::string("chat_generate") : aiTaskPhase(m_state.task);
-    const ReplyPhase replyPhase = phase == "chat_generate" ? ReplyPhase::generating
-                                  : phase == "chat_load"   ? ReplyPhase::loadingModel
-                                                           : ReplyPhase::idle;
+        phaseBefore == ReplyPhase::generating ? std::string("chat_generate") : aiTaskPhase(m_state.task);
+    const ReplyPhase replyPhase = reply_phase::next(phaseBefore, reply_phase::Event::polled, phase);
     const AIInferenceBackend backend = status.empty() ? m_state.backendChoice : ai_backend::fromStatus(status);
     PollLinks links;
     if (m_state.inChat()) {
@@ -202,7 +196,8 @@ void AIChatController::runPoll() {
         }
         update([](AIChatState& state) { state.requestedBackend.reset(); });
     }
-    if (!wasBusy || !idle) {
+    // Only the end of a job this poll watched counts; a multiplex reply's wait ends its own.
+    if (!reply_phase::pollSeesEngineJobEnd(phaseBefore, phase)) {
         return;
     }
     if (!record.error.empty()) {
@@ -394,150 +389,11 @@ void AIChatController::runNextAction() {
 // ---- Send road ----
 
 bool AIChatController::submitInput(const QString& input) {
-    const QString message = input.trimmed();
-    if (message.isEmpty() || !m_state.repoId()) {
-        return false;
-    }
-    update([](AIChatState& state) { state.relayRounds = 0; });
-    sendWithText(message);
-    return true;
+    return m_send->submitInput(input);
 }
 
 QFuture<void> AIChatController::sendWithText(const QString& text) {
-    if (!mounted() || text.isEmpty() || m_state.busy()) {
-        return done();
-    }
-    try {
-        if (plexClientConnected()) {
-            return sendThroughPlex(text);
-        }
-        if (!m_state.repoId()) {
-            return done();
-        }
-        return sendLocally(text);
-    } catch (const std::exception& error) {
-        update([](AIChatState& state) { state.replyPhase = ReplyPhase::idle; });
-        snack(::text(error.what()), kNoticeDuration, true);
-        return done();
-    }
-}
-
-QFuture<void> AIChatController::sendLocally(const QString& text) {
-    if (!json_member::boolAt(m_state.status, "loaded").value_or(false)) {
-        snack(QStringLiteral("Model still loading…"), kNoticeDuration, true);
-        return done();
-    }
-    ++m_replyCount;
-    update([&text](AIChatState& state) {
-        KessalJson turns = state.turns;
-        turns.push_back(ChatTurn::sent(text).toJson());
-        state.turns = std::move(turns);
-        state.replyPhase = ReplyPhase::generating;
-        state.lastStreamSeq = -1;
-        state.lastStreamPhase.clear();
-        state.lastStreamDetail.clear();
-    });
-    resetStreamReactions();
-    scrollToEnd();
-    if (m_engine.aiChatGenerate(text.toStdString(), replyTokenLimit(m_state.settings)) < 0) {
-        refuseReply();
-        return done();
-    }
-    streamIntoLastTurn();
-    // The wait's steps take the stream as the poll does, parsed through the background.
-    auto wait = waitForChatGenerate(m_engine, this, {[this] { applyStreamChunk(); }, replyTextSink(true)},
-                                    m_services.nowMs, m_services.timing);
-    return followReply(wait, [this] { completeReply(m_engine.aiTask(), true); });
-}
-
-QFuture<void> AIChatController::sendThroughPlex(const QString& text) {
-    update([&text](AIChatState& state) {
-        KessalJson turns = state.turns;
-        turns.push_back(ChatTurn::sent(text).toJson());
-        state.turns = std::move(turns);
-        state.replyPhase = ReplyPhase::plexReply;
-    });
-    scrollToEnd();
-    if (m_engine.plexClientGenerate(text.toStdString(), replyTokenLimit(m_state.settings)) < 0) {
-        refuseReply();
-        return done();
-    }
-    streamIntoLastTurn();
-    auto wait = waitForPlexGenerate(m_engine, this, replyTextSink(false), m_services.nowMs, kPlexStepMs,
-                                    m_services.timing.replyLimitMs);
-    return followReply(wait, {});
-}
-
-std::function<void(const QString&)> AIChatController::replyTextSink(bool withReactions) {
-    return [this, withReactions](const QString& reply) {
-        if (!mounted() || m_state.turns.empty()) {
-            return;
-        }
-        update([&reply](AIChatState& state) {
-            state.turns = chat_turns::withTurn(std::move(state.turns), state.streamTurnIndex,
-                                               [&reply](ChatTurn& turn) { turn.setAssistant(reply); });
-        });
-        if (withReactions) {
-            processStreamReactions(reply);
-        }
-        scrollToEnd();
-    };
-}
-
-QFuture<void> AIChatController::followReply(QFuture<void> wait, std::function<void()> complete) {
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
-    const bool local = static_cast<bool>(complete);
-    whenFinished(wait, this, [this, promise, local, complete = std::move(complete)](QFuture<void> finished) {
-        if (mounted()) {
-            QString failure;
-            try {
-                finished.waitForFinished();
-                if (complete) {
-                    complete();
-                }
-            } catch (const ChatWaitError& error) {
-                failure = QStringLiteral("Exception: ") + ::text(error.what());
-            } catch (const StorageError& error) {
-                failure = error.message();
-            } catch (const std::exception& error) {
-                failure = ::text(error.what());
-            }
-            if (!failure.isEmpty() && local) {
-                failReply(failure);
-            } else if (!failure.isEmpty()) {
-                snack(failure, kNoticeDuration, true);
-            }
-            endReply();
-        }
-        promise->finish();
-    });
-    return promise->future();
-}
-
-void AIChatController::refuseReply() {
-    const QString error = text(m_engine.lastError());
-    update([](AIChatState& state) { state.replyPhase = ReplyPhase::idle; });
-    snack(error, kNoticeDuration, true);
-}
-
-void AIChatController::streamIntoLastTurn() {
-    update([](AIChatState& state) { state.streamTurnIndex = static_cast<int>(state.turns.size()) - 1; });
-}
-
-void AIChatController::failReply(const QString& text) {
-    snack(text, kNoticeDuration, true);
-    update([](AIChatState& state) {
-        state.turns = chat_turns::withoutEmptyReply(std::move(state.turns), state.streamTurnIndex);
-    });
-}
-
-void AIChatController::endReply() {
-    ++m_replyCount;
-    update([](AIChatState& state) {
-        state.replyPhase = ReplyPhase::idle;
-        state.streamTurnIndex.reset();
-    });
+    return m_send->sendWithText(text);
 }
 
 void AIChatController::completeReply(const KessalJson& task, bool showFailure) {
@@ -892,7 +748,7 @@ void AIChatController::applyStreamChunk() {
                 m_poll.failures().succeeded(kStreamEdge);
                 return;
             }
-            unreadable(chunk.failure, away, m_poll.failures(), kStreamEdge);
+            unreadable(chunk.failure, away, kStreamEdge);
         });
 }
 
@@ -1013,13 +869,11 @@ void AIChatController::loadEmojiFromMeta(const KessalJson& meta) {
 }
 
 KessalJson AIChatController::meshProfile() const {
-    return chat_mesh::profile(m_state);
+    return m_mesh->profile();
 }
 
 void AIChatController::syncMeshProfile() {
-    if (m_state.inChat()) {
-        m_engine.zarnikMeshSetProfile(meshProfile());
-    }
+    m_mesh->syncProfile();
 }
 
 bool AIChatController::plexClientConnected() const {
@@ -1041,106 +895,6 @@ AIChatController::PollLinks AIChatController::readLinks() const {
         // Likewise for the mesh.
     }
     return links;
-}
-
-void AIChatController::drainMeshEvents() {
-    if (!m_state.inChat() || m_drainParsing) {
-        return;
-    }
-    const std::int32_t cursor = static_cast<std::int32_t>(std::clamp<std::int64_t>(
-        m_state.meshLastSeq, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-    // The engine is called here; its reply is decoded and parsed through the background, and no drain is asked for
-    // until then.
-    std::optional<std::string> bytes = m_engine.zarnikMeshDrainBytes(cursor);
-    m_drainParsing = true;
-    struct Parsed {
-        KessalJson reply;
-        std::exception_ptr failure;
-    };
-    const bool away = static_cast<bool>(m_services.runInBackground);
-    runThenApply(
-        m_services.runInBackground, this,
-        [bytes = std::move(bytes), cursor] {
-            Parsed parsed;
-            try {
-                parsed.reply = kessal_reply::drainReplyOfBytes(bytes, cursor);
-            } catch (...) {
-                parsed.failure = std::current_exception();
-            }
-            return parsed;
-        },
-        [this, away](Parsed parsed) {
-            m_drainParsing = false;
-            if (!mounted() || !m_state.inChat()) {
-                return;
-            }
-            if (!parsed.failure) {
-                handleMeshDrain(parsed.reply);
-                m_poll.failures().succeeded(kDrainEdge);
-                return;
-            }
-            unreadable(parsed.failure, away, m_poll.failures(), kDrainEdge);
-        });
-}
-
-void AIChatController::handleMeshDrain(const KessalJson& reply) {
-    // A drain, its cursor and its many relays, redraws the conversation once.
-    {
-        const QScopedValueRollback hold(m_holdingChanges, true);
-        // The cursor moves first, so an event whose handling fails is not handled again by the next drain.
-        const auto lastSeq = reply.find("last_seq");
-        if (lastSeq != reply.end() && lastSeq->is_number_integer() &&
-            json_member::toInt64(*lastSeq, json_member::IntRule::Truncate).value_or(0) != m_state.meshLastSeq) {
-            update([seq = json_member::toInt64(*lastSeq, json_member::IntRule::Truncate).value_or(0)](
-                       AIChatState& state) { state.meshLastSeq = seq; });
-        }
-        const auto events = reply.find("events");
-        static const KessalJson kNoEvents = KessalJson::array();
-        const KessalJson& list = events != reply.end() && events->is_array() ? *events : kNoEvents;
-        for (const KessalJson& event : list) {
-            if (!event.is_object()) {
-                continue;
-            }
-            if (const std::optional<QString> notice = chat_mesh::notice(event)) {
-                snack(*notice);
-            } else if (json_member::stringAt(event, "type").value_or(std::string()) == "relay") {
-                handleMeshRelay(event);
-            }
-        }
-    }
-    if (m_changedWhileHeld) {
-        m_changedWhileHeld = false;
-        emit changed();
-    }
-}
-
-void AIChatController::handleMeshRelay(const KessalJson& event) {
-    const MeshRelay relay = chat_mesh::relayOf(event);
-    const bool prompt = relay.role == QStringLiteral("user");
-    if (relay.text.isEmpty() || (!prompt && relay.role != QStringLiteral("assistant"))) {
-        return;
-    }
-    update([&relay](AIChatState& state) { state.turns = chat_mesh::withRelay(std::move(state.turns), relay); });
-    scrollToEnd();
-    if (prompt || !chat_mesh::answersRelay(m_state, m_engine.zarnikMeshStatus())) {
-        return;
-    }
-    update([](AIChatState& state) {
-        state.relaying = true;
-        ++state.relayRounds;
-    });
-    relayFromPeer(relay.device, relay.personaName, relay.text);
-}
-
-QFuture<void> AIChatController::relayFromPeer(const QString& device, const std::optional<QString>& personaName,
-                                              const QString& text) {
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
-    whenFinished(sendWithText(chat_mesh::relayPrompt(device, personaName, text)), this, [this, promise](QFuture<void>) {
-        update([](AIChatState& state) { state.relaying = false; });
-        promise->finish();
-    });
-    return promise->future();
 }
 
 // ---- Lookups ----

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -18,6 +19,8 @@
 #include "chat/ai_chat_state.h"
 #include "chat/chat_lists_reader.h"
 
+class AIChatMeshRelay;
+class AIChatSendRoad;
 class ChatTurn;
 class KessalEngine;
 
@@ -29,11 +32,12 @@ struct SessionOpening {
     bool collapseRagPanels = false;             // every retrieval panel closes
 };
 
-// The chat hub without widgets: boot, the 60 ms poll, the send road and its wait, the streamed reply with its
-// thinking split and sentence reactions, the sync with the engine's history, saving, and the mesh. The page
-// builds its views from state() and rebuilds on changed(). Long flows are continuation chains on the UI thread;
-// after close() no flow changes the state or shows anything. Navigation and housekeeping live in
-// AIChatNavigation and AIChatHousekeeping, which drive this object.
+// The chat hub without widgets: boot, the 60 ms poll, the streamed reply with its thinking split and sentence
+// reactions, a local reply's completion (the sync with the engine's history and the save), saving and the action
+// queue. The page builds its views from state() and rebuilds on changed(). Long flows are continuation chains on the
+// UI thread; after close() no flow changes the state or shows anything. The send road with its waits
+// (AIChatSendRoad), the mesh (AIChatMeshRelay), navigation (AIChatNavigation) and housekeeping
+// (AIChatHousekeeping) are objects of their own that drive this one.
 class AIChatController : public QObject {
     Q_OBJECT
 
@@ -82,7 +86,7 @@ public:
     void runAction(std::function<QFuture<void>()> action);
     bool actionRunning() const { return m_actionRunning; }
 
-    // ---- Send road ----
+    // ---- Send road (AIChatSendRoad) ----
     // The input's text: true when the input is to be cleared (the text was sent on its way).
     bool submitInput(const QString& input);
     QFuture<void> sendWithText(const QString& text);
@@ -116,6 +120,8 @@ public:
 
     // Test hook: the next boot turns the engine's auto relay off again.
     static void forgetAutoRelayDefaultForTesting();
+    // Test hook: the mesh drain's cursors kept for each engine are forgotten.
+    static void forgetMeshCursorsForTesting();
 
 signals:
     void changed();
@@ -134,13 +140,9 @@ private:
     // The multiplex and mesh status, each read once; one that cannot be read shows as no link.
     PollLinks readLinks() const;
     void runPoll();
-    // Drains the mesh's events and handles them once the background has parsed them; while a parse runs, no drain.
-    void drainMeshEvents();
-    void handleMeshDrain(const KessalJson& reply);
-    void handleMeshRelay(const KessalJson& event);
-    QFuture<void> relayFromPeer(const QString& device, const std::optional<QString>& personaName, const QString& text);
-    QFuture<void> sendThroughPlex(const QString& text);
-    QFuture<void> sendLocally(const QString& text);
+    // An engine record that could not be parsed: parsed at once, it skips the tick as any other failure does;
+    // parsed through the background, it is logged under its edge.
+    void unreadable(const std::exception_ptr& failure, bool away, const char* edge);
     // The reply's metrics and hits from the task result, then, once the background has parsed the engine's
     // records, the final reactions and the sync; a sync that lands after the conversation moved on (another one
     // open, a turn more or fewer, a reply running) is dropped. Without a background it runs at once and throws
@@ -158,19 +160,6 @@ private:
     void saveAway(std::function<void()> write, bool showFailure);
     void saveFailed(const QString& failure, bool shown);
     void takeReplyResult(const KessalJson& task);
-    // The engine refused to start the reply: its error shows, the turn stays with its empty reply.
-    void refuseReply();
-    // Writes each text of the running reply into its turn (with the sentence reactions of a local reply).
-    std::function<void(const QString&)> replyTextSink(bool withReactions);
-    // After the wait: `complete` (a local reply's completion) or nothing; a failure is shown (a local reply also
-    // drops its empty turn); then the reply ends.
-    QFuture<void> followReply(QFuture<void> wait, std::function<void()> complete);
-    // The reply now running streams into the turn the send road just appended.
-    void streamIntoLastTurn();
-    // A failed reply: the notice, and the reply's turn dropped when it got no text.
-    void failReply(const QString& text);
-    // The reply no longer runs: idle, no turn to stream into.
-    void endReply();
     // A stream record as the background leaves it: its cursors and the reply so far, split for the turn.
     struct StreamChunk;
     // Reads the stream record and applies it once the background has parsed it; while a parse runs, no new read.
@@ -184,6 +173,9 @@ private:
     void finalizeStreamReactions(const QString& finalShown);
     void resetStreamReactions();
     void runNextAction();
+
+    friend class AIChatMeshRelay;
+    friend class AIChatSendRoad;
 
     KessalEngine& m_engine;
     AIChatServices m_services;
@@ -212,7 +204,8 @@ private:
     };
     std::shared_ptr<PendingSave> m_pendingSave;
     bool m_streamParsing = false;
-    bool m_drainParsing = false;
     // Counts the starts and ends of replies: a stream record read during one reply is not applied to the next.
     std::uint64_t m_replyCount = 0;
+    std::unique_ptr<AIChatSendRoad> m_send;
+    std::unique_ptr<AIChatMeshRelay> m_mesh;
 };

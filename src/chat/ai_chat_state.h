@@ -13,19 +13,11 @@
 #include "chat/ai_chat_records.h"
 #include "chat/ai_chat_settings.h"
 #include "chat/chat_session.h"
+#include "chat/reply_phase.h"
 #include "chat/sentence_reactions.h"
 #include "engine/kessal_json.h"
 #include "models/ai_inference_backend.h"
 #include "persona/emoji_catalog.h"
-
-// What runs for the open conversation. The poll sets it from the engine's task at every tick; between ticks the
-// send road moves it when it asks for a reply and when the reply ends.
-enum class ReplyPhase {
-    idle,          // nothing runs
-    loadingModel,  // the engine loads a model
-    generating,    // the engine generates a reply, or the send road has just asked it for one
-    plexReply,     // the send road has asked the multiplex host for a reply (the engine's own task stays idle)
-};
 
 // The whole state of the chat hub. The open conversation and the records read from the engine are replaced whole
 // on every change, so a view always sees a whole list.

@@ -13,6 +13,14 @@ std::string_view replyText(const KessalJson& turns, int index) {
     return ChatTurnRead(turns[static_cast<std::size_t>(index)]).assistantUtf8();
 }
 
+// The history turn is the page turn: a relayed turn by its peer and prompt, any other by its user text.
+bool sameTurn(const ChatTurnRead& page, const ChatTurnRead& history) {
+    if (page.remote() != history.remote()) {
+        return false;
+    }
+    return page.userUtf8() == history.userUtf8() && (!page.remote() || page.remoteDevice() == history.remoteDevice());
+}
+
 }  // namespace
 
 bool holds(const KessalJson& turns, std::optional<int> index) {
@@ -87,16 +95,23 @@ MergedTurns mergeHistory(const KessalJson& pageTurns, KessalJson history, const 
             // The page's turns are read where they are held: the one the history replaces is not copied.
             const ChatTurnRead pageTurn(record);
             std::size_t match = held;
-            if (!pageTurn.remote() && record.is_object()) {
-                const std::string_view user = pageTurn.userUtf8();
+            if (record.is_object()) {
                 for (std::size_t at = next; at < held; ++at) {
-                    if (historyTurns[at].isRecord() && ChatTurnRead(historyTurns[at].toJson()).userUtf8() == user) {
+                    if (historyTurns[at].isRecord() && sameTurn(pageTurn, ChatTurnRead(historyTurns[at].toJson()))) {
                         match = at;
                         break;
                     }
                 }
             }
-            if (match == held) {
+            if (match == held || pageTurn.remote()) {
+                // A relayed turn the history holds too (it was sent to the engine when the chat opened) is the
+                // page's: the engine never writes relays, so the page's copy is the newer one.
+                for (; match < held && next < match; ++next) {
+                    place(next, nullptr);
+                }
+                if (match < held) {
+                    next = match + 1;
+                }
                 out.pageTurns.push_back(out.turns.size());
                 out.turns.push_back(record);
                 continue;

@@ -31,10 +31,12 @@ struct MergedTurns {
 };
 
 // The engine's history merged into the page's conversation. The history's turns are the record of what they hold:
-// each page turn the history holds (the next history turn with the same user text, relayed turns never) is replaced
-// by the history's, which keeps the page turn's hit and reaction lists and its metrics when it has none.
-// Every page turn the history does not hold (relayed and multiplex turns, turns the engine trimmed) stays where it
-// was; history turns the page lacks join in the history's order. The reply's turn takes the running reply's
+// each page turn the history holds (the next history turn with the same user text) is replaced by the history's,
+// which keeps the page turn's hit and reaction lists and its metrics when it has none. A relayed turn the history
+// holds (the next relayed history turn from the same peer with the same prompt; it was sent as history when the
+// chat opened) stays as the page has it, in place of the history's copy. Every page turn the history does not hold
+// (relays since the opening, multiplex turns, turns the engine trimmed) stays where it was; history turns the page
+// lacks join in the history's order. Each turn is thus kept once. The reply's turn takes the running reply's
 // reactions when it has none.
 MergedTurns mergeHistory(const KessalJson& pageTurns, KessalJson history, const KessalJson& streamReactions);
 

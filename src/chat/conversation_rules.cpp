@@ -41,7 +41,9 @@ ConversationTurnView turnView(const AIChatState& state, int index) {
     out.replyCut = reply.cut;
     out.generating = out.streaming && out.replyText.isEmpty();
     out.showReply = !out.generating && (out.streaming || !out.replyText.isEmpty());
-    out.hasHits = turn.ragHits() != nullptr;
+    // A reply that retrieved nothing (an empty list) has no hits to show.
+    const KessalJson* hits = turn.ragHits();
+    out.hasHits = hits != nullptr && !hits->empty();
     out.hitsExpanded = out.hasHits && state.expandedRagTurns.contains(index);
     out.hasReactions = turn.reactions() != nullptr;
     if (turn.remote()) {

@@ -155,6 +155,7 @@ protected:
 
     void SetUp() override {
         standin::reset();
+        AIChatController::forgetMeshCursorsForTesting();
         EmojiCatalog::resetForTesting();
     }
     void TearDown() override {

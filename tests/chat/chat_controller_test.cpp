@@ -157,3 +157,30 @@ TEST_F(ChatLookupTest, LookupsFallBackToTheIdsTheyWereGiven) {
     }
     EXPECT_EQ(models, (std::vector<std::string>{"owner/small", "owner/converted"}));
 }
+
+class ChatClosingMidReplyTest : public ChatReplyTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ChatClosingMidReplyTest, ClosingWhileAReplyStreamsKeepsWhatStreamedInTheStoredTurn) {
+    const bool thread = GetParam();
+    if (thread) {
+        ASSERT_NO_FATAL_FAILURE(readyThread());
+    } else {
+        ASSERT_NO_FATAL_FAILURE(readyLibraryChat());
+    }
+    holdClock();
+    QFuture<void> sent = chat().sendWithText(QStringLiteral("Tell me a long story"));
+    advanceClock(400);
+    ASSERT_TRUE(tickUntil([this] { return !assistantAt(0).isEmpty(); }));
+    const QString streamed = assistantAt(0);
+    ASSERT_EQ(taskPhase(), "chat_generate");
+
+    closeChat();
+    const KessalJson stored = fileTurns(thread ? threadFile() : chatFile());
+    ASSERT_TRUE(stored.is_array());
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0]["user"], "Tell me a long story");
+    EXPECT_EQ(QString::fromStdString(stored[0].value("assistant", std::string())), streamed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lanes, ChatClosingMidReplyTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Thread" : "LibraryChat"); });

@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -370,4 +371,41 @@ TEST_F(ChatMeshTest, ALocalReplyAfterARelayedTurnKeepsItAndTheEarlierRepliesReac
         EXPECT_EQ(shown[2]["user"], "One more.");
         EXPECT_FALSE(shown[2]["reactions"].empty());
     }
+}
+
+TEST_F(ChatMeshTest, APageOpenedLaterOnTheSameEngineDrainsNoEventTwice) {
+    ASSERT_NO_FATAL_FAILURE(boot());
+    ASSERT_NO_FATAL_FAILURE(openThread(kSmallModel));
+    holdClock();
+    ASSERT_EQ(engine().zarnikMeshJoin("192.0.2.42", KessalEngine::kMeshPort), 0);
+    // sim-desk's join, then its relayed prompt and reply.
+    advanceClock(60'000);
+    ASSERT_TRUE(tickUntil([this] { return turns().size() == 1 && !assistantAt(0).isEmpty(); }));
+    const std::int64_t cursor = chat().state().meshLastSeq;
+    ASSERT_GT(cursor, 0);
+    const std::vector<QString> shown = screen.noticeTexts();
+    ASSERT_EQ(shown.size(), 1u);
+
+    closeChat();
+    ASSERT_NO_FATAL_FAILURE(boot());
+    ASSERT_NO_FATAL_FAILURE(openThread(kSmallModel));
+    EXPECT_EQ(chat().state().meshLastSeq, cursor);
+    for (int tick = 0; tick < 3; ++tick) {
+        chat().pollTick();
+    }
+    EXPECT_TRUE(turns().empty()) << turns().dump();
+    EXPECT_EQ(screen.noticeTexts(), shown);
+}
+
+TEST_F(ChatMeshTest, AnEventTheEngineHandsOverAgainIsNotHandledTwice) {
+    ASSERT_NO_FATAL_FAILURE(boot());
+    ASSERT_NO_FATAL_FAILURE(openThread(kSmallModel));
+    ASSERT_NO_FATAL_FAILURE(meshStatusIs(R"({"auto_relay": false})"));
+    const std::string events = R"([{"type": "join", "device": "sim-desk", "seq": 6},
+        {"type": "relay", "device": "sim-desk", "role": "assistant", "text": "Once.", "seq": 7}])";
+    ASSERT_NO_FATAL_FAILURE(drainOnce(chat(), events));
+    ASSERT_NO_FATAL_FAILURE(drainOnce(chat(), events));
+    EXPECT_EQ(screen.noticeTexts(), std::vector<QString>{QStringLiteral("sim-desk joined Zarnik Link")});
+    ASSERT_EQ(turns().size(), 1u);
+    EXPECT_EQ(assistantAt(0), QStringLiteral("Once."));
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "app/storage_error.h"
+#include "chat/conversation_rules.h"
 #include "chat/qwen_thinking.h"
 #include "chat_reply_fixture.h"
 #include "support/failing_files.h"
@@ -307,3 +308,69 @@ INSTANTIATE_TEST_SUITE_P(
                       PlexCase{"HostError", R"({"plex_error": true})", false, "Exception: host busy"},
                       PlexCase{"TimedOut", R"({"clock": "manual"})", true, "Exception: Doze generation timed out"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ChatSendRoadTest, AMultiplexClientStaysBusyUntilTheHostsReplyEndsAndShowsNoOldEngineError) {
+    ASSERT_NO_FATAL_FAILURE(boot());
+    // An earlier job left its error in the task slot.
+    control(R"({"task_fail": "download"})");
+    ASSERT_EQ(engine().aiDownloadModel(kSmallModel), 0);
+    ASSERT_FALSE(finishTask());
+    control(R"({"task_fail": null})");
+    ASSERT_NO_FATAL_FAILURE(openThread(kSmallModel));
+    chat().pollTick();
+    ASSERT_EQ(engine().plexJoin("192.0.2.42", KessalEngine::kMultiplexPort), 0);
+    holdClock();
+    QFuture<void> sent = chat().sendWithText(QStringLiteral("alpha"));
+    for (int tick = 0; tick < 3; ++tick) {
+        chat().pollTick();
+        EXPECT_TRUE(chat().state().busy()) << "tick " << tick;
+        const ConversationInput input = conversation_rules::input(chat().state(), true);
+        EXPECT_FALSE(input.canSend);
+        EXPECT_EQ(input.hint, QStringLiteral("Loading…"));
+    }
+    // A second message while the host's reply is awaited is not sent.
+    EXPECT_TRUE(chat().sendWithText(QStringLiteral("beta")).isFinished());
+    EXPECT_EQ(turns().size(), 1u);
+    EXPECT_EQ(standin::callCount("KessalPlexClientGenerate"), 1);
+
+    advanceClock(60'000);
+    ASSERT_TRUE(settle(sent));
+    chat().pollTick();
+    EXPECT_FALSE(chat().state().busy());
+    ASSERT_EQ(turns().size(), 1u);
+    EXPECT_NE(assistantAt(0), QString());
+    EXPECT_EQ(turns()[0]["assistant"], engine().plexStatus()["stream_text"]);
+    EXPECT_TRUE(screen.notices.empty()) << screen.notices.front().text.toStdString();
+}
+
+TEST_F(ChatSendRoadTest, AMultiplexReplyShowsWhatTheFileHoldsAtEveryStepAndKeepsItsPartAfterADisconnect) {
+    ASSERT_NO_FATAL_FAILURE(boot());
+    ASSERT_NO_FATAL_FAILURE(openThread(kSmallModel));
+    ASSERT_EQ(engine().plexJoin("192.0.2.42", KessalEngine::kMultiplexPort), 0);
+    holdClock();
+    const auto fileAgrees = [this](const char* step) {
+        chat().saveCurrentChat();
+        EXPECT_EQ(fileTurns(threadFile()), turns()) << step;
+    };
+    QFuture<void> sent = chat().sendWithText(QStringLiteral("alpha"));
+    fileAgrees("sent");
+    QString before;
+    for (int step = 0; step < 3; ++step) {
+        advanceClock(50);
+        ASSERT_TRUE(tickUntil([&] { return assistantAt(0) != before; })) << "step " << step;
+        before = assistantAt(0);
+        fileAgrees("streaming");
+    }
+    ASSERT_FALSE(sent.isFinished());
+    engine().plexDisconnect();
+    ASSERT_TRUE(settle(sent));
+    chat().pollTick();
+
+    EXPECT_EQ(errorNotices(), std::vector<QString>{QStringLiteral("Exception: connection closed")});
+    ASSERT_EQ(turns().size(), 1u);
+    EXPECT_EQ(assistantAt(0), before);
+    EXPECT_FALSE(chat().state().busy());
+    fileAgrees("disconnected");
+    closeChat();
+    EXPECT_EQ(QString::fromStdString(fileTurns(threadFile())[0].value("assistant", std::string())), before);
+}

@@ -102,8 +102,8 @@ TEST(ConversationRules, AReplyOrPromptTooLongToLayOutShowsItsHead) {
 
 TEST(ConversationRules, HitsAndReactionsOnlyWhenLists) {
     AIChatState state = libraryChat(R"([{"rag_hits": [{}], "reactions": {"a": 1}}, {"rag_hits": "x",
-        "reactions": []}])");
-    state.expandedRagTurns = {0, 1};
+        "reactions": []}, {"user": "first", "assistant": "none recalled", "rag_hits": []}])");
+    state.expandedRagTurns = {0, 1, 2};
     const ConversationTurnView first = conversation_rules::turnView(state, 0);
     EXPECT_TRUE(first.hasHits);
     EXPECT_TRUE(first.hitsExpanded);
@@ -112,6 +112,10 @@ TEST(ConversationRules, HitsAndReactionsOnlyWhenLists) {
     EXPECT_FALSE(second.hasHits);
     EXPECT_FALSE(second.hitsExpanded);
     EXPECT_TRUE(second.hasReactions);
+    // A reply that retrieved nothing shows no panel.
+    const ConversationTurnView none = conversation_rules::turnView(state, 2);
+    EXPECT_FALSE(none.hasHits);
+    EXPECT_FALSE(none.hitsExpanded);
 }
 
 TEST(ConversationRules, GeneratingLabelSkipsStartAndDoneDetails) {

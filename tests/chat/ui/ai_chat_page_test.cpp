@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTextCursor>
@@ -57,7 +58,10 @@ bool drawnIn(const QIcon& icon, QRgb color) {
 
 class AIChatPageTest : public ChatUiTest {
 protected:
-    void SetUp() override { standin::reset(); }
+    void SetUp() override {
+        standin::reset();
+        AIChatController::forgetMeshCursorsForTesting();
+    }
 
     AIChatPage* openPage(int width) {
         host.resize(width, 800);
@@ -391,6 +395,41 @@ TEST_F(AIChatPageTest, AReplyLongerThanABubbleShowsItsHeadAndCopiesWhole) {
     const KessalJson& turn = chat->controller().state().turns.at(0);
     EXPECT_EQ(turn.at("assistant").get<std::string>(), reply);
     EXPECT_EQ(turn.at("assistant_raw").get<std::string>(), reply);
+}
+
+}  // namespace ai_chat_page_test
+
+namespace ai_chat_page_test {
+
+TEST_F(AIChatPageTest, ClosingThePageWhileAReplyStreamsKeepsWhatStreamedInTheThreadsFile) {
+    AIChatPage* chat = openPage(1280);
+    const auto force = [](const char* exportName, const KessalJson& reply) {
+        ASSERT_EQ(standin::control(KessalJson{{"reply", {{exportName, reply.dump()}}}}.dump()), 0) << exportName;
+    };
+    chat->controller().setStateForTesting([](AIChatState& state) {
+        state.open = chat_session::Thread{
+            "thread_1700000000000", QStringLiteral("spark"), QStringLiteral("HuggingFaceTB/SmolLM2-135M-Instruct"), {}};
+        state.turns = KessalJson::array({{{"user", "Tell me a story."}, {"assistant", ""}}});
+        state.streamTurnIndex = 0;
+        state.replyPhase = ReplyPhase::generating;
+    });
+    force("KessalAIGetTaskJSON", {{"phase", "chat_generate"}});
+    force("KessalAIChatGetStreamJSON", {{"seq", 3}, {"phase", "decode"}, {"detail", ""}, {"text", "Once upon a"}});
+    chat->controller().pollTick();
+    // The stream record is parsed away from the UI thread.
+    ASSERT_TRUE(waitFor([chat] { return !chat->controller().state().turns.at(0).value("assistant", "").empty(); }));
+    settle();
+
+    // The page leaves as its route is popped (its content is deleted on the event loop).
+    const QPointer<AIChatPage> page(chat);
+    ASSERT_TRUE(navigator->popRouteOf(chat));
+    ASSERT_TRUE(waitFor([&page] { return page.isNull(); }));
+    const KessalJson stored = kessal_json::parseOrDiscarded(
+        TempSaveFolder::readText(AIZarnikThreadStorage::threadFile("thread_1700000000000")));
+    ASSERT_TRUE(stored.is_object()) << stored.dump();
+    ASSERT_EQ(stored["turns"].size(), 1u);
+    EXPECT_EQ(stored["turns"][0]["user"], "Tell me a story.");
+    EXPECT_EQ(stored["turns"][0]["assistant"], "Once upon a");
 }
 
 }  // namespace ai_chat_page_test

@@ -48,7 +48,10 @@ KessalJson hit(const std::string& source, double score) {
 
 class ChatPageChromeTest : public ChatUiTest {
 protected:
-    void SetUp() override { standin::reset(); }
+    void SetUp() override {
+        standin::reset();
+        AIChatController::forgetMeshCursorsForTesting();
+    }
 
     AIChatPage* openPage() {
         host.resize(1280, 800);

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include <QFuture>
+#include <QString>
+
+#include "engine/kessal_json_fwd.h"
+
+class AIChatController;
+class KessalEngine;
+
+// The chat hub's side of the mesh: the profile of the open chat, the drain of the engine's mesh events at each
+// poll (joins and leaves as notices, relayed texts as turns) and the answer to a peer's reply. The drain's cursor
+// is kept for the engine's life, not the page's: a page opened later asks for the events after the last one any
+// page of this engine saw, and an event at or below the cursor is never handled twice.
+class AIChatMeshRelay {
+public:
+    explicit AIChatMeshRelay(AIChatController& chat) : m_chat(chat) {}
+    AIChatMeshRelay(const AIChatMeshRelay&) = delete;
+    AIChatMeshRelay& operator=(const AIChatMeshRelay&) = delete;
+
+    // The cursor of the last drain of the engine's mesh events by any chat page; 0 before the first.
+    static std::int64_t keptCursor(const KessalEngine& engine);
+    // Test hook: the cursors are forgotten (the stand-in numbers its events from 1 again after a reset).
+    static void forgetCursorsForTesting();
+
+    // {"emoji_name", "emoji_file", "lane", "thread_style"}: the open chat as the mesh's peers see it.
+    KessalJson profile() const;
+    // Sends the profile while a chat is open.
+    void syncProfile();
+    // Drains the mesh's events and handles them once the background has parsed them; while a parse runs, no drain.
+    void drain();
+
+private:
+    void handleDrain(const KessalJson& reply, std::int64_t cursor);
+    void handleRelay(const KessalJson& event);
+    QFuture<void> relayFromPeer(const QString& device, const std::optional<QString>& personaName, const QString& text);
+
+    AIChatController& m_chat;
+    bool m_parsing = false;
+};
