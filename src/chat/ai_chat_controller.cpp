@@ -1122,7 +1122,17 @@ void AIChatController::handleMeshRelay(const KessalJson& event) {
     }
     update([&relay](AIChatState& state) { state.turns = chat_mesh::withRelay(std::move(state.turns), relay); });
     scrollToEnd();
-    if (prompt || !chat_mesh::answersRelay(m_state, m_engine.zarnikMeshStatus())) {
+    if (prompt) {
+        return;
+    }
+    KessalJson meshStatus;
+    try {
+        meshStatus = m_engine.zarnikMeshStatus();
+    } catch (const std::exception&) {
+        // An unreadable mesh status answers no relay.
+        return;
+    }
+    if (!chat_mesh::answersRelay(m_state, meshStatus)) {
         return;
     }
     update([](AIChatState& state) {
