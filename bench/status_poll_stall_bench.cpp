@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <QCoreApplication>
@@ -121,12 +122,12 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int polls = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     KessalEngine& engine = KessalEngine::instance();
-    KessalEngine world = KessalEngine::create();
+    const std::shared_ptr<KessalEngine> world = KessalEngine::create();
     ZarnikLinkSheetState meshSheet(
         engine, [] { return KessalJson::object(); }, 0);
     PlexHostState hostTab(engine, AIInferenceBackend::gpu, 0);
     const UnboundedReads unbounded(engine);
-    const UnboundedReads unboundedWorld(world);
+    const UnboundedReads unboundedWorld(*world);
     const Reader meshReaders[] = {
         {"unbounded", [&] { (void)ZarnikMeshStatus::fromJson(unbounded.meshStatus()).connected; }},
         {"Zarnik Link sheet", [&] { meshSheet.refresh(); }},
@@ -139,7 +140,7 @@ int main(int argc, char** argv) {
     };
     const Reader worldReaders[] = {
         {"unbounded", [&] { (void)PatchClaimPoll::fromJson(unboundedWorld.patchClaimPoll()).sceneTitle.size(); }},
-        {"world poll", [&] { skipUnreadable([&] { (void)PatchClaimPoll::fromJson(world.patchClaimPoll()); }); }},
+        {"world poll", [&] { skipUnreadable([&] { (void)PatchClaimPoll::fromJson(world->patchClaimPoll()); }); }},
     };
     const auto run = [&](const char* reply, const char* exportName, const KessalJson& value, const auto& readers) {
         forceReply(exportName, value);

@@ -2,6 +2,7 @@
 // how its arguments arrive, and what its reply form gives for absent and malformed replies.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -177,16 +178,16 @@ TEST_F(KessalLanWrappers, ObjectRepliesGiveEmptyObjectsForAbsentAndNullAndRaiseO
 // The statuses and the world's polls, which carry what peers and the world send, read a reply of at most
 // kMaxStatusBytes; a longer one is freed unread and is unreadable, as a reply that does not decode.
 TEST_F(KessalLanWrappers, StatusAndPollRepliesLongerThanTheBoundAreUnreadable) {
-    KessalEngine world = KessalEngine::create();
+    const std::shared_ptr<KessalEngine> world = KessalEngine::create();
     const std::vector<std::pair<const char*, std::function<KessalJson()>>> cases{
         {"KessalAIEntityShareStatusJSON", [] { return engine().aiEntityShareStatus(); }},
         {"KessalZarnikMeshStatusJSON", [] { return engine().zarnikMeshStatus(); }},
         {"KessalPlexStatusJSON", [] { return engine().plexStatus(); }},
-        {"KessalSurfaceGuidePollJSON", [&world] { return world.surfaceGuidePoll(); }},
-        {"KessalPatchClaimPollJSON", [&world] { return world.patchClaimPoll(); }},
-        {"KessalTowerTransitPollJSON", [&world] { return world.towerTransitPoll(); }},
-        {"KessalPlanetResourcesPollJSON", [&world] { return world.planetResourcesPoll(); }},
-        {"KessalEchoPollJSON", [&world] { return world.echoPoll(); }},
+        {"KessalSurfaceGuidePollJSON", [&world] { return world->surfaceGuidePoll(); }},
+        {"KessalPatchClaimPollJSON", [&world] { return world->patchClaimPoll(); }},
+        {"KessalTowerTransitPollJSON", [&world] { return world->towerTransitPoll(); }},
+        {"KessalPlanetResourcesPollJSON", [&world] { return world->planetResourcesPoll(); }},
+        {"KessalEchoPollJSON", [&world] { return world->echoPoll(); }},
     };
     // {"t": "…"} of exactly the bound, and one byte more.
     const std::string fits = R"({"t": ")" + std::string(KessalEngine::kMaxStatusBytes - 10, 'x') + R"("})";
