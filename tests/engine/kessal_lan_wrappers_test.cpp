@@ -190,13 +190,13 @@ TEST_F(KessalLanWrappers, StatusAndPollRepliesLongerThanTheBoundAreUnreadable) {
         {"KessalEchoPollJSON", [&world] { return world->echoPoll(); }},
     };
     // {"t": "…"} of exactly the bound, and one byte more.
-    const std::string fits = R"({"t": ")" + std::string(KessalEngine::kMaxStatusBytes - 10, 'x') + R"("})";
+    const std::string fits = R"({"t": ")" + std::string(KessalEngine::kMaxStatusBytes - 9, 'x') + R"("})";
     ASSERT_EQ(fits.size(), KessalEngine::kMaxStatusBytes);
-    const std::string over = R"({"t": ")" + std::string(KessalEngine::kMaxStatusBytes - 9, 'x') + R"("})";
+    const std::string over = R"({"t": ")" + std::string(KessalEngine::kMaxStatusBytes - 8, 'x') + R"("})";
     for (const auto& [exportName, call] : cases) {
         SCOPED_TRACE(exportName);
         force("reply", exportName, fits);
-        EXPECT_EQ(call()["t"].get<std::string>().size(), KessalEngine::kMaxStatusBytes - 10);
+        EXPECT_EQ(call()["t"].get<std::string>().size(), KessalEngine::kMaxStatusBytes - 9);
         force("reply", exportName, over);
         EXPECT_THROW(call(), KessalDecodeError);
         EXPECT_EQ(standin::stats()["live_owned_strings"], 0);
