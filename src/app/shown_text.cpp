@@ -6,13 +6,35 @@ namespace shown_text {
 
 namespace {
 
-QString cut(const QString& text, qsizetype limit, QStringView mark) {
-    if (text.size() <= limit) {
-        return text;
+enum class Lines { dropped, kept };
+
+// Controls (C0, DEL, C1) and the bidi embeddings, overrides and isolates, which would let a text reorder or hide
+// what is shown beside it. A text of several lines keeps its line breaks and tabs.
+bool isDropped(char16_t unit, Lines lines) {
+    if (lines == Lines::kept && (unit == u'\n' || unit == u'\r' || unit == u'\t')) {
+        return false;
     }
-    QString shown = head(text, limit).toString();
-    shown += mark;
-    return shown;
+    return unit < 0x20 || (unit >= 0x7F && unit <= 0x9F) || (unit >= 0x202A && unit <= 0x202E) ||
+           (unit >= 0x2066 && unit <= 0x2069);
+}
+
+QString cut(const QString& text, qsizetype limit, QStringView mark, Lines lines) {
+    const QStringView shown = head(text, limit);
+    QString out;
+    if (std::none_of(shown.begin(), shown.end(), [lines](QChar c) { return isDropped(c.unicode(), lines); })) {
+        out = shown.size() == text.size() ? text : shown.toString();
+    } else {
+        out.reserve(shown.size());
+        for (const QChar c : shown) {
+            if (!isDropped(c.unicode(), lines)) {
+                out += c;
+            }
+        }
+    }
+    if (text.size() > limit) {
+        out += mark;
+    }
+    return out;
 }
 
 }  // namespace
@@ -27,15 +49,15 @@ QStringView head(QStringView text, qsizetype limit) {
 }
 
 QString relayText(const QString& text) {
-    return cut(text, kMaxRelayChars, u"… (cut)");
+    return cut(text, kMaxRelayChars, u"… (cut)", Lines::kept);
 }
 
 QString name(const QString& text) {
-    return cut(text, kMaxNameChars, u"…");
+    return cut(text, kMaxNameChars, u"…", Lines::dropped);
 }
 
 QString label(const QString& text) {
-    return cut(text, kMaxLabelChars, u"…");
+    return cut(text, kMaxLabelChars, u"…", Lines::dropped);
 }
 
 bool isReplyCut(QStringView reply) {
@@ -43,7 +65,7 @@ bool isReplyCut(QStringView reply) {
 }
 
 QString replyHead(const QString& reply) {
-    return cut(reply, kMaxBubbleChars, u"\n… (cut)");
+    return cut(reply, kMaxBubbleChars, u"\n… (cut)", Lines::kept);
 }
 
 ShownHead replyHeadOfUtf8(std::string_view utf8) {

@@ -166,7 +166,17 @@ void AIChatMeshRelay::handleRelay(const KessalJson& event) {
     }
     m_chat.update([&relay](AIChatState& state) { state.turns = chat_mesh::withRelay(std::move(state.turns), relay); });
     m_chat.scrollToEnd();
-    if (prompt || !chat_mesh::answersRelay(m_chat.state(), m_chat.engine().zarnikMeshStatus())) {
+    if (prompt) {
+        return;
+    }
+    KessalJson meshStatus;
+    try {
+        meshStatus = m_chat.engine().zarnikMeshStatus();
+    } catch (const std::exception&) {
+        // An unreadable mesh status answers no relay.
+        return;
+    }
+    if (!chat_mesh::answersRelay(m_chat.state(), meshStatus)) {
         return;
     }
     m_chat.update([](AIChatState& state) {

@@ -1,7 +1,10 @@
 #include "engine/kessal_engine.h"
 
+#include <cstring>
+#include <string>
 #include <utility>
 
+#include "engine/kessal_error.h"
 #include "engine/kessal_reply.h"
 #include "engine/kessal_workers.h"
 
@@ -81,7 +84,7 @@ std::string KessalEngine::lastError() const {
     return kessal_reply::readCString(call<KessalExport::KessalGetLastError>(m_handle));
 }
 
-std::optional<std::string> KessalEngine::adoptOwned(char* reply) const {
+std::optional<std::string> KessalEngine::adoptOwned(char* reply, std::size_t maxBytes) const {
     if (reply == nullptr) {
         return std::nullopt;
     }
@@ -89,6 +92,9 @@ std::optional<std::string> KessalEngine::adoptOwned(char* reply) const {
     const auto freeString = fn<KessalExport::KessalAIFreeString>();
     const auto release = [freeString](char* text) { freeString(text); };
     const std::unique_ptr<char, decltype(release)> owned(reply, release);
+    if (maxBytes != SIZE_MAX && strnlen(owned.get(), maxBytes + 1) > maxBytes) {
+        throw KessalDecodeError("engine reply is longer than " + std::to_string(maxBytes) + " bytes");
+    }
     return kessal_reply::decodeStrictUtf8(owned.get());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -180,6 +181,10 @@ public:
     static constexpr std::int32_t kMeshPort = 17483;
     static constexpr std::int32_t kTelemetryPort = 17484;
     static constexpr std::int32_t kMultiplexPort = 17485;
+
+    // The longest status or poll reply read (mesh, multiplex and model sharing status, the world's polls), far
+    // past any real one; a longer reply is unreadable.
+    static constexpr std::size_t kMaxStatusBytes = 1024 * 1024;
 
     // Model sharing. The ids ["*"] ask a peer for every model it offers.
     KessalJson aiEntityShareStatus() const;
@@ -363,6 +368,15 @@ protected:
         return adoptOwned(reply);
     }
 
+    // takeOwned for a status or poll whose reply carries what peers or the world send, so that no reply takes long
+    // to parse on the UI thread: a reply longer than kMaxStatusBytes is freed unread and raises KessalDecodeError,
+    // as a reply that does not decode does.
+    template <KessalExport E, typename... Args>
+    std::optional<std::string> takeStatus(Args&&... args) const {
+        char* reply = call<E>(std::forward<Args>(args)...);
+        return adoptOwned(reply, kMaxStatusBytes);
+    }
+
     // Runs a call that returns an owned reply and copies its bytes out, undecoded; the reply is freed exactly once.
     template <KessalExport E, typename... Args>
     std::optional<std::string> takeOwnedBytes(Args&&... args) const {
@@ -377,7 +391,7 @@ protected:
     }
 
 private:
-    std::optional<std::string> adoptOwned(char* reply) const;
+    std::optional<std::string> adoptOwned(char* reply, std::size_t maxBytes = SIZE_MAX) const;
     std::optional<std::string> copyOwned(char* reply) const;
 
     std::shared_ptr<const KessalLibrary> m_library;

@@ -7,7 +7,7 @@ std::string KessalEngine::echoCodexJSON() const {
 }
 
 KessalJson KessalEngine::echoPoll() const {
-    return kessal_reply::pollReply(takeOwned<KessalExport::KessalEchoPollJSON>(m_handle));
+    return kessal_reply::pollReply(takeStatus<KessalExport::KessalEchoPollJSON>(m_handle));
 }
 
 void KessalEngine::echoLoadCodexJSON(const std::string& codexJson) {

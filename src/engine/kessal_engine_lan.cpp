@@ -14,7 +14,7 @@ std::string idsText(const std::vector<std::string>& repoIds) {
 // ---- Model sharing ----
 
 KessalJson KessalEngine::aiEntityShareStatus() const {
-    return kessal_reply::objectReply(takeOwned<KessalExport::KessalAIEntityShareStatusJSON>());
+    return kessal_reply::objectReply(takeStatus<KessalExport::KessalAIEntityShareStatusJSON>());
 }
 
 void KessalEngine::aiEntityShareRefreshLocal() {
@@ -56,7 +56,7 @@ void KessalEngine::zarnikMeshSetProfile(const KessalJson& profile) {
 }
 
 KessalJson KessalEngine::zarnikMeshStatus() const {
-    return kessal_reply::objectReply(takeOwned<KessalExport::KessalZarnikMeshStatusJSON>());
+    return kessal_reply::objectReply(takeStatus<KessalExport::KessalZarnikMeshStatusJSON>());
 }
 
 KessalJson KessalEngine::zarnikMeshDrainEvents(std::int32_t lastSeq) {
@@ -94,7 +94,7 @@ void KessalEngine::zarnikMeshDisconnect() {
 // ---- Multiplex ----
 
 KessalJson KessalEngine::plexStatus() const {
-    return kessal_reply::objectReply(takeOwned<KessalExport::KessalPlexStatusJSON>());
+    return kessal_reply::objectReply(takeStatus<KessalExport::KessalPlexStatusJSON>());
 }
 
 KessalJson KessalEngine::plexDrainEvents() {

@@ -4,19 +4,19 @@
 #include "engine/kessal_reply.h"
 
 KessalJson KessalEngine::surfaceGuidePoll() const {
-    return kessal_reply::pollReply(takeOwned<KessalExport::KessalSurfaceGuidePollJSON>(m_handle));
+    return kessal_reply::pollReply(takeStatus<KessalExport::KessalSurfaceGuidePollJSON>(m_handle));
 }
 
 KessalJson KessalEngine::patchClaimPoll() const {
-    return kessal_reply::pollReply(takeOwned<KessalExport::KessalPatchClaimPollJSON>(m_handle));
+    return kessal_reply::pollReply(takeStatus<KessalExport::KessalPatchClaimPollJSON>(m_handle));
 }
 
 KessalJson KessalEngine::towerTransitPoll() const {
-    return kessal_reply::pollReply(takeOwned<KessalExport::KessalTowerTransitPollJSON>(m_handle));
+    return kessal_reply::pollReply(takeStatus<KessalExport::KessalTowerTransitPollJSON>(m_handle));
 }
 
 KessalJson KessalEngine::planetResourcesPoll() {
-    return kessal_reply::pollReply(takeOwned<KessalExport::KessalPlanetResourcesPollJSON>(m_handle));
+    return kessal_reply::pollReply(takeStatus<KessalExport::KessalPlanetResourcesPollJSON>(m_handle));
 }
 
 bool KessalEngine::patchClaimSync(const std::string& claimsJson) {

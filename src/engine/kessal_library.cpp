@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLibrary>
 
 #include "engine/kessal_error.h"
@@ -20,6 +21,11 @@ KessalSymbol KessalLibrary::resolve(const char* name) const {
 }
 
 std::shared_ptr<const KessalLibrary> KessalLibrary::open(const std::string& path) {
+    // QLibrary tries other names (a "lib" prefix, suffixes) when the file is missing, so a stray library beside it
+    // could load in its place; with the file there, the exact path is tried first and alone.
+    if (!QFileInfo(QString::fromStdString(path)).isFile()) {
+        throw KessalLoadError("cannot open engine library " + path + ": no such file");
+    }
     // Kept open for the life of the process: the QLibrary is owned by the resolver and never unloaded.
     auto library = std::make_shared<QLibrary>(QString::fromStdString(path));
     if (!library->load()) {

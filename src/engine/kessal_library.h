@@ -22,7 +22,8 @@ public:
     // The process-wide library: opened from defaultPath() on the first call (thread-safe); throws KessalLoadError
     // when it cannot be opened, and tries again on the next call.
     static std::shared_ptr<const KessalLibrary> shared();
-    // Opens the library file at that path with the platform's loader; throws KessalLoadError.
+    // Opens the library file at exactly that path with the platform's loader, no other name; throws KessalLoadError
+    // naming the path.
     static std::shared_ptr<const KessalLibrary> open(const std::string& path);
 
     // File name of the engine library on this platform ("libzarurireruda.so" on Linux).

@@ -55,6 +55,51 @@ TEST(ShownText, EachKindOfTextIsCutAtItsLengthWithItsMark) {
     EXPECT_TRUE(shown_text::isReplyCut(QString(shown_text::kMaxBubbleChars + 1, 'x')));
 }
 
+// Controls and direction marks that would hide or reorder what is shown beside a text are dropped by every cut; a
+// text of several lines keeps its line breaks and tabs.
+TEST(ShownText, EachCutDropsControlsAndDirectionOverrides) {
+    // NUL, an ESC sequence, BEL, BS, DEL, NEL and CSI (C1), LRE, RLO, LRI and PDI between the letters.
+    const QString hostile = QStringLiteral("a") + QChar(0) +
+                            QString::fromUtf8(
+                                "b\x1b[31mc\x07"
+                                "d\be\x7f"
+                                "f\xC2\x85g\xC2\x9Bh\xE2\x80\xAAi\xE2\x80\xAEj\xE2\x81\xA6k\xE2\x81\xA9l");
+    struct Case {
+        const char* name;
+        QString (*cut)(const QString&);
+        QString text;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"name", shown_text::name, hostile, "ab[31mcdefghijkl"},
+        {"label", shown_text::label, hostile, "ab[31mcdefghijkl"},
+        {"name, lines", shown_text::name, "one\ntwo\tthree\r\n", "onetwothree"},
+        {"label, lines", shown_text::label, "one\ntwo\tthree\r\n", "onetwothree"},
+        {"relay", shown_text::relayText, hostile, "ab[31mcdefghijkl"},
+        {"relay, lines", shown_text::relayText, "one\ntwo\tthree\r\n", "one\ntwo\tthree\r\n"},
+        {"reply", shown_text::replyHead, hostile, "ab[31mcdefghijkl"},
+        {"reply, lines", shown_text::replyHead, "one\ntwo\tthree\r\n", "one\ntwo\tthree\r\n"},
+        {"name, kept marks and emoji", shown_text::name,
+         QString::fromUtf8("\xE2\x80\x8F"
+                           "a"
+                           "\xE2\x80\x8E") +
+             kPair,
+         QString::fromUtf8("\xE2\x80\x8F"
+                           "a"
+                           "\xE2\x80\x8E") +
+             kPair},
+        {"name, cut after the drop", shown_text::name, QString(shown_text::kMaxNameChars, QChar(0x202E)) + "tail",
+         QString::fromUtf8("…")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.cut(c.text), c.shown);
+    }
+    const shown_text::ShownHead reply = shown_text::replyHeadOfUtf8("x\x1b\xE2\x80\xAEy\nz\t");
+    EXPECT_EQ(reply.text, "xy\nz\t");
+    EXPECT_FALSE(reply.cut);
+}
+
 // A reply given as UTF-8 converts only its head; what the bubble shows is what the whole text, converted, shows.
 TEST(ShownText, AReplyHeadFromUtf8IsTheHeadOfTheWholeText) {
     const auto times = [](const std::string& part, std::size_t count) {

@@ -271,6 +271,30 @@ TEST_F(ChatMeshTest, APeersReplyWhileARelayIsAnsweredIsShownNotAnsweredAndTheStr
     EXPECT_EQ(chat().state().relayRounds, 1);
 }
 
+// A mesh status that cannot be read (longer than any status is read, or not JSON) answers no relay: the peer's reply
+// is shown, and nothing is generated.
+TEST_F(ChatMeshTest, APeersReplyIsShownNotAnsweredWhileTheMeshStatusIsUnreadable) {
+    const struct {
+        const char* name;
+        std::string status;
+    } cases[] = {
+        {"longer than the bound",
+         R"({"auto_relay": true, "pad": ")" + std::string(KessalEngine::kMaxStatusBytes, 'x') + R"("})"},
+        {"not JSON", R"({"auto_relay": tr)"},
+    };
+    ASSERT_NO_FATAL_FAILURE(readyThread());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = turns().size();
+        ASSERT_NO_FATAL_FAILURE(meshStatusIs(c.status));
+        ASSERT_NO_FATAL_FAILURE(drainOnce(chat(), std::string("[") + kPeerReply + "]"));
+        ASSERT_TRUE(waitUntil([&] { return turns().size() == before + 1; }));
+        EXPECT_TRUE(isRelayed(turns().back()));
+        EXPECT_FALSE(chat().state().relaying);
+        EXPECT_EQ(standin::callCount("KessalAIChatGenerate"), 0);
+    }
+}
+
 TEST_F(ChatMeshTest, RelaysStopAfterThreeAnswersUntilTheUserSpeaks) {
     ASSERT_NO_FATAL_FAILURE(readyThread());
     engine().zarnikMeshSetAutoRelay(true);

@@ -2,7 +2,9 @@
 // how its arguments arrive, and what its reply form gives for absent and malformed replies.
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -170,6 +172,34 @@ TEST_F(KessalLanWrappers, ObjectRepliesGiveEmptyObjectsForAbsentAndNullAndRaiseO
         EXPECT_THROW(c.call(engine()), KessalDecodeError);
         force("reply", c.exportName, {{"hex", "7b22ff223a307d"}});
         EXPECT_THROW(c.call(engine()), KessalDecodeError);
+    }
+}
+
+// The statuses and the world's polls, which carry what peers and the world send, read a reply of at most
+// kMaxStatusBytes; a longer one is freed unread and is unreadable, as a reply that does not decode.
+TEST_F(KessalLanWrappers, StatusAndPollRepliesLongerThanTheBoundAreUnreadable) {
+    const std::shared_ptr<KessalEngine> world = KessalEngine::create();
+    const std::vector<std::pair<const char*, std::function<KessalJson()>>> cases{
+        {"KessalAIEntityShareStatusJSON", [] { return engine().aiEntityShareStatus(); }},
+        {"KessalZarnikMeshStatusJSON", [] { return engine().zarnikMeshStatus(); }},
+        {"KessalPlexStatusJSON", [] { return engine().plexStatus(); }},
+        {"KessalSurfaceGuidePollJSON", [&world] { return world->surfaceGuidePoll(); }},
+        {"KessalPatchClaimPollJSON", [&world] { return world->patchClaimPoll(); }},
+        {"KessalTowerTransitPollJSON", [&world] { return world->towerTransitPoll(); }},
+        {"KessalPlanetResourcesPollJSON", [&world] { return world->planetResourcesPoll(); }},
+        {"KessalEchoPollJSON", [&world] { return world->echoPoll(); }},
+    };
+    // {"t": "…"} of exactly the bound, and one byte more.
+    const std::string fits = R"({"t": ")" + std::string(KessalEngine::kMaxStatusBytes - 9, 'x') + R"("})";
+    ASSERT_EQ(fits.size(), KessalEngine::kMaxStatusBytes);
+    const std::string over = R"({"t": ")" + std::string(KessalEngine::kMaxStatusBytes - 8, 'x') + R"("})";
+    for (const auto& [exportName, call] : cases) {
+        SCOPED_TRACE(exportName);
+        force("reply", exportName, fits);
+        EXPECT_EQ(call()["t"].get<std::string>().size(), KessalEngine::kMaxStatusBytes - 9);
+        force("reply", exportName, over);
+        EXPECT_THROW(call(), KessalDecodeError);
+        EXPECT_EQ(standin::stats()["live_owned_strings"], 0);
     }
 }
 

@@ -6,13 +6,18 @@
 #include <string>
 #include <vector>
 
+#include <QDir>
+#include <QFile>
 #include <QFuture>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "engine/kessal_boot_worker.h"
 #include "engine/kessal_engine.h"
+#include "engine/kessal_error.h"
+#include "engine/kessal_library.h"
 #include "engine/kessal_primary_viewport.h"
 #include "engine/kessal_workers.h"
 #include "support/standin_control.h"
@@ -48,6 +53,27 @@ protected:
         EXPECT_EQ(stats["bad_frees"], 0);
     }
 };
+
+// The loader opens the engine library by its exact path: copies of another name beside it, where Qt's loader looks
+// when the file is missing ("lib" put before the name, also in glibc's hardware-capability folder), are never
+// loaded in its place.
+TEST_F(KessalStandinTest, TheLibraryOpensByItsExactPathOnly) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString name = QString::fromStdString(KessalLibrary::fileName());
+    const std::string path = folder.path().toStdString() + "/" + KessalLibrary::fileName();
+    const QString original = QString::fromStdString(KessalLibrary::defaultPath());
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("haswell")));
+    for (const QString& stray : {folder.filePath("lib" + name), folder.filePath("haswell/lib" + name)}) {
+        ASSERT_TRUE(QFile::copy(original, stray)) << stray.toStdString();
+    }
+    try {
+        KessalLibrary::open(path);
+        ADD_FAILURE() << "a library of another name was opened";
+    } catch (const KessalLoadError& error) {
+        EXPECT_NE(std::string(error.what()).find(path + ": no such file"), std::string::npos) << error.what();
+    }
+}
 
 TEST_F(KessalStandinTest, SharedInstanceIsCreatedOnce) {
     KessalEngine& first = KessalEngine::instance();

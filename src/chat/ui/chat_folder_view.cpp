@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "chat/ai_chat_state.h"
@@ -231,7 +232,7 @@ void ChatFolderView::elideHeaderName() {
     }
     m_headerName->setText(
         m_headerName->fontMetrics().elidedText(m_library->name, Qt::ElideRight, m_headerName->width()));
-    m_headerName->setToolTip(m_library->name);
+    m_headerName->setToolTip(Qt::convertFromPlainText(m_library->name, Qt::WhiteSpaceNormal));
 }
 
 void ChatFolderView::resizeEvent(QResizeEvent* event) {

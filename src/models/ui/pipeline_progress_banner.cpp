@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "app/app_palette.h"
@@ -66,7 +67,7 @@ PipelineProgressBanner::PipelineProgressBanner(QWidget* parent)
 void PipelineProgressBanner::setTask(const KessalJson& task) {
     const model_pipeline::Banner view = model_pipeline::banner(task);
     m_headline->setText(view.headline);
-    m_headline->setToolTip(view.headline);
+    m_headline->setToolTip(Qt::convertFromPlainText(view.headline, Qt::WhiteSpaceNormal));
     m_percent->setText(view.percent);
     if (view.barValue) {
         m_bar->setRange(0, kBarSteps);

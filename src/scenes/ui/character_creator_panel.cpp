@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -242,5 +243,5 @@ QString CharacterCreatorPanel::nameText() const {
 void CharacterCreatorPanel::showNameHeading() {
     const QString heading = characterCreatorHeading(m_name != nullptr ? m_name->text() : QString());
     m_nameHeading->setText(heading);
-    m_nameHeading->setToolTip(heading);
+    m_nameHeading->setToolTip(Qt::convertFromPlainText(heading, Qt::WhiteSpaceNormal));
 }

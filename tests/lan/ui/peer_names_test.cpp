@@ -1,5 +1,6 @@
 // Names and labels that come from a peer or the engine, far longer than any cut, on the views that show them: the Doze
 // Link sheet, the host tab, the model sync page and the swarm's voter chips show each cut, and open at once.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -93,6 +94,11 @@ bool showsACutName(QWidget& root) {
 
 class PeerNamesTest : public ChatUiTest {
 protected:
+    // Opens each view with the name given in every field a peer or the engine fills, waits until `shows` holds of
+    // what it shows, then hands the view to `check`.
+    void forEachView(const KessalJson& name, const std::function<bool(QWidget&)>& shows,
+                     const std::function<void(QWidget&)>& check);
+
     void SetUp() override {
         standin::reset();
         KessalEngine::instance().setAIStorageRoot(ZozizadivoStorage::modelsDir().toStdString());
@@ -107,8 +113,8 @@ protected:
     TempSaveFolder folder;
 };
 
-TEST_F(PeerNamesTest, EveryViewCutsAHugeNameFromAPeerOrTheEngine) {
-    const KessalJson name = hugeName();
+void PeerNamesTest::forEachView(const KessalJson& name, const std::function<bool(QWidget&)>& shows,
+                                const std::function<void(QWidget&)>& check) {
     PlexHostState hostState(KessalEngine::instance(), AIInferenceBackend::gpu, 0);
     const KessalJson voters = {{{"type", "emojiPersona"}, {"personaId", 1}, {"personaName", name}},
                                {{"type", "entity"}, {"entityId", "buddy"}, {"entityName", name}}};
@@ -204,16 +210,49 @@ TEST_F(PeerNamesTest, EveryViewCutsAHugeNameFromAPeerOrTheEngine) {
         ASSERT_TRUE(waitFor([&] {
             c.poll();
             settle();
-            return showsACutName(*view);
+            return shows(*view);
         }));
-        for (const QString& text : shownTexts(*view)) {
-            EXPECT_LE(text.size(), kLongestShown) << text.left(80).toStdString();
-        }
+        check(*view);
         while (navigator->depth() > 1) {
             navigator->pop();
         }
         settle();
     }
+}
+
+TEST_F(PeerNamesTest, EveryViewCutsAHugeNameFromAPeerOrTheEngine) {
+    forEachView(hugeName(), showsACutName, [](QWidget& view) {
+        for (const QString& text : shownTexts(view)) {
+            EXPECT_LE(text.size(), kLongestShown) << text.left(80).toStdString();
+        }
+    });
+}
+
+// A name with NUL, an ESC sequence, BEL, BS, C1 controls and direction overrides and isolates shows its letters only,
+// so no peer can reorder or hide what is shown beside its name.
+TEST_F(PeerNamesTest, EveryViewDropsControlsAndDirectionOverridesFromAName) {
+    const std::string hostile = std::string("\x1b[31mzz") + '\0' + "\x07\b\xE2\x80\xAE" + "evil" +
+                                "\xE2\x81\xA6\xC2\x9B\xC2\x85\xE2\x80\xAAx\xE2\x81\xA9";
+    const auto dropped = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u < 0x20 && u != u'\n' && u != u'\t') || (u >= 0x7F && u <= 0x9F) || (u >= 0x202A && u <= 0x202E) ||
+               (u >= 0x2066 && u <= 0x2069);
+    };
+    forEachView(
+        hostile,
+        [](QWidget& view) {
+            for (const QString& text : shownTexts(view)) {
+                if (text.contains(QStringLiteral("evil"))) {
+                    return true;
+                }
+            }
+            return false;
+        },
+        [&](QWidget& view) {
+            for (const QString& text : shownTexts(view)) {
+                EXPECT_TRUE(std::none_of(text.begin(), text.end(), dropped)) << text.toStdString();
+            }
+        });
 }
 
 }  // namespace peer_names_test
