@@ -1,6 +1,6 @@
 // The conversation view on the offscreen platform: the first paint of a thread of 5,000 turns, and a reply of
 // 2,000 words streamed into it one word-sized chunk at a time, at turn 5 and at turn 5,000, so the cost of a chunk
-// shows to be the same however long the thread is; and a resize of a thread with long turns.
+// shows to be the same however long the thread is.
 
 #include <string>
 
@@ -78,34 +78,8 @@ void BM_StreamChunk(benchmark::State& run) {
     delete view;
 }
 
-// One resize of a thread whose earlier turns hold 6 MB of user text (200 turns of 30 KB), shown at its end: the
-// width goes between 1280 and 1000 and the view paints.
-void BM_ResizeLongTurns(benchmark::State& run) {
-    AIChatState state = threadOf(0);
-    std::string user;
-    while (user.size() < 30 * 1024) {
-        user += "a long pasted line of user text with words to wrap ";
-    }
-    for (int i = 0; i < 200; ++i) {
-        state.turns.push_back({{"user", user}, {"assistant", "A short answer " + std::to_string(i) + "."}});
-    }
-    ConversationView* view = newView();
-    view->setState(state, false);
-    view->show();
-    QApplication::processEvents();
-    bool wide = false;
-    for (auto _ : run) {
-        view->resize(wide ? 1280 : 1000, 800);
-        wide = !wide;
-        view->repaint();
-        QApplication::processEvents();
-    }
-    delete view;
-}
-
 }  // namespace
 
-BENCHMARK(BM_ResizeLongTurns)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_FirstPaint)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StreamChunk)->Arg(5)->Arg(5000)->Unit(benchmark::kMicrosecond)->Iterations(kReplyWords);
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <QEvent>
-#include <QResizeEvent>
 #include <QScrollBar>
 
 #include "chat/ui/conversation_turns_model.h"
@@ -51,10 +50,8 @@ ConversationList::ConversationList(ConversationTurnsModel* model, QWidget* paren
             fill();
         }
     });
-    // Only the user's scrolling (wheel, keys, the bar) decides whether the view follows the end: the list's own
-    // moves of the range and the value while rows are made and laid out do not.
-    connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
-            [this](int) { m_followEnd = verticalScrollBar()->sliderPosition() >= verticalScrollBar()->maximum(); });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this](int value) { m_followEnd = value >= verticalScrollBar()->maximum(); });
     relayoutAll();
     fill();
 }
@@ -134,24 +131,6 @@ void ConversationList::relayoutAll() {
             it != m_widgets.end() ? it->second->heightForWidth(rowWidth()) : estimate(row);
     }
     restackFrom(0);
-}
-
-void ConversationList::relayoutForWidth() {
-    // Rows out of view are dropped rather than laid out again at the new width; they are made again when they
-    // come into view.
-    const int scroll = verticalScrollBar()->value();
-    const int bottom = scroll + viewport()->height();
-    for (auto it = m_widgets.begin(); it != m_widgets.end();) {
-        const int top = m_tops[static_cast<std::size_t>(it->first)];
-        if (top + m_heights[static_cast<std::size_t>(it->first)] < scroll || top > bottom) {
-            it->second->hide();
-            it->second->deleteLater();
-            it = m_widgets.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    relayoutAll();
 }
 
 void ConversationList::updateScrollRange() {
@@ -236,13 +215,8 @@ void ConversationList::scrollContentsBy(int, int) {
 
 bool ConversationList::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::Resize) {
-        // Heights depend on the viewport's width only.
-        const auto* resize = static_cast<QResizeEvent*>(event);
-        if (resize->size().width() != resize->oldSize().width()) {
-            relayoutForWidth();
-        } else {
-            updateScrollRange();
-        }
+        // Heights depend on the viewport's width.
+        relayoutAll();
         if (m_followEnd) {
             scrollToEnd();
         } else {

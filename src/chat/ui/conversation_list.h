@@ -43,8 +43,6 @@ private:
     void setHeight(int row, int height);
     void restackFrom(int row);
     void relayoutAll();
-    // relayoutAll after a change of width, with the rows out of view dropped first.
-    void relayoutForWidth();
     void updateScrollRange();
     // Makes and places the rows in view.
     void fill();

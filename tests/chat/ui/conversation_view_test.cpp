@@ -13,7 +13,6 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QToolButton>
-#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -173,41 +172,6 @@ TEST_F(ConversationViewTest, ALongThreadMakesOnlyTheRowsInView) {
     view.list()->scrollToEnd();
     ASSERT_NE(lastRow(), nullptr);
     EXPECT_EQ(lastRow()->userBubble()->body()->text(), QStringLiteral("question 2999"));
-}
-
-// Long turns, whose rows grow well past their estimate as they are made: at the end, every resize leaves the view
-// at the end with the last row in view; scrolled up by the wheel, a resize does not pull it back down.
-TEST_F(ConversationViewTest, AResizeKeepsTheViewAtTheEndWhenItWasThere) {
-    std::string longText;
-    while (longText.size() < 3000) {
-        longText += "a pasted line of words that wraps\n";
-    }
-    for (int i = 0; i < 60; ++i) {
-        state.turns.push_back({{"user", longText}, {"assistant", "Answer " + std::to_string(i) + "."}});
-    }
-    show();
-    QScrollBar* bar = view.list()->verticalScrollBar();
-    ASSERT_GT(bar->maximum(), 0);
-    for (const QSize size : {QSize(700, 700), QSize(440, 800), QSize(1000, 600), QSize(1000, 760), QSize(520, 500)}) {
-        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
-        view.resize(size);
-        QApplication::processEvents();
-        EXPECT_EQ(bar->value(), bar->maximum());
-        ConversationTurnRow* last = lastRow();
-        ASSERT_NE(last, nullptr);
-        EXPECT_TRUE(last->isVisible());
-        EXPECT_EQ(last->geometry().bottom(), view.list()->viewport()->height() - 13) << "the end's padding below";
-    }
-
-    const QPoint at = view.list()->viewport()->rect().center();
-    QWheelEvent up(at, view.list()->viewport()->mapToGlobal(at), {}, {0, 120 * 10}, Qt::NoButton, {}, Qt::NoScrollPhase,
-                   false);
-    QCoreApplication::sendEvent(view.list()->viewport(), &up);
-    const int scrolled = bar->value();
-    ASSERT_LT(scrolled, bar->maximum());
-    view.resize(800, 700);
-    QApplication::processEvents();
-    EXPECT_LT(bar->value(), bar->maximum()) << "a view the user scrolled up stays up";
 }
 
 TEST_F(ConversationViewTest, BubblesShowTextAsWrittenAndPeersByName) {
