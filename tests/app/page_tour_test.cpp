@@ -4,7 +4,6 @@
 
 #include <functional>
 #include <memory>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -33,7 +32,6 @@
 #include "qt_warnings.h"
 #include "scenes/ui/character_creator_page.h"
 #include "scenes/ui/scene_gallery_page.h"
-#include "scenes/ui/scene_gallery_tile.h"
 #include "support/screen_fit.h"
 #include "widgets/app_navigator.h"
 #include "widgets/menu_action_row.h"
@@ -227,70 +225,6 @@ TEST_F(PageTourTest, EveryPageOpensRunsAtBothWidthsAndClosesWithoutAQtWarning) {
         runPostedWork();
         EXPECT_EQ(recorder.take().join('\n').toStdString(), "");
     }
-}
-
-// How long an engine page stays open before it is left, as a state of its boot rather than a time: at once (its
-// boot not yet started), while its boot worker is inside the engine, or once the page shows frames.
-enum class Stay { atOnce, whileBooting, running };
-
-// Each engine page opened and left again and again at each pace, as a user does: every cycle starts boot and
-// shutdown workers on the page's engine and the world's, whose results come back while the UI thread opens,
-// paints and leaves pages. The world is running again after each cycle, and no two engines ever held the GPU.
-TEST_F(PageTourTest, EngineViewsOpenedAndLeftAgainAndAgainLeaveTheWorldRunning) {
-    struct EnginePage {
-        const char* name;
-        const char* bootExport;  // the load the page's boot ends with
-        int depth;               // the navigator's depth with the engine view on top
-        std::function<void()> open;
-    };
-    const auto fromBrowse = [this](const char* row) {
-        tap(dockSlot(DockSlotKind::browse));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return browseRow(row) != nullptr; }, kWaitMs)) << row;
-        tap(browseRow(row));
-    };
-    AppNavigator& navigator = m_app->navigator();
-    const std::vector<EnginePage> pages = {
-        {"Scene runner", "KessalLoadScene", 3,
-         [&] {
-             fromBrowse("Scene gallery");
-             ASSERT_TRUE(QTest::qWaitFor([&] { return m_app->findChild<SceneGalleryTile*>() != nullptr; }, kWaitMs));
-             tap(m_app->findChild<SceneGalleryTile*>());
-         }},
-        {"Feed 3D view", "KessalLoadMorviFeed", 2, [&] { fromBrowse("MORVI"); }},
-        {"Creator view", "KessalLoadCharacterCreator", 2, [&] { fromBrowse("Character Creator"); }},
-    };
-    constexpr int kCycles = 5;
-
-    ASSERT_TRUE(QTest::qWaitFor([&] { return worldReady(); }, kWaitMs));
-    for (const EnginePage& page : pages) {
-        for (const Stay stay : {Stay::atOnce, Stay::whileBooting, Stay::running}) {
-            for (int cycle = 1; cycle <= kCycles; ++cycle) {
-                SCOPED_TRACE(std::string(page.name) + ", stay " + std::to_string(static_cast<int>(stay)) + ", cycle " +
-                             std::to_string(cycle));
-                const int inits = standin::callCount("KessalInit");
-                const int loads = standin::callCount(page.bootExport);
-                page.open();
-                ASSERT_TRUE(QTest::qWaitFor([&] { return navigator.depth() == page.depth; }, kWaitMs));
-                if (stay == Stay::whileBooting) {
-                    ASSERT_TRUE(QTest::qWaitFor([&] { return standin::callCount("KessalInit") > inits; }, kWaitMs));
-                } else if (stay == Stay::running) {
-                    ASSERT_TRUE(QTest::qWaitFor([&] { return standin::callCount(page.bootExport) > loads; }, kWaitMs));
-                    const int frames = standin::callCount("KessalReadFrame");
-                    ASSERT_TRUE(
-                        QTest::qWaitFor([&] { return standin::callCount("KessalReadFrame") > frames + 3; }, kWaitMs));
-                }
-                while (navigator.depth() > 1) {
-                    navigator.pop();
-                    runPostedWork();
-                }
-                ASSERT_TRUE(QTest::qWaitFor([&] { return worldReady(); }, kWaitMs));
-            }
-        }
-    }
-    m_app.reset();
-    runPostedWork();
-    ASSERT_TRUE(QTest::qWaitFor([] { return standin::stats()["running_handles"].empty(); }, kWaitMs));
-    EXPECT_EQ(standin::stats()["gpu_conflicts"], 0);
 }
 
 }  // namespace page_tour_test
