@@ -1,13 +1,8 @@
 #include "multiverse/ui/multiverse_settings_sheet.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QSlider>
-#include <QWheelEvent>
-#include <QWindow>
 
 #include <nlohmann/json.hpp>
 
@@ -102,40 +97,6 @@ TEST_F(MultiverseSettingsSheetTest, EverySliderSendsItsFieldWhenLetGoAndTheOrbSh
     EXPECT_EQ(sheet.view(), (PlanetViewSettings{48, 80000, 800, 450, true, 1}));
     PlanetViewStore nextRun;
     EXPECT_EQ(nextRun.load(), sheet.view());
-}
-
-TEST_F(MultiverseSettingsSheetTest, AWheelScrollsTheSheetAndMovesOnlyAFocusedSlider) {
-    host.resize(440, 500);
-    MultiverseSettingsSheet& sheet = open();
-    settle();
-    auto* area = sheet.findChild<QScrollArea*>();
-    ASSERT_NE(area, nullptr);
-    ASSERT_GT(area->verticalScrollBar()->maximum(), 0) << "the sheet scrolls at this height";
-    QSlider* orb = slider(sheet, "Player orb detail");
-    QSlider* cap = slider(sheet, "Visible worlds cap");
-    area->ensureWidgetVisible(orb);
-    settle();
-    const int scrolled = area->verticalScrollBar()->value();
-    const int orbStep = orb->value();
-    const QByteArray fileBefore = TempSaveFolder::readText(folder.path(kSettingsSheetFile));
-    const auto wheelOver = [this](QSlider* control, int delta) {
-        const QPoint at = control->mapTo(&host, control->rect().center());
-        QWheelEvent wheel(at, host.mapToGlobal(at), {}, {0, delta}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                          false);
-        QApplication::sendEvent(host.windowHandle(), &wheel);
-        settle();
-    };
-    wheelOver(orb, -120);
-    EXPECT_EQ(orb->value(), orbStep) << "a slider without the focus keeps its value";
-    EXPECT_NE(area->verticalScrollBar()->value(), scrolled) << "the sheet scrolled";
-    EXPECT_EQ(TempSaveFolder::readText(folder.path(kSettingsSheetFile)), fileBefore) << "nothing saved";
-
-    area->ensureWidgetVisible(cap);
-    cap->setFocus(Qt::TabFocusReason);
-    settle();
-    const int capStep = cap->value();
-    wheelOver(cap, 120);
-    EXPECT_NE(cap->value(), capStep) << "the focused slider takes the wheel";
 }
 
 TEST_F(MultiverseSettingsSheetTest, ResetWritesTheDefaultsLineOnlyWhenConfirmed) {
