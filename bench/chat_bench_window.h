@@ -20,6 +20,7 @@
 #include "engine/kessal_json.h"
 #include "engine/kessal_library.h"
 #include "engine/kessal_reply.h"
+#include "standin_control.h"
 #include "widgets/app_navigator.h"
 #include "widgets/app_notice_host.h"
 #include "widgets/app_route_observer.h"
@@ -27,28 +28,6 @@
 // What the chat benches share: the stand-in's control, the event loop run for a while or until a condition holds, a
 // save folder of its own with one library, and the app's navigator in a 1280×800 window with a plain home page under
 // the chat.
-
-// The stand-in's control export, in the library instance the binding loads; a bench cannot go on without it, so
-// a library that is not the stand-in, or a refused control, ends the run.
-inline void standinControl(const KessalJson& request) {
-    using ControlFn = int (*)(const char*);
-    static QLibrary library(QString::fromStdString(KessalLibrary::defaultPath()));
-    static const auto control = [] {
-        if (!library.load()) {
-            std::fprintf(stderr, "cannot load the stand-in: %s\n", qPrintable(library.errorString()));
-            std::exit(1);
-        }
-        return reinterpret_cast<ControlFn>(library.resolve("ZzStandinControl"));
-    }();
-    if (control == nullptr) {
-        std::fprintf(stderr, "the engine library is not the stand-in\n");
-        std::exit(1);
-    }
-    if (control(request.dump().c_str()) != 0) {
-        std::fprintf(stderr, "the stand-in refused the control\n");
-        std::exit(1);
-    }
-}
 
 inline void runFor(int ms) {
     QEventLoop loop;

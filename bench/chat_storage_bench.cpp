@@ -37,7 +37,7 @@ const QString kLibrary = QStringLiteral("lib_bench");
 // Writes whole files without the flush to disk, to make the fixture quickly.
 class UnflushedFiles : public SaveFolderFiles {
 public:
-    bool writeFile(const QString& path, const QByteArray& bytes) override {
+    bool writeFile(const QString& path, const QByteArray& bytes, QString* = nullptr) override {
         QFile out(path);
         return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size();
     }

@@ -25,28 +25,12 @@
 #include "lan/plex_host_state.h"
 #include "lan/zarnik_link_sheet_state.h"
 #include "multiverse/patch_claim_poll.h"
+#include "standin_control.h"
 
 namespace {
 
 void forceReply(const char* exportName, const KessalJson& reply) {
-    using ControlFn = int (*)(const char*);
-    static QLibrary library(QString::fromStdString(KessalLibrary::defaultPath()));
-    static const auto control = [] {
-        if (!library.load()) {
-            std::fprintf(stderr, "cannot load the stand-in: %s\n", qPrintable(library.errorString()));
-            std::exit(1);
-        }
-        return reinterpret_cast<ControlFn>(library.resolve("ZzStandinControl"));
-    }();
-    if (control == nullptr) {
-        std::fprintf(stderr, "the engine library is not the stand-in\n");
-        std::exit(1);
-    }
-    const KessalJson request = {{"reply", {{exportName, reply.is_null() ? reply : KessalJson(reply.dump())}}}};
-    if (control(request.dump().c_str()) != 0) {
-        std::fprintf(stderr, "the stand-in refused the reply of %s\n", exportName);
-        std::exit(1);
-    }
+    standinControl({{"reply", {{exportName, reply.is_null() ? reply : KessalJson(reply.dump())}}}});
 }
 
 std::string name(std::size_t bytes, char fill) {

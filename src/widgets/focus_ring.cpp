@@ -66,7 +66,9 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
 
 void FocusRing::place() {
     if (m_target) {
-        setGeometry(m_target->geometry().adjusted(-kRingOutset, -kRingOutset, kRingOutset, kRingOutset));
+        // Within the parent, so a ring never reaches past the window's edge.
+        const QRect around = m_target->geometry().adjusted(-kRingOutset, -kRingOutset, kRingOutset, kRingOutset);
+        setGeometry(parentWidget() != nullptr ? around.intersected(parentWidget()->rect()) : around);
     }
 }
 

@@ -123,12 +123,13 @@ TEST(AppSmoke, ASecondStartOnAHeldSaveFolderSaysItRunsAndLeavesTheFiles) {
     app.start(QCoreApplication::applicationDirPath() + "/zozizadivo", {});
     ASSERT_TRUE(app.waitForStarted(10'000));
     QString said;
-    QTest::qWaitFor(
+    const bool answered = QTest::qWaitFor(
         [&] {
             said += QString::fromLocal8Bit(app.readAllStandardError());
             return said.contains("already running") || app.state() == QProcess::NotRunning;
         },
         60'000);
+    EXPECT_TRUE(answered);
     const QStringList after = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     app.kill();
     app.waitForFinished(10'000);

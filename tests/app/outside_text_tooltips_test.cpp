@@ -44,7 +44,7 @@ TEST(OutsideTextTooltips, ANameThatLooksLikeMarkupShowsAsWritten) {
              AIChatState state;
              state.projects = {library};
              state.open = chat_session::Library{"notes"};
-             auto view = std::make_unique<ChatFolderView>(ChatFolderActions{}, false);
+             auto view = std::make_unique<ChatFolderView>(ChatFolderActions{}, true);
              view->setState(state);
              return view;
          }},

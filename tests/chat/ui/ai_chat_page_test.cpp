@@ -15,6 +15,7 @@
 
 #include "app/app_palette.h"
 #include "app/shown_text.h"
+#include "app/zozizadivo_storage.h"
 #include "chat/ai_chat_controller.h"
 #include "chat/ai_chat_navigation.h"
 #include "chat/ai_project_storage.h"
@@ -395,6 +396,66 @@ TEST_F(AIChatPageTest, AReplyLongerThanABubbleShowsItsHeadAndCopiesWhole) {
     const KessalJson& turn = chat->controller().state().turns.at(0);
     EXPECT_EQ(turn.at("assistant").get<std::string>(), reply);
     EXPECT_EQ(turn.at("assistant_raw").get<std::string>(), reply);
+}
+
+// The page's own background runner, on its thread: a mesh drain of relays and the history at a reply's end are
+// parsed there and the library chat's file is written there, while the UI thread polls; the sanitizers watch both.
+TEST_F(AIChatPageTest, TheBackgroundRunnerParsesAndSavesOnItsOwnThread) {
+    const auto force = [](const char* exportName, const KessalJson& reply) {
+        ASSERT_EQ(standin::control(
+                      KessalJson{{"reply", {{exportName, reply.is_null() ? reply : KessalJson(reply.dump())}}}}.dump()),
+                  0)
+            << exportName;
+    };
+    KessalEngine& engine = KessalEngine::instance();
+    engine.setAIStorageRoot(ZozizadivoStorage::modelsDir().toStdString());
+    const QString library = QString::fromStdString(engine.ragCreateProject("Notes"));
+    ASSERT_FALSE(library.isEmpty());
+    AIProjectStorage::saveChat("chat_1", library, QStringLiteral("HuggingFaceTB/SmolLM2-135M-Instruct"),
+                               QStringLiteral("Small"), KessalJson::array({{{"user", "Q"}, {"assistant", "A"}}}),
+                               nullptr);
+    AIChatPage* page = openPage(1280);
+    AIChatController& chat = page->controller();
+    page->navigation().openFolder(library);
+    ASSERT_TRUE(waitFor([&] { return !chat.state().projectChats.empty(); }));
+    page->navigation().selectChat(chat.state().projectChats.front());
+    ASSERT_TRUE(waitFor([&] { return chat.state().libraryChatOpen() && chat.state().turns.size() == 1; }));
+
+    KessalJson events = KessalJson::array();
+    for (int i = 0; i < 8; ++i) {
+        events.push_back({{"seq", i + 1},
+                          {"type", "relay"},
+                          {"device", "desk"},
+                          {"role", i % 2 == 0 ? "user" : "assistant"},
+                          {"text", "relayed " + std::to_string(i)}});
+    }
+    force("KessalZarnikMeshDrainEventsJSON", {{"last_seq", 8}, {"events", events}});
+    chat.pollTick();
+    force("KessalZarnikMeshDrainEventsJSON", nullptr);
+    ASSERT_TRUE(waitFor([&] { return chat.state().turns.size() == 5; }));
+
+    ASSERT_EQ(standin::control(R"({"reply": {"KessalAIChatGetStatusJSON": "{\"loaded\": true}"},)"
+                               R"( "fail": {"KessalAIChatGenerate": {"status": 0}}})"),
+              0);
+    chat.pollTick();
+    chat.sendWithText(QStringLiteral("Tell me everything."));
+    force("KessalAIGetTaskJSON", {{"phase", "chat_generate"}});
+    ASSERT_TRUE(waitFor([&] {
+        chat.pollTick();
+        return chat.state().replyRunning();
+    }));
+    const std::string reply(64 * 1024, 'w');
+    force("KessalAIChatGetStreamJSON", {{"seq", 1}, {"phase", "generate"}, {"detail", ""}, {"text", reply}});
+    force("KessalAIGetTaskJSON", {{"phase", "idle"}, {"result", R"({"ok": true})"}});
+    force("KessalAIChatGetHistoryJSON", KessalJson::array({{{"user", "Tell me everything."}, {"assistant", reply}}}));
+    const QString file = AIProjectStorage::chatFile(*chat.state().projectId(), *chat.state().chatId());
+    ASSERT_TRUE(waitFor([&] {
+        chat.pollTick();
+        QFile saved(file);
+        return !chat.state().busy() && saved.open(QIODevice::ReadOnly) && saved.readAll().contains(reply.c_str());
+    }));
+    EXPECT_EQ(chat.state().turns.back().value("assistant", std::string()), reply);
+    standin::reset();
 }
 
 }  // namespace ai_chat_page_test

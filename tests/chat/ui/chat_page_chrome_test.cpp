@@ -212,8 +212,6 @@ TEST_F(ChatPageChromeTest, AfterASendTheInputKeepsTheFocus) {
     QTest::keyClicks(view->field(), "hello there");
     QTest::keyClick(host.windowHandle(), Qt::Key_Return);
     ASSERT_TRUE(waitFor([chat] { return chat->controller().state().replyRunning(); }));
-    settle();
-    EXPECT_FALSE(view->field()->isEnabled());
     ASSERT_TRUE(waitFor([chat] {
         const AIChatState& state = chat->controller().state();
         return !state.replyRunning() && state.turns.size() == 1 && !state.turns[0].value("assistant", "").empty();

@@ -406,7 +406,7 @@ TEST_F(InferReportPageTest, SaveAsKeepsTheReportsTabWhereTheUserIs) {
     expectAnExportKeepsTheView(page(), screen.exporter, true);
 }
 
-TEST_F(InferReportPageTest, ANoticeOverTheTabBarLetsATabBePressed) {
+TEST_F(InferReportPageTest, ANoticeOverTheTabBarTakesThePressOnItsCard) {
     AppNoticeHost host(new InferReportPage(engine(), screen.services()));
     host.resize(1200, 720);
     host.show();
@@ -423,8 +423,9 @@ TEST_F(InferReportPageTest, ANoticeOverTheTabBarLetsATabBePressed) {
     const QWidget* card = host.findChild<QWidget*>("noticeCard");
     ASSERT_TRUE(QRect(card->mapTo(&host, QPoint(0, 0)), card->size()).contains(tabs->mapTo(&host, session)))
         << "the notice lies over the tab";
+    const int before = tabs->currentIndex();
     pressAndRelease(tabs, session);
-    EXPECT_EQ(tabs->currentIndex(), 1);
+    EXPECT_EQ(tabs->currentIndex(), before) << "a press on the notice stays on the notice";
     EXPECT_TRUE(host.controller().current()) << "the notice stays for its time";
 }
 

@@ -262,7 +262,10 @@ TEST_F(MorviView3DTest, OpenedAndLeftAgainAndAgainItsEngineGoesEachTime) {
                 ASSERT_TRUE(
                     QTest::qWaitFor([&] { return standin::callCount("KessalReadFrame") > frames + 3; }, kViewWaitMs));
             }
+            const std::uint64_t handle = view.engine()->handle();
             close(view);
+            // As the world does before it boots again: the closed view's workers have left its engine.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !kessal_workers::busy(handle); }, kViewWaitMs));
             ASSERT_TRUE(QTest::qWaitFor([] { return standin::stats()["running_handles"].empty(); }, kViewWaitMs));
         }
     }

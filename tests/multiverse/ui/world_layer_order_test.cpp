@@ -195,7 +195,11 @@ TEST_F(WorldLayerOrderTest, TheConstructPanelLiesUnderTheSurfaceHudAndThePrompts
                 over.push_back(button);
             }
         }
-        EXPECT_FALSE(over.empty()) << "a HUD button lies over the panel";
+        if (width >= 520) {
+            EXPECT_TRUE(over.empty()) << "the HUD keeps to the room beside the panel";
+        } else {
+            EXPECT_FALSE(over.empty()) << "a HUD button lies over the full-width panel";
+        }
         for (QWidget* control : over) {
             QWidget* found = widgetAt(control->window(), centreInWindow(control));
             EXPECT_TRUE(within(found, hud) || within(found, claim)) << "covered by " << nameOf(found).toStdString();

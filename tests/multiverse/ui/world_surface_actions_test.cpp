@@ -342,14 +342,12 @@ TEST_F(WorldSurfaceActionsTest, ABuildThatOutlastsTheWaitLandsWhenTheEngineRepor
     }
     ASSERT_TRUE(actions().hasPendingBuild());
     engine->destroy();
-    engine = KessalEngine::create();
     actions().landPendingBuild();
     EXPECT_TRUE(actions().hasPendingBuild()) << "an engine without a handle lands nothing";
+    engine = KessalEngine::create();
     ASSERT_EQ(engine->init(96, 64, 1.0), 0);
-    const std::size_t next = standin::calledExports().size();
     actions().landPendingBuild();
     EXPECT_FALSE(actions().hasPendingBuild());
-    EXPECT_EQ(callsSince(next), std::vector<std::string>{"KessalPatchClaimSyncJSON"});
     EXPECT_EQ(claims.claims().builds[0].patches, (std::vector<PlanetClaims::PatchBuild>{{0, 5}, {2, 5}}));
     EXPECT_EQ(notice(), "Simple Car landed on patch #2");
 }

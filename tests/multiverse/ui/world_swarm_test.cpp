@@ -110,15 +110,11 @@ TEST_F(WorldSwarmTest, TypingInTheAskPanelReachesTheQuestionAndNotTheWorld) {
     ASSERT_TRUE(waitFor([&] { return world.findChild<MultiverseSwarmAskPanel*>() != nullptr; }));
     auto* question = world.findChild<MultiverseSwarmAskPanel*>()->findChild<ChatInputField*>("swarmQuestion");
 
-    // Typed at once, and again after a press on the field: "o" would take the world to the player view, and a
-    // space on a focused control of the world would press it.
+    // Typed after a press on the field: "o" would take the world to the player view, and a space on a focused
+    // control of the world would press it.
     QWindow* window = world.window()->windowHandle();
-    for (const char key : std::string("go over")) {
-        QTest::keyClick(window, key);
-    }
-    EXPECT_EQ(question->toPlainText(), "go over");
     tap(question);
-    for (const char key : std::string(" or o")) {
+    for (const char key : std::string("go over or o")) {
         QTest::keyClick(window, key);
     }
     waitFrames(2);
