@@ -81,6 +81,20 @@ protected:
         }
         return nullptr;
     }
+    // The shown card list holding exactly one card, and the point a press on that card takes.
+    static ChatCardList* shownListOfOneCard(AIChatPage& chat) {
+        ChatCardList* cards = nullptr;
+        for (ChatCardList* list : chat.findChildren<ChatCardList*>()) {
+            if (list->isVisible() && list->model()->rowCount() == 1) {
+                cards = list;
+            }
+        }
+        return cards;
+    }
+    static QPoint onTheCard(const ChatCardList& cards) {
+        const QRect card = cards.visualRect(cards.model()->index(0, 0));
+        return QPoint(card.left() + 60, card.center().y());
+    }
     static bool navPanelShown(AIChatPage& chat) {
         auto* panel = chat.findChild<QWidget*>("chatNavPanel");
         return panel != nullptr && panel->isVisible();
@@ -151,15 +165,9 @@ TEST_F(AIChatPageTest, ACardPressedWhileTheListsArriveOpensOnRelease) {
     AIChatPage* chat = openPage(1280);
     ASSERT_TRUE(waitFor([chat] { return chat->controller().state().threads.size() == 1; }));
     settle();
-    ChatCardList* cards = nullptr;
-    for (ChatCardList* list : chat->findChildren<ChatCardList*>()) {
-        if (list->isVisible() && list->model()->rowCount() == 1) {
-            cards = list;
-        }
-    }
+    ChatCardList* cards = shownListOfOneCard(*chat);
     ASSERT_NE(cards, nullptr);
-    const QRect card = cards->visualRect(cards->model()->index(0, 0));
-    const QPoint at = cards->viewport()->mapTo(&host, QPoint(card.left() + 60, card.center().y()));
+    const QPoint at = cards->viewport()->mapTo(&host, onTheCard(*cards));
     QTest::mousePress(host.windowHandle(), Qt::LeftButton, {}, at);
 
     // A thread older than the pressed one joins the list below it.
@@ -245,15 +253,9 @@ TEST_F(AIChatPageTest, AThreadWithoutAModelSaysWhyItDoesNotOpen) {
         AIChatPage* chat = openPage(width);
         ASSERT_TRUE(waitFor([chat] { return chat->controller().state().threads.size() == 1; }));
         settle();
-        ChatCardList* cards = nullptr;
-        for (ChatCardList* list : chat->findChildren<ChatCardList*>()) {
-            if (list->isVisible() && list->model()->rowCount() == 1) {
-                cards = list;
-            }
-        }
+        ChatCardList* cards = shownListOfOneCard(*chat);
         ASSERT_NE(cards, nullptr);
-        const QRect card = cards->visualRect(cards->model()->index(0, 0));
-        QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, QPoint(card.left() + 60, card.center().y()));
+        QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, onTheCard(*cards));
         ASSERT_TRUE(waitFor([this] { return !notice().isEmpty(); }));
         EXPECT_EQ(notice(), chat_page::threadWithoutModel());
         EXPECT_TRUE(noticeIsError());

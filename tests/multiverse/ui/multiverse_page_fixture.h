@@ -6,8 +6,11 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QPoint>
 #include <QStringList>
 #include <QTest>
+#include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -101,6 +104,16 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return frames >= n; }, kWaitMs));
         QObject::disconnect(counting);
     }
+
+    // Press, a frame of the world, release: through the window, where its hit testing takes the press.
+    void tapAt(QWidget* window, QPoint at) {
+        QTest::mousePress(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+        waitFrames(1);
+        QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+        waitFrames(1);
+    }
+    // The same at the widget's centre.
+    void tap(QWidget* widget) { tapAt(widget->window(), widget->mapTo(widget->window(), widget->rect().center())); }
 
     // Pushes a plain page over the world and waits until the world noticed.
     QWidget* coverWorld(RouteKind kind = RouteKind::Page) {

@@ -8,7 +8,6 @@
 #include <QAbstractButton>
 #include <QPointer>
 #include <QTest>
-#include <QWindow>
 
 #include <nlohmann/json.hpp>
 
@@ -27,15 +26,6 @@ protected:
     static bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, kWaitMs); }
     static void control(const nlohmann::json& request) { ASSERT_EQ(standin::control(request.dump()), 0); }
 
-    // Press, a frame of the world, release, through the window at the widget's centre.
-    void tap(QWidget* widget) {
-        QWindow* window = widget->window()->windowHandle();
-        const QPoint at = widget->mapTo(widget->window(), widget->rect().center());
-        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
-        waitFrames(1);
-        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at);
-        waitFrames(1);
-    }
     template <typename T>
     T* shown(const std::function<bool(T*)>& matches = nullptr) {
         for (T* widget : navigator().findChildren<T*>()) {

@@ -48,15 +48,6 @@ protected:
         return widget == nullptr ? QStringLiteral("nothing") : QString::fromLatin1(widget->metaObject()->className());
     }
 
-    // Press, a frame of the world, release: through the window, where its hit testing takes the press.
-    void tapAt(QWidget* window, QPoint at) {
-        QTest::mousePress(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
-        waitFrames(1);
-        QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
-        waitFrames(1);
-    }
-    void tap(QWidget* widget) { tapAt(widget->window(), centreInWindow(widget)); }
-
     template <typename T>
     T* shown() const {
         for (T* widget : m_page->findChildren<T*>()) {

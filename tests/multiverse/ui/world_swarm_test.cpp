@@ -51,15 +51,6 @@ protected:
         }
         ADD_FAILURE() << "no row " << title.toStdString();
     }
-    // Press, a frame of the world, release, through the window at the widget's centre.
-    void tap(QWidget* widget) {
-        QWindow* window = widget->window()->windowHandle();
-        const QPoint at = widget->mapTo(widget->window(), widget->rect().center());
-        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
-        waitFrames(1);
-        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at);
-        waitFrames(1);
-    }
     static MenuActionRow* row(QWidget* panel, const QString& title) {
         for (MenuActionRow* row : panel->findChildren<MenuActionRow*>()) {
             if (row->title() == title) {
