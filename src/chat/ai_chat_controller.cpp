@@ -66,6 +66,12 @@ QFuture<void> done() {
 
 }  // namespace
 
+struct AIChatController::StreamBase {
+    StreamedReply reply;
+    // Counts the replies parsed into it.
+    std::uint64_t generation = 0;
+};
+
 AIChatController::AIChatController(KessalEngine& engine, AIChatServices services, QObject* parent)
     : QObject(parent),
       m_engine(engine),
@@ -76,6 +82,7 @@ AIChatController::AIChatController(KessalEngine& engine, AIChatServices services
       m_send(std::make_unique<AIChatSendRoad>(*this)),
       m_mesh(std::make_unique<AIChatMeshRelay>(*this)) {
     m_state.meshLastSeq = AIChatMeshRelay::keptCursor(engine);
+    m_streamBase = std::make_shared<StreamBase>();
 }
 
 AIChatController::~AIChatController() {
@@ -671,6 +678,10 @@ void AIChatController::applyEngineHistory(std::optional<KessalJson> history, boo
         }
     });
     resetStreamReactions();
+    // The reply the stream parses kept is in the turns now; a parse still running drops its own.
+    if (!m_streamParsing) {
+        m_streamBase->reply = StreamedReply();
+    }
     if (m_state.readOnlyChatOpen()) {
         scrollToEnd();
         return;
@@ -701,14 +712,30 @@ struct AIChatController::StreamChunk {
     std::int64_t seq = 0;
     std::string phase;
     std::string detail;
-    // None: the record holds no text.
-    std::optional<StreamedReply> reply;
+    // The record holds text: the reply so far, in the stream base.
+    bool hasReply = false;
+    std::uint64_t generation = 0;
+    StreamedReply::Kept kept{};
+    // What the reply shows, for its sentence reactions.
+    QString shownText;
     std::exception_ptr failure;
 };
 
+AIChatController::StreamHeld AIChatController::streamHeldIn(const KessalJson& record, std::uint64_t generation,
+                                                            int turn) const {
+    const ChatTurnRead read(record);
+    return {m_replyCount,
+            generation,
+            turn,
+            read.assistantUtf8().data(),
+            read.rawReplyUtf8().size(),
+            read.assistantUtf8().size(),
+            read.thinkingUtf8().size()};
+}
+
 void AIChatController::applyStreamChunk() {
     // The engine is called here; its record is decoded and parsed, and the reply so far split for the turn, through
-    // the background.
+    // the background, which keeps the reply and hands over what it shares with the one before.
     if (m_streamParsing) {
         return;
     }
@@ -718,7 +745,7 @@ void AIChatController::applyStreamChunk() {
     const bool reacting = m_state.inZarnikChat() && !reactionsFull();
     runThenApply(
         m_services.runInBackground, this,
-        [bytes = std::move(bytes), qwen, reacting] {
+        [bytes = std::move(bytes), qwen, reacting, base = m_streamBase] {
             StreamChunk chunk;
             try {
                 KessalJson stream = kessal_reply::objectReplyOfBytes(bytes);
@@ -729,7 +756,12 @@ void AIChatController::applyStreamChunk() {
                 if (const auto found = stream.find("text"); found != stream.end() && found->is_string()) {
                     std::string raw = std::move(found->get_ref<std::string&>());
                     if (!raw.empty()) {
-                        chunk.reply = StreamedReply::of(std::move(raw), qwen, reacting);
+                        StreamedReply reply = StreamedReply::of(std::move(raw), qwen, reacting);
+                        chunk.kept = reply.keptOf(base->reply);
+                        chunk.shownText = std::move(reply.shownText);
+                        base->reply = std::move(reply);
+                        chunk.generation = ++base->generation;
+                        chunk.hasReply = true;
                     }
                 }
             } catch (...) {
@@ -741,6 +773,7 @@ void AIChatController::applyStreamChunk() {
             m_streamParsing = false;
             // The record applies only while the reply it was read for still streams.
             if (!mounted() || reply != m_replyCount || m_state.replyPhase != ReplyPhase::generating) {
+                m_streamBase->reply = StreamedReply();
                 return;
             }
             if (!chunk.failure) {
@@ -755,7 +788,7 @@ void AIChatController::applyStreamChunk() {
 void AIChatController::applyStreamRecord(StreamChunk chunk) {
     const bool changed = chunk.seq != m_state.lastStreamSeq || chunk.phase != m_state.lastStreamPhase ||
                          chunk.detail != m_state.lastStreamDetail;
-    if (!changed && !chunk.reply) {
+    if (!changed && !chunk.hasReply) {
         return;
     }
     auto cursors = [&chunk](AIChatState& state) {
@@ -764,22 +797,23 @@ void AIChatController::applyStreamRecord(StreamChunk chunk) {
         state.lastStreamDetail = std::move(chunk.detail);
     };
     const std::optional<int> target = m_state.streamTurnIndex;
-    if (!chunk.reply || !chat_turns::holds(m_state.turns, target)) {
+    if (!chunk.hasReply || !chat_turns::holds(m_state.turns, target)) {
         if (changed) {
             update(cursors);
         }
         return;
     }
-    QString shown = std::move(chunk.reply->shownText);
     update([&](AIChatState& state) {
         cursors(state);
-        // The turn is edited where it is held.
+        // The turn is edited where it is held; one that holds the reply before this one takes only the new part.
         KessalJson& record = state.turns[static_cast<std::size_t>(*target)];
+        const bool follows = m_streamHeld == streamHeldIn(record, chunk.generation - 1, *target);
         ChatTurn turn = ChatTurn::fromJson(std::move(record));
-        std::move(*chunk.reply).applyTo(turn);
+        m_streamBase->reply.applyTo(turn, follows ? chunk.kept : StreamedReply::Kept{});
         record = std::move(turn).toJson();
+        m_streamHeld = streamHeldIn(record, chunk.generation, *target);
     });
-    reactToShownReply(shown);
+    reactToShownReply(chunk.shownText);
     scrollToEnd();
 }
 

@@ -160,8 +160,24 @@ private:
     void saveAway(std::function<void()> write, bool showFailure);
     void saveFailed(const QString& failure, bool shown);
     void takeReplyResult(const KessalJson& task);
-    // A stream record as the background leaves it: its cursors and the reply so far, split for the turn.
+    // A stream record as the background leaves it: its cursors, and what the reply so far shares with the one
+    // parsed before it.
     struct StreamChunk;
+    // The reply so far as the last parse of a stream record worked it out: the parse keeps it here (one parse at a
+    // time), and the UI thread copies from it, between parses, only what the turn does not hold yet.
+    struct StreamBase;
+    // What the stream turn holds after the last record applied: a turn that still holds it takes only the new part.
+    struct StreamHeld {
+        std::uint64_t reply = 0;
+        std::uint64_t generation = 0;
+        int turn = -1;
+        const char* shownAt = nullptr;
+        std::size_t rawSize = 0;
+        std::size_t shownSize = 0;
+        std::size_t thinkingSize = 0;
+        bool operator==(const StreamHeld&) const = default;
+    };
+    StreamHeld streamHeldIn(const KessalJson& record, std::uint64_t generation, int turn) const;
     // Reads the stream record and applies it once the background has parsed it; while a parse runs, no new read.
     void applyStreamChunk();
     void applyStreamRecord(StreamChunk chunk);
@@ -204,6 +220,8 @@ private:
     };
     std::shared_ptr<PendingSave> m_pendingSave;
     bool m_streamParsing = false;
+    std::shared_ptr<StreamBase> m_streamBase;
+    StreamHeld m_streamHeld;
     // Counts the starts and ends of replies: a stream record read during one reply is not applied to the next.
     std::uint64_t m_replyCount = 0;
     std::unique_ptr<AIChatSendRoad> m_send;

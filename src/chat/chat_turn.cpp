@@ -1,5 +1,6 @@
 #include "chat/chat_turn.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -51,6 +52,10 @@ std::string_view ChatTurnRead::userUtf8() const {
 
 std::string_view ChatTurnRead::assistantUtf8() const {
     return textAt(ChatTurn::kAssistantKey);
+}
+
+std::string_view ChatTurnRead::thinkingUtf8() const {
+    return textAt(ChatTurn::kThinkingKey);
 }
 
 std::string_view ChatTurnRead::rawReplyUtf8() const {
@@ -159,19 +164,30 @@ void ChatTurn::setAssistantRaw(const QString& text) {
     set(kAssistantRawKey, text.toStdString());
 }
 
-void ChatTurn::setReplyAsWritten(std::string utf8) {
-    set(kAssistantRawKey, utf8);
-    set(kAssistantKey, std::move(utf8));
-}
-
-void ChatTurn::setSplitReply(std::string raw, std::string shown, std::optional<std::string> thinking) {
-    set(kAssistantRawKey, std::move(raw));
-    set(kAssistantKey, std::move(shown));
+void ChatTurn::followReply(std::string_view raw, std::size_t rawKept, std::string_view shown, std::size_t shownKept,
+                           std::optional<std::string_view> thinking, std::size_t thinkingKept) {
+    if (!isRecord()) {
+        return;
+    }
+    follow(kAssistantRawKey, raw, rawKept);
+    follow(kAssistantKey, shown, shownKept);
     if (thinking) {
-        set(kThinkingKey, std::move(*thinking));
+        follow(kThinkingKey, *thinking, thinkingKept);
     } else {
         clearThinking();
     }
+}
+
+void ChatTurn::follow(const char* key, std::string_view text, std::size_t kept) {
+    KessalJson& value = m_record[key];
+    if (!value.is_string()) {
+        value = std::string(text);
+        return;
+    }
+    auto& held = value.get_ref<std::string&>();
+    kept = std::min({kept, held.size(), text.size()});
+    held.resize(kept);
+    held.append(text.substr(kept));
 }
 
 void ChatTurn::setThinking(const QString& text) {

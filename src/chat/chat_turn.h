@@ -24,6 +24,7 @@ public:
     std::string_view assistantUtf8() const;
     // The reply as it came (ChatTurn::rawReply), as UTF-8.
     std::string_view rawReplyUtf8() const;
+    std::string_view thinkingUtf8() const;
     bool remote() const;
     QString remoteDevice() const;
     QString remotePersonaName() const;
@@ -87,11 +88,11 @@ public:
     // Edits; a value that is not a record is left as it is.
     void setAssistant(const QString& text);
     void setAssistantRaw(const QString& text);
-    // The reply as the model wrote it (UTF-8), as both the raw and the shown reply, with no conversion.
-    void setReplyAsWritten(std::string utf8);
-    // A reply split into its thinking and its answer (UTF-8): the raw text, the shown answer and the thinking part
-    // (none: the turn keeps no thinking).
-    void setSplitReply(std::string raw, std::string shown, std::optional<std::string> thinking);
+    // The reply as it streams (UTF-8), edited where it is held: its raw text, the shown answer (the raw text itself
+    // when not split) and the thinking part (none: the turn keeps no thinking). Each text keeps its first `kept`
+    // bytes, which the caller knows it shares with the new one, and copies only the rest.
+    void followReply(std::string_view raw, std::size_t rawKept, std::string_view shown, std::size_t shownKept,
+                     std::optional<std::string_view> thinking, std::size_t thinkingKept);
     void setThinking(const QString& text);
     void clearThinking();
     void setRagHits(const KessalJson& hits);
@@ -101,6 +102,7 @@ public:
 private:
     explicit ChatTurn(KessalJson record) : m_record(std::move(record)) {}
     void set(const char* key, KessalJson value);
+    void follow(const char* key, std::string_view text, std::size_t kept);
     QString textAt(const char* key) const;
 
     KessalJson m_record;

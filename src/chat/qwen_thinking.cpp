@@ -1,5 +1,6 @@
 #include "chat/qwen_thinking.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QChar>
@@ -148,12 +149,28 @@ StreamedReply StreamedReply::of(std::string raw, bool qwen, bool withShownText) 
     return reply;
 }
 
-void StreamedReply::applyTo(ChatTurn& turn) && {
-    if (shown) {
-        turn.setSplitReply(std::move(raw), std::move(*shown), std::move(thinking));
-    } else {
-        turn.setReplyAsWritten(std::move(raw));
-    }
+namespace {
+
+std::size_t sharedPrefix(std::string_view a, std::string_view b) {
+    const std::size_t most = std::min(a.size(), b.size());
+    return static_cast<std::size_t>(
+        std::mismatch(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(most), b.begin()).first - a.begin());
+}
+
+}  // namespace
+
+StreamedReply::Kept StreamedReply::keptOf(const StreamedReply& before) const {
+    Kept kept{};
+    kept.raw = sharedPrefix(raw, before.raw);
+    kept.shown = sharedPrefix(shown ? *shown : raw, before.shown ? *before.shown : before.raw);
+    kept.thinking = thinking && before.thinking ? sharedPrefix(*thinking, *before.thinking) : 0;
+    return kept;
+}
+
+void StreamedReply::applyTo(ChatTurn& turn, Kept kept) const {
+    turn.followReply(raw, kept.raw, shown ? std::string_view(*shown) : std::string_view(raw),
+                     shown ? kept.shown : kept.raw,
+                     thinking ? std::optional<std::string_view>(*thinking) : std::nullopt, kept.thinking);
 }
 
 shown_text::ShownHead qwenDisplayHeadOfUtf8(std::string_view raw, bool streaming) {

@@ -44,9 +44,20 @@ struct StreamedReply {
     // What the reply shows, for its sentence reactions; left empty unless asked for.
     QString shownText;
 
+    // How many leading bytes each text shares with the same text of another reply so far.
+    // Value-initialized (Kept{}), nothing is kept.
+    struct Kept {
+        std::size_t raw;
+        std::size_t shown;
+        std::size_t thinking;
+    };
+
     static StreamedReply of(std::string raw, bool qwen, bool withShownText);
-    // Sets the turn's reply (and thinking) from it.
-    void applyTo(ChatTurn& turn) &&;
+    // What this reply shares with the one before it, text by text.
+    Kept keptOf(const StreamedReply& before) const;
+    // Sets the turn's reply (and thinking) from it. The turn's texts keep their first `kept` bytes, which the caller
+    // knows they share with this reply, and copy only the rest: a long reply's new part is all that moves.
+    void applyTo(ChatTurn& turn, Kept kept = {}) const;
 };
 
 // What a bubble shows of a Qwen reply given as UTF-8 (replyHead and isReplyCut of assistantDisplayForReply),

@@ -123,6 +123,33 @@ TEST(StreamedReply, AStreamedSplitLeavesTheTurnAsTheTurnsOwnSplit) {
     EXPECT_TRUE(StreamedReply::of("<|think|>t<|/think|>A", true, false).shownText.isEmpty());
 }
 
+// A turn that follows a stream, copying only what each reply so far does not share with the one before, ends as
+// a turn given each whole reply: growing, cut back, replaced, and a Qwen reply whose thinking closes.
+TEST(StreamedReply, ATurnFollowingTheStreamHoldsWhatEachWholeReplyGives) {
+    const std::vector<std::vector<const char*>> streams = {
+        {"Hel", "Hello", "Hello world.", "Hello world. More \xC3\xA9"},
+        {"Hello world", "Help", "Other text", ""},
+        {"<|think|>pl", "<|think|>plan <|/think|>", "<|think|>plan <|/think|> An", "<|think|>plan <|/think|> Answer ",
+         "<|think|>plan <|/think|> Answer more", "<|think|>plan, then<|/think|> Answer more"},
+    };
+    const char* const start = R"({"user":"q","assistant":"","rag_hits":[]})";
+    for (const bool qwen : {false, true}) {
+        for (const auto& stream : streams) {
+            ChatTurn following = ChatTurn::fromJson(kessal_json::parse(start));
+            StreamedReply before;
+            for (const char* text : stream) {
+                SCOPED_TRACE(std::string(qwen ? "qwen " : "") + text);
+                StreamedReply reply = StreamedReply::of(text, qwen, false);
+                reply.applyTo(following, reply.keptOf(before));
+                ChatTurn whole = ChatTurn::fromJson(kessal_json::parse(start));
+                reply.applyTo(whole);
+                EXPECT_EQ(following.toJson().dump(), whole.toJson().dump());
+                before = std::move(reply);
+            }
+        }
+    }
+}
+
 // The head a bubble shows of a Qwen reply, worked out from the UTF-8 without converting the whole, is the head of
 // what the whole reply shows, cut or not, around the cut and with white space of every width at its ends.
 TEST(QwenThinking, TheDisplayHeadOfALongReplyIsTheHeadOfItsWholeDisplay) {
