@@ -58,6 +58,19 @@ bool overflowsDouble(const char* begin, const char* end) {
 
 }  // namespace
 
+bool MorviJsonScanner::restIsUtf8() const {
+    const auto* p = reinterpret_cast<const unsigned char*>(m_p);
+    const auto* end = reinterpret_cast<const unsigned char*>(m_end);
+    while (p < end) {
+        const std::size_t length = *p < 0x80 ? 1 : json_text::utf8SequenceLength(p, end);
+        if (length == 0) {
+            return false;
+        }
+        p += length;
+    }
+    return true;
+}
+
 bool MorviJsonScanner::byteOrderMark() {
     return !at('\xEF') || literal("\xEF\xBB\xBF");
 }

@@ -29,6 +29,8 @@ public:
     bool atContainer() const { return at('[') || at('{'); }
     // The end of the text, or a NUL byte (which the JSON library reads as the end).
     bool atEnd() const { return m_p == m_end || *m_p == '\0'; }
+    // Whether the text from the cursor to its end is UTF-8.
+    bool restIsUtf8() const;
     // Steps over a byte order mark, if any; false for a broken one.
     bool byteOrderMark();
     void whitespace();

@@ -101,7 +101,7 @@ std::optional<MorviEvent> MorviLineReader::read(std::string_view trimmed) {
     return MorviEvent(std::move(reader.m_data));
 }
 
-// The line: an optional byte order mark, one object, then white space up to the end or a NUL byte.
+// The line: an optional byte order mark, one object, then white space up to the end or a NUL byte (then any UTF-8).
 bool MorviLineReader::parse() {
     if (!m_scanner.byteOrderMark()) {
         return false;
@@ -114,7 +114,8 @@ bool MorviLineReader::parse() {
         return false;
     }
     m_scanner.whitespace();
-    return m_scanner.atEnd();
+    // A NUL byte ends the JSON text, but the bytes after it stay in the raw line, which is UTF-8 text.
+    return m_scanner.atEnd() && m_scanner.restIsUtf8();
 }
 
 bool MorviLineReader::value(std::size_t key) {

@@ -16,7 +16,8 @@
 // token buffers: the line's texts are copied once, into the event. It accepts exactly the text that
 // nlohmann::json::parse accepts (strict JSON with UTF-8 strings; a leading byte order mark; after the object only
 // white space, or a NUL byte, which ends the text), and a key given twice counts with its last value, as in the
-// parsed tree; the key table is the one of MorviEvent::parseLine.
+// parsed tree; the key table is the one of MorviEvent::parseLine. The whole line is kept as the raw text, so the
+// bytes after such a NUL must be UTF-8 too.
 class MorviLineReader {
 public:
     static std::optional<MorviEvent> read(std::string_view trimmed);
