@@ -4,6 +4,7 @@
 #include <string>
 
 #include "chat/chat_turn.h"
+#include "engine/json_text_units.h"
 #include "engine/kessal_json.h"
 #include "engine/kessal_json_limits.h"
 
@@ -24,37 +25,6 @@ struct Frame {
     Role role;
     bool first = true;
 };
-
-int hexDigit(unsigned char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-void appendUtf8(std::string& out, std::uint32_t codePoint) {
-    if (codePoint < 0x80) {
-        out += static_cast<char>(codePoint);
-    } else if (codePoint < 0x800) {
-        out += static_cast<char>(0xC0 | (codePoint >> 6));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else if (codePoint < 0x10000) {
-        out += static_cast<char>(0xE0 | (codePoint >> 12));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (codePoint >> 18));
-        out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    }
-}
 
 class Scanner {
 public:
@@ -354,33 +324,9 @@ private:
     }
 
     bool multiByte() {
-        const unsigned char lead = *m_p;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        int length = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            low = lead == 0xE0 ? 0xA0 : 0x80;
-            high = lead == 0xED ? 0x9F : 0xBF;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF;
-        } else {
-            return false;
-        }
-        if (m_end - m_p < length || m_p[1] < low || m_p[1] > high) {
-            return false;
-        }
-        for (int k = 2; k < length; ++k) {
-            if (m_p[k] < 0x80 || m_p[k] > 0xBF) {
-                return false;
-            }
-        }
+        const std::size_t length = json_text::utf8SequenceLength(m_p, m_end);
         m_p += length;
-        return true;
+        return length != 0;
     }
 
     bool escape(std::string* out) {
@@ -389,32 +335,12 @@ private:
             return false;
         }
         const unsigned char c = *m_p++;
-        char plain = 0;
-        switch (c) {
-            case '"':
-            case '\\':
-            case '/':
-                plain = static_cast<char>(c);
-                break;
-            case 'b':
-                plain = '\b';
-                break;
-            case 'f':
-                plain = '\f';
-                break;
-            case 'n':
-                plain = '\n';
-                break;
-            case 'r':
-                plain = '\r';
-                break;
-            case 't':
-                plain = '\t';
-                break;
-            case 'u':
-                return unicodeEscape(out);
-            default:
-                return false;
+        if (c == 'u') {
+            return unicodeEscape(out);
+        }
+        const char plain = json_text::shortEscape(c);
+        if (plain == 0) {
+            return false;
         }
         if (out != nullptr) {
             *out += plain;
@@ -427,15 +353,8 @@ private:
         if (m_end - m_p < 4) {
             return -1;
         }
-        long unit = 0;
-        for (int k = 0; k < 4; ++k) {
-            const int digit = hexDigit(m_p[k]);
-            if (digit < 0) {
-                return -1;
-            }
-            unit = unit * 16 + digit;
-        }
-        m_p += 4;
+        const int unit = json_text::hexCodeUnit(m_p);
+        m_p += unit < 0 ? 0 : 4;
         return unit;
     }
 
@@ -458,7 +377,7 @@ private:
                         (static_cast<std::uint32_t>(second) - 0xDC00);
         }
         if (out != nullptr) {
-            appendUtf8(*out, codePoint);
+            json_text::appendUtf8(*out, codePoint);
         }
         return true;
     }

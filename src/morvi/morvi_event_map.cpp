@@ -4,9 +4,35 @@
 #include <unordered_map>
 
 // The places of a run's layer indexes, in first-appearance order. Shared by the logs of one lineage of versions
-// and only ever extended: a version sees the places below its size.
+// and only ever extended: a version sees the places below its size. Small indexes (the usual ones, counted from 0)
+// are looked up in a vector, any other in a hash map.
 struct MorviEventMap::Index {
-    std::unordered_map<std::int64_t, std::size_t> places;
+    static constexpr std::int64_t kDense = 1 << 14;
+    static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+
+    std::size_t find(std::int64_t idx) const {
+        if (idx >= 0 && idx < kDense) {
+            const auto at = static_cast<std::size_t>(idx);
+            return at < dense.size() ? dense[at] : kNone;
+        }
+        const auto it = sparse.find(idx);
+        return it == sparse.end() ? kNone : it->second;
+    }
+
+    void add(std::int64_t idx, std::size_t place) {
+        if (idx >= 0 && idx < kDense) {
+            const auto at = static_cast<std::size_t>(idx);
+            if (at >= dense.size()) {
+                dense.resize(at + 1, kNone);
+            }
+            dense[at] = place;
+        } else {
+            sparse.emplace(idx, place);
+        }
+    }
+
+    std::vector<std::size_t> dense;
+    std::unordered_map<std::int64_t, std::size_t> sparse;
 };
 
 // The events of a run in the order they came, each entry linked to the one before it of the same place.
@@ -68,12 +94,11 @@ const MorviEvent& MorviEventMap::at(std::size_t place) const {
 }
 
 std::optional<std::size_t> MorviEventMap::placeOf(std::int64_t idx) const {
-    const auto& places = m_log->index->places;
-    const auto it = places.find(idx);
-    if (it == places.end() || it->second >= m_size) {
-        return std::nullopt;
+    const std::size_t place = m_log->index->find(idx);
+    if (place >= m_size) {
+        return std::nullopt;  // absent, or a place this version does not see
     }
-    return it->second;
+    return place;
 }
 
 const MorviEvent* MorviEventMap::find(std::int64_t idx) const {
@@ -85,18 +110,18 @@ MorviEventMap MorviEventMap::rebuiltWith(const MorviEvent& event, bool shareInde
     MorviEventMap next;
     next.m_log = std::make_shared<Log>();
     next.m_log->index = shareIndex ? m_log->index : std::make_shared<Index>();
-    auto& places = next.m_log->index->places;
+    Index& index = *next.m_log->index;
     for (std::size_t place = 0; place < m_size; ++place) {
         const MorviEvent& kept = at(place);
         if (!shareIndex) {
-            places.emplace(kept.idx(), place);
+            index.add(kept.idx(), place);
         }
         next.m_log->append(kept, place);
     }
-    const auto known = places.find(event.idx());
-    const std::size_t place = known != places.end() && known->second < m_size ? known->second : m_size;
+    const std::size_t known = index.find(event.idx());
+    const std::size_t place = known < m_size ? known : m_size;
     if (place == m_size) {
-        places.emplace(event.idx(), place);
+        index.add(event.idx(), place);
     }
     next.m_log->append(event, place);
     next.m_entries = next.m_log->count;
@@ -118,7 +143,7 @@ MorviEventMap MorviEventMap::withEvent(const MorviEvent& event) const {
     const auto known = placeOf(event.idx());
     const std::size_t place = known.value_or(m_size);
     if (!known) {
-        m_log->index->places.emplace(event.idx(), place);
+        m_log->index->add(event.idx(), place);
     }
     m_log->append(event, place);
     MorviEventMap next = *this;

@@ -84,6 +84,7 @@ std::optional<MorviLayout> MorviLayout::build(const MorviEventMap& latestByIdx) 
     std::vector<std::size_t> cellOfPlace;
     std::vector<std::vector<std::pair<std::int64_t, std::int64_t>>> members;  // (l, idx) per cell
     cellOfPlace.reserve(latestByIdx.size());
+    cellOf.reserve(latestByIdx.size());
     for (const MorviEvent& event : latestByIdx) {
         const CellKey key{event.z(), event.y(), event.x()};
         const auto [it, added] = cellOf.try_emplace(key, layout.m_cells.size());
@@ -109,6 +110,8 @@ std::optional<MorviLayout> MorviLayout::build(const MorviEventMap& latestByIdx) 
     }
 
     layout.m_anchors.reserve(latestByIdx.size());
+    layout.m_byIdx.reserve(latestByIdx.size());
+    layout.m_byCoord.reserve(latestByIdx.size());
     std::size_t place = 0;
     for (const MorviEvent& event : latestByIdx) {
         const MorviCell& cell = layout.m_cells[cellOfPlace[place++]];

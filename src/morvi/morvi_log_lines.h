@@ -3,31 +3,33 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
-// The console lines, oldest first, at most a given count. Immutable and persistent: appending shares every
-// older line, so a new version costs one line (plus one rebuild of the kept lines now and then).
+// The console lines, oldest first, at most a given count. Immutable and persistent: every version of a lineage
+// shares one log of the lines' text in the order they came, and a version is the log up to its own length, so
+// appending to the newest version copies only the new line's bytes (plus one copy of the kept lines now and then,
+// when the log has grown long). A log and all versions sharing it are used on one thread.
 class MorviLogLines {
 public:
     MorviLogLines() = default;
 
     std::size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
-    // The newest line (size() > 0).
-    const std::string& newest() const { return m_newest->line; }
+    // The newest line (size() > 0); it lives as long as this version or any sharing its log.
+    std::string_view newest() const;
     // Every line, oldest first.
     std::vector<std::string> toList() const;
 
     // The lines with `line` appended; the oldest go so that at most `keep` remain (keep >= 1).
-    MorviLogLines appended(std::string line, std::size_t keep) const;
+    MorviLogLines appended(std::string_view line, std::size_t keep) const;
 
 private:
-    struct Node {
-        std::string line;
-        std::shared_ptr<const Node> older;
-    };
+    struct Log;
 
-    std::shared_ptr<const Node> m_newest;
-    std::size_t m_size = 0;   // lines on show
-    std::size_t m_chain = 0;  // nodes reachable from m_newest (>= m_size)
+    MorviLogLines(std::shared_ptr<Log> log, std::size_t end, std::size_t size);
+
+    std::shared_ptr<Log> m_log;
+    std::size_t m_end = 0;   // lines of the log this version sees
+    std::size_t m_size = 0;  // of those, the last ones on show
 };

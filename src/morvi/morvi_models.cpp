@@ -180,12 +180,21 @@ std::string MorviEvent::coordLabel() const {
     return text;
 }
 
-// Built in one buffer: the receiver makes one for every line.
 std::string MorviEvent::logSummary() const {
-    if (isSweep()) {
-        return "=== SWEEP: " + (label().empty() ? layer() : label()) + " ===";
-    }
     std::string text;
+    writeLogSummary(text);
+    return text;
+}
+
+// Built in one buffer: the receiver makes one for every line.
+void MorviEvent::writeLogSummary(std::string& text) const {
+    text.clear();
+    if (isSweep()) {
+        text += "=== SWEEP: ";
+        text += label().empty() ? layer() : label();
+        text += " ===";
+        return;
+    }
     text.reserve(96 + phase().size() + layer().size() + combine().size());
     text += '#';
     appendDecimal(text, idx());
@@ -213,7 +222,6 @@ std::string MorviEvent::logSummary() const {
     appendCoordLabel(text, *m_data);
     text += " conn=";
     appendDecimal(text, connections());
-    return text;
 }
 
 std::uint32_t morviLayerTypeColor(std::string_view layerType) {

@@ -90,6 +90,8 @@ public:
     std::string coordLabel() const;
     // The console line of the event.
     std::string logSummary() const;
+    // The console line into `text`, replacing what it held (its buffer is reused).
+    void writeLogSummary(std::string& text) const;
 
     // Whether both are the same parsed line (not merely equal values).
     bool sameAs(const MorviEvent& other) const { return m_data == other.m_data; }

@@ -122,7 +122,8 @@ void MorviReceiver::ingestLine(std::string_view line) {
     publishRaw(*event);
     if (event->isSweep()) {
         beginNewRun(event->label().empty() ? std::string("new network") : event->label());
-        m_state.m_logLines = m_state.m_logLines.appended(event->logSummary(), kMaxLogLines);
+        event->writeLogSummary(m_summary);
+        m_state.m_logLines = m_state.m_logLines.appended(m_summary, kMaxLogLines);
         ++m_state.m_eventCount;
         m_state.m_lastSeq = event->seq();
     } else {
@@ -135,7 +136,8 @@ void MorviReceiver::foldLayer(const MorviEvent& event) {
     const MorviEventMap& before = *m_state.m_latestByIdx;
     const auto known = before.placeOf(event.idx());
     MorviState next = m_state;
-    next.m_logLines = m_state.m_logLines.appended(event.logSummary(), kMaxLogLines);
+    event.writeLogSummary(m_summary);
+    next.m_logLines = m_state.m_logLines.appended(m_summary, kMaxLogLines);
     ++next.m_eventCount;
     next.m_lastSeq = event.seq();
     if (!known && before.size() >= kMaxLayersPerRun) {
@@ -146,7 +148,15 @@ void MorviReceiver::foldLayer(const MorviEvent& event) {
     if (!known || !MorviLayout::drawsAlike(before.at(*known), event)) {
         next.m_layoutRevision = ++m_layoutRevision;
     }
-    auto map = std::make_shared<const MorviEventMap>(before.withEvent(event));
+    // The layers and their glow in one block: every layer line brings both anew.
+    struct Maps {
+        MorviEventMap layers;
+        MorviPulseMap pulses;
+    };
+    MorviEventMap layers = before.withEvent(event);
+    MorviPulseMap pulses(layers, 1.0);
+    const auto maps = std::make_shared<const Maps>(Maps{std::move(layers), std::move(pulses)});
+    std::shared_ptr<const MorviEventMap> map(maps, &maps->layers);
     m_fingerprint.update(*map, known.value_or(before.size()), known ? &before.at(*known) : nullptr);
 
     // The branch signature is that of the run's first Parallel layer with branches, so it can change only with
@@ -175,7 +185,7 @@ void MorviReceiver::foldLayer(const MorviEvent& event) {
         next.m_playheadNs = event.t1Ns();
     }
 
-    next.m_pulseByIdx = std::make_shared<const MorviPulseMap>(*map, 1.0);
+    next.m_pulseByIdx = std::shared_ptr<const MorviPulseMap>(maps, &maps->pulses);
     next.m_topologyComplete = m_fingerprint.topologyComplete(*map, next.m_runLabel);
     next.m_parallelLayer = parallel != nullptr ? std::optional<MorviEvent>(*parallel) : std::nullopt;
     next.m_latestByIdx = std::move(map);
@@ -255,5 +265,10 @@ void MorviReceiver::flush() {
         } else {
             emit rawLine(std::get<MorviEvent>(emission).raw());
         }
+    }
+    // The next flush reuses the buffer.
+    batch.clear();
+    if (m_pending.empty()) {
+        m_pending.swap(batch);
     }
 }

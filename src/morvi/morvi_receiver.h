@@ -100,6 +100,8 @@ private:
     // Bumped by stop() and dispose(): a start whose posted bind finds it changed binds nothing.
     std::uint64_t m_startGeneration = 0;
     bool m_disposed = false;
+    // The console line being made; kept for its buffer.
+    std::string m_summary;
     // Emissions waiting for the posted flush, in order.
     std::vector<Emission> m_pending;
 };

@@ -121,11 +121,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ZZ_FUZZ_CHECK(!json_member::stringAt(document, "0"));
         ZZ_FUZZ_CHECK(!json_member::checkedStringAt(document, "0"));
     }
+    // A keyed lookup is linear in an object's members: in a wide object only the first and last members are looked
+    // up, so that one input stays within the run's time-out.
+    constexpr std::size_t kEdgeMembers = 256;
+    std::size_t position = 0;
     for (const auto& [key, member] : document.items()) {
         checkValue(member);
-        if (document.is_object()) {
+        const bool edge = position < kEdgeMembers || position + kEdgeMembers >= document.size();
+        if (document.is_object() && edge) {
             checkMember(document, key, member);
         }
+        ++position;
     }
     // A key that is not there gives none.
     const std::string absent = "\x01missing";

@@ -51,9 +51,15 @@ void checkCStrings(const std::string& bytes) {
     }
 }
 
+// Each row read that is not an object throws; a wide array is checked at its first and last rows only, so that
+// one input stays within the run's time-out.
 void checkRows(const KessalRows& rows) {
+    constexpr std::size_t kEdgeRows = 256;
     ZZ_FUZZ_CHECK(rows.json().is_array());
     for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i == kEdgeRows && rows.size() > 2 * kEdgeRows) {
+            i = rows.size() - kEdgeRows;
+        }
         bool isObject = true;
         try {
             static_cast<void>(rows.at(i));

@@ -122,6 +122,10 @@ std::optional<TreeLine> readTree(std::string_view line) {
     if (trimmed.empty()) {
         return std::nullopt;
     }
+    // The line is kept whole as the raw text: the bytes after a NUL that ends the JSON text are UTF-8 too.
+    if (!isUtf8(trimmed)) {
+        return std::nullopt;
+    }
     const Json object = Json::parse(trimmed, nullptr, false);
     if (!object.is_object() || object.value("v", Json()) != "morvi1") {
         return std::nullopt;

@@ -34,14 +34,15 @@ TEST(MorviEventMapTest, AKnownLayerKeepsItsPlaceAndOldVersionsStayAsTheyWere) {
 }
 
 // Against a plain model (a vector in first-appearance order), over enough layers to span many chunks and fill
-// the index's buckets, with every version kept and checked again at the end.
+// the index's buckets, negative indexes and indexes on both sides of 16,384 (the index looks small ones up apart),
+// with every version kept and checked again at the end.
 TEST(MorviEventMapTest, AgreesWithAPlainListOverManyVersions) {
     std::mt19937 random(7);
     std::uniform_int_distribution<int> pickIdx(-300, 300);
     std::vector<MorviEventMap> versions{MorviEventMap()};
     std::vector<std::vector<std::pair<std::int64_t, std::int64_t>>> models{{}};
     for (int seq = 1; seq <= 1500; ++seq) {
-        const int idx = pickIdx(random);
+        const int idx = seq % 7 == 0 ? (1 << 14) + pickIdx(random) / 2 : pickIdx(random);
         auto model = models.back();
         const auto known =
             std::find_if(model.begin(), model.end(), [&](const auto& entry) { return entry.first == idx; });

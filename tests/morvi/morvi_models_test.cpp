@@ -109,6 +109,7 @@ TEST(MorviLineTest, ParsesEveryKeyByItsTypeAndDropsAnyOtherLine) {
         {"a NUL byte after the object ends the text", std::string("{\"v\":\"morvi1\",\"idx\":3} \0 x", 26),
          [](const MorviEvent& e) { EXPECT_EQ(e.idx(), 3); }},
         {"a NUL byte inside the object", std::string("{\"v\":\"morvi1\",\0\"idx\":3}", 23), {}},
+        {"bytes that are not UTF-8 after a NUL that ends the text", std::string("{\"v\":\"morvi1\"}\0\xFF", 16), {}},
         {"escaped keys and tag", R"({"\u0076":"morvi\u0031","\u0069dx":5,"l\u0061yer":"D\u00e9nse\n\"\/"})",
          [](const MorviEvent& e) {
              EXPECT_EQ(e.idx(), 5);
