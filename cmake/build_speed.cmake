@@ -1,8 +1,9 @@
 # Build speed: ccache, precompiled headers shared per kind of target, unity builds. docs/build.md explains the
 # choices and how to measure them.
 
-option(ZZ_UNITY_BUILD "Compile the stand-in and the tests as unity batches" ON)
-set(ZZ_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per unity batch")
+option(ZZ_UNITY_BUILD "Compile the libraries, the stand-in and the tests as unity batches" ON)
+set(ZZ_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per unity batch of the stand-in and a test executable")
+set(ZZ_UNITY_LIBRARY_BATCH_SIZE 16 CACHE STRING "Source files per unity batch of a library of src/")
 
 # ccache when it is installed and no launcher was given. Compiles that use a precompiled header are cached only
 # with ccache's pch_defines and time_macros sloppiness, so a ccache launcher (also a given one) runs with it.

@@ -60,10 +60,6 @@ KessalJson engineTurns(const KessalRows& rows, bool qwen) {
     return turns;
 }
 
-QFuture<void> done() {
-    return QtFuture::makeReadyFuture();
-}
-
 }  // namespace
 
 struct AIChatController::StreamBase {
@@ -382,7 +378,7 @@ void AIChatController::runNextAction() {
         running = action();
     } catch (const std::exception& error) {
         qWarning().noquote() << "Chat: an action failed:" << error.what();
-        running = done();
+        running = QtFuture::makeReadyFuture();
     }
     // A watcher also sees a future that was cancelled, which would never run a continuation.
     auto* watcher = new QFutureWatcher<void>(this);

@@ -28,7 +28,7 @@ QString cappedSlug(const QString& text) {
     return out;
 }
 
-KessalJson textOrNull(const std::optional<QString>& text) {
+KessalJson exportedTextOrNull(const std::optional<QString>& text) {
     return text ? KessalJson(text->toStdString()) : KessalJson();
 }
 
@@ -47,7 +47,7 @@ QString headerText(const KessalJson& payload, const char* key) {
                            : QString::fromStdString(it->dump());
 }
 
-QString scoreText(const KessalJson& hit) {
+QString exportedScore(const KessalJson& hit) {
     const auto score = hit.find("score");
     if (score == hit.end()) {
         return QStringLiteral("null");
@@ -89,7 +89,7 @@ void appendHits(QString& out, const KessalJson& hits) {
         }
         const QString quoted = text.value_or(QString()).trimmed();
         out += QString::number(++number) + ". `" + source.value_or(QStringLiteral("source")).trimmed() +
-               "` \u00B7 score " + scoreText(hit) + '\n';
+               "` \u00B7 score " + exportedScore(hit) + '\n';
         if (!quoted.isEmpty()) {
             out += "\n> " + QString(quoted).replace('\n', QStringLiteral("\n> ")) + '\n';
         }
@@ -144,8 +144,8 @@ AIChatExportResult AIChatExport::exportChat(const QString& chatId, const std::op
     payload["project_id"] = projectId.toStdString();
     payload["project_name"] = projectName.toStdString();
     payload["chat_id"] = chatId.toStdString();
-    payload["repo_id"] = textOrNull(repoId);
-    payload["model_title"] = textOrNull(modelTitle);
+    payload["repo_id"] = exportedTextOrNull(repoId);
+    payload["model_title"] = exportedTextOrNull(modelTitle);
     payload["turn_count"] = turns.is_array() ? turns.size() : std::size_t{0};
     payload["session_metrics_last"] = lastMetrics != nullptr ? *lastMetrics : KessalJson();
     payload["turns"] = turns;

@@ -25,19 +25,11 @@
 namespace {
 
 constexpr int kPlexStepMs = 80;
-constexpr std::chrono::seconds kNoticeDuration{4};
-
-QString text(const std::string& utf8) {
-    return QString::fromStdString(utf8);
-}
+constexpr std::chrono::seconds kSendNoticeDuration{4};
 
 std::int32_t replyTokenLimit(const AIChatSettings& settings) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(
         settings.max_reply_tokens, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
-
-QFuture<void> done() {
-    return QtFuture::makeReadyFuture();
 }
 
 }  // namespace
@@ -54,29 +46,29 @@ bool AIChatSendRoad::submitInput(const QString& input) {
 
 QFuture<void> AIChatSendRoad::sendWithText(const QString& text) {
     if (!m_chat.mounted() || text.isEmpty() || m_chat.state().busy()) {
-        return done();
+        return QtFuture::makeReadyFuture();
     }
     try {
         if (m_chat.plexClientConnected()) {
             return sendThroughPlex(text);
         }
         if (!m_chat.state().repoId()) {
-            return done();
+            return QtFuture::makeReadyFuture();
         }
         return sendLocally(text);
     } catch (const std::exception& error) {
         m_chat.update([](AIChatState& state) {
             state.replyPhase = reply_phase::next(state.replyPhase, reply_phase::Event::refused);
         });
-        m_chat.snack(::text(error.what()), kNoticeDuration, true);
-        return done();
+        m_chat.snack(::text(error.what()), kSendNoticeDuration, true);
+        return QtFuture::makeReadyFuture();
     }
 }
 
 QFuture<void> AIChatSendRoad::sendLocally(const QString& text) {
     if (!json_member::boolAt(m_chat.state().status, "loaded").value_or(false)) {
-        m_chat.snack(QStringLiteral("Model still loading…"), kNoticeDuration, true);
-        return done();
+        m_chat.snack(QStringLiteral("Model still loading…"), kSendNoticeDuration, true);
+        return QtFuture::makeReadyFuture();
     }
     ++m_chat.m_replyCount;
     m_chat.update([&text](AIChatState& state) {
@@ -93,7 +85,7 @@ QFuture<void> AIChatSendRoad::sendLocally(const QString& text) {
     KessalEngine& engine = m_chat.engine();
     if (engine.aiChatGenerate(text.toStdString(), replyTokenLimit(m_chat.state().settings)) < 0) {
         refuseReply();
-        return done();
+        return QtFuture::makeReadyFuture();
     }
     streamIntoLastTurn();
     // The wait's steps take the stream as the poll does, parsed through the background.
@@ -114,7 +106,7 @@ QFuture<void> AIChatSendRoad::sendThroughPlex(const QString& text) {
     KessalEngine& engine = m_chat.engine();
     if (engine.plexClientGenerate(text.toStdString(), replyTokenLimit(m_chat.state().settings)) < 0) {
         refuseReply();
-        return done();
+        return QtFuture::makeReadyFuture();
     }
     streamIntoLastTurn();
     const AIChatServices& services = m_chat.services();
@@ -161,7 +153,7 @@ QFuture<void> AIChatSendRoad::followReply(QFuture<void> wait, std::function<void
             if (!failure.isEmpty() && local) {
                 failReply(failure);
             } else if (!failure.isEmpty()) {
-                m_chat.snack(failure, kNoticeDuration, true);
+                m_chat.snack(failure, kSendNoticeDuration, true);
             }
             endReply();
         }
@@ -171,11 +163,11 @@ QFuture<void> AIChatSendRoad::followReply(QFuture<void> wait, std::function<void
 }
 
 void AIChatSendRoad::refuseReply() {
-    const QString error = text(m_chat.engine().lastError());
+    const QString error = QString::fromStdString(m_chat.engine().lastError());
     m_chat.update([](AIChatState& state) {
         state.replyPhase = reply_phase::next(state.replyPhase, reply_phase::Event::refused);
     });
-    m_chat.snack(error, kNoticeDuration, true);
+    m_chat.snack(error, kSendNoticeDuration, true);
 }
 
 void AIChatSendRoad::streamIntoLastTurn() {
@@ -183,7 +175,7 @@ void AIChatSendRoad::streamIntoLastTurn() {
 }
 
 void AIChatSendRoad::failReply(const QString& text) {
-    m_chat.snack(text, kNoticeDuration, true);
+    m_chat.snack(text, kSendNoticeDuration, true);
     m_chat.update([](AIChatState& state) {
         state.turns = chat_turns::withoutEmptyReply(std::move(state.turns), state.streamTurnIndex);
     });

@@ -8,7 +8,7 @@
 
 namespace {
 
-const KessalJson* member(const KessalJson& record, const char* key) {
+const KessalJson* recordMember(const KessalJson& record, const char* key) {
     if (!record.is_object()) {
         return nullptr;
     }
@@ -41,7 +41,7 @@ ChatTurn ChatTurn::relayed(const QString& device, const std::optional<QString>& 
 }
 
 std::string_view ChatTurnRead::textAt(const char* key) const {
-    const KessalJson* value = member(m_record, key);
+    const KessalJson* value = recordMember(m_record, key);
     return value != nullptr && value->is_string() ? std::string_view(value->get_ref<const std::string&>())
                                                   : std::string_view();
 }
@@ -80,12 +80,12 @@ QString ChatTurnRead::remotePersonaFile() const {
 }
 
 const KessalJson* ChatTurnRead::ragHits() const {
-    const KessalJson* hits = member(m_record, ChatTurn::kRagHitsKey);
+    const KessalJson* hits = recordMember(m_record, ChatTurn::kRagHitsKey);
     return hits != nullptr && hits->is_array() ? hits : nullptr;
 }
 
 const KessalJson* ChatTurnRead::reactions() const {
-    const KessalJson* reactions = member(m_record, ChatTurn::kReactionsKey);
+    const KessalJson* reactions = recordMember(m_record, ChatTurn::kReactionsKey);
     return reactions != nullptr && reactions->is_array() ? reactions : nullptr;
 }
 
@@ -138,7 +138,7 @@ const KessalJson* ChatTurn::reactions() const {
 }
 
 const KessalJson* ChatTurnRead::metrics() const {
-    const KessalJson* metrics = member(m_record, ChatTurn::kMetricsKey);
+    const KessalJson* metrics = recordMember(m_record, ChatTurn::kMetricsKey);
     return metrics != nullptr && metrics->is_object() ? metrics : nullptr;
 }
 
@@ -147,7 +147,7 @@ const KessalJson* ChatTurn::metrics() const {
 }
 
 bool ChatTurn::hasMetrics() const {
-    return member(m_record, kMetricsKey) != nullptr;
+    return recordMember(m_record, kMetricsKey) != nullptr;
 }
 
 void ChatTurn::set(const char* key, KessalJson value) {

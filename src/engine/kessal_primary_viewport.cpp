@@ -7,7 +7,7 @@
 namespace kessal_primary_viewport {
 namespace {
 
-std::shared_ptr<KessalEngine>& slot() {
+std::shared_ptr<KessalEngine>& primarySlot() {
     static std::shared_ptr<KessalEngine> engine;
     return engine;
 }
@@ -15,21 +15,21 @@ std::shared_ptr<KessalEngine>& slot() {
 }  // namespace
 
 void set(std::shared_ptr<KessalEngine> engine) {
-    slot() = std::move(engine);
+    primarySlot() = std::move(engine);
 }
 
 void clearIf(const KessalEngine* engine) {
-    if (slot().get() == engine) {
-        slot().reset();
+    if (primarySlot().get() == engine) {
+        primarySlot().reset();
     }
 }
 
 std::shared_ptr<KessalEngine> get() {
-    return slot();
+    return primarySlot();
 }
 
 QFuture<KessalGpuRelease> releaseGpu() {
-    const std::shared_ptr<KessalEngine> engine = slot();
+    const std::shared_ptr<KessalEngine> engine = primarySlot();
     if (!engine || engine->handle() == 0) {
         return QtFuture::makeReadyFuture(KessalGpuRelease::released);
     }

@@ -14,7 +14,7 @@ struct Slot {
     QObject* home = nullptr;
 };
 
-Slot& slot() {
+Slot& handoffSlot() {
     // Leaked on purpose: a detached worker may still post after static destruction began.
     static Slot* const instance = new Slot;
     return *instance;
@@ -25,7 +25,7 @@ class Home : public QObject {
 public:
     using QObject::QObject;
     ~Home() override {
-        Slot& s = slot();
+        Slot& s = handoffSlot();
         const std::lock_guard lock(s.mutex);
         s.home = nullptr;
     }
@@ -37,7 +37,7 @@ public:
 
 QObject* home() {
     QCoreApplication* const app = QCoreApplication::instance();
-    Slot& s = slot();
+    Slot& s = handoffSlot();
     const std::lock_guard lock(s.mutex);
     if (s.home == nullptr && app != nullptr) {
         s.home = new Home(app);
@@ -46,7 +46,7 @@ QObject* home() {
 }
 
 void post(std::function<void()> call) {
-    Slot& s = slot();
+    Slot& s = handoffSlot();
     const std::lock_guard lock(s.mutex);
     // A dropped call is destroyed with the parameter, after the lock is released.
     if (s.home != nullptr) {

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* kPollEdge = "Model sync poll";
+constexpr const char* kSyncPollEdge = "Model sync poll";
 constexpr const char* kBootEdge = "Model sync boot";
 constexpr std::chrono::seconds kCopiedNotice{1};
 
@@ -27,7 +27,7 @@ std::vector<std::string> utf8(const QStringList& ids) {
 }  // namespace
 
 EntitySharePageState::EntitySharePageState(KessalEngine& engine, EntityShareServices services, QObject* parent)
-    : PolledPageController(kPollEdge, services.pollIntervalMs, services.mounted, parent),
+    : PolledPageController(kSyncPollEdge, services.pollIntervalMs, services.mounted, parent),
       m_engine(engine),
       m_services(std::move(services)) {}
 

@@ -5,13 +5,13 @@
 
 namespace {
 
-constexpr const char* kPollEdge = "Doze host status";
+constexpr const char* kHostPollEdge = "Doze host status";
 
 }  // namespace
 
 PlexHostState::PlexHostState(KessalEngine& engine, AIInferenceBackend initialBackend, int pollIntervalMs,
                              QObject* parent)
-    : PlexState(engine, kPollEdge, pollIntervalMs, parent),
+    : PlexState(engine, kHostPollEdge, pollIntervalMs, parent),
       m_backend(initialBackend),
       m_slots(plex_host::kDefaultSlots) {}
 

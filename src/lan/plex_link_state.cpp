@@ -5,12 +5,12 @@
 
 namespace {
 
-constexpr const char* kPollEdge = "Doze Link status";
+constexpr const char* kLinkPollEdge = "Doze Link status";
 
 }  // namespace
 
 PlexLinkState::PlexLinkState(KessalEngine& engine, int pollIntervalMs, QObject* parent)
-    : PlexState(engine, kPollEdge, pollIntervalMs, parent) {}
+    : PlexState(engine, kLinkPollEdge, pollIntervalMs, parent) {}
 
 void PlexLinkState::join(std::optional<QString> host, std::optional<std::int32_t> port) {
     const std::optional<plex_link::JoinTarget> target = plex_link::joinTarget(host, port, m_ipText);

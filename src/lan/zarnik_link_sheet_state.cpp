@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr const char* kPollEdge = "Zarnik Link status poll";
+constexpr const char* kSheetPollEdge = "Zarnik Link status poll";
 
 }  // namespace
 
@@ -31,9 +31,9 @@ void ZarnikLinkSheetState::start() {
 void ZarnikLinkSheetState::refresh() {
     try {
         m_status = ZarnikMeshStatus::fromJson(m_engine.zarnikMeshStatus());
-        m_failures.succeeded(kPollEdge);
+        m_failures.succeeded(kSheetPollEdge);
     } catch (const std::exception& failure) {
-        m_failures.failed(kPollEdge, failure);
+        m_failures.failed(kSheetPollEdge, failure);
         return;
     }
     emit changed();

@@ -14,7 +14,7 @@ constexpr double kLayerWidth = 110;
 constexpr double kLayerHeight = 32;
 constexpr double kBranchWidth = 88;
 constexpr double kBranchHeight = 28;
-constexpr double kBranchLift = 52;
+constexpr double kPaintedBranchLift = 52;
 constexpr double kMinScale = 0.35;
 constexpr double kMaxScale = 2.5;
 
@@ -95,7 +95,7 @@ std::optional<MorviFit> MorviPainter::fit(QSizeF canvas) const {
     const double rangeY = maxY - minY;
     const double scale =
         std::clamp(std::min((canvas.width() - kMargin) / (rangeX + kLayerWidth + kMargin),
-                            (canvas.height() - kMargin) / (rangeY + kLayerHeight + kBranchLift + kMargin)),
+                            (canvas.height() - kMargin) / (rangeY + kLayerHeight + kPaintedBranchLift + kMargin)),
                    kMinScale, kMaxScale);
     return MorviFit{scale, (canvas.width() - rangeX * scale) / 2 - minX * scale,
                     (canvas.height() - rangeY * scale) / 2 - minY * scale};

@@ -20,6 +20,11 @@ constexpr int kScrimFadeMs = 150;
 constexpr int kScrimAlpha = 138;  // 54 %
 constexpr int kDialogMargin = 24;
 
+}  // namespace
+
+// Named, not anonymous: the entries hold one, and GCC warns of a member whose type is anonymous in a unity batch.
+namespace navigator_scrim {
+
 // The shade behind a dialog, sheet or popup; a press on it dismisses the route.
 class Scrim : public QWidget {
 public:
@@ -51,7 +56,9 @@ private:
     std::function<void()> m_onPress;
 };
 
-}  // namespace
+}  // namespace navigator_scrim
+
+using navigator_scrim::Scrim;
 
 struct AppNavigator::Entry {
     std::unique_ptr<AppRoute> route;

@@ -16,9 +16,9 @@
 
 namespace {
 
-constexpr int kFace = 40;
+constexpr int kChromeFace = 40;
 
-QString rgba(QRgb rgb, double alpha) {
+QString chromeRgba(QRgb rgb, double alpha) {
     QColor color = QColor::fromRgba(rgb);
     color.setAlphaF(static_cast<float>(alpha));
     return color.name(QColor::HexArgb);
@@ -70,12 +70,12 @@ ChatChrome::ChatChrome(const Content& content, QWidget* parent)
     m_column->setSpacing(0);
 
     m_first->setSpacing(12);
-    m_face->setFixedSize(kFace, kFace);
+    m_face->setFixedSize(kChromeFace, kChromeFace);
     m_face->setCursor(Qt::PointingHandCursor);
     m_face->setToolTip(QStringLiteral("Pick a persona"));
     m_face->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: 1px solid %1; "
                                          "border-radius: %2px; }")
-                              .arg(rgba(AppColors::kChatPurple, 0.35))
+                              .arg(chromeRgba(AppColors::kChatPurple, 0.35))
                               .arg(AppRadii::kChatPersonaBox));
     connect(m_face, &QToolButton::clicked, this, &ChatChrome::personaTapped);
     m_first->addWidget(m_face, 0, Qt::AlignTop);
@@ -133,10 +133,10 @@ void ChatChrome::setPersona(const std::optional<EmojiPersona>& persona) {
     m_personaSet = true;
     m_persona = persona;
     const QPixmap personaImage =
-        persona ? roundedImage(persona->assetPath(), kFace - 2, AppRadii::kChatPersonaImage) : QPixmap();
+        persona ? roundedImage(persona->assetPath(), kChromeFace - 2, AppRadii::kChatPersonaImage) : QPixmap();
     if (!personaImage.isNull()) {
         m_face->setIcon(QIcon(personaImage));
-        m_face->setIconSize(QSize(kFace - 2, kFace - 2));
+        m_face->setIconSize(QSize(kChromeFace - 2, kChromeFace - 2));
     } else if (!persona) {
         m_face->setIcon(glyphIcon(addReactionGlyph(), QColor(255, 255, 255, 97)));
         m_face->setIconSize(QSize(20, 20));
@@ -146,11 +146,11 @@ void ChatChrome::setPersona(const std::optional<EmojiPersona>& persona) {
     if (persona) {
         m_personaLine->setText(persona->name);
         m_personaLine->setFont(AppFonts::kChatPersonaName.applyTo(m_personaLine->font()));
-        m_personaLine->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 54%);"));
+        m_personaLine->setStyleSheet(QStringLiteral("color: chromeRgba(255, 255, 255, 54%);"));
     } else {
         m_personaLine->setText(QStringLiteral("Default assistant · tap face to pick vibe"));
         m_personaLine->setFont(AppFonts::kChatPersonaNone.applyTo(m_personaLine->font()));
-        m_personaLine->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 38%);"));
+        m_personaLine->setStyleSheet(QStringLiteral("color: chromeRgba(255, 255, 255, 38%);"));
     }
 }
 

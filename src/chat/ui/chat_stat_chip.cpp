@@ -8,12 +8,12 @@
 
 namespace {
 
-constexpr int kPadH = 10;
+constexpr int kChipPadH = 10;
 constexpr int kHeight = 26;
 constexpr int kMark = 12;
 constexpr int kMarkGap = 4;
 
-QColor withAlpha(QRgb rgb, double alpha) {
+QColor chipColour(QRgb rgb, double alpha) {
     QColor color = QColor::fromRgba(rgb);
     color.setAlphaF(static_cast<float>(alpha));
     return color;
@@ -57,7 +57,7 @@ void ChatStatChipView::apply() {
 QSize ChatStatChipView::sizeHint() const {
     const int label = QFontMetrics(labelFont(font())).horizontalAdvance(m_chip.label + QLatin1Char(' '));
     const int value = QFontMetrics(valueFont(font())).horizontalAdvance(m_chip.value);
-    return {kPadH * 2 + label + value + (tappable() ? kMarkGap + kMark : 0), kHeight};
+    return {kChipPadH * 2 + label + value + (tappable() ? kMarkGap + kMark : 0), kHeight};
 }
 
 void ChatStatChipView::paintEvent(QPaintEvent*) {
@@ -69,11 +69,11 @@ void ChatStatChipView::paintEvent(QPaintEvent*) {
         fill = fill.lighter(160);
     }
     painter.setBrush(fill);
-    painter.setPen(QPen(m_chip.highlight ? withAlpha(AppColors::kChatCyan, 0.35) : withAlpha(0xFFFFFFFF, 0.12), 1));
+    painter.setPen(QPen(m_chip.highlight ? chipColour(AppColors::kChatCyan, 0.35) : chipColour(0xFFFFFFFF, 0.12), 1));
     painter.drawRoundedRect(box, AppRadii::kChatChip, AppRadii::kChatChip);
 
-    const QColor dim = withAlpha(0xFFFFFFFF, 0.38);
-    int x = kPadH;
+    const QColor dim = chipColour(0xFFFFFFFF, 0.38);
+    int x = kChipPadH;
     const QString label = m_chip.label + QLatin1Char(' ');
     painter.setFont(labelFont(font()));
     painter.setPen(dim);

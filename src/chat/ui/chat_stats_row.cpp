@@ -9,7 +9,7 @@ namespace {
 
 constexpr int kCompactHeight = 30;
 constexpr int kCompactGap = 8;
-constexpr int kGap = 12;
+constexpr int kStatGap = 12;
 constexpr int kLineGap = 6;
 
 }  // namespace
@@ -90,7 +90,7 @@ int ChatStatsRow::arrange(int width, bool apply) const {
         if (apply) {
             chip->setGeometry(x, y, size.width(), size.height());
         }
-        x += size.width() + kGap;
+        x += size.width() + kStatGap;
         lineHeight = std::max(lineHeight, size.height());
     }
     return y + lineHeight;
@@ -103,7 +103,7 @@ int ChatStatsRow::heightForWidth(int width) const {
 QSize ChatStatsRow::sizeHint() const {
     int width = 0;
     for (ChatStatChipView* chip : m_chips) {
-        width += chip->sizeHint().width() + (m_compact ? kCompactGap : kGap);
+        width += chip->sizeHint().width() + (m_compact ? kCompactGap : kStatGap);
     }
     return {width, heightForWidth(std::max(1, width))};
 }

@@ -9,7 +9,7 @@
 #include "lan/ui/lan_theme.h"
 
 namespace {
-constexpr int kIconSide = 22;
+constexpr int kTileIconSide = 22;
 }
 
 ChoiceTile::ChoiceTile(const QString& title, const QString& subtitle, Look look, QWidget* parent)
@@ -40,7 +40,7 @@ ChoiceTile::ChoiceTile(const QString& title, const QString& subtitle, Look look,
 void ChoiceTile::setChosen(bool chosen) {
     m_chosen = chosen;
     const QIcon& icon = chosen && !m_look.chosenIcon.isNull() ? m_look.chosenIcon : m_look.icon;
-    m_icon->setPixmap(icon.pixmap(kIconSide, kIconSide));
+    m_icon->setPixmap(icon.pixmap(kTileIconSide, kTileIconSide));
     update();
 }
 

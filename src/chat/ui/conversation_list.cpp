@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kSide = 16;
+constexpr int kListSide = 16;
 constexpr int kTopPad = 12;
 
 }  // namespace
@@ -88,7 +88,7 @@ ConversationTurnRow* ConversationList::rowWidget(int row) const {
 }
 
 int ConversationList::rowWidth() const {
-    return std::max(1, viewport()->width() - 2 * kSide);
+    return std::max(1, viewport()->width() - 2 * kListSide);
 }
 
 int ConversationList::estimate(int row) const {
@@ -191,7 +191,7 @@ void ConversationList::fill() {
         }
         const bool inView = top + height >= scroll && top <= bottom;
         if (inView) {
-            widget->setGeometry(kSide, top - scroll, rowWidth(), height);
+            widget->setGeometry(kListSide, top - scroll, rowWidth(), height);
             widget->show();
         } else {
             widget->hide();

@@ -16,7 +16,7 @@
 namespace {
 
 constexpr int kIconSize = 16;
-constexpr int kCardGap = 10;
+constexpr int kPanelCardGap = 10;
 constexpr double kBorderOpacity = 0.22;
 
 QColor laneAccent(RetrievalLane lane) {
@@ -68,7 +68,7 @@ RagChunksPanel::RagChunksPanel(const KessalJson& hits, RetrievalLane lane, bool 
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 8, 12, expanded ? 12 : 8);
-    column->setSpacing(kCardGap);
+    column->setSpacing(kPanelCardGap);
     column->addWidget(m_header);
     if (expanded) {
         int index = 1;

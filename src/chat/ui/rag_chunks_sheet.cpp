@@ -12,12 +12,12 @@
 
 namespace {
 
-constexpr int kCardGap = 12;
+constexpr int kSheetCardGap = 12;
 
 }  // namespace
 
 RagChunksSheet::RagChunksSheet(const QString& title, const QString& subtitle, const KessalJson& hits, QWidget* parent)
-    : QWidget(parent), m_list(new RagSheetList(kCardGap, kCardGap)) {
+    : QWidget(parent), m_list(new RagSheetList(kSheetCardGap, kSheetCardGap)) {
     m_list->setModel(new RagHitsModel(hits, m_list));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 4, 20, 12);

@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString kCursor = QStringLiteral(" ▍");
+const QString kStreamCursor = QStringLiteral(" ▍");
 
 }  // namespace
 
@@ -41,7 +41,7 @@ void StreamedText::setText(const QString& text) {
     } else {
         // The new part goes in before the cursor, which stays the last fragment.
         QTextCursor at(&m_document);
-        at.setPosition(m_document.characterCount() - 1 - static_cast<int>(kCursor.size()));
+        at.setPosition(m_document.characterCount() - 1 - static_cast<int>(kStreamCursor.size()));
         at.insertText(text.mid(m_text.size()), m_textFormat);
         m_text = text;
     }
@@ -57,7 +57,7 @@ void StreamedText::rebuild() {
     QTextCharFormat cursor;
     cursor.setForeground(QColor::fromRgba(AppColors::kChatAmberAccent));
     cursor.setFontWeight(QFont::Light);
-    at.insertText(kCursor, cursor);
+    at.insertText(kStreamCursor, cursor);
 }
 
 QString StreamedText::shownText() const {

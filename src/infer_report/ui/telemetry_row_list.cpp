@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kRowIconSide = 20;
+constexpr int kListIconSide = 20;
 
 QWidget* makeRow(const TelemetryRowSpec& spec, QWidget* parent) {
     auto* row = new QWidget(parent);
@@ -19,7 +19,7 @@ QWidget* makeRow(const TelemetryRowSpec& spec, QWidget* parent) {
     line->setSpacing(10);
     if (spec.icon) {
         auto* icon = new QLabel(row);
-        icon->setPixmap(glyphIcon(*spec.icon, QColor::fromRgba(spec.iconInk)).pixmap(kRowIconSide, kRowIconSide));
+        icon->setPixmap(glyphIcon(*spec.icon, QColor::fromRgba(spec.iconInk)).pixmap(kListIconSide, kListIconSide));
         line->addWidget(icon, 0, Qt::AlignVCenter);
     }
     auto* texts = new QVBoxLayout;

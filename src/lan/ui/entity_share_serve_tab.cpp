@@ -14,7 +14,7 @@
 
 namespace {
 
-QLabel* plainLabel(const AppTextStyle& style, QRgb ink, QWidget* parent) {
+QLabel* servedLabel(const AppTextStyle& style, QRgb ink, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
@@ -30,7 +30,7 @@ EntityShareServeTab::EntityShareServeTab(EntitySharePageState& state, QWidget* p
     column->setContentsMargins(20, 16, 20, 20);
     column->setSpacing(12);
 
-    m_portLine = plainLabel(AppFonts::kChatSmall, AppColors::kChatMuted, this);
+    m_portLine = servedLabel(AppFonts::kChatSmall, AppColors::kChatMuted, this);
     column->addWidget(m_portLine);
 
     auto* card = new QWidget(this);
@@ -42,10 +42,10 @@ EntityShareServeTab::EntityShareServeTab(EntitySharePageState& state, QWidget* p
     cardRow->setContentsMargins(16, 12, 16, 12);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    QLabel* title = plainLabel(AppFonts::kChatTileTitle, AppColors::kWhite, card);
+    QLabel* title = servedLabel(AppFonts::kChatTileTitle, AppColors::kWhite, card);
     title->setText(QStringLiteral("Share my .entity files"));
     texts->addWidget(title);
-    m_switchSubtitle = plainLabel(AppFonts::kChatSmall, AppColors::kChatMuted, card);
+    m_switchSubtitle = servedLabel(AppFonts::kChatSmall, AppColors::kChatMuted, card);
     texts->addWidget(m_switchSubtitle);
     cardRow->addLayout(texts, 1);
     m_switch = new AppSwitch(QColor::fromRgba(AppColors::kChatCyan), card);
@@ -59,9 +59,9 @@ EntityShareServeTab::EntityShareServeTab(EntitySharePageState& state, QWidget* p
     connect(m_copy, &QPushButton::clicked, this, [this] { m_state.copyFirstIp(); });
     column->addWidget(m_copy, 0, Qt::AlignLeft);
 
-    m_localText = plainLabel(AppFonts::kChatHint, AppColors::kChatMuted, this);
+    m_localText = servedLabel(AppFonts::kChatHint, AppColors::kChatMuted, this);
     column->addWidget(m_localText);
-    m_offerCaption = plainLabel(AppFonts::kChatSectionCaption, AppColors::kWhite, this);
+    m_offerCaption = servedLabel(AppFonts::kChatSectionCaption, AppColors::kWhite, this);
     m_offerCaption->setText(QStringLiteral("Models to offer:"));
     column->addWidget(m_offerCaption);
     m_offerModel = new ShareRowModel;

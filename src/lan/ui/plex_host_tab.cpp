@@ -35,7 +35,7 @@ constexpr std::array<std::pair<AIInferenceBackend, const char*>, 3> kBackendChoi
     {AIInferenceBackend::gpu, "GPU"},
 }};
 
-QColor dim(double opacity) {
+QColor hostDim(double opacity) {
     return AppColors::withAlpha(AppColors::kWhite, opacity);
 }
 
@@ -45,7 +45,7 @@ QString segmentStyle() {
                "min-height: 34px; "
                "%5 } QPushButton:checked { color: %6; background: %7; border: 1.5px solid %7; font-weight: 700; }")
         .arg(AppColors::css(QColor::fromRgba(AppColors::kChatChoiceInk)),
-             AppColors::css(QColor::fromRgba(AppColors::kChatChoiceFill)), AppColors::css(dim(0.12)))
+             AppColors::css(QColor::fromRgba(AppColors::kChatChoiceFill)), AppColors::css(hostDim(0.12)))
         .arg(AppRadii::kPlexButton)
         .arg(AppFonts::kPlexButton.css(), AppColors::css(QColor::fromRgba(AppColors::kBlack)),
              AppColors::css(QColor::fromRgba(AppColors::kChatAmber)));
@@ -65,7 +65,7 @@ PlexHostTab::PlexHostTab(PlexHostState& state, QWidget* parent) : QWidget(parent
     QLabel* title = plainLabel(QString::fromUtf8(plex_host::kTitle), AppFonts::kChatPanelName, Qt::white, body);
     title->setObjectName("title");
     column->addWidget(title);
-    m_description = plainLabel({}, AppFonts::kChatNote, dim(0.55), body);
+    m_description = plainLabel({}, AppFonts::kChatNote, hostDim(0.55), body);
     column->addWidget(m_description);
     m_error = plainLabel({}, AppFonts::kChatError, QColor::fromRgba(AppColors::kChatRed), body);
     m_error->setObjectName("error");
@@ -94,7 +94,7 @@ QWidget* PlexHostTab::buildLiveView() {
                                    QColor::fromRgba(AppColors::kChatAmber), live);
     noPairing->setObjectName("noPairing");
     column->addWidget(noPairing);
-    m_waiting = plainLabel(QString::fromUtf8(plex_host::kWaitingForClients), AppFonts::kChatNote, dim(0.55), live);
+    m_waiting = plainLabel(QString::fromUtf8(plex_host::kWaitingForClients), AppFonts::kChatNote, hostDim(0.55), live);
     column->addWidget(m_waiting);
     m_clients = new ChatCardModel;
     m_clientList = new PlexPeerList(
@@ -120,7 +120,7 @@ QWidget* PlexHostTab::buildForm() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
 
-    column->addWidget(plainLabel(QStringLiteral("Model (.entity)"), AppFonts::kPlexLabel, dim(0.85), form));
+    column->addWidget(plainLabel(QStringLiteral("Model (.entity)"), AppFonts::kPlexLabel, hostDim(0.85), form));
     m_models = new ElidingComboBox(form);
     m_models->setAccessibleName(QStringLiteral("Model (.entity)"));
     m_models->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -134,16 +134,16 @@ QWidget* PlexHostTab::buildForm() {
                                            "selection-background-color: %7; }")
                                 .arg(AppColors::css(QColor::fromRgba(AppColors::kChatChoiceInk)),
                                      AppColors::css(QColor::fromRgba(AppColors::kChatChoiceFill)),
-                                     AppColors::css(dim(0.12)))
+                                     AppColors::css(hostDim(0.12)))
                                 .arg(AppRadii::kPlexButton)
-                                .arg(AppFonts::kPlexButton.css(), AppColors::css(dim(0.35)),
+                                .arg(AppFonts::kPlexButton.css(), AppColors::css(hostDim(0.35)),
                                      AppColors::css(AppColors::withAlpha(AppColors::kChatAmber, 0.3))));
     connect(m_models, &QComboBox::activated, this,
             [this](int index) { m_state.setRepoId(m_models->itemData(index).toString()); });
     column->addWidget(m_models);
 
     auto* slotsRow = new QHBoxLayout;
-    slotsRow->addWidget(plainLabel(QStringLiteral("Client slots"), AppFonts::kPlexLabel, dim(0.85), form), 1);
+    slotsRow->addWidget(plainLabel(QStringLiteral("Client slots"), AppFonts::kPlexLabel, hostDim(0.85), form), 1);
     m_slotCount = plainLabel({}, AppFonts::kChatSettingValue, QColor::fromRgba(AppColors::kChatAmber), form);
     m_slotCount->setObjectName("slotCount");
     m_slotCount->setWordWrap(false);
@@ -156,7 +156,7 @@ QWidget* PlexHostTab::buildForm() {
             [this](int step) { m_state.setSlotCount(step + plex_host::kMinSlots); });
     column->addWidget(m_slots);
 
-    column->addWidget(plainLabel(QStringLiteral("Backend"), AppFonts::kPlexLabel, dim(0.85), form));
+    column->addWidget(plainLabel(QStringLiteral("Backend"), AppFonts::kPlexLabel, hostDim(0.85), form));
     auto* segments = new QHBoxLayout;
     segments->setSpacing(6);
     auto* group = new QButtonGroup(form);
@@ -182,7 +182,7 @@ QWidget* PlexHostTab::buildForm() {
     connect(m_start, &QPushButton::clicked, this, [this] { m_state.startHost(); });
     column->addSpacing(4);
     column->addWidget(m_start);
-    m_noModelHint = plainLabel(QString::fromUtf8(plex_host::kNoModelHint), AppFonts::kChatNote, dim(0.55), form);
+    m_noModelHint = plainLabel(QString::fromUtf8(plex_host::kNoModelHint), AppFonts::kChatNote, hostDim(0.55), form);
     column->addWidget(m_noModelHint);
     return form;
 }

@@ -9,35 +9,36 @@
 
 namespace {
 
-constexpr int kPadding = 12;
+constexpr int kPeerPadding = 12;
 constexpr int kButtonWidth = 64;
 constexpr int kButtonHeight = 30;
 
 // The card of a row: the row without its gap below.
-QRect cardRect(const QRect& row) {
+QRect peerCardRect(const QRect& row) {
     return row.adjusted(0, 0, 0, -ZarnikPeerDelegate::kRowGap);
 }
 
 }  // namespace
 
 QRect ZarnikPeerDelegate::joinButtonRect(const QRect& row) {
-    const QRect card = cardRect(row);
-    return {card.right() - kPadding - kButtonWidth + 1, card.center().y() - kButtonHeight / 2, kButtonWidth,
+    const QRect card = peerCardRect(row);
+    return {card.right() - kPeerPadding - kButtonWidth + 1, card.center().y() - kButtonHeight / 2, kButtonWidth,
             kButtonHeight};
 }
 
 void ZarnikPeerDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    const QRect card = cardRect(option.rect);
+    const QRect card = peerCardRect(option.rect);
     painter->setPen(Qt::NoPen);
     painter->setBrush(QColor::fromRgba(AppColors::kChatCard));
     painter->drawRoundedRect(card, AppRadii::kChatCard, AppRadii::kChatCard);
 
     const bool joinable = index.data(ZarnikPeerListModel::joinableRole).toBool();
     const QRect button = joinButtonRect(option.rect);
-    const int textRight = joinable ? button.left() - kPadding : card.right() - kPadding;
-    const QRect text(card.left() + kPadding, card.top() + 8, textRight - card.left() - kPadding, card.height() - 16);
+    const int textRight = joinable ? button.left() - kPeerPadding : card.right() - kPeerPadding;
+    const QRect text(card.left() + kPeerPadding, card.top() + 8, textRight - card.left() - kPeerPadding,
+                     card.height() - 16);
 
     const QFont titleFont = AppFonts::kChatTileTitle.applyTo(option.font);
     const QFont detailFont = AppFonts::kChatSmall.applyTo(option.font);

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kMargin = 12;
+constexpr int kPanelMargin = 12;
 constexpr int kStatusLines = 2;
 constexpr double kStatusOpacity = 0.6;
 constexpr double kPlaceholderOpacity = 0.55;
@@ -32,12 +32,12 @@ MorviPanel::MorviPanel(QWidget* parent)
       m_console(new MorviConsolePanel(this)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(kMargin / 2);
+    column->setSpacing(kPanelMargin / 2);
     const QFontMetrics status(AppFonts::kMorviStatus.applyTo(font()));
     m_status->setMaximumHeight(kStatusLines * status.lineSpacing());
-    m_status->setContentsMargins(kMargin, 0, kMargin, 0);
+    m_status->setContentsMargins(kPanelMargin, 0, kPanelMargin, 0);
     column->addWidget(m_status);
-    m_scrubber->setContentsMargins(kMargin, 0, kMargin, 0);
+    m_scrubber->setContentsMargins(kPanelMargin, 0, kPanelMargin, 0);
     column->addWidget(m_scrubber);
     column->addWidget(buildCanvasArea(), 1);
     column->addWidget(m_console);
@@ -93,7 +93,7 @@ QWidget* MorviPanel::buildCanvasArea() {
 
     auto* holder = new QWidget(this);
     auto* margins = new QVBoxLayout(holder);
-    margins->setContentsMargins(kMargin, 0, kMargin, 0);
+    margins->setContentsMargins(kPanelMargin, 0, kPanelMargin, 0);
     margins->addWidget(m_canvasBox);
     return holder;
 }

@@ -29,7 +29,7 @@ constexpr int kStatusLeft = 8;
 constexpr int kStatusTop = 6;
 constexpr int kStatusRight = 48;
 constexpr int kPadInset = 8;
-constexpr double kStatusOpacity = 0.7;
+constexpr double kViewStatusOpacity = 0.7;
 constexpr double kShadowBlur = 6;
 
 }  // namespace
@@ -47,7 +47,7 @@ MorviView3D::MorviView3D(QWidget* parent) : QWidget(parent) {
     m_viewport->installEventFilter(this);
 
     m_cornerStatus = plainLabel({}, AppFonts::kMorviViewStatusCorner,
-                                AppColors::withAlpha(AppColors::kWhite, kStatusOpacity), m_viewport);
+                                AppColors::withAlpha(AppColors::kWhite, kViewStatusOpacity), m_viewport);
     m_cornerStatus->setWordWrap(false);
     m_cornerStatus->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* shadow = new QGraphicsDropShadowEffect(m_cornerStatus);

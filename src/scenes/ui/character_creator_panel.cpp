@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kMargin = 14;
+constexpr int kCreatorPanelMargin = 14;
 constexpr int kPanelMinHeight = 108;
 constexpr int kPanelMaxHeight = 132;
 constexpr double kHeadingOpacity = 0.9;
@@ -72,7 +72,8 @@ CharacterCreatorPanel::CharacterCreatorPanel(QWidget* parent) : QWidget(parent) 
     box->setMinimumHeight(kPanelMinHeight);
     box->setMaximumHeight(kPanelMaxHeight);
     auto* boxLayout = new QVBoxLayout(box);
-    boxLayout->setContentsMargins(kMargin, kMargin / 2, kMargin, kMargin / 2);
+    boxLayout->setContentsMargins(kCreatorPanelMargin, kCreatorPanelMargin / 2, kCreatorPanelMargin,
+                                  kCreatorPanelMargin / 2);
     m_panels = new QStackedWidget(box);
     m_panels->addWidget(buildNamePanel());
     m_panels->addWidget(buildSizePanel());
@@ -87,7 +88,7 @@ QWidget* CharacterCreatorPanel::panelBox(const QString& heading, QLabel** headin
     auto* panel = new QWidget(m_panels);
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(kMargin / 2);
+    column->setSpacing(kCreatorPanelMargin / 2);
     // One line, cut with an ellipsis: a long name must not widen the panel or end mid-glyph.
     auto* label = new ElidedLabel(panel);
     label->setText(heading);

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kMargin = 12;
+constexpr int kTopBarMargin = 12;
 constexpr int kSpinnerSide = 18;
 constexpr int kIconSide = 22;
 constexpr double kShadeOpacity = 0.85;
@@ -29,11 +29,11 @@ const QString kTitle = QStringLiteral("Create Buddy");
 
 CharacterCreatorTopBar::CharacterCreatorTopBar(QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(kMargin / 2, kMargin / 2, kMargin, kMargin * 2);
-    column->setSpacing(kMargin / 2);
+    column->setContentsMargins(kTopBarMargin / 2, kTopBarMargin / 2, kTopBarMargin, kTopBarMargin * 2);
+    column->setSpacing(kTopBarMargin / 2);
 
     auto* row = new QHBoxLayout;
-    row->setSpacing(kMargin / 2);
+    row->setSpacing(kTopBarMargin / 2);
     m_back = new QToolButton(this);
     m_back->setIcon(glyphIcon(menu_icons::backArrow()));
     m_back->setIconSize(QSize(kIconSide, kIconSide));
@@ -73,8 +73,8 @@ CharacterCreatorTopBar::CharacterCreatorTopBar(QWidget* parent) : QWidget(parent
 QWidget* CharacterCreatorTopBar::buildVoiceBar() {
     auto* bar = new QWidget(this);
     auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(kMargin / 2, 0, 0, 0);
-    row->setSpacing(kMargin / 2);
+    row->setContentsMargins(kTopBarMargin / 2, 0, 0, 0);
+    row->setSpacing(kTopBarMargin / 2);
     auto* icon = new QLabel(bar);
     icon->setPixmap(creator_icons::bubble(QColor::fromRgb(AppColors::kCreatorCyan)).pixmap(QSize(18, 18)));
     row->addWidget(icon);

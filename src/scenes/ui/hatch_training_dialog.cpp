@@ -28,8 +28,8 @@ namespace {
 
 constexpr int kContentWidth = 560;
 constexpr int kContentHeight = 440;
-constexpr int kMargin = 18;
-constexpr int kIconSide = 24;
+constexpr int kHatchMargin = 18;
+constexpr int kHatchIconSide = 24;
 constexpr int kProgressSteps = 1000;
 constexpr int kPulseMs = 900;
 constexpr int kScrollMs = 90;
@@ -81,12 +81,12 @@ HatchTrainingDialog::HatchTrainingDialog(QStringList lines, AudioStore& audio, s
     setAttribute(Qt::WA_TranslucentBackground);
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
-    column->setSpacing(kMargin / 2 + 2);
+    column->setContentsMargins(kHatchMargin, kHatchMargin, kHatchMargin, kHatchMargin);
+    column->setSpacing(kHatchMargin / 2 + 2);
 
     auto* titleRow = new QHBoxLayout;
-    m_icon->setFixedSize(static_cast<int>(kIconSide * (1 + kIconGrowth)) + 2,
-                         static_cast<int>(kIconSide * (1 + kIconGrowth)) + 2);
+    m_icon->setFixedSize(static_cast<int>(kHatchIconSide * (1 + kIconGrowth)) + 2,
+                         static_cast<int>(kHatchIconSide * (1 + kIconGrowth)) + 2);
     m_icon->setAlignment(Qt::AlignCenter);
     titleRow->addWidget(m_icon);
     m_title->setWordWrap(false);
@@ -98,7 +98,7 @@ HatchTrainingDialog::HatchTrainingDialog(QStringList lines, AudioStore& audio, s
     content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto* contentColumn = new QVBoxLayout(content);
     contentColumn->setContentsMargins(0, 0, 0, 0);
-    contentColumn->setSpacing(kMargin / 2);
+    contentColumn->setSpacing(kHatchMargin / 2);
     contentColumn->addWidget(m_status);
     m_progress->setRange(0, kProgressSteps);
     m_progress->setTextVisible(false);
@@ -161,8 +161,8 @@ HatchTrainingDialog::~HatchTrainingDialog() {
 }
 
 QSize HatchTrainingDialog::sizeHint() const {
-    const int around = m_title->sizeHint().height() + m_button->sizeHint().height() + 2 * kMargin + kMargin;
-    return {kContentWidth + 2 * kMargin, kContentHeight + around};
+    const int around = m_title->sizeHint().height() + m_button->sizeHint().height() + 2 * kHatchMargin + kHatchMargin;
+    return {kContentWidth + 2 * kHatchMargin, kContentHeight + around};
 }
 
 void HatchTrainingDialog::showEvent(QShowEvent* event) {
@@ -232,7 +232,7 @@ void HatchTrainingDialog::rebuild() {
     m_progress->setStyleSheet(barStyle(blend(AppColors::kHatchCyan, AppColors::kHatchAmber, kBarAmberShare * pulse)));
     const QColor iconInk = blend(AppColors::kHatchCyan, AppColors::kHatchAmber, pulse);
     const QIcon icon = complete ? creator_icons::checkCircle(iconInk) : creator_icons::networkHub(iconInk);
-    const int side = static_cast<int>(std::lround(kIconSide * (1 + kIconGrowth * pulse)));
+    const int side = static_cast<int>(std::lround(kHatchIconSide * (1 + kIconGrowth * pulse)));
     m_icon->setPixmap(icon.pixmap(QSize(side, side)));
     m_ting->setVisible(complete);
     m_ting->setStyleSheet(

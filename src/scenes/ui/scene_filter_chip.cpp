@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kChipHeight = 32;
+constexpr int kFilterChipHeight = 32;
 constexpr int kPaddingX = 14;
 constexpr int kCheck = 16;
 constexpr int kCheckGap = 4;
@@ -37,7 +37,7 @@ QFont SceneFilterChip::labelFont() const {
 
 QSize SceneFilterChip::sizeHint() const {
     const int label = QFontMetrics(labelFont()).horizontalAdvance(text());
-    return {2 * kPaddingX + label + (m_selected ? kCheck + kCheckGap : 0), kChipHeight};
+    return {2 * kPaddingX + label + (m_selected ? kCheck + kCheckGap : 0), kFilterChipHeight};
 }
 
 void SceneFilterChip::paintEvent(QPaintEvent*) {

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kMargin = 16;
+constexpr int kBodyMargin = 16;
 constexpr int kListGap = 8;
 constexpr int kHeaderGap = 10;
 constexpr int kAfterGrid = 12;
@@ -29,7 +29,7 @@ int contentHeight(const QLayout& column, int width) {
 
 SceneGalleryBody::SceneGalleryBody(TapHandler onTap, QWidget* parent)
     : QWidget(parent), m_onTap(std::move(onTap)), m_column(new QVBoxLayout(this)) {
-    m_column->setContentsMargins(kMargin, 4, kMargin, kMargin);
+    m_column->setContentsMargins(kBodyMargin, 4, kBodyMargin, kBodyMargin);
     m_column->setSpacing(0);
 }
 

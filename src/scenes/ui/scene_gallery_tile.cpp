@@ -22,7 +22,7 @@ constexpr int kColumnGap = 12;
 constexpr int kTitleGap = 4;
 constexpr int kTagsGap = 8;
 constexpr double kUnavailableTitleOpacity = 0.6;
-constexpr double kSubtitleOpacity = 0.6;
+constexpr double kTileSubtitleOpacity = 0.6;
 constexpr double kLockOpacity = 0.3;
 
 QColor scaledAlpha(QColor colour, double factor) {
@@ -199,7 +199,7 @@ void SceneGalleryTile::paintEvent(QPaintEvent*) {
 
     const QFontMetrics subtitle(m.subtitle);
     painter.setFont(m.subtitle);
-    painter.setPen(AppColors::withAlpha(AppColors::kWhite, kSubtitleOpacity));
+    painter.setPen(AppColors::withAlpha(AppColors::kWhite, kTileSubtitleOpacity));
     for (const QString& line : subtitleLines(m_entry.subtitle, m.subtitle, column, m.maxSubtitleLines)) {
         painter.drawText(QRect(left, y, column, subtitle.height()), Qt::AlignLeft | Qt::AlignVCenter, line);
         y += subtitle.lineSpacing();

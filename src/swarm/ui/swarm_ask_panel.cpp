@@ -42,7 +42,7 @@ constexpr int kBottomMargin = 12;
 constexpr int kAskButtonHeight = 52;
 constexpr int kChevronSide = 20;
 
-QLabel* plainLabel(const QString& text, const AppTextStyle& style, const QColor& colour) {
+QLabel* askLabel(const QString& text, const AppTextStyle& style, const QColor& colour) {
     auto* label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
     label->setStyleSheet(
@@ -125,7 +125,7 @@ QWidget* MultiverseSwarmAskPanel::buildAskBody() {
         }
     });
     votersColumn->addWidget(m_voterList);
-    m_voterCount = plainLabel({}, AppFonts::kSwarmStepTitle, QColor::fromRgba(AppColors::kSwarmViolet));
+    m_voterCount = askLabel({}, AppFonts::kSwarmStepTitle, QColor::fromRgba(AppColors::kSwarmViolet));
     m_voterCount->setObjectName("swarmVoterCount");
     m_votersCard = new SwarmStepCard(2, QStringLiteral("Who votes?"), {}, voters, m_voterCount);
     layout->addWidget(m_votersCard);
@@ -135,7 +135,7 @@ QWidget* MultiverseSwarmAskPanel::buildAskBody() {
     m_settingsSlot->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(m_settingsSlot);
 
-    m_readyHint = plainLabel(QStringLiteral("Tap Run poll below when you're ready"), AppFonts::kSwarmHint, dim(0.55));
+    m_readyHint = askLabel(QStringLiteral("Tap Run poll below when you're ready"), AppFonts::kSwarmHint, dim(0.55));
     m_readyHint->setObjectName("swarmReadyHint");
     m_readyHint->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_readyHint);
@@ -156,8 +156,8 @@ QWidget* MultiverseSwarmAskPanel::buildSettingsRow() {
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(
-        plainLabel(QStringLiteral("Model & settings"), AppFonts::kSwarmStepTitle, QColor::fromRgba(AppColors::kWhite)));
-    m_settingsSubtitle = plainLabel({}, AppFonts::kSwarmSmall, dim(0.55));
+        askLabel(QStringLiteral("Model & settings"), AppFonts::kSwarmStepTitle, QColor::fromRgba(AppColors::kWhite)));
+    m_settingsSubtitle = askLabel({}, AppFonts::kSwarmSmall, dim(0.55));
     m_settingsSubtitle->setObjectName("swarmSettingsSubtitle");
     texts->addWidget(m_settingsSubtitle);
     m_settingsChevron = new QLabel;

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kPadding = 14;
+constexpr int kHistoryPadding = 14;
 constexpr int kCaret = 18;
 constexpr int kCaretGap = 8;
 constexpr int kLineGap = 4;
@@ -82,7 +82,7 @@ struct CardFonts {
 
 CardLayout layoutCard(const CardFonts& fonts, QRect card, const QModelIndex& index, const SwarmResult& result) {
     CardLayout layout;
-    const QRect inner = card.adjusted(kPadding, kPadding, -kPadding, -kPadding);
+    const QRect inner = card.adjusted(kHistoryPadding, kHistoryPadding, -kHistoryPadding, -kHistoryPadding);
     const int textWidth = std::max(40, inner.width() - kCaret - kCaretGap);
     const QString question = index.data(Qt::DisplayRole).toString();
     const QRect questionBounds =
@@ -114,7 +114,7 @@ CardLayout layoutCard(const CardFonts& fonts, QRect card, const QModelIndex& ind
             layout.votes.push_back(row);
         }
     }
-    layout.height = bottom + kPadding - card.top();
+    layout.height = bottom + kHistoryPadding - card.top();
     return layout;
 }
 

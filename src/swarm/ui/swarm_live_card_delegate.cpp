@@ -11,13 +11,13 @@
 
 namespace {
 
-constexpr int kPadding = 12;
+constexpr int kLivePadding = 12;
 constexpr int kAvatar = 30;
 constexpr int kAvatarGap = 12;
 constexpr int kHeaderHeight = 18;
 constexpr int kTextGap = 4;
 constexpr int kMark = 14;
-constexpr double kOtherVoteOpacity = 0.30;
+constexpr double kLiveOtherVoteOpacity = 0.30;
 
 QFont styled(const AppTextStyle& style, const QFont& base) {
     return style.applyTo(base);
@@ -42,7 +42,7 @@ QString SwarmLiveCardDelegate::badgeText(const QModelIndex& index) {
 }
 
 int SwarmLiveCardDelegate::textWidth(int cardWidth) const {
-    return std::max(40, cardWidth - 2 * kPadding - kAvatar - kAvatarGap);
+    return std::max(40, cardWidth - 2 * kLivePadding - kAvatar - kAvatarGap);
 }
 
 QSize SwarmLiveCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -53,7 +53,7 @@ QSize SwarmLiveCardDelegate::sizeHint(const QStyleOptionViewItem& option, const 
         text.isEmpty() ? 0
                        : metrics.boundingRect(QRect(0, 0, textWidth(width), 100'000), Qt::TextWordWrap, text).height();
     const int content = std::max(kAvatar, kHeaderHeight + (textHeight > 0 ? kTextGap + textHeight : 0));
-    return {width, content + 2 * kPadding};
+    return {width, content + 2 * kLivePadding};
 }
 
 void SwarmLiveCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -61,7 +61,7 @@ void SwarmLiveCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     const bool done = index.data(SwarmLiveEntriesModel::DoneRole).toBool();
     const bool pending = index.data(SwarmLiveEntriesModel::PendingRole).toBool();
     const QString word = index.data(SwarmLiveEntriesModel::VoteWordRole).toString();
-    const QColor voteColour = swarm_vote_look::voteColour(word, kOtherVoteOpacity);
+    const QColor voteColour = swarm_vote_look::voteColour(word, kLiveOtherVoteOpacity);
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -74,7 +74,7 @@ void SwarmLiveCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     painter->setBrush(QColor::fromRgb(AppColors::kSwarmCard));
     painter->drawRoundedRect(card, AppRadii::kSwarmCard, AppRadii::kSwarmCard);
 
-    const QRect inner = option.rect.adjusted(kPadding, kPadding, -kPadding, -kPadding);
+    const QRect inner = option.rect.adjusted(kLivePadding, kLivePadding, -kLivePadding, -kLivePadding);
     swarm_vote_look::drawVoterAvatar(*painter, QRectF(inner.left(), inner.top(), kAvatar, kAvatar),
                                      index.data(SwarmLiveEntriesModel::EmojiAssetRole).toString(),
                                      index.data(SwarmLiveEntriesModel::HasEmojiAssetRole).toBool());

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kMaxWidth = 240;
+constexpr int kDelegateMaxWidth = 240;
 
 const SwarmVoterListModel* votersOf(const QModelIndex& index) {
     return qobject_cast<const SwarmVoterListModel*>(index.model());
@@ -29,7 +29,7 @@ QSize SwarmMemberChipDelegate::sizeHint(const QStyleOptionViewItem& option, cons
     if (voters == nullptr) {
         return {};
     }
-    return swarm_member_chip::size(voters->member(index.row()), option.font, kMaxWidth);
+    return swarm_member_chip::size(voters->member(index.row()), option.font, kDelegateMaxWidth);
 }
 
 bool SwarmMemberChipDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,

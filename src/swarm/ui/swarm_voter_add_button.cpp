@@ -10,7 +10,7 @@
 namespace {
 
 constexpr int kIconSide = 26;
-constexpr int kPadding = 12;
+constexpr int kButtonPadding = 12;
 constexpr int kIconGap = 6;
 
 }  // namespace
@@ -33,7 +33,7 @@ SwarmVoterAddButton::SwarmVoterAddButton(const QString& label, const QPainterPat
 }
 
 QSize SwarmVoterAddButton::sizeHint() const {
-    return {160, kPadding + kIconSide + kIconGap + fontMetrics().height() + kPadding};
+    return {160, kButtonPadding + kIconSide + kIconGap + fontMetrics().height() + kButtonPadding};
 }
 
 void SwarmVoterAddButton::paintEvent(QPaintEvent*) {
@@ -51,6 +51,7 @@ void SwarmVoterAddButton::paintEvent(QPaintEvent*) {
     glyphIcon(m_icon, m_colour).paint(&painter, icon);
     painter.setPen(m_colour);
     painter.setFont(font());
-    const QRect label(kPadding, icon.bottom() + 1 + kIconGap, width() - 2 * kPadding, fontMetrics().height());
+    const QRect label(kButtonPadding, icon.bottom() + 1 + kIconGap, width() - 2 * kButtonPadding,
+                      fontMetrics().height());
     painter.drawText(label, Qt::AlignCenter, fontMetrics().elidedText(text(), Qt::ElideRight, label.width()));
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kGap = 6;
+constexpr int kVoterGap = 6;
 
 }  // namespace
 
@@ -22,7 +22,7 @@ SwarmVoterList::SwarmVoterList(SwarmVoterListModel* model, QWidget* parent)
     setFlow(QListView::LeftToRight);
     setWrapping(true);
     setResizeMode(QListView::Adjust);
-    setSpacing(kGap);
+    setSpacing(kVoterGap);
     setUniformItemSizes(false);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
