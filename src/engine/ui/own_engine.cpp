@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "engine/kessal_engine.h"
+#include "engine/kessal_gpu_handback.h"
 #include "engine/kessal_workers.h"
 #include "engine/ui/kessal_engine_scope.h"
 #include "engine/when_finished.h"
@@ -55,21 +56,28 @@ void OwnEngine::create() {
 
 void OwnEngine::boot(QWidget* view, OwnEngineBoot boot) const {
     auto shared = std::make_shared<OwnEngineBoot>(std::move(boot));
-    whenFinished(KessalEngineScope::releasePrimaryViewportGpu(), view,
-                 [view = QPointer<QWidget>(view), who = m_who, shared](QFuture<KessalGpuRelease> release) {
-                     if (!widgetMounted(view)) {
-                         return;
-                     }
-                     try {
-                         if (release.result() == KessalGpuRelease::refused) {
-                             shared->finished(KessalEngine::kBootTimedOut);
-                             return;
-                         }
-                     } catch (const std::exception& error) {
-                         qWarning().noquote() << who << "the world's GPU release failed:" << error.what();
-                     }
-                     startBoot(view, shared);
-                 });
+    // The engines of views closed just before still hold the GPU until they are released.
+    whenFinished(
+        kessal_gpu_handback::whenDone(), view, [view = QPointer<QWidget>(view), who = m_who, shared](QFuture<void>) {
+            if (!widgetMounted(view)) {
+                return;
+            }
+            whenFinished(KessalEngineScope::releasePrimaryViewportGpu(), view,
+                         [view, who, shared](QFuture<KessalGpuRelease> release) {
+                             if (!widgetMounted(view)) {
+                                 return;
+                             }
+                             try {
+                                 if (release.result() == KessalGpuRelease::refused) {
+                                     shared->finished(KessalEngine::kBootTimedOut);
+                                     return;
+                                 }
+                             } catch (const std::exception& error) {
+                                 qWarning().noquote() << who << "the world's GPU release failed:" << error.what();
+                             }
+                             startBoot(view, shared);
+                         });
+        });
 }
 
 void OwnEngine::close() {
@@ -77,13 +85,17 @@ void OwnEngine::close() {
     if (!engine || engine->handle() == 0) {
         return;
     }
-    whenFinished(
-        kessal_workers::whenLeft(engine->handle()), QCoreApplication::instance(), [engine, who = m_who](QFuture<void>) {
-            if (engine->handle() == 0) {
-                return;
-            }
-            whenFinished(engine->releaseGpu(), QCoreApplication::instance(),
-                         [engine, who](QFuture<KessalGpuRelease> done) {
+    // Ends once the engine is destroyed (or when a step is dropped with the application).
+    kessal_gpu_handback::Token handback = kessal_gpu_handback::begin();
+    whenFinished(kessal_workers::whenLeft(engine->handle()), QCoreApplication::instance(),
+                 [engine, who = m_who, handback = std::move(handback)](QFuture<void>) mutable {
+                     if (engine->handle() == 0) {
+                         handback.reset();
+                         return;
+                     }
+                     whenFinished(
+                         engine->releaseGpu(), QCoreApplication::instance(),
+                         [engine, who, handback = std::move(handback)](QFuture<KessalGpuRelease> done) mutable {
                              try {
                                  done.waitForFinished();
                                  if (engine->handle() != 0) {
@@ -92,6 +104,7 @@ void OwnEngine::close() {
                              } catch (const std::exception& error) {
                                  qWarning().noquote() << who << "the engine could not be shut down:" << error.what();
                              }
+                             handback.reset();
                          });
-        });
+                 });
 }

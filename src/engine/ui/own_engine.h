@@ -24,8 +24,9 @@ struct OwnEngineBoot {
 void bootRunningEngine(QWidget* view, OwnEngineBoot boot);
 
 // The engine of a view of its own: created when the view is first placed, booted after the world gave up the GPU,
-// and ended when the view goes. Only one engine holds the GPU: the world's gives it up first, and while the world's
-// own boot is still inside its engine the GPU stays there and the view does not boot (a timed-out boot).
+// and ended when the view goes. Only one engine holds the GPU: the engines of views closed before it are destroyed
+// first (kessal_gpu_handback), then the world's gives it up, and while the world's own boot is still inside its
+// engine the GPU stays there and the view does not boot (a timed-out boot).
 class OwnEngine {
 public:
     // `who` names the view in its warnings ("Feed view:").
@@ -42,13 +43,14 @@ public:
     KessalEngine* operator->() const { return m_engine.get(); }
     explicit operator bool() const { return m_engine != nullptr; }
 
-    // Runs `boot` after the world's GPU release (a refused release finishes with KessalEngine::kBootTimedOut; a
-    // failed one is warned about and the boot goes on). Each step goes on only while `view` is mounted.
+    // Runs `boot` once the engines of closed views are gone, after the world's GPU release (a refused release
+    // finishes with KessalEngine::kBootTimedOut; a failed one is warned about and the boot goes on). Each step goes
+    // on only while `view` is mounted.
     void boot(QWidget* view, OwnEngineBoot boot) const;
 
     // Gives the engine up and returns at once. Once a boot still inside it has left (done, or after its time limit),
-    // its GPU is released and it is destroyed, so a handle a worker still uses is never shut down under it. Later
-    // calls do nothing.
+    // its GPU is released and it is destroyed, so a handle a worker still uses is never shut down under it; until
+    // then no other engine boots. Later calls do nothing.
     void close();
 
 private:

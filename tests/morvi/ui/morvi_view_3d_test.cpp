@@ -244,6 +244,25 @@ TEST_F(MorviView3DTest, ClosedDuringItsBootTheEngineGoesOnlyAfterTheBootReturned
     }
 }
 
+// A view closed while its boot worker waits in the GPU init, and the next view opened at once: the next boots only
+// once the closed view's engine is gone, so the two never hold the GPU together.
+TEST_F(MorviView3DTest, ClosedBeforeItsInitTookTheGpuTheNextViewBootsOnlyAfterItsEngineWent) {
+    ASSERT_EQ(standin::control(R"({"hang": {"KessalInit": 1000}})"), 0);
+    MorviView3D& first = openView();
+    ASSERT_TRUE(QTest::qWaitFor([] { return standin::callCount("KessalInit") == 1; }, kViewWaitMs));
+    close(first);
+    ASSERT_EQ(standin::control(R"({"hang": {"KessalInit": null}})"), 0);
+    MorviView3D& next = openView();
+    waitFor(next, MorviView3DPhase::ready);
+    // The closed view's engine is shut down once its boot returned.
+    ASSERT_TRUE(QTest::qWaitFor([] { return standin::callCount("KessalShutdown") == 1; }, kViewWaitMs));
+    EXPECT_LT(logPosition("KessalShutdown"), logPosition("KessalLoadMorviFeed")) << "the next view booted first";
+    const nlohmann::json stats = standin::stats();
+    EXPECT_EQ(stats["gpu_conflicts"], 0);
+    EXPECT_EQ(stats["max_gpu_holders"], 1);
+    EXPECT_EQ(stats["running_handles"].size(), 1U);
+}
+
 // Opened and left again and again, at once, while its boot worker is inside the engine and once it shows frames:
 // each time its engine is shut down and destroyed after its workers left, and no two engines held the GPU.
 TEST_F(MorviView3DTest, OpenedAndLeftAgainAndAgainItsEngineGoesEachTime) {
