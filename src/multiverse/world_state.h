@@ -39,7 +39,8 @@ struct WorldEngineFacts {
 // Where the world is in its life. The hatch intro is apart from it: it plays while the world is ready.
 enum class WorldPhase {
     idle,            // nothing shown and no boot under way: before the first boot, or after a failed one
-    awaitingWorker,  // a boot is due, but the worker of an earlier boot is still inside the engine
+    awaitingWorker,  // a boot is due, but the worker of an earlier boot is still inside the engine, or the engine of
+                     // a view closed just before still holds the GPU
     booting,         // a boot is under way
     failed,          // the last boot failed: its error shows until a later boot (on a timer, or the user's Retry)
     ready,           // the multiverse is loaded and shown; ticks run

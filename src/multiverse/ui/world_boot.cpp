@@ -13,6 +13,7 @@
 #include "app/zozizadivo_storage.h"
 #include "engine/engine_render_size.h"
 #include "engine/kessal_engine.h"
+#include "engine/kessal_gpu_handback.h"
 #include "engine/kessal_workers.h"
 #include "engine/ui/frame_ticker.h"
 #include "engine/when_finished.h"
@@ -45,7 +46,12 @@ QFuture<void> WorldBoot::boot(QSizeF size, double devicePixelRatio, bool force) 
     // A boot given up after its time limit may still be inside the engine: nothing else boots it until it leaves.
     const std::shared_ptr<KessalEngine> engine = m_context.engine();
     if (engine && engine->handle() != 0 && kessal_workers::busy(engine->handle())) {
-        awaitWorker();
+        awaitWorker(kessal_workers::whenLeft(engine->handle()));
+        return QtFuture::makeReadyFuture();
+    }
+    // The engine of a view closed just before still holds the GPU until it is destroyed.
+    if (QFuture<void> handedBack = kessal_gpu_handback::whenDone(); !handedBack.isFinished()) {
+        awaitWorker(std::move(handedBack));
         return QtFuture::makeReadyFuture();
     }
     state.phase = WorldPhase::booting;
@@ -174,13 +180,13 @@ void WorldBoot::retry() {
     m_context.rebuild();
 }
 
-void WorldBoot::awaitWorker() {
+void WorldBoot::awaitWorker(QFuture<void> left) {
     WorldState& state = m_context.state;
     if (state.phase == WorldPhase::awaitingWorker) {
         return;
     }
     state.phase = WorldPhase::awaitingWorker;
-    whenFinished(kessal_workers::whenLeft(m_context.engine()->handle()), this, [this](QFuture<void>) {
+    whenFinished(std::move(left), this, [this](QFuture<void>) {
         // A pause that came meanwhile keeps the world paused; its resume boots.
         if (m_context.state.phase == WorldPhase::awaitingWorker) {
             m_context.state.phase = WorldPhase::idle;

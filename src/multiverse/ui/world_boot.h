@@ -30,7 +30,7 @@ struct WorldBootContext {
 
 // The world's boot: the multiverse booted on a worker at the layout's size, the session applied once it is in,
 // and after a failure a retry that comes later each time (at once when the user asks). A boot worker still inside
-// the engine (a boot given up after its time limit) is waited for first.
+// the engine (a boot given up after its time limit) and the engine of a view closed just before are waited for first.
 class WorldBoot : public QObject {
     Q_OBJECT
 
@@ -56,8 +56,9 @@ private:
     QFuture<int> start(QSizeF size, double devicePixelRatio, bool force, QString& scenesRoot);
     // False when the boot failed (its error is the status).
     bool finish(int code, const QString& scenesRoot);
-    // An earlier boot's worker is still inside the engine: the boot is due again once it left.
-    void awaitWorker();
+    // A worker of an earlier boot is still inside the engine, or another engine still holds the GPU: the boot is
+    // due again once `left` finished.
+    void awaitWorker(QFuture<void> left);
     void scheduleRetry();
 
     WorldBootContext m_context;
