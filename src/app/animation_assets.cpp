@@ -48,9 +48,7 @@ void copyAnimation(SaveFolderFiles& files, const AnimationPaths& at) {
         throw StorageError(QString("The packaged animation \"%1\" is missing").arg(AnimationAssets::kAssetKey),
                            AnimationAssets::kAssetKey);
     }
-    if (!files.writeFile(at.file, *bytes)) {
-        throw StorageError("Cannot write \"" + at.file + "\"", at.file);
-    }
+    ZozizadivoStorage::writeFile(at.file, *bytes);
     std::string markedFile = "data/animations/";
     markedFile.append(kFileName);
     const nlohmann::ordered_json marker = {
@@ -58,9 +56,7 @@ void copyAnimation(SaveFolderFiles& files, const AnimationPaths& at) {
         {"version", AnimationAssets::kVersion},
         {"ts", QDateTime::currentDateTime().toString("yyyy-MM-ddTHH:mm:ss.zzz").toStdString()},
     };
-    if (!files.writeFile(at.marker, QByteArray::fromStdString(marker.dump()))) {
-        throw StorageError("Cannot write \"" + at.marker + "\"", at.marker);
-    }
+    ZozizadivoStorage::writeFile(at.marker, QByteArray::fromStdString(marker.dump()));
 }
 
 }  // namespace

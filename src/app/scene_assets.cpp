@@ -86,26 +86,29 @@ QString SceneAssets::ensureExtracted() {
     if (files.isFile(marker)) {
         return scenes;
     }
+    const QString root = ZozizadivoStorage::root();
     for (const char* key : kSceneFiles) {
         const QString target = scenes + "/" + savedPath(key);
-        if (!files.makePath(target.section('/', 0, -2))) {
+        const QString folder = target.section('/', 0, -2);
+        // A missing folder is not made where a link would place it outside the save folder.
+        QString reason;
+        if (files.kind(folder) == SaveFolderFiles::Kind::None && !files.staysInside(root, folder, &reason)) {
+            throw StorageError("Cannot create the folder of \"" + target + "\": " + reason, target);
+        }
+        if (!files.makePath(folder)) {
             throw StorageError("Cannot create the folder of \"" + target + "\"", target);
         }
         const std::optional<QByteArray> bytes = packaged_assets::read(key);
         if (!bytes) {
             throw StorageError(QString("The packaged scene file \"%1\" is missing").arg(key), key);
         }
-        if (!files.writeFile(target, *bytes)) {
-            throw StorageError("Cannot write \"" + target + "\"", target);
-        }
+        ZozizadivoStorage::writeFile(target, *bytes);
     }
     const nlohmann::ordered_json content = {
         {"files", kSceneFileCount},
         {"ts", QDateTime::currentDateTime().toString("yyyy-MM-ddTHH:mm:ss.zzz").toStdString()},
     };
-    if (!files.writeFile(marker, QByteArray::fromStdString(content.dump()))) {
-        throw StorageError("Cannot write \"" + marker + "\"", marker);
-    }
+    ZozizadivoStorage::writeFile(marker, QByteArray::fromStdString(content.dump()));
     qInfo().noquote() << "SceneAssets: copied" << kSceneFileCount << "scene files into" << scenes;
     return scenes;
 }

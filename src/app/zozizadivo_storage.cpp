@@ -146,6 +146,20 @@ QString ensureRoot(StorageState& storage) {
     return root;
 }
 
+// Makes the folder with its missing parents. A missing folder that a link would place outside the save folder is
+// not made there, as nothing is written there either.
+QString madeInside(const QString& root, const QString& folder) {
+    SaveFolderFiles& files = ZozizadivoStorage::files();
+    QString reason;
+    if (files.kind(folder) == SaveFolderFiles::Kind::None && !files.staysInside(root, folder, &reason)) {
+        throw StorageError("Cannot create the folder \"" + folder + "\": " + reason, folder);
+    }
+    if (!files.makePath(folder)) {
+        throw StorageError("Cannot create the folder \"" + folder + "\"", folder);
+    }
+    return folder;
+}
+
 QString checkedName(const QString& name) {
     if (!isSafeFileName(name)) {
         throw StorageError("Not a single file name: \"" + name + "\"", name);
@@ -171,11 +185,8 @@ QString ZozizadivoStorage::rootPath() {
 }
 
 QString ZozizadivoStorage::subdir(const QString& name) {
-    const QString folder = root() + "/" + checkedName(name);
-    if (!files().makePath(folder)) {
-        throw StorageError("Cannot create the folder \"" + folder + "\"", folder);
-    }
-    return folder;
+    const QString saveFolder = root();
+    return madeInside(saveFolder, saveFolder + "/" + checkedName(name));
 }
 
 QString ZozizadivoStorage::modelsDir() {
@@ -195,11 +206,7 @@ QString ZozizadivoStorage::dataDir() {
 }
 
 QString ZozizadivoStorage::animationsDir() {
-    const QString folder = dataDir() + "/animations";
-    if (!files().makePath(folder)) {
-        throw StorageError("Cannot create the folder \"" + folder + "\"", folder);
-    }
-    return folder;
+    return madeInside(root(), dataDir() + "/animations");
 }
 
 QString ZozizadivoStorage::file(const QString& name) {

@@ -1,8 +1,11 @@
 #include "app/animation_assets.h"
 #include "app/scene_assets.h"
 
+#include <functional>
+
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -130,6 +133,31 @@ TEST_F(AssetExtractionTest, AnimationIsCopiedUnlessItsMarkerSaysVersionTwoBeside
             EXPECT_EQ(marker["version"], 2);
             EXPECT_TRUE(isLocalIsoTime(marker["ts"])) << marker.dump();
         }
+    }
+}
+
+// The scenes or data folder linked to a folder outside the save folder: nothing is written or made there.
+TEST_F(AssetExtractionTest, NothingIsWrittenOrMadeThroughALinkOutOfTheSaveFolder) {
+    struct Case {
+        const char* linked;
+        std::function<void()> extract;
+    };
+    const Case cases[] = {
+        {"scenes", [] { SceneAssets::ensureExtracted(); }},
+        {"data", [] { AnimationAssets::ensureExtracted(); }},
+        {"data", [] { AnimationAssets::refreshBundledAnimation(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.linked);
+        TempSaveFolder folderOfCase;
+        const QString outside = folderOfCase.documents() + "/outside";
+        QDir().mkpath(outside);
+        QDir().mkpath(folderOfCase.root());
+        ASSERT_TRUE(QFile::link(outside, folderOfCase.path(c.linked)));
+
+        EXPECT_THROW(c.extract(), StorageError);
+
+        EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
 }
 
