@@ -73,7 +73,7 @@ void WorldSurfaceLayers::apply(const WorldState& state, const WorldEngineFacts& 
                      .orbitOffered = hud.orbitOffered,
                      .windowWidth = static_cast<double>(m_stack->width()),
                      .bottomInset = kSurfaceInset});
-    m_hud->setVisible(hud.shown);
+    m_hudShown = hud.shown;
     m_sceneHud->setState({.poll = state.echoPoll,
                           .showMoveControls = true,
                           .windowWidth = static_cast<double>(m_stack->width()),
@@ -124,11 +124,14 @@ void WorldSurfaceLayers::place(QSize size) {
     const int topReserve = topChromeReserveHeight(kSurfaceInset);
     const int dockReserve = PlanetDockMetrics::forWidth(size.width()).reserveHeight(kSurfaceInset);
     m_guide->setGeometry(QRect(QPoint(0, 0), size));
-    // Beside an open construct host panel's column the HUD keeps to the room left of it.
+    // Beside an open construct host panel's column the HUD keeps to the room left of it; a panel as wide as the
+    // window leaves it none, and the HUD waits under it.
     QSize hudArea = size;
-    if (m_constructPanelOpen && size.width() >= PlanetDockMetrics::kNarrowBelowWidth) {
+    const bool narrow = size.width() < PlanetDockMetrics::kNarrowBelowWidth;
+    if (m_constructPanelOpen && !narrow) {
         hudArea.setWidth(construct_panel::placement(size, 0, 0).x());
     }
+    m_hud->setVisible(m_hudShown && !(m_constructPanelOpen && narrow));
     m_hud->setGeometry(m_hud->geometryIn(hudArea, m_hudAtBottom ? 0 : dockReserve));
     m_autoSpin->setGeometry(orbitAutoSpinGeometry(topReserve, m_autoSpin->sizeHint()));
     // The prompts keep above the HUD's controls (the walk controls reach higher than the dock), and below the

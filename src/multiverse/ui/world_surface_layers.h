@@ -63,6 +63,7 @@ private:
     PlayerSurfaceHud* m_hud;
     PlayerSurfaceHud* m_sceneHud;
     bool m_hudAtBottom = false;
+    bool m_hudShown = false;
     bool m_constructPanelOpen = false;
     // The notice banner above the stack, watched so that the enter button moves below a shown notice.
     QPointer<NoticeBanner> m_noticeBanner;

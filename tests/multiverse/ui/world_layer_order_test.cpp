@@ -169,13 +169,14 @@ TEST_F(WorldLayerOrderTest, TheConstructPanelLiesUnderTheSurfaceHudAndThePrompts
     ASSERT_TRUE(layerWaitFor([&] { return claim->isVisible(); })) << "an unclaimed patch offers the claim";
     ASSERT_TRUE(world.state().constructPanelOpen);
 
-    for (const int width : {800, 440}) {
+    // Back at 800 the HUD comes out from under the panel again.
+    for (const int width : {800, 440, 800}) {
         SCOPED_TRACE(width);
         navigator().resize(width, 500);
         ASSERT_TRUE(layerWaitFor([&] { return panel->parentWidget()->width() == width; }));
         waitFrames(2);
         ASSERT_TRUE(panel->isVisible());
-        ASSERT_TRUE(hud->isVisible());
+        EXPECT_EQ(hud->isVisible(), width >= 520) << "a panel as wide as the window covers the HUD";
 
         // Where the HUD's buttons and the prompt lie over the panel, a press at their centre does not reach the
         // panel (the prompt may lie over a HUD button: it is drawn above the HUD).
@@ -186,16 +187,7 @@ TEST_F(WorldLayerOrderTest, TheConstructPanelLiesUnderTheSurfaceHudAndThePrompts
                 over.push_back(button);
             }
         }
-        if (width >= 520) {
-            EXPECT_TRUE(over.empty()) << "the HUD keeps to the room beside the panel";
-        } else {
-            EXPECT_FALSE(over.empty()) << "a HUD button lies over the full-width panel";
-        }
-        for (QWidget* control : over) {
-            QWidget* found = widgetAt(control->window(), centreInWindow(control));
-            EXPECT_TRUE(within(found, hud) || within(found, claim)) << "covered by " << nameOf(found).toStdString();
-            EXPECT_FALSE(within(found, panel));
-        }
+        EXPECT_TRUE(over.empty()) << "no HUD button lies over the panel";
         // The prompt, bottom-centred, overlaps the right-hand column in part and the full-width panel whole.
         const QRect shared = panelArea & QRect(inWindow(claim, {0, 0}), claim->size());
         ASSERT_FALSE(shared.isEmpty());
