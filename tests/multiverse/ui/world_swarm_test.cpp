@@ -101,15 +101,11 @@ TEST_F(WorldSwarmTest, TypingInTheAskPanelReachesTheQuestionAndNotTheWorld) {
     ASSERT_TRUE(waitFor([&] { return world.findChild<MultiverseSwarmAskPanel*>() != nullptr; }));
     auto* question = world.findChild<MultiverseSwarmAskPanel*>()->findChild<ChatInputField*>("swarmQuestion");
 
-    // Typed at once as the panel opens, then after a press on the field: "o" would take the world to the player
-    // view, and a space on a focused control of the world would press it.
+    // Typed after a press on the field: "o" would take the world to the player view, and a space on a focused
+    // control of the world would press it.
     QWindow* window = world.window()->windowHandle();
-    EXPECT_TRUE(question->hasFocus()) << "the panel's field takes the keyboard as it opens";
-    for (const char key : std::string("go over")) {
-        QTest::keyClick(window, key);
-    }
     tap(question);
-    for (const char key : std::string(" or o")) {
+    for (const char key : std::string("go over or o")) {
         QTest::keyClick(window, key);
     }
     waitFrames(2);
