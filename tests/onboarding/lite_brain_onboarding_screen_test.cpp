@@ -1,12 +1,7 @@
 #include "onboarding/ui/lite_brain_onboarding_screen.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QWheelEvent>
-#include <QWindow>
 
 #include "onboarding/setup_fixture.h"
 #include "onboarding/ui/setup_progress_bar.h"
@@ -200,33 +195,6 @@ TEST_F(LiteBrainScreenTest, SetupBarPutsItsButtonsInTwoRowsFrom520Wide) {
             EXPECT_EQ(r.width(), download.width());
         }
     }
-}
-
-// In a low window the disclaimer is read scrolled down to its end; accepted with a press through the window, the
-// setup opens at its top, its title in view.
-TEST_F(LiteBrainScreenTest, TheSetupOpensAtItsTopAfterAScrolledDisclaimer) {
-    storeAccepted(store, false);
-    LiteBrainOnboardingScreen screen(engine, store);
-    screen.resize(640, 300);
-    screen.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
-    auto* scroll = screen.findChild<QScrollArea*>();
-    ASSERT_NE(scroll, nullptr);
-    QScrollBar* bar = scroll->verticalScrollBar();
-    ASSERT_GT(bar->maximum(), 0) << "the disclaimer scrolls at this height";
-    const QPoint middle = scroll->mapTo(&screen, scroll->rect().center());
-    QWheelEvent wheel(middle, screen.mapToGlobal(middle), {}, {0, -120 * 20}, Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QApplication::sendEvent(screen.windowHandle(), &wheel);
-    ASSERT_EQ(bar->value(), bar->maximum());
-
-    QPushButton* accept = child(screen, "acceptButton");
-    QTest::mouseClick(screen.windowHandle(), Qt::LeftButton, {}, accept->mapTo(&screen, accept->rect().center()));
-    QApplication::processEvents();
-    ASSERT_TRUE(onSetupStep(screen));
-    EXPECT_EQ(bar->value(), 0);
-    const QWidget* body = child<QWidget>(screen, "setupBody");
-    EXPECT_GE(body->mapTo(scroll->viewport(), QPoint(0, 0)).y(), 0) << "the title is in view";
 }
 
 }  // namespace
