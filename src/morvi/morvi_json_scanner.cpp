@@ -205,6 +205,15 @@ bool MorviJsonScanner::string(Scalar& out) {
     return false;
 }
 
+// One digit or more at the cursor, passed over; false when none is there.
+bool MorviJsonScanner::digitRun() {
+    const char* first = m_p;
+    while (m_p < m_end && isDigit(*m_p)) {
+        ++m_p;
+    }
+    return m_p != first;
+}
+
 // A number in JSON's grammar at the cursor. An integer within int64 is an integer; any other number (a real, or
 // an integer beyond int64) is `other`, and one beyond a double is not JSON to the library.
 bool MorviJsonScanner::number(Scalar& out) {
@@ -226,11 +235,8 @@ bool MorviJsonScanner::number(Scalar& out) {
     bool integer = true;
     if (at('.')) {
         ++m_p;
-        if (m_p == m_end || !isDigit(*m_p)) {
+        if (!digitRun()) {
             return false;
-        }
-        while (m_p < m_end && isDigit(*m_p)) {
-            ++m_p;
         }
         integer = false;
     }
@@ -239,11 +245,8 @@ bool MorviJsonScanner::number(Scalar& out) {
         if (at('+') || at('-')) {
             ++m_p;
         }
-        if (m_p == m_end || !isDigit(*m_p)) {
+        if (!digitRun()) {
             return false;
-        }
-        while (m_p < m_end && isDigit(*m_p)) {
-            ++m_p;
         }
         integer = false;
     }

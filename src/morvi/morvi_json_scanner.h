@@ -89,6 +89,7 @@ private:
     bool key(std::string_view& name, KeyBuffer& buffer);
     bool string(Scalar& out);
     bool number(Scalar& out);
+    bool digitRun();
     bool literal(std::string_view word);
 
     const char* m_p;
