@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QPromise>
 #include <QTemporaryDir>
@@ -15,6 +16,8 @@
 
 #include "engine/json_member.h"
 #include "infer_report/infer_report_controller.h"
+#include "infer_report/telemetry_pdf_export.h"
+#include "support/disk_faults.h"
 #include "support/standin_control.h"
 #include "telemetry_page_fixture.h"
 
@@ -169,6 +172,61 @@ TEST_F(TelemetryExportTest, SaveAsToAPlaceThatRefusesTheFileSaysTheExportFailed)
         EXPECT_FALSE(QFile::exists(c.path));
         EXPECT_TRUE(screen.notices.empty());
     }
+}
+
+// A quick save that every folder it may use refuses (read-only, to a user without rights): the old report of the
+// same name stays whole in each, no temporary is left, and the page says the export failed.
+TEST_F(TelemetryExportTest, AQuickSaveThatEveryFolderRefusesKeepsTheOldReportsAndSaysItFailed) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TelemetryPdfExportServices desktop;
+    desktop.systemDownloadsFolder = [root = dir.path()] { return root + "/system"; };
+    desktop.homeFolder = [root = dir.path()] { return root + "/home"; };
+    desktop.documentsFolder = [root = dir.path()] { return root + "/documents"; };
+    const QStringList folders{dir.filePath("system"), dir.filePath("home/Downloads"),
+                              dir.filePath("documents/telemetry_exports")};
+    const QString fileName = QStringLiteral("telemetry_%1.pdf").arg(screen.exporter.epochMs);
+    const QByteArray old("%PDF-1.4 the old report");
+    for (const QString& folder : folders) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QFile report(folder + "/" + fileName);
+        ASSERT_TRUE(report.open(QIODevice::WriteOnly));
+        report.write(old);
+        report.close();
+        disk_faults::openFoldersToOthers(dir.path(), folder);
+        ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                      QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    }
+    benchRun();
+    InferReportServices services = screen.services();
+    services.exporter.savePrimary = [desktop](const QByteArray& bytes, const QString& name) {
+        return saveTelemetryPdfPrimary(bytes, name, desktop);
+    };
+    InferReportController page(engine(), services);
+    page.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page.booting(); }, 10'000));
+    screen.notices.clear();
+    {
+        const disk_faults::AsUnprivilegedUser unprivileged;
+        ASSERT_TRUE(unprivileged.holds());
+        page.exportPdf(false);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !page.exporting(); }, 10'000));
+    }
+
+    ASSERT_TRUE(page.error());
+    EXPECT_TRUE(page.error()->startsWith("PDF export failed: cannot write " + folders.back() + "/" + fileName + ": "))
+        << page.error()->toStdString();
+    for (const QString& folder : folders) {
+        SCOPED_TRACE(folder.toStdString());
+        QFile report(folder + "/" + fileName);
+        ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+        EXPECT_EQ(report.readAll(), old);
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{fileName});
+        // The temporary folder can be removed again.
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    EXPECT_TRUE(screen.notices.empty());
 }
 
 TEST_F(TelemetryExportTest, SaveAsUsesTheChosenFile) {
