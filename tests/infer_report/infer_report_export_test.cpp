@@ -38,6 +38,14 @@ protected:
         controller().pollTick();
         ASSERT_FALSE(controller().status().running);
     }
+    // A second page over the given services, booted, with the notices of its boot cleared.
+    std::unique_ptr<InferReportController> startedPage(const InferReportServices& services) {
+        auto page = std::make_unique<InferReportController>(engine(), services);
+        page->start();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !page->booting(); }, 10'000));
+        screen.notices.clear();
+        return page;
+    }
     // Waits for the running export to end.
     bool exportEnds() {
         return QTest::qWaitFor([this] { return !controller().exporting(); }, 10'000);
@@ -160,10 +168,8 @@ TEST_F(TelemetryExportTest, SaveAsToAPlaceThatRefusesTheFileSaysTheExportFailed)
         services.exporter.saveOrPick = [desktop](const QByteArray& bytes, const QString& fileName) {
             return saveTelemetryPdfShareOrPick(bytes, fileName, desktop);
         };
-        InferReportController page(engine(), services);
-        page.start();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !page.booting(); }, 10'000));
-        screen.notices.clear();
+        const std::unique_ptr<InferReportController> started = startedPage(services);
+        InferReportController& page = *started;
         page.exportPdf(true);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !page.exporting(); }, 10'000));
         ASSERT_TRUE(page.error());
@@ -202,10 +208,8 @@ TEST_F(TelemetryExportTest, AQuickSaveThatEveryFolderRefusesKeepsTheOldReportsAn
     services.exporter.savePrimary = [desktop](const QByteArray& bytes, const QString& name) {
         return saveTelemetryPdfPrimary(bytes, name, desktop);
     };
-    InferReportController page(engine(), services);
-    page.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !page.booting(); }, 10'000));
-    screen.notices.clear();
+    const std::unique_ptr<InferReportController> started = startedPage(services);
+    InferReportController& page = *started;
     {
         const disk_faults::AsUnprivilegedUser unprivileged;
         ASSERT_TRUE(unprivileged.holds());
