@@ -86,18 +86,9 @@ QString SceneAssets::ensureExtracted() {
     if (files.isFile(marker)) {
         return scenes;
     }
-    const QString root = ZozizadivoStorage::root();
     for (const char* key : kSceneFiles) {
         const QString target = scenes + "/" + savedPath(key);
-        const QString folder = target.section('/', 0, -2);
-        // A missing folder is not made where a link would place it outside the save folder.
-        QString reason;
-        if (files.kind(folder) == SaveFolderFiles::Kind::None && !files.staysInside(root, folder, &reason)) {
-            throw StorageError("Cannot create the folder of \"" + target + "\": " + reason, target);
-        }
-        if (!files.makePath(folder)) {
-            throw StorageError("Cannot create the folder of \"" + target + "\"", target);
-        }
+        ZozizadivoStorage::makeFolder(target.section('/', 0, -2));
         const std::optional<QByteArray> bytes = packaged_assets::read(key);
         if (!bytes) {
             throw StorageError(QString("The packaged scene file \"%1\" is missing").arg(key), key);

@@ -146,20 +146,6 @@ QString ensureRoot(StorageState& storage) {
     return root;
 }
 
-// Makes the folder with its missing parents. A missing folder that a link would place outside the save folder is
-// not made there, as nothing is written there either.
-QString madeInside(const QString& root, const QString& folder) {
-    SaveFolderFiles& files = ZozizadivoStorage::files();
-    QString reason;
-    if (files.kind(folder) == SaveFolderFiles::Kind::None && !files.staysInside(root, folder, &reason)) {
-        throw StorageError("Cannot create the folder \"" + folder + "\": " + reason, folder);
-    }
-    if (!files.makePath(folder)) {
-        throw StorageError("Cannot create the folder \"" + folder + "\"", folder);
-    }
-    return folder;
-}
-
 QString checkedName(const QString& name) {
     if (!isSafeFileName(name)) {
         throw StorageError("Not a single file name: \"" + name + "\"", name);
@@ -184,9 +170,20 @@ QString ZozizadivoStorage::rootPath() {
     return rootPlace(storage).root;
 }
 
+QString ZozizadivoStorage::makeFolder(const QString& folder) {
+    SaveFolderFiles& saveFiles = files();
+    QString reason;
+    if (saveFiles.kind(folder) == SaveFolderFiles::Kind::None && !saveFiles.staysInside(root(), folder, &reason)) {
+        throw StorageError("Cannot create the folder \"" + folder + "\": " + reason, folder);
+    }
+    if (!saveFiles.makePath(folder)) {
+        throw StorageError("Cannot create the folder \"" + folder + "\"", folder);
+    }
+    return folder;
+}
+
 QString ZozizadivoStorage::subdir(const QString& name) {
-    const QString saveFolder = root();
-    return madeInside(saveFolder, saveFolder + "/" + checkedName(name));
+    return makeFolder(root() + "/" + checkedName(name));
 }
 
 QString ZozizadivoStorage::modelsDir() {
@@ -206,7 +203,7 @@ QString ZozizadivoStorage::dataDir() {
 }
 
 QString ZozizadivoStorage::animationsDir() {
-    return madeInside(root(), dataDir() + "/animations");
+    return makeFolder(dataDir() + "/animations");
 }
 
 QString ZozizadivoStorage::file(const QString& name) {

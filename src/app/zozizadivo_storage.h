@@ -24,6 +24,9 @@ public:
     // The path root() opens, found the same way; nothing is created, probed or moved.
     static QString rootPath();
     // root + "/" + name, created with its parents when missing. The name must be one safe name.
+    // Makes the folder with its missing parents and returns it; a missing folder that a link would place outside
+    // the save folder is not made (nothing is written there either). Throws StorageError.
+    static QString makeFolder(const QString& folder);
     static QString subdir(const QString& name);
     static QString modelsDir();
     static QString charactersDir();
