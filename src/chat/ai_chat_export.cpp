@@ -193,7 +193,7 @@ QString AIChatExport::slug(const QString& text) {
 }
 
 QString AIChatExport::chatlogsDirectory() {
-    return chat_json_file::makeFolder(ZozizadivoStorage::modelsDir() + "/chatlogs");
+    return ZozizadivoStorage::makeFolder(ZozizadivoStorage::modelsDir() + "/chatlogs");
 }
 
 QString AIChatExport::markdownFromPayload(const KessalJson& payload) {

@@ -65,7 +65,7 @@ QString AIProjectStorage::projectDir(const QString& projectId) {
 }
 
 QString AIProjectStorage::chatsDir(const QString& projectId) {
-    return chat_json_file::makeFolder(projectDir(projectId) + "/chats");
+    return ZozizadivoStorage::makeFolder(projectDir(projectId) + "/chats");
 }
 
 QString AIProjectStorage::chatFile(const QString& projectId, const QString& chatId) {

@@ -126,11 +126,11 @@ std::optional<AIZarnikThreadSummary> summaryOf(const QString& folderName, const 
 }  // namespace
 
 QString AIZarnikThreadStorage::threadsRoot() {
-    return chat_json_file::makeFolder(ZozizadivoStorage::modelsDir() + "/zarnik_threads");
+    return ZozizadivoStorage::makeFolder(ZozizadivoStorage::modelsDir() + "/zarnik_threads");
 }
 
 QString AIZarnikThreadStorage::threadDir(const QString& threadId) {
-    return chat_json_file::makeFolder(checkedThreadPath(threadId));
+    return ZozizadivoStorage::makeFolder(checkedThreadPath(threadId));
 }
 
 QString AIZarnikThreadStorage::threadFile(const QString& threadId) {

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "app/storage_error.h"
 #include "app/zozizadivo_storage.h"
 #include "engine/kessal_json.h"
 
@@ -21,13 +20,6 @@ KessalJson readObject(const QString& path) {
 void write(const QString& path, const KessalJson& value, int indent) {
     const std::string text = value.dump(indent, ' ', false, KessalJson::error_handler_t::replace);
     ZozizadivoStorage::writeFile(path, QByteArray::fromStdString(text));
-}
-
-QString makeFolder(const QString& folder) {
-    if (!ZozizadivoStorage::files().makePath(folder)) {
-        throw StorageError("Cannot create the folder \"" + folder + "\"", folder);
-    }
-    return folder;
 }
 
 }  // namespace chat_json_file

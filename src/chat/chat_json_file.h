@@ -12,7 +12,5 @@ KessalJson readObject(const QString& path);
 // Written whole and atomically; compact unless an indent is given. Throws StorageError, also for a path that leads
 // out of the save folder through a link.
 void write(const QString& path, const KessalJson& value, int indent = -1);
-// The folder with its parents; throws StorageError when it cannot be made.
-QString makeFolder(const QString& folder);
 
 }  // namespace chat_json_file

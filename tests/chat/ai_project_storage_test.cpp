@@ -1,10 +1,15 @@
 #include "chat/ai_project_storage.h"
 
+#include <functional>
+
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
 
 #include "app/storage_error.h"
+#include "chat/ai_zarnik_thread_storage.h"
 #include "chat_files_fixture.h"
 #include "support/failing_files.h"
 
@@ -203,6 +208,28 @@ TEST(ProjectChatIds, HostileIdsAreRefusedAndTouchNothing) {
 
 TEST(ProjectChatIds, NewIdsCarryTheClocksMilliseconds) {
     EXPECT_EQ(AIProjectStorage::newChatId(1700000000000), "chat_1700000000000");
+}
+
+// A chat folder that a link would place outside the save folder is not made: a thread's folder and a library's
+// chats folder are refused, and nothing appears outside.
+TEST(ChatFolders, NoneIsMadeThroughALinkOutOfTheSaveFolder) {
+    TempSaveFolder folder;
+    const QString outside = folder.documents() + "/outside";
+    QDir().mkpath(outside);
+    QDir().mkpath(folder.path("models/rag"));
+    QFile::link(outside, folder.path("models/zarnik_threads"));
+    QFile::link(outside, folder.path("models/rag/projects"));
+    QDir().mkpath(outside + "/lib_1");
+
+    const std::function<QString()> makers[] = {
+        [] { return AIZarnikThreadStorage::threadFile("thread_1"); },
+        [] { return AIProjectStorage::chatsDir("lib_1"); },
+    };
+    for (const auto& make : makers) {
+        EXPECT_THROW(make(), StorageError);
+    }
+    EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"lib_1"});
+    EXPECT_TRUE(QDir(outside + "/lib_1").isEmpty());
 }
 
 }  // namespace ai_project_storage_test
