@@ -27,7 +27,6 @@ public:
     void scrollToEnd();
     // Shows the end while the view follows it; a view the user scrolled away stays.
     void followEnd();
-    bool followsEnd() const { return m_followEnd; }
     // The row's widget when it has been made.
     ConversationTurnRow* rowWidget(int row) const;
 
