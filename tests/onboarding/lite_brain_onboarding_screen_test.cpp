@@ -1,11 +1,16 @@
 #include "onboarding/ui/lite_brain_onboarding_screen.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWindow>
 
 #include "onboarding/setup_fixture.h"
 #include "onboarding/ui/setup_progress_bar.h"
 #include "support/failing_files.h"
+#include "support/window_wheel.h"
 #include "widgets/app_navigator.h"
 
 namespace {
@@ -195,6 +200,31 @@ TEST_F(LiteBrainScreenTest, SetupBarPutsItsButtonsInTwoRowsFrom520Wide) {
             EXPECT_EQ(r.width(), download.width());
         }
     }
+}
+
+// In a low window the disclaimer is read scrolled down to its end; accepted with a press through the window, the
+// setup opens at its top, its title in view.
+TEST_F(LiteBrainScreenTest, TheSetupOpensAtItsTopAfterAScrolledDisclaimer) {
+    storeAccepted(store, false);
+    LiteBrainOnboardingScreen screen(engine, store);
+    screen.resize(640, 300);
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    auto* scroll = screen.findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar* bar = scroll->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the disclaimer scrolls at this height";
+    const QPoint middle = scroll->mapTo(&screen, scroll->rect().center());
+    wheelAt(&screen, middle, -20);
+    ASSERT_EQ(bar->value(), bar->maximum());
+
+    QPushButton* accept = child(screen, "acceptButton");
+    QTest::mouseClick(screen.windowHandle(), Qt::LeftButton, {}, accept->mapTo(&screen, accept->rect().center()));
+    QApplication::processEvents();
+    ASSERT_TRUE(onSetupStep(screen));
+    EXPECT_EQ(bar->value(), 0);
+    const QWidget* body = child<QWidget>(screen, "setupBody");
+    EXPECT_GE(body->mapTo(scroll->viewport(), QPoint(0, 0)).y(), 0) << "the title is in view";
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ AIChatPage::AIChatPage(QWidget* parent) : AIChatPage(KessalEngine::instance(), p
 AIChatPage::AIChatPage(KessalEngine& engine, QWidget* parent) : QWidget(parent) {
     AIChatServices services = chatScreenServices(this, [this] {
         if (m_conversation != nullptr) {
-            m_conversation->list()->scrollToEnd();
+            m_conversation->list()->followEnd();
         }
     });
     services.newChatSheet = [this](NewChatSheetKind kind, const KessalJson& models, AIInferenceBackend backend) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include <QEvent>
+#include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 #include "chat/ui/conversation_turns_model.h"
@@ -11,6 +13,8 @@ namespace {
 
 constexpr int kListSide = 16;
 constexpr int kTopPad = 12;
+// Made rows change heights and so the place they belong at; a few rounds settle it.
+constexpr int kPlaceRounds = 4;
 
 }  // namespace
 
@@ -20,38 +24,39 @@ ConversationList::ConversationList(ConversationTurnsModel* model, QWidget* paren
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verticalScrollBar()->setSingleStep(24);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        QScopedValueRollback placing(m_placing, true);
         for (auto& [row, widget] : m_widgets) {
             delete widget;
         }
         m_widgets.clear();
         relayoutAll();
-        scrollToEnd();
+        m_followEnd = true;
+        place();
     });
     connect(m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+        QScopedValueRollback placing(m_placing, true);
         m_heights.resize(static_cast<std::size_t>(m_model->rowCount()), 0);
         m_tops.resize(m_heights.size(), 0);
         for (int row = first; row <= last; ++row) {
             m_heights[static_cast<std::size_t>(row)] = estimate(row);
         }
         restackFrom(first);
-        if (m_followEnd) {
-            scrollToEnd();
-        } else {
-            fill();
-        }
+        place();
     });
     connect(m_model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& first, const QModelIndex& last) {
+        QScopedValueRollback placing(m_placing, true);
         for (int row = first.row(); row <= last.row(); ++row) {
             refreshRow(row);
         }
-        if (m_followEnd) {
-            scrollToEnd();
-        } else {
-            fill();
+        place();
+    });
+    // Runs after the scroll area's own handler, which fills the view at the new value.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (!m_placing) {
+            noteUserScroll();
         }
     });
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
-            [this](int value) { m_followEnd = value >= verticalScrollBar()->maximum(); });
+    QScopedValueRollback placing(m_placing, true);
     relayoutAll();
     fill();
 }
@@ -63,8 +68,9 @@ void ConversationList::setGeneratingLabel(const QString& label) {
     m_generatingLabel = label;
     const int last = m_model->rowCount() - 1;
     if (last >= 0 && m_model->turn(last).generating) {
+        QScopedValueRollback placing(m_placing, true);
         refreshRow(last);
-        fill();
+        place();
     }
 }
 
@@ -73,9 +79,11 @@ void ConversationList::setThreadLane(bool threadLane) {
         return;
     }
     m_threadLane = threadLane;
-    for (auto& [row, widget] : m_widgets) {
-        widget->setInput(inputOf(row));
+    QScopedValueRollback placing(m_placing, true);
+    for (const auto& [row, widget] : m_widgets) {
+        refreshRow(row);
     }
+    place();
 }
 
 ConversationTurnRow::Input ConversationList::inputOf(int row) const {
@@ -133,6 +141,34 @@ void ConversationList::relayoutAll() {
     restackFrom(0);
 }
 
+void ConversationList::resized(QSize oldSize) {
+    if (viewport()->width() == oldSize.width() || m_heights.empty()) {
+        updateScrollRange();
+        place();
+        return;
+    }
+    // Heights depend on the width: rows out of view are dropped rather than laid out again, and made again when
+    // they come into view.
+    const int scroll = verticalScrollBar()->value();
+    const int bottom = scroll + oldSize.height();
+    for (auto it = m_widgets.begin(); it != m_widgets.end();) {
+        const std::size_t row = static_cast<std::size_t>(it->first);
+        if (m_tops[row] + m_heights[row] < scroll || m_tops[row] > bottom) {
+            it->second->hide();
+            it->second->deleteLater();
+            it = m_widgets.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // The user's top row keeps the same share of it above the view.
+    const int oldTopHeight = std::max(1, m_heights[static_cast<std::size_t>(m_topRow)]);
+    relayoutAll();
+    m_topOffset = static_cast<int>(static_cast<qint64>(m_topOffset) * m_heights[static_cast<std::size_t>(m_topRow)] /
+                                   oldTopHeight);
+    place();
+}
+
 void ConversationList::updateScrollRange() {
     const int total = m_heights.empty() ? 0 : m_tops.back() + m_heights.back() + kTopPad;
     verticalScrollBar()->setPageStep(viewport()->height());
@@ -153,29 +189,40 @@ void ConversationList::refreshRow(int row) {
     }
 }
 
+ConversationTurnRow* ConversationList::makeRow(int row) {
+    if (ConversationTurnRow* widget = rowWidget(row)) {
+        return widget;
+    }
+    auto* widget = new ConversationTurnRow(inputOf(row), viewport());
+    connect(widget, &ConversationTurnRow::panelToggleRequested, this, &ConversationList::panelToggleRequested);
+    connect(widget, &ConversationTurnRow::panelFullViewRequested, this, &ConversationList::panelFullViewRequested);
+    connect(widget, &ConversationTurnRow::copyWholeReplyRequested, this, &ConversationList::copyWholeReplyRequested);
+    m_widgets.emplace(row, widget);
+    setHeight(row, widget->heightForWidth(rowWidth()));
+    return widget;
+}
+
+void ConversationList::makeEndRows() {
+    int covered = kTopPad;
+    for (int row = static_cast<int>(m_heights.size()) - 1; row >= 0 && covered < viewport()->height(); --row) {
+        makeRow(row);
+        covered += m_heights[static_cast<std::size_t>(row)];
+    }
+}
+
 void ConversationList::fill() {
     if (m_heights.empty()) {
         return;
     }
-    const int scroll = verticalScrollBar()->value();
-    const int first = rowAt(scroll);
-    // Made rows may grow past their estimate and pull more rows into view; each pass makes at least one.
+    // Made rows may grow past their estimate and pull more rows into view; the tops follow each one made.
+    const int first = rowAt(verticalScrollBar()->value());
     for (int row = first; row < static_cast<int>(m_heights.size()); ++row) {
-        if (m_tops[static_cast<std::size_t>(row)] - scroll > viewport()->height()) {
+        if (m_tops[static_cast<std::size_t>(row)] - verticalScrollBar()->value() > viewport()->height()) {
             break;
         }
-        ConversationTurnRow* widget = rowWidget(row);
-        if (widget == nullptr) {
-            widget = new ConversationTurnRow(inputOf(row), viewport());
-            connect(widget, &ConversationTurnRow::panelToggleRequested, this, &ConversationList::panelToggleRequested);
-            connect(widget, &ConversationTurnRow::panelFullViewRequested, this,
-                    &ConversationList::panelFullViewRequested);
-            connect(widget, &ConversationTurnRow::copyWholeReplyRequested, this,
-                    &ConversationList::copyWholeReplyRequested);
-            m_widgets.emplace(row, widget);
-            setHeight(row, widget->heightForWidth(rowWidth()));
-        }
+        makeRow(row);
     }
+    const int scroll = verticalScrollBar()->value();
     const int bottom = scroll + viewport()->height();
     // Rows more than two screens away are dropped and made again when they come back.
     const int keep = 2 * viewport()->height();
@@ -200,30 +247,62 @@ void ConversationList::fill() {
     }
 }
 
+void ConversationList::place() {
+    QScrollBar* bar = verticalScrollBar();
+    if (m_heights.empty()) {
+        bar->setValue(0);
+        return;
+    }
+    m_topRow = std::min(m_topRow, static_cast<int>(m_heights.size()) - 1);
+    for (int round = 0; round < kPlaceRounds; ++round) {
+        if (m_followEnd) {
+            makeEndRows();
+        }
+        const int target = m_followEnd ? bar->maximum() : m_tops[static_cast<std::size_t>(m_topRow)] + m_topOffset;
+        bar->setValue(target);
+        fill();
+        const int settled = m_followEnd ? bar->maximum() : m_tops[static_cast<std::size_t>(m_topRow)] + m_topOffset;
+        if (bar->value() == std::clamp(settled, bar->minimum(), bar->maximum())) {
+            break;
+        }
+    }
+}
+
+void ConversationList::noteUserScroll() {
+    QScrollBar* bar = verticalScrollBar();
+    m_followEnd = m_heights.empty() || bar->value() >= bar->maximum();
+    if (!m_heights.empty()) {
+        m_topRow = rowAt(bar->value());
+        m_topOffset = bar->value() - m_tops[static_cast<std::size_t>(m_topRow)];
+    }
+}
+
 void ConversationList::scrollToEnd() {
-    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
-    fill();
-    // Rows made at the end may have changed the range.
-    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    QScopedValueRollback placing(m_placing, true);
     m_followEnd = true;
-    fill();
+    place();
+}
+
+void ConversationList::followEnd() {
+    QScopedValueRollback placing(m_placing, true);
+    place();
 }
 
 void ConversationList::scrollContentsBy(int, int) {
-    fill();
+    // While the list moves the bar itself, it places the rows when it is done.
+    if (!m_placing) {
+        QScopedValueRollback placing(m_placing, true);
+        fill();
+    }
 }
 
 bool ConversationList::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::Resize) {
-        // Heights depend on the viewport's width.
-        relayoutAll();
-        if (m_followEnd) {
-            scrollToEnd();
-        } else {
-            fill();
-        }
+        QScopedValueRollback placing(m_placing, true);
+        resized(static_cast<QResizeEvent*>(event)->oldSize());
     } else if (event->type() == QEvent::LayoutRequest) {
-        fill();
+        QScopedValueRollback placing(m_placing, true);
+        place();
     }
     return QAbstractScrollArea::viewportEvent(event);
 }

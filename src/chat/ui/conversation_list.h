@@ -11,7 +11,8 @@ class ConversationTurnsModel;
 
 // The turns of the model as a scrolling column that makes a row's widget only when the row comes into view and
 // drops it once far out of view. Rows not made have an estimated height; a change of one row moves only the rows
-// below it.
+// below it. While the user is at the end the view follows it; once the user scrolls away, the row at the top of the
+// view stays where the user left it, whatever grows, streams or resizes.
 class ConversationList : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -22,7 +23,10 @@ public:
     void setGeneratingLabel(const QString& label);
     // The lane the retrieval panels are shown in.
     void setThreadLane(bool threadLane);
+    // Shows the end and follows it from now on.
     void scrollToEnd();
+    // Shows the end while the view follows it; a view the user scrolled away stays.
+    void followEnd();
     // The row's widget when it has been made.
     ConversationTurnRow* rowWidget(int row) const;
 
@@ -43,9 +47,19 @@ private:
     void setHeight(int row, int height);
     void restackFrom(int row);
     void relayoutAll();
+    // After a change of the viewport's size: a new width lays out only the rows in view.
+    void resized(QSize oldSize);
     void updateScrollRange();
+    // Makes the row's widget when it has none, and measures it.
+    ConversationTurnRow* makeRow(int row);
+    // Makes the rows from the last one up until they fill the view.
+    void makeEndRows();
     // Makes and places the rows in view.
     void fill();
+    // Moves the view to the end or to the user's top row, and fills it.
+    void place();
+    // The user moved the view: it follows the end from there, or keeps the row now at its top.
+    void noteUserScroll();
     int rowAt(int y) const;
     void refreshRow(int row);
 
@@ -56,4 +70,9 @@ private:
     std::vector<int> m_tops;
     std::map<int, ConversationTurnRow*> m_widgets;
     bool m_followEnd = true;
+    // The row at the top of the view the user left, and how far into it the view starts.
+    int m_topRow = 0;
+    int m_topOffset = 0;
+    // Set while the list itself moves the bar or changes heights, so only the user's moves are noted.
+    bool m_placing = false;
 };

@@ -232,6 +232,8 @@ void ConversationView::submit() {
     }
     if (m_submit(m_field->toPlainText())) {
         m_field->clear();
+        // The user's own message brings the view back to the end.
+        m_list->scrollToEnd();
     }
 }
 

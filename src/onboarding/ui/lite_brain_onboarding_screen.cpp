@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "engine/json_member.h"
@@ -288,6 +289,11 @@ void LiteBrainOnboardingScreen::render() {
     m_disclaimerBar->setVisible(!setup);
     m_setupBody->setVisible(setup);
     m_setupBar->setVisible(setup);
+    // Each step opens at its top, however far the one before was scrolled.
+    if (m_shownSetup != setup) {
+        m_shownSetup = setup;
+        m_scroll->verticalScrollBar()->setValue(0);
+    }
     if (setup) {
         renderSetup();
     }

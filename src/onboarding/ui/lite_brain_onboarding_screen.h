@@ -45,6 +45,8 @@ private:
     int placeSetupBar(int width);
 
     LiteBrainSetupController* m_controller;
+    // Whether the step last shown was the setup (else the disclaimer).
+    std::optional<bool> m_shownSetup;
 
     QScrollArea* m_scroll = nullptr;
     QVBoxLayout* m_bodyColumn = nullptr;

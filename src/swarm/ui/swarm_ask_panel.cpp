@@ -213,6 +213,10 @@ QWidget* MultiverseSwarmAskPanel::buildAskButton() {
 
 void MultiverseSwarmAskPanel::refresh() {
     m_askShell->setLoading(m_state.loading());
+    // The panel holds the keyboard it was given while it loaded; once the question shows, the question has it.
+    if (!m_state.loading() && hasFocus() && !isPicking()) {
+        m_question->setFocus(Qt::OtherFocusReason);
+    }
     if (m_pickShell != nullptr) {
         m_pickShell->setLoading(m_state.loading());
     }

@@ -23,6 +23,7 @@
 #include "chat/ui/conversation_view.h"
 #include "chat/ui/library_chunks_sheet.h"
 #include "chat/ui/rag_chunks_sheet.h"
+#include "chat_page_fixture.h"
 #include "engine/json_member.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_json.h"
@@ -36,8 +37,6 @@
 
 namespace chat_page_chrome_test {
 
-constexpr const char* kModel = "HuggingFaceTB/SmolLM2-135M-Instruct";
-
 KessalJson turn(const std::string& user, const std::string& assistant) {
     return KessalJson{{"user", user}, {"assistant", assistant}};
 }
@@ -46,22 +45,9 @@ KessalJson hit(const std::string& source, double score) {
     return KessalJson{{"source", source}, {"score", score}, {"text", "a chunk of " + source}};
 }
 
-class ChatPageChromeTest : public ChatUiTest {
+class ChatPageChromeTest : public ChatPageTest {
 protected:
-    void SetUp() override {
-        standin::reset();
-        AIChatController::forgetMeshCursorsForTesting();
-    }
-
-    AIChatPage* openPage() {
-        host.resize(1280, 800);
-        auto* chat = new AIChatPage;
-        navigator->push(RouteKind::Page, chat, AppNavigator::Transition::None, "chat");
-        settle();
-        EXPECT_TRUE(waitFor([chat] { return !chat->controller().state().loading; }));
-        settle();
-        return chat;
-    }
+    AIChatPage* openPage() { return ChatPageTest::openPage(1280); }
 
     // A library with a chat file of the small model, opened on the page through its folder.
     void openLibraryChat(AIChatPage& chat, const KessalJson& turns) {
@@ -73,21 +59,6 @@ protected:
         chat.navigation().selectChat(chat.controller().state().projectChats.front());
         ASSERT_TRUE(waitFor([&] { return chat.controller().state().chatId().has_value(); }));
         settle();
-    }
-
-    void openThread(AIChatPage& chat, const KessalJson& turns) {
-        AIZarnikThreadStorage::saveThread("thread_1", "echo", QString(kModel), "Moth notes", turns, nullptr, {});
-        chat.controller().refreshAll();
-        ASSERT_TRUE(waitFor([&] { return !chat.controller().state().threads.empty(); }));
-        chat.navigation().openZarnikThread(chat.controller().state().threads.front());
-        ASSERT_TRUE(waitFor([&] { return chat.controller().state().inZarnikChat(); }));
-        settle();
-    }
-
-    static bool modelReady(AIChatPage& chat) {
-        const AIChatState& state = chat.controller().state();
-        return json_member::boolAt(state.status, "loaded").value_or(false) &&
-               json_member::stringAt(state.task, "phase").value_or(std::string()) != "chat_load";
     }
 
     ChatChrome* chrome(AIChatPage& chat) const {
@@ -134,7 +105,6 @@ protected:
         return texts;
     }
 
-    TempSaveFolder folder;
     QString library;
 };
 

@@ -2,6 +2,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 
 #include <nlohmann/json.hpp>
@@ -10,6 +12,7 @@
 #include "multiverse/planet_view_store.h"
 #include "multiverse/ui/dev_tools_sheet.h"
 #include "support/call_log_reading.h"
+#include "support/window_wheel.h"
 #include "world_sheets_window.h"
 
 namespace {
@@ -97,6 +100,62 @@ TEST_F(MultiverseSettingsSheetTest, EverySliderSendsItsFieldWhenLetGoAndTheOrbSh
     EXPECT_EQ(sheet.view(), (PlanetViewSettings{48, 80000, 800, 450, true, 1}));
     PlanetViewStore nextRun;
     EXPECT_EQ(nextRun.load(), sheet.view());
+}
+
+// Wheels turned through the window over a slider: one without the focus keeps its value and the sheet scrolls
+// (down from the top, up from the end); once the slider has the focus it takes the wheel.
+TEST_F(MultiverseSettingsSheetTest, AWheelScrollsTheSheetAndMovesOnlyAFocusedSlider) {
+    host.resize(440, 500);
+    MultiverseSettingsSheet& sheet = open();
+    settle();
+    auto* area = sheet.findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    QScrollBar* bar = area->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the sheet scrolls at this height";
+    const QByteArray fileBefore = TempSaveFolder::readText(folder.path(kSettingsSheetFile));
+    // The slider whose middle lies in the sheet's view.
+    const auto sliderInView = [&]() -> QSlider* {
+        for (QSlider* control : sheet.findChildren<QSlider*>()) {
+            const QPoint middle = control->mapTo(area->viewport(), control->rect().center());
+            if (control->isVisible() && area->viewport()->rect().contains(middle)) {
+                return control;
+            }
+        }
+        return nullptr;
+    };
+    const auto turnWheelOver = [this](QSlider* control, int notches) {
+        wheelOver(control, notches);
+        settle();
+    };
+
+    struct Case {
+        const char* name;
+        int from;
+        int notches;
+    };
+    for (const Case& c : {Case{"down from the top", 0, -1}, Case{"up from the end", bar->maximum(), 1}}) {
+        SCOPED_TRACE(c.name);
+        bar->setValue(c.from);
+        settle();
+        QSlider* control = sliderInView();
+        ASSERT_NE(control, nullptr);
+        ASSERT_FALSE(control->hasFocus());
+        const int step = control->value();
+        turnWheelOver(control, c.notches);
+        EXPECT_EQ(control->value(), step) << "a slider without the focus keeps its value";
+        EXPECT_NE(bar->value(), c.from) << "the sheet scrolled";
+    }
+    EXPECT_EQ(TempSaveFolder::readText(folder.path(kSettingsSheetFile)), fileBefore) << "nothing saved";
+
+    QSlider* focused = sliderInView();
+    ASSERT_NE(focused, nullptr);
+    focused->setFocus(Qt::TabFocusReason);
+    settle();
+    const int step = focused->value();
+    const int scrolled = bar->value();
+    turnWheelOver(focused, focused->value() > focused->minimum() ? -1 : 1);
+    EXPECT_NE(focused->value(), step) << "the focused slider takes the wheel";
+    EXPECT_EQ(bar->value(), scrolled) << "and the sheet stays";
 }
 
 TEST_F(MultiverseSettingsSheetTest, ResetWritesTheDefaultsLineOnlyWhenConfirmed) {

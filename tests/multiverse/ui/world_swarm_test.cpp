@@ -99,13 +99,19 @@ TEST_F(WorldSwarmTest, TypingInTheAskPanelReachesTheQuestionAndNotTheWorld) {
     ASSERT_TRUE(waitFor([&] { return world.findChild<MultiversePollPanel*>() != nullptr; }));
     tap(row(world.findChild<MultiversePollPanel*>(), "Ask a question"));
     ASSERT_TRUE(waitFor([&] { return world.findChild<MultiverseSwarmAskPanel*>() != nullptr; }));
-    auto* question = world.findChild<MultiverseSwarmAskPanel*>()->findChild<ChatInputField*>("swarmQuestion");
+    auto* ask = world.findChild<MultiverseSwarmAskPanel*>();
+    auto* question = ask->findChild<ChatInputField*>("swarmQuestion");
 
-    // Typed after a press on the field: "o" would take the world to the player view, and a space on a focused
-    // control of the world would press it.
+    // Typed as soon as the panel shows its question (it reads the models first), then after a press on the field:
+    // "o" would take the world to the player view, and a space on a focused control of the world would press it.
     QWindow* window = world.window()->windowHandle();
+    ASSERT_TRUE(waitFor([&] { return !ask->state().loading() && question->isVisible(); }));
+    EXPECT_TRUE(question->hasFocus()) << "the panel's field takes the keyboard as it opens";
+    for (const char key : std::string("go over")) {
+        QTest::keyClick(window, key);
+    }
     tap(question);
-    for (const char key : std::string("go over or o")) {
+    for (const char key : std::string(" or o")) {
         QTest::keyClick(window, key);
     }
     waitFrames(2);
