@@ -10,6 +10,7 @@
 #include <QSemaphore>
 #include <QThread>
 #include <QUdpSocket>
+#include <QVariant>
 
 #include "morvi/morvi_socket_batch_read.h"
 #include "morvi/morvi_socket_drops.h"

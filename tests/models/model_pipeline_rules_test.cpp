@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 #include "engine/kessal_json.h"

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
