@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include <QLabel>
 #include <QWidget>
 
 #include "chat/chat_chrome_rules.h"
@@ -13,7 +14,6 @@
 class ChatStatsRow;
 class InferenceBackendSegmented;
 class QHBoxLayout;
-class QLabel;
 class QToolButton;
 class QVBoxLayout;
 

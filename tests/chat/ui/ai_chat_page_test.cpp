@@ -30,6 +30,7 @@
 #include "chat/ui/conversation_list.h"
 #include "chat/ui/conversation_turn_row.h"
 #include "chat/ui/conversation_view.h"
+#include "chat_page_fixture.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_json.h"
 #include "lan/ui/plex_link_sheet.h"
@@ -57,22 +58,8 @@ bool drawnIn(const QIcon& icon, QRgb color) {
     return false;
 }
 
-class AIChatPageTest : public ChatUiTest {
+class AIChatPageTest : public ChatPageTest {
 protected:
-    void SetUp() override {
-        standin::reset();
-        AIChatController::forgetMeshCursorsForTesting();
-    }
-
-    AIChatPage* openPage(int width) {
-        host.resize(width, 800);
-        auto* chat = new AIChatPage;
-        navigator->push(RouteKind::Page, chat, AppNavigator::Transition::None, "chat");
-        settle();
-        EXPECT_TRUE(waitFor([chat] { return !chat->controller().state().loading; }));
-        settle();
-        return chat;
-    }
     static QWidget* mainArea(AIChatPage& chat) {
         for (QStackedWidget* stack : chat.findChildren<QStackedWidget*>()) {
             if (stack->parentWidget() == &chat) {
