@@ -4,6 +4,7 @@
 #include <charconv>
 #include <iterator>
 #include <optional>
+#include <unordered_map>
 
 #include "engine/json_member.h"
 #include "engine/kessal_json.h"
@@ -49,6 +50,7 @@ bool ofAnotherKind(const Json& object, const char* key, Json::value_t kind) {
 // integer sets `skipped`.
 std::optional<std::vector<PlanetClaims::PatchBuild>> patchesOf(const Json& inner, bool& skipped) {
     std::vector<PlanetClaims::PatchBuild> patches;
+    std::unordered_map<std::int32_t, std::size_t> placeOf;  // where each patch index sits in `patches`
     for (const auto& [key, value] : inner.items()) {
         if (value.is_null()) {
             continue;
@@ -61,7 +63,12 @@ std::optional<std::vector<PlanetClaims::PatchBuild>> patchesOf(const Json& inner
         if (!patch) {
             skipped = true;
         } else if (scene > 0) {
-            putPatch(patches, *patch, scene);
+            const auto [place, added] = placeOf.try_emplace(*patch, patches.size());
+            if (added) {
+                patches.push_back({*patch, scene});
+            } else {
+                patches[place->second].sceneIndex = scene;
+            }
         }
     }
     return patches;
@@ -108,13 +115,17 @@ PlanetClaims PlanetClaims::fromJson(const Json& object, const PlanetClaims& kept
 }
 
 Json PlanetClaims::toJson() const {
+    // Cell keys and patch indices are unique, so members are appended: the ordered object's operator[] walks every
+    // member first, which made a save of n cells cost n².
     Json builtCells = Json::object();
+    auto& cells = builtCells.get_ref<Json::object_t&>();
     for (const CellBuilds& cell : builds) {
         Json patches = Json::object();
+        auto& members = patches.get_ref<Json::object_t&>();
         for (const PatchBuild& patch : cell.patches) {
-            patches[std::to_string(patch.patchIndex)] = patch.sceneIndex;
+            members.emplace_back(std::to_string(patch.patchIndex), patch.sceneIndex);
         }
-        builtCells[cell.cellKey] = std::move(patches);
+        cells.emplace_back(cell.cellKey, std::move(patches));
     }
     // std::set keeps the keys in ascending byte order, which for these ASCII keys is code-unit order.
     return {{"claimed", claimed}, {"builds", std::move(builtCells)}};

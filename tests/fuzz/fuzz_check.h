@@ -29,9 +29,10 @@ inline Json parse(const std::uint8_t* data, std::size_t size) {
     return kessal_json::parseOrDiscarded(std::string_view(reinterpret_cast<const char*>(data), size));
 }
 
-// The text a store writes for the value, and the value read back from it.
+// The text a store writes for the value, and the value read back from it as the store reads its file (the JSON
+// library's own parse looks up each key of an object by walking its members: n² for a wide one).
 inline Json reread(const Json& value) {
-    return Json::parse(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+    return kessal_json::parse(value.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
 // Calls check on the value and on every value nested in it, down to `depth` levels.

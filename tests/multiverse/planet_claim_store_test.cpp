@@ -44,6 +44,11 @@ TEST(PlanetClaimStore, LoadKeepsTextKeysAndBuildsWithAPositiveScene) {
          {"0,0,0"},
          {{"1,0,0", {{1, 4}}}},
          1},
+        {"a patch named twice keeps its first place and its last positive scene",
+         R"({"claimed":[],"builds":{"0,0,0":{"1":4,"2":5,"+1":6,"01":0}}})",
+         {},
+         {{"0,0,0", {{1, 6}, {2, 5}}}},
+         1},
         {"not JSON", "{", {}, {}, 1},
         {"not an object", R"(["0,0,0"])", {}, {}, 1},
     };
