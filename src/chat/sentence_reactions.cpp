@@ -5,11 +5,18 @@
 
 namespace {
 
-// Unicode-aware, so "\s" takes every kind of space as trailing white space of a sentence.
-const QRegularExpression& sentencePattern() {
-    static const QRegularExpression pattern(QStringLiteral("([^.?!…]*[.?!…]+)\\s*"),
-                                            QRegularExpression::UseUnicodePropertiesOption);
-    return pattern;
+bool endsASentence(QChar c) {
+    return c == u'.' || c == u'?' || c == u'!' || c == u'\u2026';
+}
+
+// The white space a sentence takes after its end: the C0 spaces and every Unicode separator.
+bool followsASentence(QChar c) {
+    if (c.unicode() >= 0x09 && c.unicode() <= 0x0d) {
+        return true;
+    }
+    const QChar::Category category = c.category();
+    return category == QChar::Separator_Space || category == QChar::Separator_Line ||
+           category == QChar::Separator_Paragraph;
 }
 
 const QRegularExpression& wordPattern() {
@@ -39,18 +46,29 @@ QStringList SentenceStreamReactions::drainNewSentences(const QString& text) {
     }
     m_text = text;
     QStringList sentences;
+    const qsizetype size = m_text.size();
     qsizetype position = m_consumed;
-    // A match starts where the last one ended or nowhere: anchored, a rest without an end mark fails at once.
-    constexpr auto kAnchored = QRegularExpression::AnchorAtOffsetMatchOption;
-    for (QRegularExpressionMatch match =
-             sentencePattern().match(m_text, position, QRegularExpression::NormalMatch, kAnchored);
-         match.hasMatch();
-         match = sentencePattern().match(m_text, position, QRegularExpression::NormalMatch, kAnchored)) {
-        const QString sentence = match.captured(1).trimmed();
+    // One pass over the new text: a sentence runs up to and over a run of end marks and takes the white space
+    // after them; a rest without an end mark waits for more.
+    for (;;) {
+        qsizetype end = position;
+        while (end < size && !endsASentence(m_text[end])) {
+            ++end;
+        }
+        if (end == size) {
+            break;
+        }
+        while (end < size && endsASentence(m_text[end])) {
+            ++end;
+        }
+        const QString sentence = QStringView(m_text).sliced(position, end - position).trimmed().toString();
         if (sentence.size() >= kShortestSentence) {
             sentences << sentence;
         }
-        position = match.capturedEnd(0);
+        while (end < size && followsASentence(m_text[end])) {
+            ++end;
+        }
+        position = end;
     }
     m_consumed = static_cast<int>(position);
     return sentences;

@@ -89,6 +89,16 @@ TEST(SentenceStreamReactions, AShorterTextStartsTheCutOver) {
     EXPECT_EQ(cut.drainNewSentences("First sentence here."), QStringList{"First sentence here."});
 }
 
+TEST(SentenceStreamReactions, SeparatorsAfterASentenceAndADamagedCharacterInIt) {
+    SentenceStreamReactions cut;
+    // Line and paragraph separators end the white space after a sentence like spaces do; a lone surrogate is one
+    // more character of its sentence.
+    const QString text = QString("First one here.\u2028\u2029Second ") + QChar(0xd800) + " here! rest";
+    EXPECT_EQ(cut.drainNewSentences(text),
+              (QStringList{"First one here.", QString("Second ") + QChar(0xd800) + " here!"}));
+    EXPECT_EQ(cut.consumed(), text.size() - 4);
+}
+
 TEST(SentenceStreamReactions, LengthsCountUtf16Units) {
     SentenceStreamReactions cut;
     // Each emoji is two UTF-16 units: three and a full stop make seven, so the sentence counts; four make a
