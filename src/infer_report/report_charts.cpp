@@ -200,9 +200,9 @@ Block buildGroupedBarChart(const std::vector<std::string>& xLabels, std::optiona
     return onOnePage(pdf_kit::column(std::move(parts)));
 }
 
-Block buildPerDeviceSampleChart(const TelemetryAnalytics& analytics,
-                                const TelemetryAnalytics::DeviceSampleValue& metric, const std::string& title,
-                                const std::string& unit, double height, const PerDeviceSampleChartOptions& options) {
+Block buildPerDeviceSampleChart(const TelemetryAnalytics& analytics, const TelemetryAnalytics::RunValue& metric,
+                                const std::string& title, const std::string& unit, double height,
+                                const PerDeviceSampleChartOptions& options) {
     const std::vector<ChartSeries> series = analytics.deviceOnXSeries(metric);
     GroupedBarChartOptions chart;
     chart.scientific = options.scientific;

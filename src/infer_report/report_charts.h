@@ -51,7 +51,7 @@ struct PerDeviceSampleChartOptions {
 // A titled grouped bar chart with the devices on the x axis and one series (bar) per sample; every sample has
 // a legend entry.
 pdf_kit::Block buildPerDeviceSampleChart(const TelemetryAnalytics& analytics,
-                                         const TelemetryAnalytics::DeviceSampleValue& metric, const std::string& title,
+                                         const TelemetryAnalytics::RunValue& metric, const std::string& title,
                                          const std::string& unit, double height,
                                          const PerDeviceSampleChartOptions& options = {});
 

@@ -165,7 +165,7 @@ void addSummary(ReportFlow& flow, const TelemetryJson& project, const TelemetryJ
 
 void addPerformanceComparisons(ReportFlow& flow) {
     using A = TelemetryAnalytics;
-    const auto sampleChart = [&](const A::DeviceSampleValue& metric, const char* title, const char* unit, double height,
+    const auto sampleChart = [&](const A::RunValue& metric, const char* title, const char* unit, double height,
                                  PerDeviceSampleChartOptions options = {}) {
         flow.later([=](const ReportState& state) {
             return std::vector<Block>{buildPerDeviceSampleChart(state.analytics, metric, title, unit, height, options)};

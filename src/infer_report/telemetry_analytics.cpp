@@ -58,13 +58,21 @@ TelemetryAnalytics TelemetryAnalytics::fromAggregate(const TelemetryJson& payloa
     analytics.m_devices = std::make_shared<const TelemetryJson>(json_member::listAt(payload, "devices"));
     for (const TelemetryJson& device : *analytics.m_devices) {
         for (const TelemetryRunRecord& run : TelemetryDeviceRecord(device).runs()) {
-            const std::string key = run.sampleKey();
-            if (key.empty() || std::find(analytics.m_sampleIds.begin(), analytics.m_sampleIds.end(), key) !=
-                                   analytics.m_sampleIds.end()) {
+            std::string key = run.sampleKey();
+            if (key.empty() || !analytics.m_sampleIndex.try_emplace(key, analytics.m_sampleIds.size()).second) {
                 continue;
             }
-            analytics.m_sampleIds.push_back(key);
             analytics.m_sampleNames.push_back(run.sampleName().value_or(key));
+            analytics.m_sampleIds.push_back(std::move(key));
+        }
+    }
+    for (const TelemetryJson& device : *analytics.m_devices) {
+        std::vector<const TelemetryJson*>& runs = analytics.m_runs.emplace_back(analytics.m_sampleIds.size(), nullptr);
+        for (const TelemetryJson& run : json_member::listAt(device, "runs")) {
+            const auto sample = analytics.m_sampleIndex.find(TelemetryRunRecord(run).sampleKey());
+            if (sample != analytics.m_sampleIndex.end() && runs[sample->second] == nullptr) {
+                runs[sample->second] = &run;
+            }
         }
     }
     std::int64_t entityBytes = 0;
@@ -182,45 +190,47 @@ const TelemetryJson* TelemetryAnalytics::runFor(const TelemetryJson& device, std
     return nullptr;
 }
 
+const TelemetryJson* TelemetryAnalytics::runOf(std::size_t device, const std::string& sampleKey) const {
+    const auto sample = m_sampleIndex.find(sampleKey);
+    return sample != m_sampleIndex.end() ? runOf(device, sample->second) : runFor((*m_devices)[device], sampleKey);
+}
+
 namespace {
 
-double runNumber(const TelemetryJson& device, std::string_view sampleKey, std::string_view key) {
-    const TelemetryJson* run = TelemetryAnalytics::runFor(device, sampleKey);
+double runNumber(const TelemetryJson* run, std::string_view key) {
     return run != nullptr ? json_member::doubleAt(*run, key).value_or(0.0) : 0.0;
 }
 
 }  // namespace
 
-double TelemetryAnalytics::cpuMs(const TelemetryJson& device, std::string_view sampleKey) {
-    return runNumber(device, sampleKey, "cpu_ms");
+double TelemetryAnalytics::cpuMs(const TelemetryJson* run) {
+    return runNumber(run, "cpu_ms");
 }
 
-double TelemetryAnalytics::gpuMs(const TelemetryJson& device, std::string_view sampleKey) {
-    return runNumber(device, sampleKey, "gpu_ms");
+double TelemetryAnalytics::gpuMs(const TelemetryJson* run) {
+    return runNumber(run, "gpu_ms");
 }
 
-double TelemetryAnalytics::driftMaxAbs(const TelemetryJson& device, std::string_view sampleKey) {
-    return runNumber(device, sampleKey, "max_drift_cpu_gpu");
+double TelemetryAnalytics::driftMaxAbs(const TelemetryJson* run) {
+    return runNumber(run, "max_drift_cpu_gpu");
 }
 
-double TelemetryAnalytics::driftMae(const TelemetryJson& device, std::string_view sampleKey) {
-    const TelemetryJson* run = runFor(device, sampleKey);
+double TelemetryAnalytics::driftMae(const TelemetryJson* run) {
     const std::optional<double> mae = run != nullptr ? json_member::doubleAt(*run, "drift_mae") : std::nullopt;
-    return mae ? *mae : driftMaxAbs(device, sampleKey);
+    return mae ? *mae : driftMaxAbs(run);
 }
 
-double TelemetryAnalytics::agreeScore(const TelemetryJson& device, std::string_view sampleKey) {
-    const TelemetryJson* run = runFor(device, sampleKey);
+double TelemetryAnalytics::agreeScore(const TelemetryJson* run) {
     return run != nullptr && json_member::boolAt(*run, "agreement").value_or(false) ? 1.0 : 0.0;
 }
 
-double TelemetryAnalytics::speedup(const TelemetryJson& device, std::string_view sampleKey) {
-    const double gpu = gpuMs(device, sampleKey);
-    return gpu > 0.0 ? cpuMs(device, sampleKey) / gpu : 0.0;
+double TelemetryAnalytics::speedup(const TelemetryJson* run) {
+    const double gpu = gpuMs(run);
+    return gpu > 0.0 ? cpuMs(run) / gpu : 0.0;
 }
 
-double TelemetryAnalytics::throughput(const TelemetryJson& device, std::string_view sampleKey) {
-    const double gpu = gpuMs(device, sampleKey);
+double TelemetryAnalytics::throughput(const TelemetryJson* run) {
+    const double gpu = gpuMs(run);
     return gpu > 0.0 ? 1000.0 / gpu : 0.0;
 }
 
@@ -236,24 +246,24 @@ std::vector<std::string> TelemetryAnalytics::deviceLabels() const {
     return labels;
 }
 
-std::vector<ChartSeries> TelemetryAnalytics::deviceOnXSeries(const DeviceSampleValue& value) const {
+std::vector<ChartSeries> TelemetryAnalytics::deviceOnXSeries(const RunValue& value) const {
     std::vector<ChartSeries> series;
-    for (std::size_t i = 0; i < m_sampleIds.size(); ++i) {
-        ChartSeries one{m_sampleNames[i], {}};
-        for (const TelemetryJson& device : *m_devices) {
-            one.values.push_back(value(device, m_sampleIds[i]));
+    for (std::size_t sample = 0; sample < m_sampleIds.size(); ++sample) {
+        ChartSeries one{m_sampleNames[sample], {}};
+        for (std::size_t device = 0; device < m_runs.size(); ++device) {
+            one.values.push_back(value(runOf(device, sample)));
         }
         series.push_back(std::move(one));
     }
     return series;
 }
 
-std::vector<std::vector<double>> TelemetryAnalytics::heatmap(const DeviceSampleValue& value) const {
+std::vector<std::vector<double>> TelemetryAnalytics::heatmap(const RunValue& value) const {
     std::vector<std::vector<double>> rows;
-    for (const TelemetryJson& device : *m_devices) {
+    for (std::size_t device = 0; device < m_runs.size(); ++device) {
         std::vector<double> row;
-        for (const std::string& key : m_sampleIds) {
-            row.push_back(value(device, key));
+        for (std::size_t sample = 0; sample < m_sampleIds.size(); ++sample) {
+            row.push_back(value(runOf(device, sample)));
         }
         rows.push_back(std::move(row));
     }
@@ -270,10 +280,10 @@ std::vector<std::vector<double>> TelemetryAnalytics::heatmapDriftMaxAbs() const 
 
 std::vector<ScatterPoint> TelemetryAnalytics::latencyScatterPoints() const {
     std::vector<ScatterPoint> points;
-    for (const TelemetryJson& device : *m_devices) {
-        for (const std::string& key : m_sampleIds) {
-            const double cpu = cpuMs(device, key);
-            const double gpu = gpuMs(device, key);
+    for (std::size_t device = 0; device < m_runs.size(); ++device) {
+        for (std::size_t sample = 0; sample < m_sampleIds.size(); ++sample) {
+            const double cpu = cpuMs(runOf(device, sample));
+            const double gpu = gpuMs(runOf(device, sample));
             if (cpu > 0.0 || gpu > 0.0) {
                 points.push_back({cpu, gpu});
             }
@@ -284,10 +294,11 @@ std::vector<ScatterPoint> TelemetryAnalytics::latencyScatterPoints() const {
 
 TelemetryJson TelemetryAnalytics::summaryRows() const {
     TelemetryJson rows = TelemetryJson::array();
-    for (const TelemetryJson& device : *m_devices) {
+    for (std::size_t index = 0; index < m_runs.size(); ++index) {
+        const TelemetryJson& device = (*m_devices)[index];
         const std::string machine = deviceLabel(device);
         for (const TelemetryRunRecord& run : TelemetryDeviceRecord(device).runs()) {
-            const std::string key = run.sampleKey();
+            const TelemetryJson* first = runOf(index, run.sampleKey());
             const double agree = run.agreement() ? 1.0 : 0.0;
             TelemetryJson row = TelemetryJson::object();
             row["machine"] = machine;
@@ -295,10 +306,10 @@ TelemetryJson TelemetryAnalytics::summaryRows() const {
             row["size"] = m_sizeLabel;
             row["cpu_agree"] = agree;
             row["gpu_agree"] = agree;
-            row["drift"] = driftMaxAbs(device, key);
-            row["drift_mae"] = driftMae(device, key);
+            row["drift"] = driftMaxAbs(first);
+            row["drift_mae"] = driftMae(first);
             copyMember(row, "init_ms", device, "webgpu_init_ms");
-            row["speedup"] = speedup(device, key);
+            row["speedup"] = speedup(first);
             rows.push_back(std::move(row));
         }
     }
@@ -341,9 +352,9 @@ TelemetryJson TelemetryAnalytics::microDriftRows() const {
 
 double TelemetryAnalytics::maxDriftOverall() const {
     double largest = 0.0;
-    for (const TelemetryJson& device : *m_devices) {
-        for (const std::string& key : m_sampleIds) {
-            largest = std::max(largest, driftMaxAbs(device, key));
+    for (const std::vector<const TelemetryJson*>& runs : m_runs) {
+        for (const TelemetryJson* run : runs) {
+            largest = std::max(largest, driftMaxAbs(run));
         }
     }
     return largest;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "infer_report/telemetry_chart_scale.h"
@@ -12,11 +13,11 @@
 
 // A device-by-sample view over the devices of an export payload: the distinct samples in first-seen order and, for
 // any device and sample, its run's timings, drift and agreement, with the rows, matrices, series and points the
-// report draws. Pure; nothing is cached, every value looks its run up again.
+// report draws. Each device's first run of each sample is found once, when the view is made.
 class TelemetryAnalytics {
 public:
-    // A value of one device and one sample key.
-    using DeviceSampleValue = std::function<double(const TelemetryJson& device, std::string_view sampleKey)>;
+    // A value of a device's run of one sample; the run is null when the device has none.
+    using RunValue = std::function<double(const TelemetryJson* run)>;
     // A value of one device.
     using DeviceValue = std::function<double(const TelemetryJson& device)>;
 
@@ -41,17 +42,17 @@ public:
     // The device's first run with the sample key, or nullptr.
     static const TelemetryJson* runFor(const TelemetryJson& device, std::string_view sampleKey);
     // The run's value as a real; 0 without run or value. gpuMs ignores "gpu_available".
-    static double cpuMs(const TelemetryJson& device, std::string_view sampleKey);
-    static double gpuMs(const TelemetryJson& device, std::string_view sampleKey);
-    static double driftMaxAbs(const TelemetryJson& device, std::string_view sampleKey);
+    static double cpuMs(const TelemetryJson* run);
+    static double gpuMs(const TelemetryJson* run);
+    static double driftMaxAbs(const TelemetryJson* run);
     // "drift_mae" when present, else driftMaxAbs.
-    static double driftMae(const TelemetryJson& device, std::string_view sampleKey);
+    static double driftMae(const TelemetryJson* run);
     // 1 when the run's "agreement" is set, else 0.
-    static double agreeScore(const TelemetryJson& device, std::string_view sampleKey);
+    static double agreeScore(const TelemetryJson* run);
     // cpuMs / gpuMs, 0 when gpuMs ≤ 0.
-    static double speedup(const TelemetryJson& device, std::string_view sampleKey);
+    static double speedup(const TelemetryJson* run);
     // Samples per second on the GPU, 0 when gpuMs ≤ 0.
-    static double throughput(const TelemetryJson& device, std::string_view sampleKey);
+    static double throughput(const TelemetryJson* run);
 
     // The payload's "devices" (an empty list when it has none).
     const TelemetryJson& devices() const { return *m_devices; }
@@ -62,7 +63,7 @@ public:
     std::string deviceLabel(const TelemetryJson& device) const;
     std::vector<std::string> deviceLabels() const;
     // One series per sample (named by sampleNames) whose values are the function's for each device in order.
-    std::vector<ChartSeries> deviceOnXSeries(const DeviceSampleValue& value) const;
+    std::vector<ChartSeries> deviceOnXSeries(const RunValue& value) const;
     // One row per device, one cell per sample.
     std::vector<std::vector<double>> heatmapCpuMs() const;
     std::vector<std::vector<double>> heatmapDriftMaxAbs() const;
@@ -79,10 +80,17 @@ public:
 
 private:
     TelemetryAnalytics() = default;
-    std::vector<std::vector<double>> heatmap(const DeviceSampleValue& value) const;
+    std::vector<std::vector<double>> heatmap(const RunValue& value) const;
+    // The device's first run of the sample (indexes into devices() and sampleIds()), or nullptr.
+    const TelemetryJson* runOf(std::size_t device, std::size_t sample) const { return m_runs[device][sample]; }
+    // The device's first run with the key: one found when the view was made, or for a key outside the samples.
+    const TelemetryJson* runOf(std::size_t device, const std::string& sampleKey) const;
 
     std::shared_ptr<const TelemetryJson> m_devices;
     std::vector<std::string> m_sampleIds;
+    std::unordered_map<std::string, std::size_t> m_sampleIndex;
+    // Per device, per sample: its first run, or nullptr. Points into *m_devices, which copies of the view share.
+    std::vector<std::vector<const TelemetryJson*>> m_runs;
     std::vector<std::string> m_sampleNames;
     std::string m_sizeLabel;
 };

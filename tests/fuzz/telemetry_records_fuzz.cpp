@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -44,11 +45,10 @@ void checkAnalytics(const Json& payload) {
     const std::size_t deviceCount = analytics.devices().size();
     const std::size_t sampleCount = analytics.sampleIds().size();
     ZZ_FUZZ_CHECK(analytics.sampleNames().size() == sampleCount);
-    for (std::size_t i = 0; i < sampleCount; ++i) {
-        ZZ_FUZZ_CHECK(!analytics.sampleIds()[i].empty());
-        for (std::size_t j = 0; j < i; ++j) {
-            ZZ_FUZZ_CHECK(analytics.sampleIds()[i] != analytics.sampleIds()[j]);
-        }
+    std::set<std::string> distinct;
+    for (const std::string& id : analytics.sampleIds()) {
+        ZZ_FUZZ_CHECK(!id.empty());
+        ZZ_FUZZ_CHECK(distinct.insert(id).second);
     }
     for (const std::string& label : analytics.deviceLabels()) {
         const QString text = QString::fromStdString(label);

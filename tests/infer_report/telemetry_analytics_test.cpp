@@ -121,7 +121,7 @@ TEST(TelemetryAnalytics, PerDeviceValuesComeFromTheFirstRunOfTheSample) {
 
     const struct {
         const char* name;
-        TelemetryAnalytics::DeviceSampleValue value;
+        TelemetryAnalytics::RunValue value;
         double alphaS1;
         double alphaS2;
         double betaS1;
@@ -137,10 +137,10 @@ TEST(TelemetryAnalytics, PerDeviceValuesComeFromTheFirstRunOfTheSample) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_DOUBLE_EQ(c.value(alpha, "s1"), c.alphaS1);
-        EXPECT_DOUBLE_EQ(c.value(alpha, "s2"), c.alphaS2);
-        EXPECT_DOUBLE_EQ(c.value(beta, "s1"), c.betaS1);
-        EXPECT_DOUBLE_EQ(c.value(beta, "s2"), c.betaS2);
+        EXPECT_DOUBLE_EQ(c.value(TelemetryAnalytics::runFor(alpha, "s1")), c.alphaS1);
+        EXPECT_DOUBLE_EQ(c.value(TelemetryAnalytics::runFor(alpha, "s2")), c.alphaS2);
+        EXPECT_DOUBLE_EQ(c.value(TelemetryAnalytics::runFor(beta, "s1")), c.betaS1);
+        EXPECT_DOUBLE_EQ(c.value(TelemetryAnalytics::runFor(beta, "s2")), c.betaS2);
     }
 }
 
