@@ -11,6 +11,7 @@ constexpr int kPromptAboveDock = 12;
 constexpr int kEnterBelowChrome = 4;
 constexpr int kSpinLeft = 8;
 constexpr int kSpinBelowChrome = 2;
+constexpr int kClearStep = 4;
 
 // Centred across the area, at most as wide as it.
 QRect surfacePromptCentred(QSize area, int top, QSize hint) {
@@ -66,6 +67,25 @@ SurfacePromptsShown surfacePromptsShown(const WorldState& state, const WorldEngi
 
 QRect surfacePromptGeometry(QSize area, int dockReserve, QSize hint) {
     return surfacePromptCentred(area, area.height() - dockReserve - kPromptAboveDock - hint.height(), hint);
+}
+
+QRect surfacePromptClearOf(QRect placed, QRect room, const QRegion& controls) {
+    if (!controls.intersects(placed)) {
+        return placed;
+    }
+    // Rows from the card's own top down; in each row, places nearest its own left first.
+    const int lastLeft = room.right() + 1 - placed.width();
+    for (int top = std::max(placed.top(), room.top()); top + placed.height() <= room.bottom() + 1; top += kClearStep) {
+        for (int shift = 0; shift <= room.width(); shift += kClearStep) {
+            for (const int left : {placed.left() - shift, placed.left() + shift}) {
+                const QRect candidate(QPoint(left, top), placed.size());
+                if (left >= room.left() && left <= lastLeft && !controls.intersects(candidate)) {
+                    return candidate;
+                }
+            }
+        }
+    }
+    return placed;
 }
 
 QRect patchEnterGeometry(QSize area, int topReserve, QSize hint, int noticeBottom) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include <QRect>
+#include <QRegion>
 #include <QSize>
 #include <QString>
 
@@ -46,6 +47,9 @@ SurfacePromptsShown surfacePromptsShown(const WorldState& state, const WorldEngi
 // the top chrome keep for themselves:
 // the tower, claim and build cards centred with their bottom 12 above the dock's reserve;
 QRect surfacePromptGeometry(QSize area, int dockReserve, QSize hint);
+// where a card so placed would lie over one of the controls (in the same coordinates), the nearest place inside the
+// room, moved down and sideways in steps of 4, that lies over none; the card as placed when the room has none.
+QRect surfacePromptClearOf(QRect placed, QRect room, const QRegion& controls);
 // the enter button centred with its top 4 under the top chrome, or 4 under a notice shown over it (its bottom
 // edge in the area, 0 without one);
 QRect patchEnterGeometry(QSize area, int topReserve, QSize hint, int noticeBottom = 0);

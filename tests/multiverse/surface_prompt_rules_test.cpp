@@ -151,6 +151,22 @@ TEST(SurfacePromptRules, WhereThePromptsGo) {
     EXPECT_EQ(patchEnterGeometry({440, 760}, 52, {160, 40}, 110), QRect(140, 114, 160, 40)) << "below a notice";
     EXPECT_EQ(patchEnterGeometry({440, 760}, 52, {160, 40}, 30), QRect(140, 56, 160, 40));
     EXPECT_EQ(orbitAutoSpinGeometry(52, {110, 30}), QRect(8, 54, 110, 30));
+
+    // The walk controls of a 640 × 400 world: a left column, the stick's buttons, Orbit, a right column.
+    QRegion controls;
+    for (const QRect& control :
+         {QRect(12, 201, 186, 63), QRect(140, 290, 46, 100), QRect(351, 319, 58, 63), QRect(562, 181, 66, 210)}) {
+        controls += control;
+    }
+    const QRect room(0, 56, 640, 344);
+    EXPECT_EQ(surfacePromptClearOf(QRect(180, 56, 280, 159), room, controls), QRect(200, 56, 280, 159))
+        << "moved right of the left column, above Orbit";
+    EXPECT_EQ(surfacePromptClearOf(QRect(180, 20, 280, 120), QRect(0, 0, 640, 400), controls), QRect(180, 20, 280, 120))
+        << "over no control it stays";
+    EXPECT_EQ(surfacePromptClearOf(QRect(180, 56, 600, 159), room, controls), QRect(180, 56, 600, 159))
+        << "no place in the room: as placed";
+    EXPECT_EQ(surfacePromptClearOf(QRect(180, 56, 280, 159), room, QRect(0, 56, 640, 150)), QRect(180, 208, 280, 159))
+        << "below a band that fills the room's width";
 }
 
 }  // namespace

@@ -135,18 +135,21 @@ void WorldSurfaceLayers::place(QSize size) {
     m_hud->setGeometry(m_hud->geometryIn(hudArea, m_hudAtBottom ? 0 : dockReserve));
     m_autoSpin->setGeometry(orbitAutoSpinGeometry(topReserve, m_autoSpin->sizeHint()));
     // The prompts keep above the HUD's controls (the walk controls reach higher than the dock), and below the
-    // top bar where the window is too low for both.
+    // top bar where the window is too low for both, then beside the controls they would cover.
     int promptReserve = dockReserve;
+    QRegion hudControls;
     if (m_hud->isVisibleTo(m_stack) && !m_hud->mask().isEmpty()) {
-        promptReserve = std::max(promptReserve, size.height() - (m_hud->y() + m_hud->mask().boundingRect().top()));
+        hudControls = m_hud->mask().translated(m_hud->pos());
+        promptReserve = std::max(promptReserve, size.height() - hudControls.boundingRect().top());
     }
+    const QRect promptRoom(0, topReserve, size.width(), std::max(0, size.height() - topReserve));
     for (QWidget* card :
          {static_cast<QWidget*>(m_tower), static_cast<QWidget*>(m_claim), static_cast<QWidget*>(m_build)}) {
         QRect placed = surfacePromptGeometry(size, promptReserve, card->sizeHint());
         if (placed.top() < topReserve) {
             placed.moveTop(topReserve);
         }
-        card->setGeometry(placed);
+        card->setGeometry(surfacePromptClearOf(placed, promptRoom, hudControls));
     }
     if (m_noticeBanner.isNull()) {
         watchNoticeBanner();

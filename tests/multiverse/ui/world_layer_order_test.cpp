@@ -9,6 +9,7 @@
 
 #include "engine/ui/engine_frame_view.h"
 #include "multiverse/ui/construct_planet_panel.h"
+#include "multiverse/ui/move_stick_button.h"
 #include "multiverse/ui/move_stick_controls.h"
 #include "multiverse/ui/multiverse_dock_slot.h"
 #include "multiverse/ui/multiverse_planet_dock.h"
@@ -22,6 +23,7 @@
 #include "multiverse/ui/planet_resource_toggle_button.h"
 #include "multiverse/ui/player_surface_hud.h"
 #include "multiverse/ui/player_surface_hud_button.h"
+#include "multiverse/ui/transit_tower_panel.h"
 #include "multiverse/ui/world_bar_button.h"
 #include "multiverse_page_fixture.h"
 #include "widgets/menu_action_row.h"
@@ -194,6 +196,34 @@ TEST_F(WorldLayerOrderTest, TheConstructPanelLiesUnderTheSurfaceHudAndThePrompts
         EXPECT_TRUE(within(widgetAt(claim->window(), shared.center()), claim))
             << "covered by " << nameOf(widgetAt(claim->window(), shared.center())).toStdString();
     }
+}
+
+TEST_F(WorldLayerOrderTest, TheTowerPromptLeavesEveryWalkControlReachableInALowWindow) {
+    // 640 x 400 is a 1280 x 800 window at 200 %.
+    navigator().resize(640, 400);
+    MultiversePage& world = walkingWorld();
+    teleport("tower");
+    auto* tower = world.findChild<TransitTowerPanel*>();
+    ASSERT_TRUE(layerWaitFor([&] { return tower->isVisible(); })) << "the tower offers its transit";
+    waitFrames(2);
+
+    std::vector<QWidget*> controls;
+    for (QWidget* control : worldHud()->findChildren<QWidget*>()) {
+        if (control->isVisible() && (qobject_cast<PlayerSurfaceHudButton*>(control) != nullptr ||
+                                     qobject_cast<MoveStickButton*>(control) != nullptr)) {
+            controls.push_back(control);
+        }
+    }
+    ASSERT_FALSE(controls.empty());
+    const QRect prompt(inWindow(tower, {0, 0}), tower->size());
+    for (const QWidget* control : controls) {
+        EXPECT_FALSE(prompt.intersects(QRect(inWindow(control, {0, 0}), control->size())))
+            << control->objectName().toStdString() << " lies under the prompt";
+        EXPECT_TRUE(reachable(control)) << control->objectName().toStdString() << " is covered by "
+                                        << nameOf(widgetAt(control->window(), centreInWindow(control))).toStdString();
+    }
+    EXPECT_TRUE(reachable(tower));
+    EXPECT_TRUE(QRect(QPoint(0, 0), tower->window()->size()).contains(prompt)) << "the prompt fits the window";
 }
 
 TEST_F(WorldLayerOrderTest, TheTopBarTakesPressesOnlyOnItsControlsAndLeavesAutoSpinFree) {
