@@ -22,3 +22,7 @@ QRectF morviSlabReach(const MorviSlab& slab);
 // Draws the strokes, then the slabs with their labels, in order, leaving out those whose reach misses `area`.
 void paintMorviItems(QPainter& painter, const std::vector<MorviStroke>& strokes, const std::vector<QRectF>& strokeReach,
                      const std::vector<MorviSlab>& slabs, const std::vector<QRectF>& slabReach, const QRectF& area);
+
+// Draws the slabs that meet `area` as plain boxes in their fill and outline colours, without corners, strokes or
+// labels, clipped to `area`.
+void paintMorviBoxes(QPainter& painter, const std::vector<MorviSlab>& slabs, const QRectF& area);

@@ -1,0 +1,114 @@
+#include "morvi/ui/morvi_canvas_tiles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include <QPainter>
+#include <QThread>
+
+#include "engine/kessal_ui_handoff.h"
+#include "morvi/ui/morvi_layout_painting.h"
+#include "morvi/ui/morvi_theme.h"
+
+namespace {
+
+// The looks of the three pictures, in MorviPicture order.
+constexpr MorviSlabLook kLooks[] = {{false, 0.0}, {true, 0.0}, {true, 1.0}};
+
+constexpr int kMostThreads = 4;
+
+}  // namespace
+
+MorviTilePictures::MorviTilePictures(const MorviPainter& frame, const MorviFit& fit, QSizeF canvas, double scale)
+    : m_scale(scale),
+      m_pixels(std::max(1, static_cast<int>(std::ceil(canvas.width() * scale))),
+               std::max(1, static_cast<int>(std::ceil(canvas.height() * scale)))),
+      m_columns((m_pixels.width() + kTilePixels - 1) / kTilePixels),
+      m_rows((m_pixels.height() + kTilePixels - 1) / kTilePixels),
+      m_strokes(frame.strokes(fit)) {
+    m_strokeReach.reserve(m_strokes.size());
+    for (const MorviStroke& stroke : m_strokes) {
+        m_strokeReach.push_back(morviStrokeReach(stroke));
+    }
+    for (std::size_t picture = 0; picture < m_items.size(); ++picture) {
+        Items& items = m_items[picture];
+        items.slabs = frame.slabs(fit, kLooks[picture]);
+        items.reach.reserve(items.slabs.size());
+        for (const MorviSlab& slab : items.slabs) {
+            items.reach.push_back(morviSlabReach(slab));
+        }
+    }
+}
+
+QRect MorviTilePictures::tilePixels(int column, int row) const {
+    return QRect(column * kTilePixels, row * kTilePixels, kTilePixels, kTilePixels) & QRect(QPoint(0, 0), m_pixels);
+}
+
+QRectF MorviTilePictures::tileArea(int column, int row) const {
+    const QRect pixels = tilePixels(column, row);
+    return {pixels.x() / m_scale, pixels.y() / m_scale, pixels.width() / m_scale, pixels.height() / m_scale};
+}
+
+const std::vector<MorviSlab>& MorviTilePictures::slabs(MorviPicture which) const {
+    return m_items[static_cast<std::size_t>(which)].slabs;
+}
+
+QImage MorviTilePictures::draw(MorviPicture which, int column, int row) const {
+    const Items& items = m_items[static_cast<std::size_t>(which)];
+    const QRect pixels = tilePixels(column, row);
+    QImage image(pixels.size(), QImage::Format_RGB32);
+    image.fill(QColor::fromRgba(AppColors::kMorviCanvas));
+    QPainter painter(&image);
+    painter.translate(-pixels.topLeft());
+    painter.scale(m_scale, m_scale);
+    paintMorviItems(painter, m_strokes, m_strokeReach, items.slabs, items.reach, tileArea(column, row));
+    return image;
+}
+
+MorviTileWorker::MorviTileWorker(Deliver deliver) : m_deliver(std::make_shared<const Deliver>(std::move(deliver))) {
+    // Made here, on the UI thread, so the pool's threads find it.
+    kessal_ui_handoff::home();
+    // A core is left to the UI thread where there are several.
+    m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, kMostThreads));
+}
+
+MorviTileWorker::~MorviTileWorker() {
+    const std::lock_guard lock(m_queue->mutex);
+    m_queue->jobs.clear();
+}
+
+void MorviTileWorker::start(std::uint64_t generation) {
+    m_generation = generation;
+    const std::lock_guard lock(m_queue->mutex);
+    m_queue->jobs.clear();
+}
+
+void MorviTileWorker::ask(std::shared_ptr<const MorviTilePictures> pictures, MorviPicture which, int column,
+                          int row) {
+    {
+        const std::lock_guard lock(m_queue->mutex);
+        m_queue->jobs.push_back({std::move(pictures), which, column, row, m_generation});
+    }
+    // One run of the pool a tile asked; a run that finds the queue emptied does nothing.
+    m_pool.start([queue = m_queue, deliver = std::weak_ptr<const Deliver>(m_deliver)] { drawNext(*queue, deliver); });
+}
+
+void MorviTileWorker::drawNext(Queue& queue, const std::weak_ptr<const Deliver>& deliver) {
+    Job job;
+    {
+        const std::lock_guard lock(queue.mutex);
+        if (queue.jobs.empty()) {
+            return;
+        }
+        job = std::move(queue.jobs.front());
+        queue.jobs.pop_front();
+    }
+    QImage tile = job.pictures->draw(job.which, job.column, job.row);
+    job.pictures.reset();
+    kessal_ui_handoff::post([deliver, job, tile = std::move(tile)] {
+        if (const std::shared_ptr<const Deliver> to = deliver.lock()) {
+            (*to)(job.generation, job.which, job.column, job.row, tile);
+        }
+    });
+}
