@@ -151,16 +151,27 @@ void MorviCanvasLayers::copy(QPainter& painter, Picture which, const QRectF& are
             ++m_waiting;
             m_asks.push_back({which, column, row});
         }
-        if (m_earlier.pictures) {
-            copyFrom(painter, m_earlier, which, part, [&](int, int, const QRectF& gap) {
-                if (base) {
-                    drawBoxes(painter, which, gap);
-                }
-            });
-        } else if (base) {
-            drawBoxes(painter, which, part);
+        if (!base) {
+            fillIn(painter, which, column, row, part, false);
+            return;
         }
+        // The same tile in the other look of the frame's first copy, where it is drawn already.
+        const Picture other = which == Picture::inactive ? Picture::unlit : Picture::inactive;
+        copyFrom(painter, m_current, other, part,
+                 [&](int, int, const QRectF& gap) { fillIn(painter, which, column, row, gap, true); });
     });
+}
+
+void MorviCanvasLayers::fillIn(QPainter& painter, Picture which, int column, int row, const QRectF& part, bool base) {
+    if (m_earlier.pictures) {
+        copyFrom(painter, m_earlier, which, part, [&](int, int, const QRectF& gap) {
+            if (base) {
+                drawBoxes(painter, which, column, row, gap);
+            }
+        });
+    } else if (base) {
+        drawBoxes(painter, which, column, row, part);
+    }
 }
 
 void MorviCanvasLayers::copyFrom(QPainter& painter, const Tiles& tiles, Picture which, const QRectF& area,
@@ -193,7 +204,7 @@ void MorviCanvasLayers::copyFrom(QPainter& painter, const Tiles& tiles, Picture 
     }
 }
 
-void MorviCanvasLayers::drawBoxes(QPainter& painter, Picture which, const QRectF& part) const {
+void MorviCanvasLayers::drawBoxes(QPainter& painter, Picture which, int column, int row, const QRectF& part) const {
     painter.fillRect(part, QColor::fromRgba(AppColors::kMorviCanvas));
-    paintMorviBoxes(painter, m_current.pictures->slabs(which), part);
+    paintMorviBoxes(painter, m_current.pictures->slabs(which), m_current.pictures->slabsOver(column, row), part);
 }

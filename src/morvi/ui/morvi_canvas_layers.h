@@ -22,8 +22,9 @@ class QPainter;
 // all strokes and labels. A frame copies only its exposed rectangle from them: an active slab is the unlit picture
 // with the lit one over it at the slab's glow, which is the fill the glow gives. Pictures are drawn by tiles on a
 // worker as frames first show them, each tile drawing only the strokes and slabs that reach it. Until a tile is
-// handed over a frame shows that part of the same layout at the last scale whose tiles were all drawn, or else its
-// slabs as plain boxes without strokes or labels; a tile of another layout, size or scale is never shown.
+// handed over a frame shows that part of the same layout in the frame's other look (inactive for active, active for
+// inactive) when that tile is drawn, or at the last scale whose tiles were all drawn, or else its slabs as plain boxes
+// without strokes or labels; a tile of another layout or size is never shown.
 class MorviCanvasLayers {
 public:
     using Picture = MorviPicture;
@@ -62,14 +63,17 @@ private:
     void paintFrame(QPainter& painter, const MorviPainter& frame, QSizeF canvas, double scale, const QRectF& exposed);
     void begin(const MorviPainter& frame, QSizeF canvas, double scale);
     void deliver(std::uint64_t generation, Picture which, int column, int row, const QImage& tile);
-    // Copies the area of a picture; `base` is the frame's first copy, which shows the stand-in where tiles are not
-    // drawn yet (later copies leave those parts as they are).
+    // Copies the area of a picture and asks for the tiles not drawn yet. Where one is not, the frame's first copy
+    // (`base`) shows the same tile in the frame's other look when that is drawn, else the earlier scale's picture,
+    // else the plain boxes; a later copy shows only the earlier scale's picture there.
     void copy(QPainter& painter, Picture which, const QRectF& area, bool base);
+    // The earlier scale's picture over the part of the current tile, else (for the first copy) the plain boxes.
+    void fillIn(QPainter& painter, Picture which, int column, int row, const QRectF& part, bool base);
     // Copies what `tiles` holds of the area; the parts of tiles it does not hold go to `missing`.
     static void copyFrom(QPainter& painter, const Tiles& tiles, Picture which, const QRectF& area,
                          const std::function<void(int column, int row, const QRectF& part)>& missing);
-    // The plain stand-in: the canvas colour and the picture's slab boxes.
-    void drawBoxes(QPainter& painter, Picture which, const QRectF& part) const;
+    // The plain stand-in over part of a current tile: the canvas colour and the picture's slab boxes.
+    void drawBoxes(QPainter& painter, Picture which, int column, int row, const QRectF& part) const;
 
     std::function<void(const QRectF& area)> m_tileReady;
     std::shared_ptr<const MorviLayout> m_layout;

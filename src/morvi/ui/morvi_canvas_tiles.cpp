@@ -39,6 +39,21 @@ MorviTilePictures::MorviTilePictures(const MorviPainter& frame, const MorviFit& 
             items.reach.push_back(morviSlabReach(slab));
         }
     }
+    m_slabsByTile.resize(static_cast<std::size_t>(m_columns) * static_cast<std::size_t>(m_rows));
+    const std::vector<MorviSlab>& boxes = m_items[0].slabs;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const QRectF box = boxes[i].box;
+        const auto tileOf = [&](double at, int tiles) {
+            return std::clamp(static_cast<int>(std::floor(at * m_scale / kTilePixels)), 0, tiles - 1);
+        };
+        for (int row = tileOf(box.top(), m_rows); row <= tileOf(box.bottom(), m_rows); ++row) {
+            for (int column = tileOf(box.left(), m_columns); column <= tileOf(box.right(), m_columns); ++column) {
+                m_slabsByTile[static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) +
+                              static_cast<std::size_t>(column)]
+                    .push_back(static_cast<std::uint32_t>(i));
+            }
+        }
+    }
 }
 
 QRect MorviTilePictures::tilePixels(int column, int row) const {
@@ -52,6 +67,11 @@ QRectF MorviTilePictures::tileArea(int column, int row) const {
 
 const std::vector<MorviSlab>& MorviTilePictures::slabs(MorviPicture which) const {
     return m_items[static_cast<std::size_t>(which)].slabs;
+}
+
+const std::vector<std::uint32_t>& MorviTilePictures::slabsOver(int column, int row) const {
+    return m_slabsByTile[static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) +
+                         static_cast<std::size_t>(column)];
 }
 
 QImage MorviTilePictures::draw(MorviPicture which, int column, int row) const {
@@ -84,8 +104,7 @@ void MorviTileWorker::start(std::uint64_t generation) {
     m_queue->jobs.clear();
 }
 
-void MorviTileWorker::ask(std::shared_ptr<const MorviTilePictures> pictures, MorviPicture which, int column,
-                          int row) {
+void MorviTileWorker::ask(std::shared_ptr<const MorviTilePictures> pictures, MorviPicture which, int column, int row) {
     {
         const std::lock_guard lock(m_queue->mutex);
         m_queue->jobs.push_back({std::move(pictures), which, column, row, m_generation});

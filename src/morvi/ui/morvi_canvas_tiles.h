@@ -39,6 +39,8 @@ public:
     QImage draw(MorviPicture which, int column, int row) const;
     // The slabs of a picture in drawing order.
     const std::vector<MorviSlab>& slabs(MorviPicture which) const;
+    // The slabs whose boxes meet the tile, as places in slabs() (the same in every picture).
+    const std::vector<std::uint32_t>& slabsOver(int column, int row) const;
 
 private:
     struct Items {
@@ -55,6 +57,8 @@ private:
     std::vector<MorviStroke> m_strokes;
     std::vector<QRectF> m_strokeReach;
     std::array<Items, 3> m_items;
+    // Row-major.
+    std::vector<std::vector<std::uint32_t>> m_slabsByTile;
 };
 
 // Draws tiles away from the UI thread, in the order asked, and hands each to the UI thread

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -23,6 +24,7 @@ QRectF morviSlabReach(const MorviSlab& slab);
 void paintMorviItems(QPainter& painter, const std::vector<MorviStroke>& strokes, const std::vector<QRectF>& strokeReach,
                      const std::vector<MorviSlab>& slabs, const std::vector<QRectF>& slabReach, const QRectF& area);
 
-// Draws the slabs that meet `area` as plain boxes in their fill and outline colours, without corners, strokes or
-// labels, clipped to `area`.
-void paintMorviBoxes(QPainter& painter, const std::vector<MorviSlab>& slabs, const QRectF& area);
+// Draws the chosen slabs (places in `slabs`) as plain boxes in their fill colours, without corners, outlines, strokes
+// or labels, clipped to `area`.
+void paintMorviBoxes(QPainter& painter, const std::vector<MorviSlab>& slabs, const std::vector<std::uint32_t>& chosen,
+                     const QRectF& area);

@@ -223,10 +223,12 @@ TEST_F(MorviCanvasViewTest, AFrameDrawsOnlyThePartsOfThePicturesItShows) {
     EXPECT_LE(largestDifference(shown(), paintedDirectly(framePainterOf(layout, 120, 0, false), QSize(500, 300))), 3);
 }
 
-TEST_F(MorviCanvasViewTest, UntilItsTilesAreDrawnAFrameShowsTheLayoutAtTheLastZoomOrElseItsPlainSlabs) {
+TEST_F(MorviCanvasViewTest, UntilItsTilesAreDrawnAFrameShowsTheLayoutInAnotherLookOrZoomOrElseItsPlainSlabs) {
     const auto layout = runLayoutOf(kRun);
+    const auto fewer = runLayoutOf({kRun[0], kRun[1]});
     showUnzoomed(framePainterOf(layout, 0, 0, true));
     ASSERT_GT(labelPixels(shown()), 0);
+    // Each change from the one before it.
     const struct {
         const char* name;
         std::function<void()> change;
@@ -240,11 +242,9 @@ TEST_F(MorviCanvasViewTest, UntilItsTilesAreDrawnAFrameShowsTheLayoutAtTheLastZo
              ASSERT_EQ(m_view.viewport()->size(), QSize(440, 380));
          },
          false},
-        {"another layout: plain slabs",
-         [&] {
-             m_view.setPainter(framePainterOf(runLayoutOf({kRun[0], kRun[1]}), 0, 0, true));
-         },
-         false},
+        {"another layout: plain slabs", [&] { m_view.setPainter(framePainterOf(fewer, 0, 0, true)); }, false},
+        {"lit by the glow: the unlit look until the lit one is drawn",
+         [&] { m_view.setPainter(framePainterOf(fewer, 0, 0.5, true)); }, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -252,12 +252,10 @@ TEST_F(MorviCanvasViewTest, UntilItsTilesAreDrawnAFrameShowsTheLayoutAtTheLastZo
         // Painted at once, before the worker hands a tile over.
         const QImage first = m_view.viewport()->grab().toImage();
         EXPECT_TRUE(m_view.layers().drawing());
-        EXPECT_EQ(m_view.layers().tilesDrawn(MorviCanvasLayers::Picture::inactive), 0u);
         EXPECT_GT(drawnPixels(first), 0);
         EXPECT_EQ(labelPixels(first) > 0, c.labelled);
         // Then the tiles.
         EXPECT_GT(labelPixels(shown()), 0);
-        EXPECT_GT(m_view.layers().tilesDrawn(MorviCanvasLayers::Picture::inactive), 0u);
     }
 }
 
