@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 #include <utility>
 
 #include <QPainter>
@@ -86,48 +87,70 @@ QImage MorviTilePictures::draw(MorviPicture which, int column, int row) const {
     return image;
 }
 
-MorviTileWorker::MorviTileWorker(Deliver deliver) : m_deliver(std::make_shared<const Deliver>(std::move(deliver))) {
-    // Made here, on the UI thread, so the pool's threads find it.
+MorviTileWorker::MorviTileWorker(Deliver deliver)
+    : m_deliver(std::make_shared<const Deliver>(std::move(deliver))),
+      // A core is left to the UI thread where there are several.
+      m_mostThreads(static_cast<std::size_t>(std::clamp(QThread::idealThreadCount() - 1, 1, kMostThreads))) {
+    // Made here, on the UI thread, so the worker's threads find it.
     kessal_ui_handoff::home();
-    // A core is left to the UI thread where there are several.
-    m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, kMostThreads));
 }
 
 MorviTileWorker::~MorviTileWorker() {
-    const std::lock_guard lock(m_queue->mutex);
-    m_queue->jobs.clear();
+    {
+        const std::lock_guard lock(m_queue.mutex);
+        m_queue.jobs.clear();
+        m_queue.stopping = true;
+    }
+    m_queue.asked.notify_all();
+    for (std::thread& thread : m_threads) {
+        thread.join();
+    }
 }
 
 void MorviTileWorker::start(std::uint64_t generation) {
     m_generation = generation;
-    const std::lock_guard lock(m_queue->mutex);
-    m_queue->jobs.clear();
+    const std::lock_guard lock(m_queue.mutex);
+    m_queue.jobs.clear();
 }
 
 void MorviTileWorker::ask(std::shared_ptr<const MorviTilePictures> pictures, MorviPicture which, int column, int row) {
+    bool another = false;
     {
-        const std::lock_guard lock(m_queue->mutex);
-        m_queue->jobs.push_back({std::move(pictures), which, column, row, m_generation});
+        const std::lock_guard lock(m_queue.mutex);
+        m_queue.jobs.push_back({std::move(pictures), which, column, row, m_generation});
+        another = m_queue.idle == 0 && m_threads.size() < m_mostThreads;
     }
-    // One run of the pool a tile asked; a run that finds the queue emptied does nothing.
-    m_pool.start([queue = m_queue, deliver = std::weak_ptr<const Deliver>(m_deliver)] { drawNext(*queue, deliver); });
+    if (another) {
+        try {
+            m_threads.emplace_back(drawLoop, std::ref(m_queue), std::weak_ptr<const Deliver>(m_deliver));
+            return;
+        } catch (const std::system_error&) {
+            // No thread to be had: the threads there are take the tile.
+        }
+    }
+    m_queue.asked.notify_one();
 }
 
-void MorviTileWorker::drawNext(Queue& queue, const std::weak_ptr<const Deliver>& deliver) {
-    Job job;
-    {
-        const std::lock_guard lock(queue.mutex);
-        if (queue.jobs.empty()) {
-            return;
+void MorviTileWorker::drawLoop(Queue& queue, const std::weak_ptr<const Deliver>& deliver) {
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(queue.mutex);
+            ++queue.idle;
+            queue.asked.wait(lock, [&] { return queue.stopping || !queue.jobs.empty(); });
+            --queue.idle;
+            if (queue.stopping) {
+                return;
+            }
+            job = std::move(queue.jobs.front());
+            queue.jobs.pop_front();
         }
-        job = std::move(queue.jobs.front());
-        queue.jobs.pop_front();
+        QImage tile = job.pictures->draw(job.which, job.column, job.row);
+        job.pictures.reset();
+        kessal_ui_handoff::post([deliver, job, tile = std::move(tile)] {
+            if (const std::shared_ptr<const Deliver> to = deliver.lock()) {
+                (*to)(job.generation, job.which, job.column, job.row, tile);
+            }
+        });
     }
-    QImage tile = job.pictures->draw(job.which, job.column, job.row);
-    job.pictures.reset();
-    kessal_ui_handoff::post([deliver, job, tile = std::move(tile)] {
-        if (const std::shared_ptr<const Deliver> to = deliver.lock()) {
-            (*to)(job.generation, job.which, job.column, job.row, tile);
-        }
-    });
 }

@@ -1,18 +1,19 @@
 #pragma once
 
 #include <array>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include <QImage>
 #include <QRect>
 #include <QRectF>
 #include <QSizeF>
-#include <QThreadPool>
 
 #include "morvi/morvi_painter.h"
 
@@ -61,9 +62,10 @@ private:
     std::vector<std::vector<std::uint32_t>> m_slabsByTile;
 };
 
-// Draws tiles away from the UI thread, in the order asked, and hands each to the UI thread
-// (kessal_ui_handoff) with the generation it was asked in. Starting a generation drops the tiles asked before and
-// not yet begun; a tile being drawn is still handed over, so the receiver drops tiles of an earlier generation.
+// Draws tiles away from the UI thread on threads of its own (one fewer than the cores, at least one, at most four,
+// started as tiles are first asked for), in the order asked, and hands each to the UI thread (kessal_ui_handoff)
+// with the generation it was asked in. Starting a generation drops the tiles asked before and not yet begun; a tile
+// being drawn is still handed over, so the receiver drops tiles of an earlier generation.
 class MorviTileWorker {
 public:
     // UI thread: a drawn tile.
@@ -87,17 +89,21 @@ private:
         int row = 0;
         std::uint64_t generation = 0;
     };
-    // The tiles asked for and not begun, shared with the pool's threads under its lock.
+    // What the threads share, under its lock.
     struct Queue {
         std::mutex mutex;
+        std::condition_variable asked;
         std::deque<Job> jobs;
+        std::size_t idle = 0;
+        bool stopping = false;
     };
 
-    static void drawNext(Queue& queue, const std::weak_ptr<const Deliver>& deliver);
+    static void drawLoop(Queue& queue, const std::weak_ptr<const Deliver>& deliver);
 
-    std::shared_ptr<Queue> m_queue = std::make_shared<Queue>();
+    Queue m_queue;
     // Followed on the UI thread only; gone with the worker, so a late tile reaches nobody.
     std::shared_ptr<const Deliver> m_deliver;
     std::uint64_t m_generation = 0;
-    QThreadPool m_pool;
+    std::size_t m_mostThreads;
+    std::vector<std::thread> m_threads;
 };
