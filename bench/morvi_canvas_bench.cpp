@@ -2,8 +2,8 @@
 // 50-line datagram every 16 ms with the glow fading every 50 ms, for 1,000 and 4,096 layers. First the whole run
 // arrives at once and its layout first shows: the longest event the UI thread handled meanwhile (its longest stall),
 // the longest paint, and when the canvas took its last tile. Then the live run: the paints a second, the mean and
-// longest paint, the longest UI event, and the share of a core the process takes once the run has ended and the glow
-// has faded. Last, the longest UI stall of the whole run, the first show included.
+// longest paint, the longest UI event; the longest UI event while the glow fades out, and the share of a core the
+// process takes once it has faded. Last, the longest UI stall of the whole run, the first show included.
 // Run with QT_QPA_PLATFORM=offscreen, pinned to one core for figures.
 #include <algorithm>
 #include <chrono>
@@ -163,13 +163,18 @@ void runLive(TimedApplication& app, int layers) {
                 app.paints / seconds, app.paints > 0 ? app.paintMs / app.paints : 0.0, app.longestPaintMs,
                 runLongestMs);
 
+    // The glow fading out brings the first frame without it.
+    const double runAndAfterMs = app.longestEventMs;
+    app.longestEventMs = 0;
     wait(kFadeMs);
+    const double fadeLongestMs = app.longestEventMs;
+    std::printf(", longest UI event while the glow fades %7.2f ms", fadeLongestMs);
     const double cpuBefore = processCpuSeconds();
     wait(kIdleMs);
     const double idle = (processCpuSeconds() - cpuBefore) / (kIdleMs / 1000.0);
     std::printf(", idle after the run %4.1f %% of a core (%d lines); longest UI stall, first show included, %7.2f ms\n",
                 idle * 100, static_cast<int>(receiver.state().eventCount()),
-                std::max(firstShowLongestMs, app.longestEventMs));
+                std::max({firstShowLongestMs, runAndAfterMs, fadeLongestMs, app.longestEventMs}));
     std::fflush(stdout);
     glow.stop();
     MorviHub::instance().shutdown();
