@@ -275,7 +275,6 @@ TEST_F(MorviPageTest, ANewRunWhileTheLastOnesTilesAreDrawnNeverShowsThem) {
     }
     // Once the green run shows whole and its tiles are being drawn, the blue run arrives.
     const MorviLayout* green = nullptr;
-    int greenFrames = 0;
     int blueFrames = 0;
     int blueFramesWithGreen = 0;
     watch.taken = [&](const CanvasFrames::Frame& frame) {
@@ -286,7 +285,7 @@ TEST_F(MorviPageTest, ANewRunWhileTheLastOnesTilesAreDrawnNeverShowsThem) {
         }
         if (green != nullptr) {
             const bool blue = frame.layout != green;
-            (blue ? blueFrames : greenFrames) += 1;
+            blueFrames += blue ? 1 : 0;
             blueFramesWithGreen += blue && swigluPixels(frame.shown) > 0 ? 1 : 0;
         }
     };
