@@ -1,8 +1,9 @@
 // The feed's HUD during a live run: a MorviPanel as the feed page shows it at 1920×1080 (960 × 1000), fed a
-// 50-line datagram every 16 ms with the glow fading every 50 ms, for 1,000 and 4,096 layers. It prints the paints a
-// second, the mean and longest paint of the window, the longest event the UI thread handled (its longest stall),
-// and the share of a core the process takes once the run has ended and the glow has faded; before the run, the
-// longest paint while the run's layout first shows.
+// 50-line datagram every 16 ms with the glow fading every 50 ms, for 1,000 and 4,096 layers. First the whole run
+// arrives at once and its layout first shows: the longest event the UI thread handled meanwhile (its longest stall),
+// the longest paint, and when the canvas took its last tile. Then the live run: the paints a second, the mean and
+// longest paint, the longest UI event; the longest UI event while the glow fades out, and the share of a core the
+// process takes once it has faded. Last, the longest UI stall of the whole run, the first show included.
 // Run with QT_QPA_PLATFORM=offscreen, pinned to one core for figures.
 #include <algorithm>
 #include <chrono>
@@ -19,6 +20,8 @@
 #include <QTimer>
 
 #include "morvi/morvi_hub.h"
+#include "morvi/ui/morvi_canvas_layers.h"
+#include "morvi/ui/morvi_canvas_view.h"
 #include "morvi/ui/morvi_panel.h"
 #include "morvi_bench_run.h"
 
@@ -29,6 +32,9 @@ constexpr int kDatagramIntervalMs = 16;
 constexpr int kRunMs = 5000;
 constexpr int kFadeMs = 1500;
 constexpr int kIdleMs = 3000;
+// Long enough for every tile of the first show at 4,096 layers on one core.
+constexpr int kFirstShowMs = 4000;
+constexpr int kTilePollMs = 5;
 
 double processCpuSeconds() {
     return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
@@ -94,10 +100,37 @@ void runLive(TimedApplication& app, int layers) {
     for (const std::string& line : morviBenchLayerLines(layers)) {
         first += line + "\n";
     }
+    // Every few milliseconds, whether the canvas took a tile since: the last one is when the layout is whole.
+    const MorviCanvasLayers& pictures = panel.canvas().layers();
+    const auto tilesTaken = [&] {
+        std::size_t taken = 0;
+        for (const auto picture : {MorviCanvasLayers::Picture::inactive, MorviCanvasLayers::Picture::unlit,
+                                   MorviCanvasLayers::Picture::lit}) {
+            taken += pictures.tilesDrawn(picture);
+        }
+        return taken;
+    };
+    QElapsedTimer shown;
+    std::size_t taken = tilesTaken();
+    qint64 lastTileMs = 0;
+    QTimer tiles;
+    tiles.setInterval(kTilePollMs);
+    QObject::connect(&tiles, &QTimer::timeout, [&] {
+        if (const std::size_t now = tilesTaken(); now != taken) {
+            taken = now;
+            lastTileMs = shown.elapsed();
+        }
+    });
     app.reset();
+    shown.start();
+    tiles.start();
     receiver.ingestText(first);
-    wait(300);
-    std::printf("%5d layers: first paint of the layout %7.2f ms, then", layers, app.longestPaintMs);
+    wait(kFirstShowMs);
+    tiles.stop();
+    const double firstShowLongestMs = app.longestEventMs;
+    std::printf("%5d layers: first show: longest UI event %7.2f ms, longest paint %7.2f ms, last tile at %5lld ms;",
+                layers, firstShowLongestMs, app.longestPaintMs, static_cast<long long>(lastTileMs));
+    std::printf(" then");
 
     std::int64_t pass = 1;
     std::vector<std::string> lines = morviBenchLayerLines(layers, pass);
@@ -125,16 +158,23 @@ void runLive(TimedApplication& app, int layers) {
     wait(kRunMs);
     feed.stop();
     const double seconds = kRunMs / 1000.0;
+    const double runLongestMs = app.longestEventMs;
     std::printf(" %5.1f paints/s, paint mean %6.2f ms, longest %7.2f ms, longest UI event %7.2f ms",
                 app.paints / seconds, app.paints > 0 ? app.paintMs / app.paints : 0.0, app.longestPaintMs,
-                app.longestEventMs);
+                runLongestMs);
 
+    // The glow fading out brings the first frame without it.
+    const double runAndAfterMs = app.longestEventMs;
+    app.longestEventMs = 0;
     wait(kFadeMs);
+    const double fadeLongestMs = app.longestEventMs;
+    std::printf(", longest UI event while the glow fades %7.2f ms", fadeLongestMs);
     const double cpuBefore = processCpuSeconds();
     wait(kIdleMs);
     const double idle = (processCpuSeconds() - cpuBefore) / (kIdleMs / 1000.0);
-    std::printf(", idle after the run %4.1f %% of a core (%d lines)\n", idle * 100,
-                static_cast<int>(receiver.state().eventCount()));
+    std::printf(", idle after the run %4.1f %% of a core (%d lines); longest UI stall, first show included, %7.2f ms\n",
+                idle * 100, static_cast<int>(receiver.state().eventCount()),
+                std::max({firstShowLongestMs, runAndAfterMs, fadeLongestMs, app.longestEventMs}));
     std::fflush(stdout);
     glow.stop();
     MorviHub::instance().shutdown();

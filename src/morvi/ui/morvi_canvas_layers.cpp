@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <QPainter>
 
@@ -13,32 +14,35 @@ namespace {
 // An active outline is 2 wide, centred on the box's edge.
 constexpr double kOutlineMargin = 1.5;
 
+std::size_t pictureIndex(MorviPicture which) {
+    return static_cast<std::size_t>(which);
+}
+
 }  // namespace
+
+MorviCanvasLayers::MorviCanvasLayers(std::function<void(const QRectF& area)> tileReady)
+    : m_tileReady(std::move(tileReady)),
+      m_worker([this](std::uint64_t generation, Picture which, int column, int row, const QImage& tile) {
+          deliver(generation, which, column, row, tile);
+      }) {}
 
 void MorviCanvasLayers::paint(QPainter& painter, const MorviPainter& frame, QSizeF canvas, double scale,
                               const QRectF& exposed) {
+    paintFrame(painter, frame, canvas, scale, exposed);
+    // Asked once the frame is drawn, so that a worker sharing the core does not hold the frame up.
+    for (const Ask& ask : std::exchange(m_asks, {})) {
+        m_worker.ask(m_current.pictures, ask.which, ask.column, ask.row);
+    }
+}
+
+void MorviCanvasLayers::paintFrame(QPainter& painter, const MorviPainter& frame, QSizeF canvas, double scale,
+                                   const QRectF& exposed) {
     const double pixels = canvas.width() * canvas.height() * scale * scale;
     if (pixels > kMaxPixels) {
         scale *= std::sqrt(kMaxPixels / pixels);
     }
     if (frame.sharedLayout() != m_layout || canvas != m_canvas || scale != m_scale) {
-        m_layout = frame.sharedLayout();
-        m_canvas = canvas;
-        m_scale = scale;
-        m_pixels = QSize(std::max(1, static_cast<int>(std::ceil(canvas.width() * scale))),
-                         std::max(1, static_cast<int>(std::ceil(canvas.height() * scale))));
-        m_columns = (m_pixels.width() + kTilePixels - 1) / kTilePixels;
-        m_rows = (m_pixels.height() + kTilePixels - 1) / kTilePixels;
-        m_fit = frame.fit(canvas);
-        m_strokes = m_fit ? frame.strokes(*m_fit) : std::vector<MorviStroke>();
-        m_strokeReach.clear();
-        for (const MorviStroke& stroke : m_strokes) {
-            m_strokeReach.push_back(morviStrokeReach(stroke));
-        }
-        m_items = {};
-        for (std::vector<QImage>& tiles : m_tiles) {
-            tiles.assign(tileCount(), QImage());
-        }
+        begin(frame, canvas, scale);
     }
     const QRectF area = exposed & QRectF(QPointF(0, 0), canvas);
     if (!m_fit || area.isEmpty()) {
@@ -54,13 +58,13 @@ void MorviCanvasLayers::paint(QPainter& painter, const MorviPainter& frame, QSiz
     }
     const bool alike = std::all_of(looks.begin(), looks.end(), [&](const MorviSlabLook& l) { return l == looks[0]; });
     if (alike && looks[0].active) {
-        copy(painter, Picture::unlit, frame, area);
+        copy(painter, Picture::unlit, area, true);
         painter.setOpacity(std::clamp(looks[0].glow, 0.0, 1.0));
-        copy(painter, Picture::lit, frame, area);
+        copy(painter, Picture::lit, area, false);
         painter.setOpacity(1);
         return;
     }
-    copy(painter, Picture::inactive, frame, area);
+    copy(painter, Picture::inactive, area, true);
     if (alike) {
         return;
     }
@@ -76,54 +80,111 @@ void MorviCanvasLayers::paint(QPainter& painter, const MorviPainter& frame, QSiz
             if (box.isEmpty()) {
                 continue;
             }
-            copy(painter, Picture::unlit, frame, box);
+            copy(painter, Picture::unlit, box, false);
             painter.setOpacity(std::clamp(looks[i].glow, 0.0, 1.0));
-            copy(painter, Picture::lit, frame, box);
+            copy(painter, Picture::lit, box, false);
             painter.setOpacity(1);
         }
     }
 }
 
 std::size_t MorviCanvasLayers::tilesDrawn(Picture which) const {
-    const std::vector<QImage>& tiles = m_tiles[static_cast<std::size_t>(which)];
+    const std::vector<QImage>& tiles = m_current.images[pictureIndex(which)];
     return static_cast<std::size_t>(
         std::count_if(tiles.begin(), tiles.end(), [](const QImage& t) { return !t.isNull(); }));
 }
 
-const QImage& MorviCanvasLayers::tile(Picture which, const MorviPainter& frame, int column, int row) {
-    const auto picture = static_cast<std::size_t>(which);
-    QImage& image = m_tiles[picture][static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) +
-                                     static_cast<std::size_t>(column)];
-    if (!image.isNull()) {
-        return image;
-    }
-    std::optional<Items>& items = m_items[picture];
-    if (!items) {
-        static constexpr MorviSlabLook kLooks[] = {{false, 0.0}, {true, 0.0}, {true, 1.0}};
-        items.emplace();
-        items->slabs = frame.slabs(*m_fit, kLooks[picture]);
-        for (const MorviSlab& slab : items->slabs) {
-            items->reach.push_back(morviSlabReach(slab));
-        }
-    }
-    const QRect pixels =
-        QRect(column * kTilePixels, row * kTilePixels, kTilePixels, kTilePixels) & QRect(QPoint(0, 0), m_pixels);
-    image = QImage(pixels.size(), QImage::Format_RGB32);
-    image.fill(QColor::fromRgba(AppColors::kMorviCanvas));
-    QPainter painter(&image);
-    painter.translate(-pixels.topLeft());
-    painter.scale(m_scale, m_scale);
-    const QRectF area(pixels.x() / m_scale, pixels.y() / m_scale, pixels.width() / m_scale, pixels.height() / m_scale);
-    paintMorviItems(painter, m_strokes, m_strokeReach, items->slabs, items->reach, area);
-    return image;
+std::size_t MorviCanvasLayers::tileCount() const {
+    return m_current.images[0].size();
 }
 
-void MorviCanvasLayers::copy(QPainter& painter, Picture which, const MorviPainter& frame, const QRectF& area) {
-    const QRectF pixels(area.x() * m_scale, area.y() * m_scale, area.width() * m_scale, area.height() * m_scale);
+void MorviCanvasLayers::begin(const MorviPainter& frame, QSizeF canvas, double scale) {
+    if (frame.sharedLayout() != m_layout || canvas != m_canvas) {
+        m_earlier = {};
+    } else if (m_waiting == 0 && std::any_of(m_current.images.begin(), m_current.images.end(), [](const auto& tiles) {
+                   return std::any_of(tiles.begin(), tiles.end(), [](const QImage& t) { return !t.isNull(); });
+               })) {
+        m_earlier = std::move(m_current);
+    }
+    m_layout = frame.sharedLayout();
+    m_canvas = canvas;
+    m_scale = scale;
+    m_fit = frame.fit(canvas);
+    m_worker.start(++m_generation);
+    m_asks.clear();
+    m_current = {};
+    m_waiting = 0;
+    std::size_t count = 0;
+    if (m_fit) {
+        m_current.pictures = std::make_shared<const MorviTilePictures>(frame, *m_fit, canvas, scale);
+        count = static_cast<std::size_t>(m_current.pictures->columns()) *
+                static_cast<std::size_t>(m_current.pictures->rows());
+    }
+    for (std::size_t picture = 0; picture < m_asked.size(); ++picture) {
+        m_current.images[picture].assign(count, QImage());
+        m_asked[picture].assign(count, false);
+    }
+}
+
+void MorviCanvasLayers::deliver(std::uint64_t generation, Picture which, int column, int row, const QImage& tile) {
+    if (generation != m_generation || !m_current.pictures) {
+        return;
+    }
+    const std::size_t index = static_cast<std::size_t>(row) * static_cast<std::size_t>(m_current.pictures->columns()) +
+                              static_cast<std::size_t>(column);
+    m_current.images[pictureIndex(which)][index] = tile;
+    if (--m_waiting == 0) {
+        m_earlier = {};
+    }
+    if (m_tileReady) {
+        m_tileReady(m_current.pictures->tileArea(column, row));
+    }
+}
+
+void MorviCanvasLayers::copy(QPainter& painter, Picture which, const QRectF& area, bool base) {
+    copyFrom(painter, m_current, which, area, [&](int column, int row, const QRectF& part) {
+        const std::size_t index =
+            static_cast<std::size_t>(row) * static_cast<std::size_t>(m_current.pictures->columns()) +
+            static_cast<std::size_t>(column);
+        if (!m_asked[pictureIndex(which)][index]) {
+            m_asked[pictureIndex(which)][index] = true;
+            ++m_waiting;
+            m_asks.push_back({which, column, row});
+        }
+        if (!base) {
+            fillIn(painter, which, column, row, part, false);
+            return;
+        }
+        // The same tile in the other look of the frame's first copy, where it is drawn already.
+        const Picture other = which == Picture::inactive ? Picture::unlit : Picture::inactive;
+        copyFrom(painter, m_current, other, part,
+                 [&](int, int, const QRectF& gap) { fillIn(painter, which, column, row, gap, true); });
+    });
+}
+
+void MorviCanvasLayers::fillIn(QPainter& painter, Picture which, int column, int row, const QRectF& part, bool base) {
+    if (m_earlier.pictures) {
+        copyFrom(painter, m_earlier, which, part, [&](int, int, const QRectF& gap) {
+            if (base) {
+                drawBoxes(painter, which, column, row, gap);
+            }
+        });
+    } else if (base) {
+        drawBoxes(painter, which, column, row, part);
+    }
+}
+
+void MorviCanvasLayers::copyFrom(QPainter& painter, const Tiles& tiles, Picture which, const QRectF& area,
+                                 const std::function<void(int column, int row, const QRectF& part)>& missing) {
+    const MorviTilePictures& pictures = *tiles.pictures;
+    const double scale = pictures.scale();
+    const QRectF pixels(area.x() * scale, area.y() * scale, area.width() * scale, area.height() * scale);
     const int firstColumn = std::max(0, static_cast<int>(std::floor(pixels.left() / kTilePixels)));
-    const int lastColumn = std::min(m_columns - 1, static_cast<int>(std::ceil(pixels.right() / kTilePixels)) - 1);
+    const int lastColumn =
+        std::min(pictures.columns() - 1, static_cast<int>(std::ceil(pixels.right() / kTilePixels)) - 1);
     const int firstRow = std::max(0, static_cast<int>(std::floor(pixels.top() / kTilePixels)));
-    const int lastRow = std::min(m_rows - 1, static_cast<int>(std::ceil(pixels.bottom() / kTilePixels)) - 1);
+    const int lastRow = std::min(pictures.rows() - 1, static_cast<int>(std::ceil(pixels.bottom() / kTilePixels)) - 1);
+    const std::vector<QImage>& images = tiles.images[pictureIndex(which)];
     for (int row = firstRow; row <= lastRow; ++row) {
         for (int column = firstColumn; column <= lastColumn; ++column) {
             const QRectF bounds(column * kTilePixels, row * kTilePixels, kTilePixels, kTilePixels);
@@ -131,10 +192,19 @@ void MorviCanvasLayers::copy(QPainter& painter, Picture which, const MorviPainte
             if (part.isEmpty()) {
                 continue;
             }
-            const QImage& image = tile(which, frame, column, row);
-            painter.drawImage(
-                QRectF(part.x() / m_scale, part.y() / m_scale, part.width() / m_scale, part.height() / m_scale), image,
-                part.translated(-bounds.topLeft()));
+            const QRectF shown(part.x() / scale, part.y() / scale, part.width() / scale, part.height() / scale);
+            const QImage& image = images[static_cast<std::size_t>(row) * static_cast<std::size_t>(pictures.columns()) +
+                                         static_cast<std::size_t>(column)];
+            if (image.isNull()) {
+                missing(column, row, shown);
+                continue;
+            }
+            painter.drawImage(shown, image, part.translated(-bounds.topLeft()));
         }
     }
+}
+
+void MorviCanvasLayers::drawBoxes(QPainter& painter, Picture which, int column, int row, const QRectF& part) const {
+    painter.fillRect(part, QColor::fromRgba(AppColors::kMorviCanvas));
+    paintMorviBoxes(painter, m_current.pictures->slabs(which), m_current.pictures->slabsOver(column, row), part);
 }

@@ -2,61 +2,92 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include <QImage>
-#include <QRect>
+#include <QRectF>
 #include <QSizeF>
 
 #include "morvi/morvi_painter.h"
+#include "morvi/ui/morvi_canvas_tiles.h"
 
 class QPainter;
 
 // The canvas's pictures of one layout, kept until the layout, the canvas size or the scale changes: every slab
 // inactive, every slab active without glow, and every slab active at full glow, each over the canvas colour with
 // all strokes and labels. A frame copies only its exposed rectangle from them: an active slab is the unlit picture
-// with the lit one over it at the slab's glow, which is the fill the glow gives. A picture is drawn by tiles when a
-// frame first shows them, each tile drawing only the strokes and slabs that reach it, so a zoomed or partly exposed
-// frame never draws the whole layout.
+// with the lit one over it at the slab's glow, which is the fill the glow gives. Pictures are drawn by tiles on a
+// worker as frames first show them, each tile drawing only the strokes and slabs that reach it. Until a tile is
+// handed over a frame shows that part of the same layout in the frame's other look (inactive for active, active for
+// inactive) when that tile is drawn, or at the last scale whose tiles were all drawn, or else its slabs as plain boxes
+// without strokes or labels; a tile of another layout or size is never shown.
 class MorviCanvasLayers {
 public:
-    enum class Picture { inactive = 0, unlit = 1, lit = 2 };
+    using Picture = MorviPicture;
     // Larger pictures are drawn at a lower scale and stretched on show.
     static constexpr double kMaxPixels = 4.0 * 1024 * 1024;
-    // The side of a tile, in picture pixels.
-    static constexpr int kTilePixels = 256;
+    static constexpr int kTilePixels = MorviTilePictures::kTilePixels;
+
+    // `tileReady` (UI thread) is told the canvas area of every tile handed over for the pictures on show.
+    explicit MorviCanvasLayers(std::function<void(const QRectF& area)> tileReady);
+    MorviCanvasLayers(const MorviCanvasLayers&) = delete;
+    MorviCanvasLayers& operator=(const MorviCanvasLayers&) = delete;
 
     // Draws the painter's frame into the exposed part (canvas units) of a canvas of that size, whose units are
     // `scale` device pixels on show.
     void paint(QPainter& painter, const MorviPainter& frame, QSizeF canvas, double scale, const QRectF& exposed);
 
-    // The tiles of a picture drawn so far for this layout, size and scale, and how many it has in all.
+    // The tiles of a picture handed over so far for this layout, size and scale, and how many it has in all.
     std::size_t tilesDrawn(Picture which) const;
-    std::size_t tileCount() const { return static_cast<std::size_t>(m_columns) * static_cast<std::size_t>(m_rows); }
+    std::size_t tileCount() const;
+    // Whether tiles asked for by a frame are still being drawn.
+    bool drawing() const { return m_waiting > 0; }
 
 private:
-    // What one picture draws, made once per layout, size and scale.
-    struct Items {
-        std::vector<MorviSlab> slabs;
-        std::vector<QRectF> reach;
+    // The tiles of one layout at one size and scale; a null image is a tile not handed over yet.
+    struct Tiles {
+        std::shared_ptr<const MorviTilePictures> pictures;
+        std::array<std::vector<QImage>, 3> images;
     };
 
-    const QImage& tile(Picture which, const MorviPainter& frame, int column, int row);
-    void copy(QPainter& painter, Picture which, const MorviPainter& frame, const QRectF& area);
+    struct Ask {
+        Picture which;
+        int column;
+        int row;
+    };
 
+    void paintFrame(QPainter& painter, const MorviPainter& frame, QSizeF canvas, double scale, const QRectF& exposed);
+    void begin(const MorviPainter& frame, QSizeF canvas, double scale);
+    void deliver(std::uint64_t generation, Picture which, int column, int row, const QImage& tile);
+    // Copies the area of a picture and asks for the tiles not drawn yet. Where one is not, the frame's first copy
+    // (`base`) shows the same tile in the frame's other look when that is drawn, else the earlier scale's picture,
+    // else the plain boxes; a later copy shows only the earlier scale's picture there.
+    void copy(QPainter& painter, Picture which, const QRectF& area, bool base);
+    // The earlier scale's picture over the part of the current tile, else (for the first copy) the plain boxes.
+    void fillIn(QPainter& painter, Picture which, int column, int row, const QRectF& part, bool base);
+    // Copies what `tiles` holds of the area; the parts of tiles it does not hold go to `missing`.
+    static void copyFrom(QPainter& painter, const Tiles& tiles, Picture which, const QRectF& area,
+                         const std::function<void(int column, int row, const QRectF& part)>& missing);
+    // The plain stand-in over part of a current tile: the canvas colour and the picture's slab boxes.
+    void drawBoxes(QPainter& painter, Picture which, int column, int row, const QRectF& part) const;
+
+    std::function<void(const QRectF& area)> m_tileReady;
     std::shared_ptr<const MorviLayout> m_layout;
     QSizeF m_canvas;
     double m_scale = 0;
-    // The picture's size in pixels and in tiles.
-    QSize m_pixels;
-    int m_columns = 0;
-    int m_rows = 0;
     std::optional<MorviFit> m_fit;
-    std::vector<MorviStroke> m_strokes;
-    std::vector<QRectF> m_strokeReach;
-    std::array<std::optional<Items>, 3> m_items;
-    // Row-major; a null image is a tile not drawn yet.
-    std::array<std::vector<QImage>, 3> m_tiles;
+    // The number of the layout, size and scale on show; the tiles of another are dropped when handed over.
+    std::uint64_t m_generation = 0;
+    Tiles m_current;
+    std::array<std::vector<bool>, 3> m_asked;
+    std::size_t m_waiting = 0;
+    // The tiles the frame being drawn asks for.
+    std::vector<Ask> m_asks;
+    // The same layout at the last scale whose asked tiles were all drawn, shown stretched meanwhile.
+    Tiles m_earlier;
+    MorviTileWorker m_worker;
 };

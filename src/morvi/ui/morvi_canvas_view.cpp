@@ -18,7 +18,10 @@ constexpr double kZoomPerWheelUnit = 1.0015;
 
 }  // namespace
 
-MorviCanvasView::MorviCanvasView(QWidget* parent) : QGraphicsView(parent) {
+MorviCanvasView::MorviCanvasView(QWidget* parent)
+    : QGraphicsView(parent), m_layers([this](const QRectF& area) {
+          viewport()->update(mapFromScene(area).boundingRect().adjusted(-1, -1, 1, 1));
+      }) {
     setScene(new QGraphicsScene(this));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -130,3 +130,15 @@ void paintMorviLayout(QPainter& painter, const MorviPainter& layout, QSizeF canv
     }
     painter.restore();
 }
+
+void paintMorviBoxes(QPainter& painter, const std::vector<MorviSlab>& slabs, const std::vector<std::uint32_t>& chosen,
+                     const QRectF& area) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setClipRect(area, Qt::IntersectClip);
+    for (const std::uint32_t i : chosen) {
+        const MorviSlab& slab = slabs[i];
+        painter.fillRect(slab.box, colourAt(slab.colour, slab.fillOpacity));
+    }
+    painter.restore();
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -22,3 +23,8 @@ QRectF morviSlabReach(const MorviSlab& slab);
 // Draws the strokes, then the slabs with their labels, in order, leaving out those whose reach misses `area`.
 void paintMorviItems(QPainter& painter, const std::vector<MorviStroke>& strokes, const std::vector<QRectF>& strokeReach,
                      const std::vector<MorviSlab>& slabs, const std::vector<QRectF>& slabReach, const QRectF& area);
+
+// Draws the chosen slabs (places in `slabs`) as plain boxes in their fill colours, without corners, outlines, strokes
+// or labels, clipped to `area`.
+void paintMorviBoxes(QPainter& painter, const std::vector<MorviSlab>& slabs, const std::vector<std::uint32_t>& chosen,
+                     const QRectF& area);

@@ -1,8 +1,10 @@
 // The HUD canvas as shown: it opens fitted to the layout, frames copied from its cached pictures match the direct
-// painting in every look, and a step that relights a few slabs repaints only their area.
+// painting in every look, a frame shows what it has until its tiles are drawn, and a step that relights a few slabs
+// repaints only their area.
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -22,6 +24,7 @@
 #include "morvi/ui/morvi_canvas_view.h"
 #include "morvi/ui/morvi_layout_painting.h"
 #include "morvi/ui/morvi_theme.h"
+#include "morvi_canvas_pixels.h"
 
 namespace {
 
@@ -91,7 +94,12 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_view));
     }
 
-    QImage shown() { return m_view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    // The view once the tiles its frame asks for are drawn.
+    QImage shown() {
+        m_view.viewport()->grab();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !m_view.layers().drawing(); }, kWaitMs));
+        return m_view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
 
     // The painter on show at zoom 1, as the direct painting draws it (a new layout opens the view fitted to it).
     void showUnzoomed(const MorviPainter& painter) {
@@ -187,7 +195,7 @@ TEST_F(MorviCanvasViewTest, AFrameDrawsOnlyThePartsOfThePicturesItShows) {
     const double zoom = MorviCanvasView::kMaxZoom / m_view.zoom();
     m_view.scale(zoom, zoom);
     m_view.centerOn(0, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return layers.tilesDrawn(Picture::lit) > 0; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return layers.tilesDrawn(Picture::lit) > 0 && !layers.drawing(); }, kWaitMs));
     const double scale = m_view.zoom() * m_view.devicePixelRatioF();
     const auto tilesAcross = [](double pixels) {
         return static_cast<std::size_t>(std::ceil(pixels / MorviCanvasLayers::kTilePixels));
@@ -206,12 +214,49 @@ TEST_F(MorviCanvasViewTest, AFrameDrawsOnlyThePartsOfThePicturesItShows) {
     // A step that relights one slab draws only the tiles under it.
     m_view.resetTransform();
     m_view.setPainter(framePainterOf(layout, 0, 0, true));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return layers.tilesDrawn(Picture::inactive) > 0; }, kWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return layers.tilesDrawn(Picture::inactive) > 0 && !layers.drawing(); }, kWaitMs));
     EXPECT_EQ(layers.tilesDrawn(Picture::inactive), layers.tileCount());
     m_view.setPainter(framePainterOf(layout, 120, 0, false));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return layers.tilesDrawn(Picture::lit) > 0; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return layers.tilesDrawn(Picture::lit) > 0 && !layers.drawing(); }, kWaitMs));
     EXPECT_LT(layers.tilesDrawn(Picture::lit), layers.tileCount());
     EXPECT_LE(largestDifference(shown(), paintedDirectly(framePainterOf(layout, 120, 0, false), QSize(500, 300))), 3);
+}
+
+TEST_F(MorviCanvasViewTest, UntilItsTilesAreDrawnAFrameShowsTheLayoutInAnotherLookOrZoomOrElseItsPlainSlabs) {
+    const auto layout = runLayoutOf(kRun);
+    const auto fewer = runLayoutOf({kRun[0], kRun[1]});
+    showUnzoomed(framePainterOf(layout, 0, 0, true));
+    ASSERT_GT(labelPixels(shown()), 0);
+    // Each change from the one before it.
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        bool labelled;
+    } cases[] = {
+        {"zoomed in: the last picture stretched", [&] { m_view.scale(1.5, 1.5); }, true},
+        {"zoomed out again", [&] { m_view.resetTransform(); }, true},
+        {"another size, so another fit: plain slabs",
+         [&] {
+             m_view.resize(440, 380);
+             ASSERT_EQ(m_view.viewport()->size(), QSize(440, 380));
+         },
+         false},
+        {"another layout: plain slabs", [&] { m_view.setPainter(framePainterOf(fewer, 0, 0, true)); }, false},
+        {"lit by the glow: the unlit look until the lit one is drawn",
+         [&] { m_view.setPainter(framePainterOf(fewer, 0, 0.5, true)); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        // Painted at once, before the worker hands a tile over.
+        const QImage first = m_view.viewport()->grab().toImage();
+        EXPECT_TRUE(m_view.layers().drawing());
+        EXPECT_GT(drawnPixels(first), 0);
+        EXPECT_EQ(labelPixels(first) > 0, c.labelled);
+        // Then the tiles.
+        EXPECT_GT(labelPixels(shown()), 0);
+    }
 }
 
 TEST_F(MorviCanvasViewTest, AScrubStepRepaintsOnlyTheSlabsWhoseLookChanged) {

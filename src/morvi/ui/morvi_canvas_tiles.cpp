@@ -1,0 +1,156 @@
+#include "morvi/ui/morvi_canvas_tiles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <system_error>
+#include <utility>
+
+#include <QPainter>
+#include <QThread>
+
+#include "engine/kessal_ui_handoff.h"
+#include "morvi/ui/morvi_layout_painting.h"
+#include "morvi/ui/morvi_theme.h"
+
+namespace {
+
+// The looks of the three pictures, in MorviPicture order.
+constexpr MorviSlabLook kLooks[] = {{false, 0.0}, {true, 0.0}, {true, 1.0}};
+
+constexpr int kMostThreads = 4;
+
+}  // namespace
+
+MorviTilePictures::MorviTilePictures(const MorviPainter& frame, const MorviFit& fit, QSizeF canvas, double scale)
+    : m_scale(scale),
+      m_pixels(std::max(1, static_cast<int>(std::ceil(canvas.width() * scale))),
+               std::max(1, static_cast<int>(std::ceil(canvas.height() * scale)))),
+      m_columns((m_pixels.width() + kTilePixels - 1) / kTilePixels),
+      m_rows((m_pixels.height() + kTilePixels - 1) / kTilePixels),
+      m_strokes(frame.strokes(fit)) {
+    m_strokeReach.reserve(m_strokes.size());
+    for (const MorviStroke& stroke : m_strokes) {
+        m_strokeReach.push_back(morviStrokeReach(stroke));
+    }
+    for (std::size_t picture = 0; picture < m_items.size(); ++picture) {
+        Items& items = m_items[picture];
+        items.slabs = frame.slabs(fit, kLooks[picture]);
+        items.reach.reserve(items.slabs.size());
+        for (const MorviSlab& slab : items.slabs) {
+            items.reach.push_back(morviSlabReach(slab));
+        }
+    }
+    m_slabsByTile.resize(static_cast<std::size_t>(m_columns) * static_cast<std::size_t>(m_rows));
+    const std::vector<MorviSlab>& boxes = m_items[0].slabs;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const QRectF box = boxes[i].box;
+        const auto tileOf = [&](double at, int tiles) {
+            return std::clamp(static_cast<int>(std::floor(at * m_scale / kTilePixels)), 0, tiles - 1);
+        };
+        for (int row = tileOf(box.top(), m_rows); row <= tileOf(box.bottom(), m_rows); ++row) {
+            for (int column = tileOf(box.left(), m_columns); column <= tileOf(box.right(), m_columns); ++column) {
+                m_slabsByTile[static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) +
+                              static_cast<std::size_t>(column)]
+                    .push_back(static_cast<std::uint32_t>(i));
+            }
+        }
+    }
+}
+
+QRect MorviTilePictures::tilePixels(int column, int row) const {
+    return QRect(column * kTilePixels, row * kTilePixels, kTilePixels, kTilePixels) & QRect(QPoint(0, 0), m_pixels);
+}
+
+QRectF MorviTilePictures::tileArea(int column, int row) const {
+    const QRect pixels = tilePixels(column, row);
+    return {pixels.x() / m_scale, pixels.y() / m_scale, pixels.width() / m_scale, pixels.height() / m_scale};
+}
+
+const std::vector<MorviSlab>& MorviTilePictures::slabs(MorviPicture which) const {
+    return m_items[static_cast<std::size_t>(which)].slabs;
+}
+
+const std::vector<std::uint32_t>& MorviTilePictures::slabsOver(int column, int row) const {
+    return m_slabsByTile[static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) +
+                         static_cast<std::size_t>(column)];
+}
+
+QImage MorviTilePictures::draw(MorviPicture which, int column, int row) const {
+    const Items& items = m_items[static_cast<std::size_t>(which)];
+    const QRect pixels = tilePixels(column, row);
+    QImage image(pixels.size(), QImage::Format_RGB32);
+    image.fill(QColor::fromRgba(AppColors::kMorviCanvas));
+    QPainter painter(&image);
+    painter.translate(-pixels.topLeft());
+    painter.scale(m_scale, m_scale);
+    paintMorviItems(painter, m_strokes, m_strokeReach, items.slabs, items.reach, tileArea(column, row));
+    return image;
+}
+
+MorviTileWorker::MorviTileWorker(Deliver deliver)
+    : m_deliver(std::make_shared<const Deliver>(std::move(deliver))),
+      // A core is left to the UI thread where there are several.
+      m_mostThreads(static_cast<std::size_t>(std::clamp(QThread::idealThreadCount() - 1, 1, kMostThreads))) {
+    // Made here, on the UI thread, so the worker's threads find it.
+    kessal_ui_handoff::home();
+}
+
+MorviTileWorker::~MorviTileWorker() {
+    {
+        const std::lock_guard lock(m_queue.mutex);
+        m_queue.jobs.clear();
+        m_queue.stopping = true;
+    }
+    m_queue.asked.notify_all();
+    for (std::thread& thread : m_threads) {
+        thread.join();
+    }
+}
+
+void MorviTileWorker::start(std::uint64_t generation) {
+    m_generation = generation;
+    const std::lock_guard lock(m_queue.mutex);
+    m_queue.jobs.clear();
+}
+
+void MorviTileWorker::ask(std::shared_ptr<const MorviTilePictures> pictures, MorviPicture which, int column, int row) {
+    bool another = false;
+    {
+        const std::lock_guard lock(m_queue.mutex);
+        m_queue.jobs.push_back({std::move(pictures), which, column, row, m_generation});
+        another = m_queue.idle == 0 && m_threads.size() < m_mostThreads;
+    }
+    if (another) {
+        try {
+            m_threads.emplace_back(drawLoop, std::ref(m_queue), std::weak_ptr<const Deliver>(m_deliver));
+            return;
+        } catch (const std::system_error&) {
+            // No thread to be had: the threads there are take the tile.
+        }
+    }
+    m_queue.asked.notify_one();
+}
+
+void MorviTileWorker::drawLoop(Queue& queue, const std::weak_ptr<const Deliver>& deliver) {
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(queue.mutex);
+            ++queue.idle;
+            queue.asked.wait(lock, [&] { return queue.stopping || !queue.jobs.empty(); });
+            --queue.idle;
+            if (queue.stopping) {
+                return;
+            }
+            job = std::move(queue.jobs.front());
+            queue.jobs.pop_front();
+        }
+        QImage tile = job.pictures->draw(job.which, job.column, job.row);
+        job.pictures.reset();
+        kessal_ui_handoff::post([deliver, job, tile = std::move(tile)] {
+            if (const std::shared_ptr<const Deliver> to = deliver.lock()) {
+                (*to)(job.generation, job.which, job.column, job.row, tile);
+            }
+        });
+    }
+}

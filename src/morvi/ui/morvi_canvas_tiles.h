@@ -1,0 +1,109 @@
+#pragma once
+
+#include <array>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <QImage>
+#include <QRect>
+#include <QRectF>
+#include <QSizeF>
+
+#include "morvi/morvi_painter.h"
+
+// The canvas's three pictures of one layout: every slab inactive, every slab active without glow, and every slab
+// active at full glow.
+enum class MorviPicture { inactive = 0, unlit = 1, lit = 2 };
+
+// What the tiles of one layout at one canvas size and scale draw. Immutable once made, so tiles of it are drawn on
+// any thread.
+class MorviTilePictures {
+public:
+    // The side of a tile, in picture pixels.
+    static constexpr int kTilePixels = 256;
+
+    // The pictures of the painter's layout in a canvas of that size, at `scale` pixels a canvas unit.
+    MorviTilePictures(const MorviPainter& frame, const MorviFit& fit, QSizeF canvas, double scale);
+
+    double scale() const { return m_scale; }
+    int columns() const { return m_columns; }
+    int rows() const { return m_rows; }
+    // The tile's part of the canvas, in canvas units.
+    QRectF tileArea(int column, int row) const;
+    // The tile drawn over the canvas colour: only the strokes and slabs that reach it.
+    QImage draw(MorviPicture which, int column, int row) const;
+    // The slabs of a picture in drawing order.
+    const std::vector<MorviSlab>& slabs(MorviPicture which) const;
+    // The slabs whose boxes meet the tile, as places in slabs() (the same in every picture).
+    const std::vector<std::uint32_t>& slabsOver(int column, int row) const;
+
+private:
+    struct Items {
+        std::vector<MorviSlab> slabs;
+        std::vector<QRectF> reach;
+    };
+
+    QRect tilePixels(int column, int row) const;
+
+    double m_scale;
+    QSize m_pixels;
+    int m_columns;
+    int m_rows;
+    std::vector<MorviStroke> m_strokes;
+    std::vector<QRectF> m_strokeReach;
+    std::array<Items, 3> m_items;
+    // Row-major.
+    std::vector<std::vector<std::uint32_t>> m_slabsByTile;
+};
+
+// Draws tiles away from the UI thread on threads of its own (one fewer than the cores, at least one, at most four,
+// started as tiles are first asked for), in the order asked, and hands each to the UI thread (kessal_ui_handoff)
+// with the generation it was asked in. Starting a generation drops the tiles asked before and not yet begun; a tile
+// being drawn is still handed over, so the receiver drops tiles of an earlier generation.
+class MorviTileWorker {
+public:
+    // UI thread: a drawn tile.
+    using Deliver =
+        std::function<void(std::uint64_t generation, MorviPicture which, int column, int row, const QImage& tile)>;
+
+    explicit MorviTileWorker(Deliver deliver);
+    // Drops the tiles not begun and waits for those being drawn.
+    ~MorviTileWorker();
+    MorviTileWorker(const MorviTileWorker&) = delete;
+    MorviTileWorker& operator=(const MorviTileWorker&) = delete;
+
+    void start(std::uint64_t generation);
+    void ask(std::shared_ptr<const MorviTilePictures> pictures, MorviPicture which, int column, int row);
+
+private:
+    struct Job {
+        std::shared_ptr<const MorviTilePictures> pictures;
+        MorviPicture which = MorviPicture::inactive;
+        int column = 0;
+        int row = 0;
+        std::uint64_t generation = 0;
+    };
+    // What the threads share, under its lock.
+    struct Queue {
+        std::mutex mutex;
+        std::condition_variable asked;
+        std::deque<Job> jobs;
+        std::size_t idle = 0;
+        bool stopping = false;
+    };
+
+    static void drawLoop(Queue& queue, const std::weak_ptr<const Deliver>& deliver);
+
+    Queue m_queue;
+    // Followed on the UI thread only; gone with the worker, so a late tile reaches nobody.
+    std::shared_ptr<const Deliver> m_deliver;
+    std::uint64_t m_generation = 0;
+    std::size_t m_mostThreads;
+    std::vector<std::thread> m_threads;
+};
