@@ -33,7 +33,11 @@ public:
     bool restIsUtf8() const;
     // Steps over a byte order mark, if any; false for a broken one.
     bool byteOrderMark();
-    void whitespace();
+    void whitespace() {
+        if (m_p < m_end && isSpace(*m_p)) {
+            skipSpaces();
+        }
+    }
 
     // The elements of the array at the cursor (on its opening bracket): `element()` reads each from its first
     // byte; the cursor ends after the closing bracket. False when the text is not JSON or `element()` is false.
@@ -59,6 +63,10 @@ public:
     static void decode(const Scalar& text, std::string& target);
 
 private:
+    static bool isSpace(char c) {
+        return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\t' || c == '\n' || c == '\r');
+    }
+
     template <typename Item>
     bool items(char closing, Item&& item) {
         ++m_p;
@@ -85,6 +93,7 @@ private:
         }
     }
 
+    void skipSpaces();
     // A key at the cursor, then the colon, with the white space around it.
     bool key(std::string_view& name, KeyBuffer& buffer);
     bool string(Scalar& out);

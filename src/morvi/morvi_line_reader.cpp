@@ -7,11 +7,54 @@ namespace {
 
 using Kind = MorviJsonScanner::Kind;
 
+// Compared byte by byte: the names are a few bytes long.
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The size of MorviLineReader::KeySlots (the tables would not convert otherwise).
+constexpr std::size_t kSlotCount = 64;
+
+std::size_t slotOf(std::string_view name) {
+    const auto first = static_cast<unsigned char>(name.front());
+    const auto last = static_cast<unsigned char>(name.back());
+    return (name.size() * 5 + first * 3 + last) % kSlotCount;
+}
+
+// Each entry in the slot of its name's hash, or the next free one after it.
 template <typename Key, std::size_t N>
-std::size_t indexOf(const std::array<Key, N>& keys, std::string_view name) {
+std::array<std::uint8_t, kSlotCount> slotsOf(const std::array<Key, N>& keys) {
+    static_assert(N < kSlotCount);
+    std::array<std::uint8_t, kSlotCount> places{};
+    places.fill(static_cast<std::uint8_t>(N));
     for (std::size_t i = 0; i < N; ++i) {
-        if (keys[i].name == name) {
-            return i;
+        std::size_t slot = slotOf(keys[i].name);
+        while (places[slot] != N) {
+            slot = (slot + 1) % kSlotCount;
+        }
+        places[slot] = static_cast<std::uint8_t>(i);
+    }
+    return places;
+}
+
+// The entry of a name, or N.
+template <typename Key, std::size_t N>
+std::size_t indexOf(const std::array<Key, N>& keys, const std::array<std::uint8_t, kSlotCount>& places,
+                    std::string_view name) {
+    if (name.empty()) {
+        return N;
+    }
+    for (std::size_t slot = slotOf(name); places[slot] != N; slot = (slot + 1) % kSlotCount) {
+        if (sameName(keys[places[slot]].name, name)) {
+            return places[slot];
         }
     }
     return N;
@@ -86,6 +129,10 @@ const std::array<MorviLineReader::RecordKey<MorviBranch>, 7> MorviLineReader::kB
     {"tl", &MorviBranch::m_tl},
 }};
 
+const MorviLineReader::KeySlots MorviLineReader::kLineSlots = slotsOf(kLineKeys);
+const MorviLineReader::KeySlots MorviLineReader::kLinkSlots = slotsOf(kLinkKeys);
+const MorviLineReader::KeySlots MorviLineReader::kBranchSlots = slotsOf(kBranchKeys);
+
 MorviLineReader::MorviLineReader(std::string_view text)
     : m_scanner(text), m_data(std::make_shared<MorviEvent::Data>()) {
     m_ok.fill(true);
@@ -110,7 +157,7 @@ bool MorviLineReader::parse() {
     if (!m_scanner.at('{')) {
         return false;  // not JSON, or JSON that is not an object
     }
-    if (!m_scanner.members([this](std::string_view name) { return value(indexOf(kLineKeys, name)); })) {
+    if (!m_scanner.members([this](std::string_view name) { return value(indexOf(kLineKeys, kLineSlots, name)); })) {
         return false;
     }
     m_scanner.whitespace();
@@ -130,9 +177,9 @@ bool MorviLineReader::value(std::size_t key) {
             case Form::shape:
                 return shapeArray(ok);
             case Form::links:
-                return records(kLinkKeys, d.links, ok);
+                return records(kLinkKeys, kLinkSlots, d.links, ok);
             case Form::branches:
-                return records(kBranchKeys, d.branches, ok);
+                return records(kBranchKeys, kBranchSlots, d.branches, ok);
             default:
                 break;
         }
@@ -198,12 +245,13 @@ bool MorviLineReader::shapeArray(bool& ok) {
 
 // "links" or "branches": an array of link or branch objects, each kept when all its keys hold their types.
 template <typename Record, std::size_t N>
-bool MorviLineReader::records(const std::array<RecordKey<Record>, N>& keys, std::vector<Record>& list, bool& ok) {
+bool MorviLineReader::records(const std::array<RecordKey<Record>, N>& keys, const KeySlots& places,
+                              std::vector<Record>& list, bool& ok) {
     list.clear();
     ok = true;
     return m_scanner.elements([&] {
         if (m_scanner.at('{')) {
-            return record(keys, list, ok);
+            return record(keys, places, list, ok);
         }
         ok = false;  // an element that is not an object
         return m_scanner.skipValue();
@@ -212,12 +260,13 @@ bool MorviLineReader::records(const std::array<RecordKey<Record>, N>& keys, std:
 
 // One link or branch object at the cursor; `ok` goes false when a key of it holds another type.
 template <typename Record, std::size_t N>
-bool MorviLineReader::record(const std::array<RecordKey<Record>, N>& keys, std::vector<Record>& list, bool& ok) {
+bool MorviLineReader::record(const std::array<RecordKey<Record>, N>& keys, const KeySlots& places,
+                             std::vector<Record>& list, bool& ok) {
     Record record;
     std::array<bool, N> recordOk{};
     recordOk.fill(true);
     const bool read = m_scanner.members([&](std::string_view name) {
-        const std::size_t field = indexOf(keys, name);
+        const std::size_t field = indexOf(keys, places, name);
         if (m_scanner.atContainer()) {
             if (field < N) {
                 recordOk[field] = false;

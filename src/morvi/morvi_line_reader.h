@@ -46,6 +46,12 @@ private:
     static const std::array<LineKey, kLineKeyCount> kLineKeys;
     static const std::array<RecordKey<MorviLinkCoord>, 4> kLinkKeys;
     static const std::array<RecordKey<MorviBranch>, 7> kBranchKeys;
+    // A key table's entries by a hash of the name (see morvi_line_reader.cpp); a slot holds an entry or the
+    // table's size.
+    using KeySlots = std::array<std::uint8_t, 64>;
+    static const KeySlots kLineSlots;
+    static const KeySlots kLinkSlots;
+    static const KeySlots kBranchSlots;
 
     explicit MorviLineReader(std::string_view text);
 
@@ -54,9 +60,11 @@ private:
     bool value(std::size_t key);
     bool shapeArray(bool& ok);
     template <typename Record, std::size_t N>
-    bool records(const std::array<RecordKey<Record>, N>& keys, std::vector<Record>& list, bool& ok);
+    bool records(const std::array<RecordKey<Record>, N>& keys, const KeySlots& slots, std::vector<Record>& list,
+                 bool& ok);
     template <typename Record, std::size_t N>
-    bool record(const std::array<RecordKey<Record>, N>& keys, std::vector<Record>& list, bool& ok);
+    bool record(const std::array<RecordKey<Record>, N>& keys, const KeySlots& slots, std::vector<Record>& list,
+                bool& ok);
 
     MorviJsonScanner m_scanner;
     std::shared_ptr<Data> m_data;

@@ -86,6 +86,11 @@ std::size_t spaceAt(std::string_view text, std::size_t pos) {
 
 // The byte length of the white-space character ending just before `end`, or 0.
 std::size_t spaceBefore(std::string_view text, std::size_t end) {
+    // Every longer white-space character ends in a byte of 0x80 or more.
+    const auto last = static_cast<unsigned char>(text[end - 1]);
+    if (last < 0x80) {
+        return last == 0x20 || (last >= 0x09 && last <= 0x0D) ? 1 : 0;
+    }
     for (std::size_t length = 1; length <= 3 && length <= end; ++length) {
         if (spaceAt(text.substr(0, end), end - length) == length) {
             return length;
