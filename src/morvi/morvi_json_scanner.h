@@ -33,7 +33,8 @@ public:
     bool restIsUtf8() const;
     // Steps over a byte order mark, if any; false for a broken one.
     bool byteOrderMark();
-    void whitespace() {
+    // Inlined everywhere: it runs between any two tokens, and compact JSON has no white space there.
+    [[gnu::always_inline]] void whitespace() {
         if (m_p < m_end && isSpace(*m_p)) {
             skipSpaces();
         }
