@@ -242,20 +242,26 @@ bool MorviJsonScanner::digitRun() {
 
 // A number in JSON's grammar at the cursor. An integer within int64 is an integer; any other number (a real, or
 // an integer beyond int64) is `other`, and one beyond a double is not JSON to the library.
-bool MorviJsonScanner::number(Scalar& out) {
-    // The usual number: a positive integer of at most 18 digits, well within int64.
-    if (*m_p >= '1' && *m_p <= '9') {
-        const char* p = m_p;
-        std::uint64_t value = 0;
-        for (; p < m_end && p - m_p < 18 && isDigit(*p); ++p) {
-            value = value * 10 + static_cast<std::uint64_t>(*p - '0');
-        }
-        if (p == m_end || (!isDigit(*p) && *p != '.' && *p != 'e' && *p != 'E')) {
-            out = Scalar{Kind::integer, static_cast<std::int64_t>(value)};
-            m_p = p;
-            return true;
-        }
+// The usual number: a positive integer of at most 18 digits, well within int64. False, with the cursor where it
+// was, for any other.
+bool MorviJsonScanner::shortInteger(Scalar& out) {
+    if (*m_p < '1' || *m_p > '9') {
+        return false;
     }
+    const char* p = m_p;
+    std::uint64_t value = 0;
+    for (; p < m_end && p - m_p < 18 && isDigit(*p); ++p) {
+        value = value * 10 + static_cast<std::uint64_t>(*p - '0');
+    }
+    if (p != m_end && (isDigit(*p) || *p == '.' || *p == 'e' || *p == 'E')) {
+        return false;
+    }
+    out = Scalar{Kind::integer, static_cast<std::int64_t>(value)};
+    m_p = p;
+    return true;
+}
+
+bool MorviJsonScanner::number(Scalar& out) {
     const char* start = m_p;
     const bool negative = at('-');
     m_p += negative ? 1 : 0;
@@ -332,7 +338,7 @@ bool MorviJsonScanner::scalar(Scalar& out) {
             out = Scalar{Kind::flag, 0, false};
             return literal("false");
         default:
-            return (*m_p == '-' || isDigit(*m_p)) && number(out);
+            return shortInteger(out) || ((*m_p == '-' || isDigit(*m_p)) && number(out));
     }
 }
 

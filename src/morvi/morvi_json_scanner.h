@@ -98,6 +98,7 @@ private:
     // A key at the cursor, then the colon, with the white space around it.
     bool key(std::string_view& name, KeyBuffer& buffer);
     bool string(Scalar& out);
+    bool shortInteger(Scalar& out);
     bool number(Scalar& out);
     bool digitRun();
     bool literal(std::string_view word);
