@@ -60,6 +60,36 @@ std::size_t indexOf(const std::array<Key, N>& keys, const std::array<std::uint8_
     return N;
 }
 
+// Allocates a shared block with room for `bytes` more behind the object, and says where they begin. The copy kept
+// in the block only frees it (with the same size).
+template <typename T>
+class WithBytesBehind {
+public:
+    using value_type = T;
+
+    WithBytesBehind(std::size_t bytes, char** behind) : m_bytes(bytes), m_behind(behind) {}
+    template <typename U>
+    WithBytesBehind(const WithBytesBehind<U>& other) : m_bytes(other.bytes()), m_behind(other.behind()) {}
+
+    T* allocate(std::size_t n) {
+        auto* block = static_cast<char*>(::operator new(n * sizeof(T) + m_bytes));
+        *m_behind = block + n * sizeof(T);
+        return reinterpret_cast<T*>(block);
+    }
+    void deallocate(T* block, std::size_t n) { ::operator delete(block, n * sizeof(T) + m_bytes); }
+
+    std::size_t bytes() const { return m_bytes; }
+    char** behind() const { return m_behind; }
+    template <typename U>
+    bool operator==(const WithBytesBehind<U>& other) const {
+        return m_bytes == other.bytes();
+    }
+
+private:
+    std::size_t m_bytes;
+    char** m_behind;
+};
+
 bool allOk(const auto& flags) {
     return std::all_of(flags.begin(), flags.end(), [](bool ok) { return ok; });
 }
@@ -133,8 +163,9 @@ const MorviLineReader::KeySlots MorviLineReader::kLineSlots = slotsOf(kLineKeys)
 const MorviLineReader::KeySlots MorviLineReader::kLinkSlots = slotsOf(kLinkKeys);
 const MorviLineReader::KeySlots MorviLineReader::kBranchSlots = slotsOf(kBranchKeys);
 
+// The data and the raw line's bytes come in one block.
 MorviLineReader::MorviLineReader(std::string_view text)
-    : m_scanner(text), m_data(std::make_shared<MorviEvent::Data>()) {
+    : m_scanner(text), m_data(std::allocate_shared<Data>(WithBytesBehind<Data>(text.size(), &m_raw))) {
     m_ok.fill(true);
     m_ok[0] = false;  // the tag
 }
@@ -144,7 +175,8 @@ std::optional<MorviEvent> MorviLineReader::read(std::string_view trimmed) {
     if (!reader.parse() || !allOk(reader.m_ok)) {
         return std::nullopt;
     }
-    reader.m_data->raw = std::string(trimmed);
+    std::copy(trimmed.begin(), trimmed.end(), reader.m_raw);
+    reader.m_data->raw = std::string_view(reader.m_raw, trimmed.size());
     return MorviEvent(std::move(reader.m_data));
 }
 

@@ -67,6 +67,8 @@ private:
                 bool& ok);
 
     MorviJsonScanner m_scanner;
+    // Where the raw line's bytes go, in m_data's block (set when m_data is made).
+    char* m_raw = nullptr;
     std::shared_ptr<Data> m_data;
     // Whether each key holds a value of its type; an absent key takes its default, but the tag must be there.
     std::array<bool, kLineKeyCount> m_ok{};
