@@ -243,8 +243,8 @@ bool MorviJsonScanner::digitRun() {
 // A number in JSON's grammar at the cursor. An integer within int64 is an integer; any other number (a real, or
 // an integer beyond int64) is `other`, and one beyond a double is not JSON to the library.
 // The usual number: a positive integer of at most 18 digits, well within int64. False, with the cursor where it
-// was, for any other.
-bool MorviJsonScanner::shortInteger(Scalar& out) {
+// was, for any other. Inlined in scalar(): most scalars of a line are such numbers.
+[[gnu::always_inline]] inline bool MorviJsonScanner::shortInteger(Scalar& out) {
     if (*m_p < '1' || *m_p > '9') {
         return false;
     }

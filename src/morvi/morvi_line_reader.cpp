@@ -94,6 +94,16 @@ bool allOk(const auto& flags) {
     return std::all_of(flags.begin(), flags.end(), [](bool ok) { return ok; });
 }
 
+// Whether a text reads as `word` once unescaped.
+bool textEquals(const MorviJsonScanner::Scalar& text, std::string_view word) {
+    if (!text.escaped) {
+        return std::string_view(text.begin, static_cast<std::size_t>(text.end - text.begin)) == word;
+    }
+    std::string decoded;
+    MorviJsonScanner::decode(text, decoded);
+    return decoded == word;
+}
+
 // A null is the member's default.
 bool setInteger(const MorviJsonScanner::Scalar& value, std::int64_t& target) {
     if (value.kind == Kind::null) {
@@ -226,13 +236,7 @@ bool MorviLineReader::value(std::size_t key) {
     }
     switch (line.form) {
         case Form::tag:
-            if (value.kind == Kind::text) {
-                std::string tag;
-                MorviJsonScanner::decode(value, tag);
-                ok = tag == "morvi1";
-            } else {
-                ok = false;
-            }
+            ok = value.kind == Kind::text && textEquals(value, "morvi1");
             break;
         case Form::integer:
             ok = setInteger(value, d.*line.integer);
