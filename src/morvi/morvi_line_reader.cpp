@@ -1,6 +1,8 @@
 #include "morvi/morvi_line_reader.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -72,11 +74,14 @@ public:
     WithBytesBehind(const WithBytesBehind<U>& other) : m_bytes(other.bytes()), m_behind(other.behind()) {}
 
     T* allocate(std::size_t n) {
-        auto* block = static_cast<char*>(::operator new(n * sizeof(T) + m_bytes));
-        *m_behind = block + n * sizeof(T);
+        static_assert(alignof(T) <= alignof(Unit));
+        Unit* block = std::allocator<Unit>().allocate(units(n));
+        *m_behind = reinterpret_cast<char*>(block) + n * sizeof(T);
         return reinterpret_cast<T*>(block);
     }
-    void deallocate(T* block, std::size_t n) { ::operator delete(block, n * sizeof(T) + m_bytes); }
+    void deallocate(T* block, std::size_t n) {
+        std::allocator<Unit>().deallocate(reinterpret_cast<Unit*>(block), units(n));
+    }
 
     std::size_t bytes() const { return m_bytes; }
     char** behind() const { return m_behind; }
@@ -86,6 +91,9 @@ public:
     }
 
 private:
+    using Unit = std::max_align_t;
+    std::size_t units(std::size_t n) const { return (n * sizeof(T) + m_bytes + sizeof(Unit) - 1) / sizeof(Unit); }
+
     std::size_t m_bytes;
     char** m_behind;
 };
