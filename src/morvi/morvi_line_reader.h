@@ -60,10 +60,10 @@ private:
     bool value(std::size_t key);
     bool shapeArray(bool& ok);
     template <typename Record, std::size_t N>
-    bool records(const std::array<RecordKey<Record>, N>& keys, const KeySlots& slots, std::vector<Record>& list,
+    bool records(const std::array<RecordKey<Record>, N>& keys, const KeySlots& places, std::vector<Record>& list,
                  bool& ok);
     template <typename Record, std::size_t N>
-    bool record(const std::array<RecordKey<Record>, N>& keys, const KeySlots& slots, std::vector<Record>& list,
+    bool record(const std::array<RecordKey<Record>, N>& keys, const KeySlots& places, std::vector<Record>& list,
                 bool& ok);
 
     MorviJsonScanner m_scanner;
