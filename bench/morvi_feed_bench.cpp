@@ -72,7 +72,9 @@ void BM_FeedLines(benchmark::State& state) {
             receiver.ingestText(datagrams[d].first);
             sent += datagrams[d].second;
             sinceFrame += datagrams[d].second;
-            QCoreApplication::sendPostedEvents(&receiver);
+            // All posted events, as the event loop sends them: sent for one receiver only, Qt keeps the
+            // delivered entries in its list and walks them again at every call.
+            QCoreApplication::sendPostedEvents();
             if (sinceFrame >= kLinesPerFrame || sent >= total) {
                 sinceFrame = 0;
                 const auto before = hold.shown();

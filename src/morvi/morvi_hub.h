@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include <QFuture>
 #include <QObject>
@@ -41,7 +42,7 @@ public:
 
 signals:
     void stateChanged(const MorviState& state);
-    void rawLine(const std::string& line);
+    void rawLine(std::string_view line);
     // An acquire() could not bind the socket.
     void bindFailed(MorviBindFailure failure, std::uint16_t port);
 

@@ -1,6 +1,7 @@
 #include "morvi/morvi_json_scanner.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -14,6 +15,15 @@ namespace {
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
+
+// The bytes a string holds as they stand: printable ASCII other than the quote and the backslash.
+constexpr std::array<bool, 256> kPlainInString = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x80; ++c) {
+        plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+    }
+    return plain;
+}();
 
 int hexCodeUnit(const char* p) {
     return json_text::hexCodeUnit(reinterpret_cast<const unsigned char*>(p));
@@ -75,8 +85,8 @@ bool MorviJsonScanner::byteOrderMark() {
     return !at('\xEF') || literal("\xEF\xBB\xBF");
 }
 
-void MorviJsonScanner::whitespace() {
-    while (m_p < m_end && (*m_p == ' ' || *m_p == '\t' || *m_p == '\n' || *m_p == '\r')) {
+void MorviJsonScanner::skipSpaces() {
+    while (m_p < m_end && isSpace(*m_p)) {
         ++m_p;
     }
 }
@@ -92,8 +102,24 @@ bool MorviJsonScanner::literal(std::string_view word) {
 // A key's text at the cursor, then white space and the colon and white space. A key longer than the buffer is
 // none of ours and reads as empty (which is no key of ours either).
 bool MorviJsonScanner::key(std::string_view& name, KeyBuffer& buffer) {
+    if (!at('"')) {
+        return false;
+    }
+    // The usual key: plain bytes, the closing quote and the colon.
+    const char* begin = m_p + 1;
+    const char* p = begin;
+    while (p < m_end && kPlainInString[static_cast<unsigned char>(*p)]) {
+        ++p;
+    }
+    if (m_end - p >= 2 && p[0] == '"' && p[1] == ':') {
+        const auto length = static_cast<std::size_t>(p - begin);
+        name = length <= buffer.size() ? std::string_view(begin, length) : std::string_view();
+        m_p = p + 2;
+        whitespace();
+        return true;
+    }
     Scalar text;
-    if (!at('"') || !string(text)) {
+    if (!string(text)) {
         return false;
     }
     const auto length = static_cast<std::size_t>(text.end - text.begin);
@@ -153,6 +179,10 @@ bool MorviJsonScanner::string(Scalar& out) {
     ++m_p;
     out = Scalar{Kind::text, 0, false, m_p, nullptr, false};
     while (m_p < m_end) {
+        if (kPlainInString[static_cast<unsigned char>(*m_p)]) {
+            ++m_p;
+            continue;
+        }
         const auto c = static_cast<unsigned char>(*m_p);
         if (c == '"') {
             out.end = m_p++;
@@ -160,10 +190,6 @@ bool MorviJsonScanner::string(Scalar& out) {
         }
         if (c < 0x20) {
             return false;
-        }
-        if (c < 0x80 && c != '\\') {
-            ++m_p;
-            continue;
         }
         if (c >= 0x80) {
             const std::size_t length = json_text::utf8SequenceLength(reinterpret_cast<const unsigned char*>(m_p),
@@ -216,6 +242,25 @@ bool MorviJsonScanner::digitRun() {
 
 // A number in JSON's grammar at the cursor. An integer within int64 is an integer; any other number (a real, or
 // an integer beyond int64) is `other`, and one beyond a double is not JSON to the library.
+// The usual number: a positive integer of at most 18 digits, well within int64. False, with the cursor where it
+// was, for any other. Inlined in scalar(): most scalars of a line are such numbers.
+[[gnu::always_inline]] inline bool MorviJsonScanner::shortInteger(Scalar& out) {
+    if (*m_p < '1' || *m_p > '9') {
+        return false;
+    }
+    const char* p = m_p;
+    std::uint64_t value = 0;
+    for (; p < m_end && p - m_p < 18 && isDigit(*p); ++p) {
+        value = value * 10 + static_cast<std::uint64_t>(*p - '0');
+    }
+    if (p != m_end && (isDigit(*p) || *p == '.' || *p == 'e' || *p == 'E')) {
+        return false;
+    }
+    out = Scalar{Kind::integer, static_cast<std::int64_t>(value)};
+    m_p = p;
+    return true;
+}
+
 bool MorviJsonScanner::number(Scalar& out) {
     const char* start = m_p;
     const bool negative = at('-');
@@ -224,10 +269,14 @@ bool MorviJsonScanner::number(Scalar& out) {
         return false;
     }
     const char* digits = m_p;
+    // The digits' value, exact while there are at most kExactDigits of them.
+    constexpr std::ptrdiff_t kExactDigits = 19;
+    std::uint64_t value = 0;
     if (*m_p == '0') {
         ++m_p;
     } else {
         while (m_p < m_end && isDigit(*m_p)) {
+            value = value * 10 + static_cast<std::uint64_t>(*m_p - '0');
             ++m_p;
         }
     }
@@ -252,9 +301,12 @@ bool MorviJsonScanner::number(Scalar& out) {
     }
     out = Scalar{Kind::other};
     if (integer) {
-        std::uint64_t value = 0;
-        const auto [ptr, error] = std::from_chars(digits, digitsEnd, value);
-        if (error == std::errc() && ptr == digitsEnd) {
+        bool exact = digitsEnd - digits <= kExactDigits;
+        if (!exact) {
+            const auto [ptr, error] = std::from_chars(digits, digitsEnd, value);
+            exact = error == std::errc() && ptr == digitsEnd;
+        }
+        if (exact) {
             constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
             if (!negative && value <= kMax) {
                 out = Scalar{Kind::integer, static_cast<std::int64_t>(value)};
@@ -286,7 +338,7 @@ bool MorviJsonScanner::scalar(Scalar& out) {
             out = Scalar{Kind::flag, 0, false};
             return literal("false");
         default:
-            return (*m_p == '-' || isDigit(*m_p)) && number(out);
+            return shortInteger(out) || ((*m_p == '-' || isDigit(*m_p)) && number(out));
     }
 }
 

@@ -33,7 +33,12 @@ public:
     bool restIsUtf8() const;
     // Steps over a byte order mark, if any; false for a broken one.
     bool byteOrderMark();
-    void whitespace();
+    // Inlined everywhere: it runs between any two tokens, and compact JSON has no white space there.
+    [[gnu::always_inline]] void whitespace() {
+        if (m_p < m_end && isSpace(*m_p)) {
+            skipSpaces();
+        }
+    }
 
     // The elements of the array at the cursor (on its opening bracket): `element()` reads each from its first
     // byte; the cursor ends after the closing bracket. False when the text is not JSON or `element()` is false.
@@ -59,6 +64,10 @@ public:
     static void decode(const Scalar& text, std::string& target);
 
 private:
+    static bool isSpace(char c) {
+        return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\t' || c == '\n' || c == '\r');
+    }
+
     template <typename Item>
     bool items(char closing, Item&& item) {
         ++m_p;
@@ -85,9 +94,11 @@ private:
         }
     }
 
+    void skipSpaces();
     // A key at the cursor, then the colon, with the white space around it.
     bool key(std::string_view& name, KeyBuffer& buffer);
     bool string(Scalar& out);
+    bool shortInteger(Scalar& out);
     bool number(Scalar& out);
     bool digitRun();
     bool literal(std::string_view word);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -47,14 +49,6 @@ std::string MorviCell::key() const {
     return std::to_string(z) + ":" + std::to_string(y) + ":" + std::to_string(x);
 }
 
-std::size_t MorviLayout::CoordHash::operator()(const Coord& c) const {
-    std::size_t seed = std::hash<std::int64_t>()(c.z);
-    for (const std::int64_t part : {c.y, c.x, c.l}) {
-        seed ^= std::hash<std::int64_t>()(part) + 0x9E3779B97F4A7C15ULL + (seed << 6) + (seed >> 2);
-    }
-    return seed;
-}
-
 bool MorviLayout::drawsAlike(const MorviEvent& a, const MorviEvent& b) {
     return a.sameAs(b) || (a.idx() == b.idx() && a.z() == b.z() && a.y() == b.y() && a.x() == b.x() && a.l() == b.l() &&
                            a.layer() == b.layer() && a.combine() == b.combine() && a.links() == b.links() &&
@@ -81,31 +75,37 @@ std::optional<MorviLayout> MorviLayout::build(const MorviEventMap& latestByIdx) 
 
     MorviLayout layout;
     std::unordered_map<CellKey, std::size_t, CellKeyHash> cellOf;
-    std::vector<std::size_t> cellOfPlace;
-    std::vector<std::vector<std::pair<std::int64_t, std::int64_t>>> members;  // (l, idx) per cell
-    cellOfPlace.reserve(latestByIdx.size());
     cellOf.reserve(latestByIdx.size());
+    // Each layer's cell and position there, with its place in the map.
+    struct Member {
+        std::size_t cell;
+        std::int64_t l;
+        std::size_t place;
+        std::int64_t idx;
+    };
+    std::vector<Member> members;
+    members.reserve(latestByIdx.size());
     for (const MorviEvent& event : latestByIdx) {
         const CellKey key{event.z(), event.y(), event.x()};
         const auto [it, added] = cellOf.try_emplace(key, layout.m_cells.size());
         if (added) {
             layout.m_cells.push_back(MorviCell{key.z, key.y, key.x, {}});
-            members.emplace_back();
         }
-        members[it->second].emplace_back(event.l(), event.idx());
-        cellOfPlace.push_back(it->second);
+        members.push_back(Member{it->second, event.l(), members.size(), event.idx()});
     }
-    std::unordered_map<std::int64_t, std::size_t> placeInCell;
-    placeInCell.reserve(latestByIdx.size());
-    for (std::size_t c = 0; c < members.size(); ++c) {
-        // Layers of one cell with the same position keep their map order.
-        std::stable_sort(members[c].begin(), members[c].end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        std::vector<std::int64_t>& layers = layout.m_cells[c].layers;
-        layers.reserve(members[c].size());
-        for (const auto& [l, idx] : members[c]) {
-            placeInCell.emplace(idx, layers.size());
-            layers.push_back(idx);
+    // Layers of one cell with the same position keep their map order.
+    std::stable_sort(members.begin(), members.end(),
+                     [](const Member& a, const Member& b) { return a.cell != b.cell ? a.cell < b.cell : a.l < b.l; });
+    std::vector<std::size_t> cellOfPlace(latestByIdx.size());
+    std::vector<std::size_t> placeInCell(latestByIdx.size());
+    for (auto first = members.begin(); first != members.end();) {
+        const auto last = std::find_if(first, members.end(), [&](const Member& m) { return m.cell != first->cell; });
+        std::vector<std::int64_t>& layers = layout.m_cells[first->cell].layers;
+        layers.reserve(static_cast<std::size_t>(last - first));
+        for (; first != last; ++first) {
+            cellOfPlace[first->place] = first->cell;
+            placeInCell[first->place] = layers.size();
+            layers.push_back(first->idx);
         }
     }
 
@@ -114,16 +114,16 @@ std::optional<MorviLayout> MorviLayout::build(const MorviEventMap& latestByIdx) 
     layout.m_byCoord.reserve(latestByIdx.size());
     std::size_t place = 0;
     for (const MorviEvent& event : latestByIdx) {
-        const MorviCell& cell = layout.m_cells[cellOfPlace[place++]];
-        const std::size_t p = placeInCell.at(event.idx());
+        const MorviCell& cell = layout.m_cells[cellOfPlace[place]];
+        const std::size_t p = placeInCell[place++];
         const auto n = static_cast<double>(cell.layers.size());
         const double depth = (static_cast<double>(event.z()) - meanZ) * kCellStep;
         const double x = (static_cast<double>(event.x()) - meanX) * kCellStep +
                          (static_cast<double>(event.y()) - meanY) * kRowShift + depth * kDepthRight;
         const double y = static_cast<double>(p) * kCellStep - (n - 1) * 0.5 * kCellStep - depth * kDepthUp;
 
-        layout.m_byIdx.emplace(event.idx(), layout.m_anchors.size());
-        layout.m_byCoord.try_emplace(Coord{event.z(), event.y(), event.x(), event.l()}, layout.m_anchors.size());
+        layout.m_byIdx.emplace_back(event.idx(), layout.m_anchors.size());
+        layout.m_byCoord.emplace_back(Coord{event.z(), event.y(), event.x(), event.l()}, layout.m_anchors.size());
         layout.m_anchors.emplace_back(event.idx(), x, y, event, nullptr, -1, roleOf(event, p, cell.layers.size()));
 
         const auto k = static_cast<double>(event.branches().size());
@@ -133,12 +133,16 @@ std::optional<MorviLayout> MorviLayout::build(const MorviEventMap& latestByIdx) 
                                           event.idx(), std::string_view());
         }
     }
+    // By key, then build order: a cell and position given twice finds its first node.
+    std::sort(layout.m_byIdx.begin(), layout.m_byIdx.end());
+    std::sort(layout.m_byCoord.begin(), layout.m_byCoord.end());
     return layout;
 }
 
 const MorviAnchor* MorviLayout::layerNode(std::int64_t idx) const {
-    const auto it = m_byIdx.find(idx);
-    return it == m_byIdx.end() ? nullptr : &m_anchors[it->second];
+    const auto it = std::lower_bound(m_byIdx.begin(), m_byIdx.end(), idx,
+                                     [](const auto& entry, std::int64_t key) { return entry.first < key; });
+    return it == m_byIdx.end() || it->first != idx ? nullptr : &m_anchors[it->second];
 }
 
 const MorviAnchor* MorviLayout::anchorForLink(const MorviLinkCoord& coord) const {
@@ -146,8 +150,10 @@ const MorviAnchor* MorviLayout::anchorForLink(const MorviLinkCoord& coord) const
 }
 
 const MorviAnchor* MorviLayout::anchorForLink(std::int64_t z, std::int64_t y, std::int64_t x, std::int64_t l) const {
-    const auto it = m_byCoord.find(Coord{z, y, x, l});
-    return it == m_byCoord.end() ? nullptr : &m_anchors[it->second];
+    const Coord coord{z, y, x, l};
+    const auto it = std::lower_bound(m_byCoord.begin(), m_byCoord.end(), coord,
+                                     [](const auto& entry, const Coord& key) { return entry.first < key; });
+    return it == m_byCoord.end() || it->first != coord ? nullptr : &m_anchors[it->second];
 }
 
 double eventPulseAt(std::int64_t playheadNs, const MorviEvent& event) {

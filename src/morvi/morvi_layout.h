@@ -1,11 +1,12 @@
 #pragma once
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "morvi/morvi_event_map.h"
@@ -84,18 +85,16 @@ public:
 private:
     struct Coord {
         std::int64_t z, y, x, l;
-        bool operator==(const Coord&) const = default;
-    };
-    struct CoordHash {
-        std::size_t operator()(const Coord& c) const;
+        auto operator<=>(const Coord&) const = default;
     };
 
     MorviLayout() = default;
 
     std::vector<MorviAnchor> m_anchors;
-    std::unordered_map<std::int64_t, std::size_t> m_byIdx;
+    // The layer nodes' places in m_anchors, sorted by layer index, and by cell and position (then build order).
+    std::vector<std::pair<std::int64_t, std::size_t>> m_byIdx;
     std::vector<MorviCell> m_cells;
-    std::unordered_map<Coord, std::size_t, CoordHash> m_byCoord;
+    std::vector<std::pair<Coord, std::size_t>> m_byCoord;
 };
 
 // The brightness of a layer at a playhead: 0.08 outside its t0..t1, else from 0.35 at t0 up to 1.0 at t1.

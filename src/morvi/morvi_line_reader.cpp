@@ -1,24 +1,115 @@
 #include "morvi/morvi_line_reader.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <memory>
 #include <utility>
 
 namespace {
 
 using Kind = MorviJsonScanner::Kind;
 
+// Compared byte by byte: the names are a few bytes long.
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The size of MorviLineReader::KeySlots (the tables would not convert otherwise).
+constexpr std::size_t kSlotCount = 64;
+
+std::size_t slotOf(std::string_view name) {
+    const auto first = static_cast<unsigned char>(name.front());
+    const auto last = static_cast<unsigned char>(name.back());
+    return (name.size() * 5 + first * 3 + last) % kSlotCount;
+}
+
+// Each entry in the slot of its name's hash, or the next free one after it.
 template <typename Key, std::size_t N>
-std::size_t indexOf(const std::array<Key, N>& keys, std::string_view name) {
+std::array<std::uint8_t, kSlotCount> slotsOf(const std::array<Key, N>& keys) {
+    static_assert(N < kSlotCount);
+    std::array<std::uint8_t, kSlotCount> places{};
+    places.fill(static_cast<std::uint8_t>(N));
     for (std::size_t i = 0; i < N; ++i) {
-        if (keys[i].name == name) {
-            return i;
+        std::size_t slot = slotOf(keys[i].name);
+        while (places[slot] != N) {
+            slot = (slot + 1) % kSlotCount;
+        }
+        places[slot] = static_cast<std::uint8_t>(i);
+    }
+    return places;
+}
+
+// The entry of a name, or N.
+template <typename Key, std::size_t N>
+std::size_t indexOf(const std::array<Key, N>& keys, const std::array<std::uint8_t, kSlotCount>& places,
+                    std::string_view name) {
+    if (name.empty()) {
+        return N;
+    }
+    for (std::size_t slot = slotOf(name); places[slot] != N; slot = (slot + 1) % kSlotCount) {
+        if (sameName(keys[places[slot]].name, name)) {
+            return places[slot];
         }
     }
     return N;
 }
 
+// Allocates a shared block with room for `bytes` more behind the object, and says where they begin. The copy kept
+// in the block only frees it (with the same size).
+template <typename T>
+class WithBytesBehind {
+public:
+    using value_type = T;
+
+    WithBytesBehind(std::size_t bytes, char** behind) : m_bytes(bytes), m_behind(behind) {}
+    template <typename U>
+    WithBytesBehind(const WithBytesBehind<U>& other) : m_bytes(other.bytes()), m_behind(other.behind()) {}
+
+    T* allocate(std::size_t n) {
+        static_assert(alignof(T) <= alignof(Unit));
+        Unit* block = std::allocator<Unit>().allocate(units(n));
+        *m_behind = reinterpret_cast<char*>(block) + n * sizeof(T);
+        return reinterpret_cast<T*>(block);
+    }
+    void deallocate(T* block, std::size_t n) {
+        std::allocator<Unit>().deallocate(reinterpret_cast<Unit*>(block), units(n));
+    }
+
+    std::size_t bytes() const { return m_bytes; }
+    char** behind() const { return m_behind; }
+    template <typename U>
+    bool operator==(const WithBytesBehind<U>& other) const {
+        return m_bytes == other.bytes();
+    }
+
+private:
+    using Unit = std::max_align_t;
+    std::size_t units(std::size_t n) const { return (n * sizeof(T) + m_bytes + sizeof(Unit) - 1) / sizeof(Unit); }
+
+    std::size_t m_bytes;
+    char** m_behind;
+};
+
 bool allOk(const auto& flags) {
     return std::all_of(flags.begin(), flags.end(), [](bool ok) { return ok; });
+}
+
+// Whether a text reads as `word` once unescaped.
+bool textEquals(const MorviJsonScanner::Scalar& text, std::string_view word) {
+    if (!text.escaped) {
+        return std::string_view(text.begin, static_cast<std::size_t>(text.end - text.begin)) == word;
+    }
+    std::string decoded;
+    MorviJsonScanner::decode(text, decoded);
+    return decoded == word;
 }
 
 // A null is the member's default.
@@ -86,8 +177,13 @@ const std::array<MorviLineReader::RecordKey<MorviBranch>, 7> MorviLineReader::kB
     {"tl", &MorviBranch::m_tl},
 }};
 
+const MorviLineReader::KeySlots MorviLineReader::kLineSlots = slotsOf(kLineKeys);
+const MorviLineReader::KeySlots MorviLineReader::kLinkSlots = slotsOf(kLinkKeys);
+const MorviLineReader::KeySlots MorviLineReader::kBranchSlots = slotsOf(kBranchKeys);
+
+// The data and the raw line's bytes come in one block.
 MorviLineReader::MorviLineReader(std::string_view text)
-    : m_scanner(text), m_data(std::make_shared<MorviEvent::Data>()) {
+    : m_scanner(text), m_data(std::allocate_shared<Data>(WithBytesBehind<Data>(text.size(), &m_raw))) {
     m_ok.fill(true);
     m_ok[0] = false;  // the tag
 }
@@ -97,7 +193,8 @@ std::optional<MorviEvent> MorviLineReader::read(std::string_view trimmed) {
     if (!reader.parse() || !allOk(reader.m_ok)) {
         return std::nullopt;
     }
-    reader.m_data->raw = std::string(trimmed);
+    std::copy(trimmed.begin(), trimmed.end(), reader.m_raw);
+    reader.m_data->raw = std::string_view(reader.m_raw, trimmed.size());
     return MorviEvent(std::move(reader.m_data));
 }
 
@@ -110,7 +207,7 @@ bool MorviLineReader::parse() {
     if (!m_scanner.at('{')) {
         return false;  // not JSON, or JSON that is not an object
     }
-    if (!m_scanner.members([this](std::string_view name) { return value(indexOf(kLineKeys, name)); })) {
+    if (!m_scanner.members([this](std::string_view name) { return value(indexOf(kLineKeys, kLineSlots, name)); })) {
         return false;
     }
     m_scanner.whitespace();
@@ -130,9 +227,9 @@ bool MorviLineReader::value(std::size_t key) {
             case Form::shape:
                 return shapeArray(ok);
             case Form::links:
-                return records(kLinkKeys, d.links, ok);
+                return records(kLinkKeys, kLinkSlots, d.links, ok);
             case Form::branches:
-                return records(kBranchKeys, d.branches, ok);
+                return records(kBranchKeys, kBranchSlots, d.branches, ok);
             default:
                 break;
         }
@@ -147,13 +244,7 @@ bool MorviLineReader::value(std::size_t key) {
     }
     switch (line.form) {
         case Form::tag:
-            if (value.kind == Kind::text) {
-                std::string tag;
-                MorviJsonScanner::decode(value, tag);
-                ok = tag == "morvi1";
-            } else {
-                ok = false;
-            }
+            ok = value.kind == Kind::text && textEquals(value, "morvi1");
             break;
         case Form::integer:
             ok = setInteger(value, d.*line.integer);
@@ -198,12 +289,13 @@ bool MorviLineReader::shapeArray(bool& ok) {
 
 // "links" or "branches": an array of link or branch objects, each kept when all its keys hold their types.
 template <typename Record, std::size_t N>
-bool MorviLineReader::records(const std::array<RecordKey<Record>, N>& keys, std::vector<Record>& list, bool& ok) {
+bool MorviLineReader::records(const std::array<RecordKey<Record>, N>& keys, const KeySlots& places,
+                              std::vector<Record>& list, bool& ok) {
     list.clear();
     ok = true;
     return m_scanner.elements([&] {
         if (m_scanner.at('{')) {
-            return record(keys, list, ok);
+            return record(keys, places, list, ok);
         }
         ok = false;  // an element that is not an object
         return m_scanner.skipValue();
@@ -212,12 +304,13 @@ bool MorviLineReader::records(const std::array<RecordKey<Record>, N>& keys, std:
 
 // One link or branch object at the cursor; `ok` goes false when a key of it holds another type.
 template <typename Record, std::size_t N>
-bool MorviLineReader::record(const std::array<RecordKey<Record>, N>& keys, std::vector<Record>& list, bool& ok) {
+bool MorviLineReader::record(const std::array<RecordKey<Record>, N>& keys, const KeySlots& places,
+                             std::vector<Record>& list, bool& ok) {
     Record record;
     std::array<bool, N> recordOk{};
     recordOk.fill(true);
     const bool read = m_scanner.members([&](std::string_view name) {
-        const std::size_t field = indexOf(keys, name);
+        const std::size_t field = indexOf(keys, places, name);
         if (m_scanner.atContainer()) {
             if (field < N) {
                 recordOk[field] = false;

@@ -46,6 +46,12 @@ private:
     static const std::array<LineKey, kLineKeyCount> kLineKeys;
     static const std::array<RecordKey<MorviLinkCoord>, 4> kLinkKeys;
     static const std::array<RecordKey<MorviBranch>, 7> kBranchKeys;
+    // A key table's entries by a hash of the name (see morvi_line_reader.cpp); a slot holds an entry or the
+    // table's size.
+    using KeySlots = std::array<std::uint8_t, 64>;
+    static const KeySlots kLineSlots;
+    static const KeySlots kLinkSlots;
+    static const KeySlots kBranchSlots;
 
     explicit MorviLineReader(std::string_view text);
 
@@ -54,11 +60,15 @@ private:
     bool value(std::size_t key);
     bool shapeArray(bool& ok);
     template <typename Record, std::size_t N>
-    bool records(const std::array<RecordKey<Record>, N>& keys, std::vector<Record>& list, bool& ok);
+    bool records(const std::array<RecordKey<Record>, N>& keys, const KeySlots& places, std::vector<Record>& list,
+                 bool& ok);
     template <typename Record, std::size_t N>
-    bool record(const std::array<RecordKey<Record>, N>& keys, std::vector<Record>& list, bool& ok);
+    bool record(const std::array<RecordKey<Record>, N>& keys, const KeySlots& places, std::vector<Record>& list,
+                bool& ok);
 
     MorviJsonScanner m_scanner;
+    // Where the raw line's bytes go, in m_data's block (set when m_data is made).
+    char* m_raw = nullptr;
     std::shared_ptr<Data> m_data;
     // Whether each key holds a value of its type; an absent key takes its default, but the tag must be there.
     std::array<bool, kLineKeyCount> m_ok{};

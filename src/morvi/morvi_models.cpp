@@ -2,8 +2,10 @@
 
 #include "morvi/morvi_line_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -86,6 +88,11 @@ std::size_t spaceAt(std::string_view text, std::size_t pos) {
 
 // The byte length of the white-space character ending just before `end`, or 0.
 std::size_t spaceBefore(std::string_view text, std::size_t end) {
+    // Every longer white-space character ends in a byte of 0x80 or more.
+    const auto last = static_cast<unsigned char>(text[end - 1]);
+    if (last < 0x80) {
+        return last == 0x20 || (last >= 0x09 && last <= 0x0D) ? 1 : 0;
+    }
     for (std::size_t length = 1; length <= 3 && length <= end; ++length) {
         if (spaceAt(text.substr(0, end), end - length) == length) {
             return length;
@@ -109,23 +116,46 @@ std::string_view shortTypeName(std::string_view layerType) {
     return layerType;
 }
 
-void appendDecimal(std::string& text, std::int64_t value) {
-    std::array<char, 24> digits{};
-    const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
-    text.append(digits.data(), result.ptr);
-}
+// Writes at the end of a text that was first grown by the most it can take; finish() cuts it to what was written.
+class TextCursor {
+public:
+    static constexpr std::size_t kDecimalMost = 20;  // "-9223372036854775808"
+    // "z…·y…·x…·L…": three two-byte dots.
+    static constexpr std::size_t kCoordLabelMost = 4 + 3 * 2 + 4 * kDecimalMost;
 
-template <typename Cell>
-void appendCoordLabel(std::string& text, const Cell& cell) {
-    text += 'z';
-    appendDecimal(text, cell.z);
-    text += "\u00B7y";
-    appendDecimal(text, cell.y);
-    text += "\u00B7x";
-    appendDecimal(text, cell.x);
-    text += "\u00B7L";
-    appendDecimal(text, cell.l);
-}
+    TextCursor(std::string& text, std::size_t most) : m_text(text), m_start(text.size()) {
+        text.resize(m_start + most);
+        m_p = text.data() + m_start;
+    }
+
+    void put(char c) { *m_p++ = c; }
+    void put(std::string_view part) {
+        std::memcpy(m_p, part.data(), part.size());
+        m_p += part.size();
+    }
+    void put(std::size_t count, char c) {
+        std::memset(m_p, c, count);
+        m_p += count;
+    }
+    void putDecimal(std::int64_t value) { m_p = std::to_chars(m_p, m_p + kDecimalMost, value).ptr; }
+    template <typename Cell>
+    void putCoordLabel(const Cell& cell) {
+        put('z');
+        putDecimal(cell.z);
+        put("\u00B7y");
+        putDecimal(cell.y);
+        put("\u00B7x");
+        putDecimal(cell.x);
+        put("\u00B7L");
+        putDecimal(cell.l);
+    }
+    void finish() { m_text.resize(static_cast<std::size_t>(m_p - m_text.data())); }
+
+private:
+    std::string& m_text;
+    std::size_t m_start;
+    char* m_p;
+};
 
 std::size_t codePointCount(std::string_view text) {
     std::size_t count = 0;
@@ -175,8 +205,9 @@ std::optional<MorviEvent> MorviEvent::parseLine(std::string_view line) {
 
 std::string MorviEvent::coordLabel() const {
     std::string text;
-    text.reserve(48);
-    appendCoordLabel(text, *m_data);
+    TextCursor out(text, TextCursor::kCoordLabelMost);
+    out.putCoordLabel(*m_data);
+    out.finish();
     return text;
 }
 
@@ -195,33 +226,43 @@ void MorviEvent::writeLogSummary(std::string& text) const {
         text += " ===";
         return;
     }
-    text.reserve(96 + phase().size() + layer().size() + combine().size());
-    text += '#';
-    appendDecimal(text, idx());
-    text += ' ';
-    text += phase();
-    text.append(3 - std::min<std::size_t>(3, codePointCount(phase())), ' ');
-    text += ' ';
-    text += layer();
+    const std::string_view remote = "remote\u2192";
+    std::size_t most = 1 + TextCursor::kDecimalMost + 1 + phase().size() + 3 + 1 + layer().size() + 3 +
+                       TextCursor::kCoordLabelMost + 6 + TextCursor::kDecimalMost;
     if (!branches().empty()) {
-        text += " [";
+        most += 2 + 4 + combine().size() + 1;
+        for (const MorviBranch& branch : branches()) {
+            most += 1 + std::max(remote.size(), branch.type().size());
+        }
+    }
+    TextCursor out(text, most);
+    out.put('#');
+    out.putDecimal(idx());
+    out.put(' ');
+    out.put(phase());
+    out.put(3 - std::min<std::size_t>(3, codePointCount(phase())), ' ');
+    out.put(' ');
+    out.put(layer());
+    if (!branches().empty()) {
+        out.put(" [");
         for (std::size_t i = 0; i < branches().size(); ++i) {
             const MorviBranch& branch = branches()[i];
             if (i > 0) {
-                text += '+';
+                out.put('+');
             }
-            text += branch.remote() ? std::string_view("remote\u2192") : shortTypeName(branch.type());
+            out.put(branch.remote() ? remote : shortTypeName(branch.type()));
         }
         if (!combine().empty()) {
-            text += " \u00B7 ";
-            text += combine();
+            out.put(" \u00B7 ");
+            out.put(combine());
         }
-        text += ']';
+        out.put(']');
     }
-    text += " @ ";
-    appendCoordLabel(text, *m_data);
-    text += " conn=";
-    appendDecimal(text, connections());
+    out.put(" @ ");
+    out.putCoordLabel(*m_data);
+    out.put(" conn=");
+    out.putDecimal(connections());
+    out.finish();
 }
 
 std::uint32_t morviLayerTypeColor(std::string_view layerType) {

@@ -82,8 +82,8 @@ public:
     const std::vector<MorviBranch>& branches() const { return m_data->branches; }
     const std::string& combine() const { return m_data->combine; }
     const std::string& label() const { return m_data->label; }
-    // The whole line after trimming, as received.
-    const std::string& raw() const { return m_data->raw; }
+    // The whole line after trimming, as received; it lives as long as this event or any copy of it.
+    std::string_view raw() const { return m_data->raw; }
 
     bool isSweep() const { return m_data->phase == "sweep"; }
     // "z0·y1·x2·L3".
@@ -99,7 +99,12 @@ public:
 private:
     friend class MorviLineReader;
 
+    // Made only by MorviLineReader, in one block with the bytes of its raw line.
     struct Data {
+        Data() = default;
+        Data(const Data&) = delete;
+        Data& operator=(const Data&) = delete;
+
         std::int64_t seq = 0;
         std::string phase;
         std::int64_t idx = 0;
@@ -115,7 +120,7 @@ private:
         std::vector<MorviBranch> branches;
         std::string combine;
         std::string label;
-        std::string raw;
+        std::string_view raw;
     };
 
     explicit MorviEvent(std::shared_ptr<const Data> data) : m_data(std::move(data)) {}

@@ -132,17 +132,18 @@ void MorviReceiver::ingestLine(std::string_view line) {
     publishState();
 }
 
+// The state is changed in place: every published state is a copy of its own.
 void MorviReceiver::foldLayer(const MorviEvent& event) {
-    const MorviEventMap& before = *m_state.m_latestByIdx;
+    MorviState& next = m_state;
+    // Lives until the new map takes its place, at the end.
+    const MorviEventMap& before = *next.m_latestByIdx;
     const auto known = before.placeOf(event.idx());
-    MorviState next = m_state;
     event.writeLogSummary(m_summary);
-    next.m_logLines = m_state.m_logLines.appended(m_summary, kMaxLogLines);
+    next.m_logLines = next.m_logLines.appended(m_summary, kMaxLogLines);
     ++next.m_eventCount;
     next.m_lastSeq = event.seq();
     if (!known && before.size() >= kMaxLayersPerRun) {
-        m_state = std::move(next);  // counted and logged, not added
-        return;
+        return;  // counted and logged, not added
     }
 
     if (!known || !MorviLayout::drawsAlike(before.at(*known), event)) {
@@ -177,8 +178,8 @@ void MorviReceiver::foldLayer(const MorviEvent& event) {
         next.m_timeMinNs = event.t0Ns();
         next.m_timeMaxNs = event.t1Ns();
     } else {
-        next.m_timeMinNs = std::min(m_state.m_timeMinNs, event.t0Ns());
-        next.m_timeMaxNs = std::max(m_state.m_timeMaxNs, event.t1Ns());
+        next.m_timeMinNs = std::min(next.m_timeMinNs, event.t0Ns());
+        next.m_timeMaxNs = std::max(next.m_timeMaxNs, event.t1Ns());
     }
     next.m_timeMaxNs = std::max<std::int64_t>(next.m_timeMaxNs, 1);
     if (next.m_followLive) {
@@ -192,7 +193,6 @@ void MorviReceiver::foldLayer(const MorviEvent& event) {
     next.m_lastIdx = event.idx();
     next.m_runId = m_runCounter;
     next.m_lastEvent = event;
-    m_state = std::move(next);
 }
 
 void MorviReceiver::beginNewRun(const std::string& label) {

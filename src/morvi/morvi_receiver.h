@@ -69,8 +69,8 @@ public:
 
 signals:
     void stateChanged(const MorviState& state);
-    // The trimmed text of a valid line, UTF-8.
-    void rawLine(const std::string& line);
+    // The trimmed text of a valid line, UTF-8; valid during the call (connect on the receiver's thread).
+    void rawLine(std::string_view line);
     // The streams ended (dispose()).
     void closed();
 

@@ -80,6 +80,29 @@ TEST(MorviLineTest, ParsesEveryKeyByItsTypeAndDropsAnyOtherLine) {
          }},
         {"unknown keys are ignored", R"({"v":"morvi1","extra":{"idx":"x"},"idx":2})",
          [](const MorviEvent& e) { EXPECT_EQ(e.idx(), 2); }},
+        {"an unknown key of a key's length, first and last letter",
+         R"({"v":"morvi1","ibx":"x","ldyer":1,"links":[{"zz":"x","z":1}],"idx":2})",
+         [](const MorviEvent& e) {
+             EXPECT_EQ(e.idx(), 2);
+             ASSERT_EQ(e.links().size(), 1u);
+             EXPECT_EQ(e.links()[0].z(), 1);
+         }},
+        {"an unknown key longer than any key", R"({"v":"morvi1","connections_of_the_layer":"x","idx":2})",
+         [](const MorviEvent& e) { EXPECT_EQ(e.idx(), 2); }},
+        {"white space around the colons", "{\"v\" :\t\"morvi1\" , \"idx\"\n: 2 ,\"links\":[{\"x\" : 3}]}",
+         [](const MorviEvent& e) {
+             EXPECT_EQ(e.idx(), 2);
+             ASSERT_EQ(e.links().size(), 1u);
+             EXPECT_EQ(e.links()[0].x(), 3);
+         }},
+        {"integers of 18, 19 and 20 digits",
+         R"({"v":"morvi1","idx":123456789012345678,"seq":1234567890123456789,"extra":12345678901234567890})",
+         [](const MorviEvent& e) {
+             EXPECT_EQ(e.idx(), 123456789012345678);
+             EXPECT_EQ(e.seq(), 1234567890123456789);
+         }},
+        {"a real of 19 digits before its point", R"({"v":"morvi1","idx":1234567890123456789.5})", {}},
+        {"a capital exponent", R"({"v":"morvi1","idx":7E0})", {}},
         {"carriage return is trimmed from raw", "{\"v\":\"morvi1\",\"idx\":1}\r",
          [](const MorviEvent& e) { EXPECT_EQ(e.raw(), R"({"v":"morvi1","idx":1})"); }},
         {"Unicode white space is trimmed from raw", "\u3000 {\"v\":\"morvi1\"}\u00A0\t",

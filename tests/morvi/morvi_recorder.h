@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QObject>
@@ -13,8 +14,8 @@ struct MorviRecorder {
     explicit MorviRecorder(MorviReceiver& receiver) {
         QObject::connect(&receiver, &MorviReceiver::stateChanged, &context,
                          [this](const MorviState& state) { states.push_back(state); });
-        QObject::connect(&receiver, &MorviReceiver::rawLine, &context, [this](const std::string& line) {
-            raws.push_back(line);
+        QObject::connect(&receiver, &MorviReceiver::rawLine, &context, [this](std::string_view line) {
+            raws.emplace_back(line);
             order.push_back('r');
         });
         QObject::connect(&receiver, &MorviReceiver::stateChanged, &context, [this] { order.push_back('s'); });

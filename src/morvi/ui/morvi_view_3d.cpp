@@ -134,9 +134,9 @@ void MorviView3D::finishBoot(int code) {
         return;
     }
     // Only lines published from now on reach the engine.
-    m_lines = connect(&MorviHub::instance(), &MorviHub::rawLine, this, [this](const std::string& line) {
+    m_lines = connect(&MorviHub::instance(), &MorviHub::rawLine, this, [this](std::string_view line) {
         try {
-            m_engine->morviIngestLine(line);
+            m_engine->morviIngestLine(std::string(line));
             m_edgeFailures.succeeded(kLineEdge);
         } catch (const std::exception& error) {
             m_edgeFailures.failed(kLineEdge, error);

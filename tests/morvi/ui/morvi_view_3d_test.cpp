@@ -5,6 +5,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QCoreApplication>
@@ -99,7 +100,7 @@ protected:
     static void publish(const char* line) {
         int published = 0;
         const auto counting =
-            QObject::connect(&MorviHub::instance(), &MorviHub::rawLine, [&](const std::string&) { ++published; });
+            QObject::connect(&MorviHub::instance(), &MorviHub::rawLine, [&](std::string_view) { ++published; });
         MorviHub::instance().receiver().ingestText(line);
         EXPECT_TRUE(QTest::qWaitFor([&] { return published > 0; }, kViewWaitMs));
         QObject::disconnect(counting);
