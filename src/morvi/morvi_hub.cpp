@@ -19,7 +19,8 @@ MorviReceiver& MorviHub::receiver() {
     if (m_receiver == nullptr) {
         m_receiver = new MorviReceiver(m_config, this);
         connect(m_receiver, &MorviReceiver::stateChanged, this, &MorviHub::stateChanged);
-        connect(m_receiver, &MorviReceiver::rawLine, this, &MorviHub::rawLine);
+        // The line is a view valid during the call: never queued.
+        connect(m_receiver, &MorviReceiver::rawLine, this, &MorviHub::rawLine, Qt::DirectConnection);
     }
     return *m_receiver;
 }

@@ -134,14 +134,17 @@ void MorviView3D::finishBoot(int code) {
         return;
     }
     // Only lines published from now on reach the engine.
-    m_lines = connect(&MorviHub::instance(), &MorviHub::rawLine, this, [this](std::string_view line) {
-        try {
-            m_engine->morviIngestLine(std::string(line));
-            m_edgeFailures.succeeded(kLineEdge);
-        } catch (const std::exception& error) {
-            m_edgeFailures.failed(kLineEdge, error);
-        }
-    });
+    m_lines = connect(
+        &MorviHub::instance(), &MorviHub::rawLine, this,
+        [this](std::string_view line) {
+            try {
+                m_engine->morviIngestLine(std::string(line));
+                m_edgeFailures.succeeded(kLineEdge);
+            } catch (const std::exception& error) {
+                m_edgeFailures.failed(kLineEdge, error);
+            }
+        },
+        Qt::DirectConnection);
     m_viewport->setReady(true);
     setStatus(QString::fromUtf8(kMorviViewWaitingForFeed));
     m_zoomPad->show();
