@@ -240,8 +240,6 @@ bool MorviJsonScanner::digitRun() {
     return m_p != first;
 }
 
-// A number in JSON's grammar at the cursor. An integer within int64 is an integer; any other number (a real, or
-// an integer beyond int64) is `other`, and one beyond a double is not JSON to the library.
 // The usual number: a positive integer of at most 18 digits, well within int64. False, with the cursor where it
 // was, for any other. Inlined in scalar(): most scalars of a line are such numbers.
 [[gnu::always_inline]] inline bool MorviJsonScanner::shortInteger(Scalar& out) {
@@ -261,6 +259,8 @@ bool MorviJsonScanner::digitRun() {
     return true;
 }
 
+// A number in JSON's grammar at the cursor. An integer within int64 is an integer; any other number (a real, or
+// an integer beyond int64) is `other`, and one beyond a double is not JSON to the library.
 bool MorviJsonScanner::number(Scalar& out) {
     const char* start = m_p;
     const bool negative = at('-');
