@@ -25,6 +25,7 @@
 #include "chat/background_result.h"
 #include "chat/chat_turn.h"
 #include "chat/qwen_thinking.h"
+#include "chat/reply_finish.h"
 #include "chat/reply_phase.h"
 #include "engine/json_member.h"
 #include "engine/kessal_engine.h"
@@ -48,16 +49,6 @@ bool g_autoRelayDefaultApplied = false;
 
 QString text(const std::string& utf8) {
     return QString::fromStdString(utf8);
-}
-
-// The history's turn records as a list (a row that is not a record throws KessalTypeError); a Qwen repo's
-// split into thinking and answer.
-KessalJson engineTurns(const KessalRows& rows, bool qwen) {
-    KessalJson turns = KessalJson::array();
-    for (const KessalJson& turn : rows) {
-        turns.push_back(qwen ? QwenThinkingParser::applyToTurn(turn) : turn);
-    }
-    return turns;
 }
 
 }  // namespace
@@ -401,68 +392,57 @@ QFuture<void> AIChatController::sendWithText(const QString& text) {
 
 void AIChatController::completeReply(const KessalJson& task, bool showFailure) {
     takeReplyResult(task);
-    struct Read {
-        // What the reply shows at its end: a thread's last sentences react to it.
-        QString finalShown;
-        // The engine's turns, a Qwen repo's split into thinking and answer.
-        std::optional<KessalJson> history;
-        std::exception_ptr failure;
-        // A history row that is not a turn record.
-        std::exception_ptr rowFailure;
-    };
-    // The engine is called here; its records are decoded and parsed, and the reply's texts worked out, through the
-    // background. The final text matters to a thread's reactions only.
-    std::optional<std::string> stream = m_state.inZarnikChat() ? m_engine.aiChatStreamBytes() : std::nullopt;
-    std::optional<std::string> history = m_engine.aiChatHistoryBytes();
     const bool away = static_cast<bool>(m_services.runInBackground);
+    // The poll and the send road both see a reply end: the second takes the result the first is working out.
+    if (away && m_finishRunning && m_finishRunning->reply == m_replyCount) {
+        m_finishRunning->showFailure = m_finishRunning->showFailure || showFailure;
+        return;
+    }
+    // The engine is called here; its records are decoded and parsed, the history merged into a copy of the
+    // conversation and the merged turns dumped for the file, all through the background. The final text matters to
+    // a thread's reactions only.
+    ReplyFinishInput input;
+    input.stream = m_state.inZarnikChat() ? m_engine.aiChatStreamBytes() : std::nullopt;
+    input.history = m_engine.aiChatHistoryBytes();
+    input.repoId = m_state.repoId().value_or(QString());
+    input.turns = m_state.turns;
+    input.streamTurn = m_state.streamTurnIndex;
+    input.reacting = m_state.inZarnikChat();
+    input.sentences = m_state.streamSentences;
+    input.reactions = m_state.streamReactions;
+    input.ragHits = m_state.ragHits;
+    input.metrics = m_state.metrics;
+    input.dump = savesConversation();
+    if (away) {
+        m_finishRunning = FinishRunning{m_replyCount, showFailure, task};
+    }
     runThenApply(
         m_services.runInBackground, this,
-        [stream = std::move(stream), history = std::move(history), repo = m_state.repoId().value_or(QString())] {
-            Read read;
-            std::optional<KessalRows> rows;
-            try {
-                if (stream) {
-                    const std::string finalText =
-                        json_member::stringAt(kessal_reply::objectReplyOfBytes(stream), "text").value_or(std::string());
-                    read.finalShown = assistantDisplayForReply(text(finalText), repo, false);
-                }
-                rows = kessal_reply::historyOfBytes(history);
-            } catch (...) {
-                read.failure = std::current_exception();
-                return read;
-            }
-            if (!rows) {
-                return read;
-            }
-            try {
-                read.history = engineTurns(*rows, isQwenRepo(repo));
-            } catch (...) {
-                read.rowFailure = std::current_exception();
-            }
-            return read;
-        },
-        [this, away, showFailure, open = m_state.open, turnCount = m_state.turns.size()](Read read) {
-            const auto finish = [this, &read, showFailure] {
-                if (read.failure) {
-                    std::rethrow_exception(read.failure);
-                }
-                finalizeStreamReactions(read.finalShown);
-                if (read.rowFailure) {
-                    std::rethrow_exception(read.rowFailure);
-                }
-                applyEngineHistory(std::move(read.history), showFailure);
-            };
+        [input = std::make_shared<ReplyFinishInput>(std::move(input))] { return finishReply(std::move(*input)); },
+        [this, away, asked = showFailure, open = m_state.open, reply = m_replyCount](ReplyFinish finish) {
             if (!away) {
-                finish();
+                applyReplyFinish(std::move(finish), asked);
                 return;
             }
-            // A conversation that moved on since the read is written by its own next save.
-            if (!mounted() || m_state.open != open || m_state.turns.size() != turnCount || m_state.busy()) {
+            std::optional<FinishRunning> running;
+            if (m_finishRunning && m_finishRunning->reply == reply) {
+                running = std::exchange(m_finishRunning, std::nullopt);
+            }
+            const bool showFailure = running ? running->showFailure : asked;
+            // A conversation left or busy again since the copy was taken is written by its own next save.
+            if (!mounted() || m_state.open != open || m_state.busy()) {
+                return;
+            }
+            if (m_state.turns != finish.pageTurns) {
+                // Its turns changed meanwhile: the end is worked out again on them as they are now.
+                if (running) {
+                    completeReply(running->task, showFailure);
+                }
                 return;
             }
             QString failure;
             try {
-                finish();
+                applyReplyFinish(std::move(finish), showFailure);
                 m_poll.failures().succeeded(kPollSyncEdge);
             } catch (const StorageError& error) {
                 m_poll.failures().failed(kPollSyncEdge, error);
@@ -539,7 +519,7 @@ void AIChatController::saveCurrentChat() {
         return;
     }
     if (m_state.libraryChatOpen()) {
-        chatFileWrite(turnsForPersistence())();
+        chatFileWrite(chat_json_file::dumped(turnsForPersistence()))();
         return;
     }
     if (m_state.threadId() && m_state.threadStyle()) {
@@ -550,11 +530,11 @@ void AIChatController::saveCurrentChat() {
 void AIChatController::persistZarnikThread(const KessalJson& turns) {
     settleSave();
     if (m_state.threadId() && m_state.threadStyle()) {
-        threadFileWrite(turns)();
+        threadFileWrite(chat_json_file::dumped(turns))();
     }
 }
 
-std::function<void()> AIChatController::chatFileWrite(KessalJson turns) const {
+std::function<void()> AIChatController::chatFileWrite(chat_json_file::Dumped turns) const {
     const KessalJson meta = emojiMeta();
     return [chatId = *m_state.chatId(), projectId = *m_state.projectId(), repoId = m_state.repoId(),
             title = titleForRepo(m_state.repoId()), turns = std::move(turns), meta] {
@@ -562,7 +542,7 @@ std::function<void()> AIChatController::chatFileWrite(KessalJson turns) const {
     };
 }
 
-std::function<void()> AIChatController::threadFileWrite(KessalJson turns) const {
+std::function<void()> AIChatController::threadFileWrite(chat_json_file::Dumped turns) const {
     ZarnikThreadCharacter character;
     const chat_session::Buddy buddy = m_state.buddy();
     if (buddy.characterId) {
@@ -647,27 +627,31 @@ std::vector<AIChatController::PendingSave::Failure> AIChatController::PendingSav
     return failures;
 }
 
-void AIChatController::applyEngineHistory(std::optional<KessalJson> history, bool showFailure) {
-    if (!history) {
+void AIChatController::applyReplyFinish(ReplyFinish finish, bool showFailure) {
+    if (finish.failure) {
+        std::rethrow_exception(finish.failure);
+    }
+    if (mounted() && m_state.inZarnikChat()) {
+        m_state.streamSentences = std::move(finish.sentences);
+        m_state.streamReactions = std::move(finish.reactions);
+        if (finish.reactedTurns) {
+            m_state.turns = std::move(*finish.reactedTurns);
+        }
+        m_state.popEmojiFile.reset();
+    }
+    if (finish.rowFailure) {
+        std::rethrow_exception(finish.rowFailure);
+    }
+    if (!finish.turns) {
         qWarning().noquote() << "Chat: the engine's history could not be read; the conversation stays as it is";
         return;
-    }
-    chat_turns::MergedTurns merged =
-        chat_turns::mergeHistory(m_state.turns, std::move(*history), m_state.streamReactions);
-    const std::optional<int> replyTurn = merged.lastHistoryTurn;
-    KessalJson turns =
-        chat_turns::withReplyResult(std::move(merged.turns), replyTurn, m_state.ragHits, m_state.metrics);
-    if (isQwenRepo(m_state.repoId().value_or(QString()))) {
-        // The history's turns were split where they were parsed; the page's own are split here.
-        for (const std::size_t at : merged.pageTurns) {
-            turns[at] = QwenThinkingParser::applyToChatTurn(ChatTurn::fromJson(std::move(turns[at]))).toJson();
-        }
     }
     if (!mounted()) {
         return;
     }
+    const std::optional<int> replyTurn = finish.replyTurn;
     update([&](AIChatState& state) {
-        state.turns = turns;
+        state.turns = std::move(*finish.turns);
         state.replyTurnIndex = replyTurn;
         if (state.streamTurnIndex) {
             state.streamTurnIndex = replyTurn;
@@ -678,20 +662,22 @@ void AIChatController::applyEngineHistory(std::optional<KessalJson> history, boo
     if (!m_streamParsing) {
         m_streamBase->reply = StreamedReply();
     }
-    if (m_state.readOnlyChatOpen()) {
+    if (!savesConversation()) {
         scrollToEnd();
         return;
     }
-    if (m_state.libraryChatOpen()) {
-        saveAway(chatFileWrite(std::move(turns)), showFailure);
-    } else if (m_state.threadId() && m_state.threadStyle()) {
-        saveAway(threadFileWrite(std::move(turns)), showFailure);
-    } else {
-        scrollToEnd();
-        return;
+    if (!finish.dumped) {
+        finish.dumped = chat_json_file::dumped(m_state.turns);
     }
+    saveAway(m_state.libraryChatOpen() ? chatFileWrite(std::move(*finish.dumped))
+                                       : threadFileWrite(std::move(*finish.dumped)),
+             showFailure);
     refreshAll();
     scrollToEnd();
+}
+
+bool AIChatController::savesConversation() const {
+    return !m_state.readOnlyChatOpen() && (m_state.libraryChatOpen() || (m_state.threadId() && m_state.threadStyle()));
 }
 
 KessalJson AIChatController::turnsForPersistence() const {
@@ -848,29 +834,6 @@ void AIChatController::reactToShownReply(const QString& display) {
     if (!sentences.isEmpty()) {
         update([](AIChatState&) {});
     }
-}
-
-void AIChatController::finalizeStreamReactions(const QString& finalShown) {
-    if (!mounted() || !m_state.inZarnikChat()) {
-        return;
-    }
-    QStringList sentences;
-    if (!reactionsFull()) {
-        sentences = m_state.streamSentences.drainNewSentences(finalShown);
-        sentences += m_state.streamSentences.flushTail();
-    }
-    for (const QString& sentence : sentences) {
-        if (reactionsFull()) {
-            break;
-        }
-        m_state.streamReactions.push_back(
-            {{"sentence", sentence.toStdString()}, {"emoji_file", pickEmojiForSentence(sentence).toStdString()}});
-    }
-    if (!m_state.turns.empty() && !m_state.streamReactions.empty()) {
-        m_state.turns = chat_turns::withTurn(std::move(m_state.turns), m_state.streamTurnIndex,
-                                             [this](ChatTurn& turn) { turn.setReactions(m_state.streamReactions); });
-    }
-    m_state.popEmojiFile.reset();
 }
 
 void AIChatController::resetStreamReactions() {

@@ -17,11 +17,13 @@
 #include "app/page_poll.h"
 #include "chat/ai_chat_services.h"
 #include "chat/ai_chat_state.h"
+#include "chat/chat_json_file.h"
 #include "chat/chat_lists_reader.h"
 
 class AIChatMeshRelay;
 class AIChatSendRoad;
 class ChatTurn;
+struct ReplyFinish;
 class KessalEngine;
 
 // What a move opens besides the session.
@@ -144,16 +146,19 @@ private:
     // parsed through the background, it is logged under its edge.
     void unreadable(const std::exception_ptr& failure, bool away, const char* edge);
     // The reply's metrics and hits from the task result, then, once the background has parsed the engine's
-    // records, the final reactions and the sync; a sync that lands after the conversation moved on (another one
-    // open, a turn more or fewer, a reply running) is dropped. Without a background it runs at once and throws
-    // what the sync throws; with one, a failure is logged, and shown when `showFailure` is set.
+    // records, worked out the final reactions, merged the history into a copy of the conversation and dumped it,
+    // the result applied. One that lands after the conversation moved on (another one open, a reply running) is
+    // dropped; one whose copy's turns changed meanwhile is worked out again. Without a background it runs at once and
+    // throws what the sync throws; with one, a failure is logged, and shown when `showFailure` is set.
     void completeReply(const KessalJson& task, bool showFailure);
-    // The engine's turns into the open conversation, then the save and the refresh. A failed history read (none)
-    // keeps the conversation and its file. The file is written through the background (see saveAway).
-    void applyEngineHistory(std::optional<KessalJson> history, bool showFailure);
+    // The final reactions and the merged turns into the open conversation, then the save and the refresh. A failed
+    // history read keeps the conversation and its file. The file is written through the background (see saveAway).
+    void applyReplyFinish(ReplyFinish finish, bool showFailure);
+    // The open conversation is one whose file a save writes.
+    bool savesConversation() const;
     // The write of the open library chat's or thread's file with these turns, as it stands now.
-    std::function<void()> chatFileWrite(KessalJson turns) const;
-    std::function<void()> threadFileWrite(KessalJson turns) const;
+    std::function<void()> chatFileWrite(chat_json_file::Dumped turns) const;
+    std::function<void()> threadFileWrite(chat_json_file::Dumped turns) const;
     // Runs the write through the background (at once, throwing StorageError, without one). Saves on their way are
     // written in order: a later one writes (or waits for) the earlier ones first, in the background, and
     // settleSave writes them all before any write on the UI thread.
@@ -186,7 +191,6 @@ private:
     // Reactions to the new sentences of the reply so far, from its raw text or from what it shows.
     void processStreamReactions(const QString& text);
     void reactToShownReply(const QString& display);
-    void finalizeStreamReactions(const QString& finalShown);
     void resetStreamReactions();
     void runNextAction();
 
@@ -219,6 +223,14 @@ private:
         std::vector<Failure> run();
     };
     std::shared_ptr<PendingSave> m_pendingSave;
+    // The end of a reply being worked out through the background: whether a failure is shown, and the task record
+    // it completes, to work it out again when the conversation changed meanwhile.
+    struct FinishRunning {
+        std::uint64_t reply = 0;
+        bool showFailure = false;
+        KessalJson task;
+    };
+    std::optional<FinishRunning> m_finishRunning;
     bool m_streamParsing = false;
     std::shared_ptr<StreamBase> m_streamBase;
     StreamHeld m_streamHeld;

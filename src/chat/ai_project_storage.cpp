@@ -79,18 +79,25 @@ QString AIProjectStorage::newChatId(std::int64_t nowMs) {
 
 void AIProjectStorage::saveChat(const QString& chatId, const QString& projectId, const std::optional<QString>& repoId,
                                 const std::optional<QString>& title, const KessalJson& turns, const KessalJson* meta) {
+    saveChat(chatId, projectId, repoId, title, chat_json_file::dumped(turns), meta);
+}
+
+void AIProjectStorage::saveChat(const QString& chatId, const QString& projectId, const std::optional<QString>& repoId,
+                                const std::optional<QString>& title, const chat_json_file::Dumped& turns,
+                                const KessalJson* meta) {
     const QString file = chatFile(projectId, chatId);
     KessalJson object = KessalJson::object();
     object["id"] = chatId.toStdString();
     object["repo_id"] = repoId ? KessalJson(repoId->toStdString()) : KessalJson();
     object["title"] = title ? KessalJson(title->toStdString()) : KessalJson();
-    object["turns"] = turns;
+    // The turns' place; they are written as dumped.
+    object["turns"] = nullptr;
     if (meta != nullptr && meta->is_object()) {
         for (const auto& [key, value] : meta->items()) {
             object[key] = value;
         }
     }
-    chat_json_file::write(file, object);
+    chat_json_file::write(file, object, "turns", turns);
 }
 
 KessalJson AIProjectStorage::loadChat(const QString& projectId, const QString& chatId) {

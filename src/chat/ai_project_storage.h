@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "chat/ai_chat_records.h"
+#include "chat/chat_json_file.h"
 #include "engine/kessal_json_fwd.h"
 
 // Library chats: "<models>/rag/projects/<library id>/chats/<chat id>.json", compact. The library folder is the
@@ -26,6 +27,10 @@ public:
     // {"id", "repo_id", "title", "turns"} and the meta's entries; throws StorageError when the write fails.
     static void saveChat(const QString& chatId, const QString& projectId, const std::optional<QString>& repoId,
                          const std::optional<QString>& title, const KessalJson& turns, const KessalJson* meta);
+    // The same with the turns dumped ahead.
+    static void saveChat(const QString& chatId, const QString& projectId, const std::optional<QString>& repoId,
+                         const std::optional<QString>& title, const chat_json_file::Dumped& turns,
+                         const KessalJson* meta);
     static KessalJson loadChat(const QString& projectId, const QString& chatId);
     static KessalJson loadChatMeta(const QString& projectId, const QString& chatId);
     // Files ending in ".json" (case counts), the id being the name with every ".json" removed; newest first.

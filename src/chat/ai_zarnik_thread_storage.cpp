@@ -145,6 +145,13 @@ void AIZarnikThreadStorage::saveThread(const QString& threadId, const QString& t
                                        const std::optional<QString>& repoId, const QString& title,
                                        const KessalJson& turns, const KessalJson* meta,
                                        const ZarnikThreadCharacter& character) {
+    saveThread(threadId, threadStyle, repoId, title, chat_json_file::dumped(turns), meta, character);
+}
+
+void AIZarnikThreadStorage::saveThread(const QString& threadId, const QString& threadStyle,
+                                       const std::optional<QString>& repoId, const QString& title,
+                                       const chat_json_file::Dumped& turns, const KessalJson* meta,
+                                       const ZarnikThreadCharacter& character) {
     const QString file = threadFile(threadId);
     const KessalJson previous = chat_json_file::readObject(file);
 
@@ -166,7 +173,8 @@ void AIZarnikThreadStorage::saveThread(const QString& threadId, const QString& t
         object["repo_id"] = previous.value("repo_id", KessalJson());
     }
     object["title"] = title.toStdString();
-    object["turns"] = turns;
+    // The turns' place; they are written as dumped.
+    object["turns"] = nullptr;
     object["updated_at"] = isoUtcStamp(nowMicros()).toStdString();
     setCharacterKeys(object, settledCharacter);
     if (meta != nullptr && meta->is_object()) {
@@ -175,7 +183,7 @@ void AIZarnikThreadStorage::saveThread(const QString& threadId, const QString& t
         }
     }
     setCharacterKeys(object, settledCharacter);
-    chat_json_file::write(file, object);
+    chat_json_file::write(file, object, "turns", turns);
 }
 
 KessalJson AIZarnikThreadStorage::loadThread(const QString& threadId) {

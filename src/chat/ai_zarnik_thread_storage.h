@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "chat/ai_chat_records.h"
+#include "chat/chat_json_file.h"
 #include "engine/kessal_json_fwd.h"
 
 // The character values a thread save is given; each absent one keeps the previous file's value.
@@ -36,6 +37,10 @@ public:
     // that no argument replaces, or the write fails; the file then keeps its old content.
     static void saveThread(const QString& threadId, const QString& threadStyle, const std::optional<QString>& repoId,
                            const QString& title, const KessalJson& turns, const KessalJson* meta,
+                           const ZarnikThreadCharacter& character = {});
+    // The same with the turns dumped ahead.
+    static void saveThread(const QString& threadId, const QString& threadStyle, const std::optional<QString>& repoId,
+                           const QString& title, const chat_json_file::Dumped& turns, const KessalJson* meta,
                            const ZarnikThreadCharacter& character = {});
     // "turns" when it is an array, else []; a missing or bad file gives [].
     static KessalJson loadThread(const QString& threadId);

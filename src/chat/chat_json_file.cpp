@@ -1,5 +1,7 @@
 #include "chat/chat_json_file.h"
 
+#include <iterator>
+#include <string>
 #include <utility>
 
 #include "app/zozizadivo_storage.h"
@@ -17,9 +19,42 @@ KessalJson readObject(const QString& path) {
     return !parsed.is_discarded() && parsed.is_object() ? std::move(parsed) : KessalJson::object();
 }
 
+namespace {
+
+std::string dumpText(const KessalJson& value, int indent = -1) {
+    return value.dump(indent, ' ', false, KessalJson::error_handler_t::replace);
+}
+
+}  // namespace
+
 void write(const QString& path, const KessalJson& value, int indent) {
-    const std::string text = value.dump(indent, ' ', false, KessalJson::error_handler_t::replace);
-    ZozizadivoStorage::writeFile(path, QByteArray::fromStdString(text));
+    ZozizadivoStorage::writeFile(path, QByteArray::fromStdString(dumpText(value, indent)));
+}
+
+Dumped dumped(const KessalJson& value) {
+    return {dumpText(value)};
+}
+
+void write(const QString& path, const KessalJson& object, const char* key, const Dumped& member) {
+    // The object's compact dump, member by member, with the dumped one copied in its place.
+    QByteArray text;
+    text.reserve(static_cast<qsizetype>(member.text.size()) + 1024);
+    const auto append = [&text](const std::string& part) { text.append(part.data(), std::ssize(part)); };
+    text += '{';
+    for (auto item = object.begin(); item != object.end(); ++item) {
+        if (item != object.begin()) {
+            text += ',';
+        }
+        append(dumpText(KessalJson(item.key())));
+        text += ':';
+        if (item.key() == key) {
+            append(member.text);
+        } else {
+            append(dumpText(item.value()));
+        }
+    }
+    text += '}';
+    ZozizadivoStorage::writeFile(path, text);
 }
 
 }  // namespace chat_json_file

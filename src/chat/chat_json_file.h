@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <QString>
 
 #include "engine/kessal_json_fwd.h"
@@ -12,5 +14,14 @@ KessalJson readObject(const QString& path);
 // Written whole and atomically; compact unless an indent is given. Throws StorageError, also for a path that leads
 // out of the save folder through a link.
 void write(const QString& path, const KessalJson& value, int indent = -1);
+
+// A value serialised as a compact write serialises it, so that a large one is dumped where it was worked out and
+// written later.
+struct Dumped {
+    std::string text;
+};
+Dumped dumped(const KessalJson& value);
+// A compact write of the object with its member `key` written as `member`, in the member's place.
+void write(const QString& path, const KessalJson& object, const char* key, const Dumped& member);
 
 }  // namespace chat_json_file

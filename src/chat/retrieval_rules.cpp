@@ -149,8 +149,8 @@ KessalJson activeRagHits(const KessalJson& ragHits, const KessalJson& turns) {
         return ragHits;
     }
     if (turns.is_array() && !turns.empty()) {
-        const ChatTurn last = ChatTurn::fromJson(turns.back());
-        if (const KessalJson* hits = last.ragHits()) {
+        // Read in place: the last turn may hold a reply of megabytes.
+        if (const KessalJson* hits = ChatTurnRead(turns.back()).ragHits()) {
             return *hits;
         }
     }

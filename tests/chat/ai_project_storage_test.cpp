@@ -41,6 +41,34 @@ TEST(ProjectChatSave, WritesExactlyItsKeysCompactlyAndReadsThemBack) {
     EXPECT_EQ(readFile(chatsPath(folder, "chat_1.json")), R"({"id":"chat_1","repo_id":null,"title":null,"turns":[]})");
 }
 
+// Turns dumped ahead are written in their place: the file is the compact dump of the whole object, also where the
+// texts hold bytes that are not UTF-8 (each replaced as the dump of the object replaces it).
+TEST(ProjectChatSave, TurnsDumpedAheadWriteTheObjectsOwnDump) {
+    TempSaveFolder folder;
+    const KessalJson meta = json(R"({"emoji_id":2,"emoji_name":"Cat","emoji_file":"cat.png"})");
+    const KessalJson cases[] = {
+        KessalJson::array(),
+        json(R"([{"user":"Q","assistant":"A","rag_hits":[{"doc":"d","score":0.5}],"reactions":[]}])"),
+        KessalJson::array({{{"user", "caf\xC3\xA9 \xF0\x9F\x98\x80"}, {"assistant", "bad \xFF\xC3 end"}},
+                           {{"user", "\"quoted\"\n\t"}, {"assistant", std::string("nul\0inside", 10)}}}),
+    };
+    for (const KessalJson& turns : cases) {
+        SCOPED_TRACE(turns.dump(-1, ' ', false, KessalJson::error_handler_t::replace));
+        for (const KessalJson* withMeta : {static_cast<const KessalJson*>(nullptr), &meta}) {
+            AIProjectStorage::saveChat("chat_1", "lib_1", QString("org/m"), QString("M\u00e9"),
+                                       chat_json_file::dumped(turns), withMeta);
+            KessalJson whole = {{"id", "chat_1"}, {"repo_id", "org/m"}, {"title", "M\xC3\xA9"}, {"turns", turns}};
+            if (withMeta != nullptr) {
+                for (const auto& [key, value] : withMeta->items()) {
+                    whole[key] = value;
+                }
+            }
+            EXPECT_EQ(readFile(chatsPath(folder, "chat_1.json")).toStdString(),
+                      whole.dump(-1, ' ', false, KessalJson::error_handler_t::replace));
+        }
+    }
+}
+
 TEST(ProjectChatSave, FailedWriteReachesTheCallerAndKeepsTheOldFile) {
     TempSaveFolder folder;
     writeFile(chatsPath(folder, "chat_1.json"), R"({"id":"chat_1"})");

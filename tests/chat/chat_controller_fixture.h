@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <QThreadPool>
 #include <QVariant>
 
 #include <gtest/gtest.h>
@@ -62,6 +63,8 @@ struct FakeChatScreen {
     // When set, the list reads wait here for the test to run them (otherwise they run at once).
     bool holdBackgroundJobs = false;
     std::vector<std::function<void()>> backgroundJobs;
+    // When set, they run one after another on a worker thread of their own, as the page's do.
+    bool backgroundThread = false;
     std::int64_t nowMs = 1'700'000'000'000;
     QDateTime now = QDateTime(QDate(2025, 3, 1), QTime(12, 34, 56, 789), Qt::UTC);
 
@@ -126,6 +129,11 @@ struct FakeChatScreen {
         s.timing = timing;
         if (holdBackgroundJobs) {
             s.runInBackground = [this](std::function<void()> job) { backgroundJobs.push_back(std::move(job)); };
+        } else if (backgroundThread) {
+            // The last copy of the services waits for the running job.
+            auto worker = std::make_shared<QThreadPool>();
+            worker->setMaxThreadCount(1);
+            s.runInBackground = [worker](std::function<void()> job) { worker->start(std::move(job)); };
         }
         return s;
     }

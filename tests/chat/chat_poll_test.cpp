@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "chat/chat_turn.h"
 #include "chat/sentence_reactions.h"
 #include "chat_reply_fixture.h"
 #include "support/call_log_reading.h"
@@ -508,4 +509,124 @@ TEST_F(ChatPollTest, ATaskReplyThatCannotBeReadSkipsTheTickAndIsLoggedOnce) {
     chat().pollTick();
     EXPECT_FALSE(chat().state().busy());
     EXPECT_EQ(chat().state().replyPhase, ReplyPhase::idle);
+}
+
+// The end of a reply worked out on a worker thread of its own, as the page's background runs it: the history is
+// merged in (a Qwen reply split into thinking and answer, a thread's reply with its reactions, the result's
+// metrics on the reply) and the file holds the turns the conversation shows.
+struct FinishLaneCase {
+    const char* name;
+    bool qwen;
+    bool thread;
+    const char* reply;
+    const char* answer;
+    const char* thinking;  // nullptr: no thinking key
+};
+
+class ChatFinishLaneTest : public ChatReplyTest, public ::testing::WithParamInterface<FinishLaneCase> {};
+
+TEST_P(ChatFinishLaneTest, TheBackgroundOnItsThreadMergesTheHistoryAndWritesWhatTheConversationShows) {
+    const FinishLaneCase& lane = GetParam();
+    const std::string repoId = lane.qwen ? kQwenModel : kSmallModel;
+    screen.backgroundThread = true;
+    ASSERT_NO_FATAL_FAILURE(boot());
+    if (lane.thread) {
+        ASSERT_NO_FATAL_FAILURE(openThread(repoId));
+    } else {
+        ASSERT_NO_FATAL_FAILURE(openLibraryChat(repoId));
+    }
+    const std::string question = "Tell me about the moon.";
+    const KessalJson earlier = {{"user", "Earlier"}, {"assistant", "Before."}};
+    chat().setStateForTesting([&](AIChatState& state) {
+        state.turns = KessalJson::array({earlier, {{"user", question}, {"assistant", ""}}});
+        state.streamTurnIndex = 1;
+        state.replyPhase = ReplyPhase::generating;
+    });
+    const auto force = [](const char* exportName, const KessalJson& value) {
+        control(KessalJson{{"reply", {{exportName, value.dump()}}}}.dump());
+    };
+    force("KessalAIGetTaskJSON", {{"phase", "chat_generate"}});
+    force("KessalAIChatGetStreamJSON", {{"seq", 1}, {"text", lane.reply}});
+    ASSERT_TRUE(tickUntil([this] { return !ChatTurnRead(turns()[1]).rawReplyUtf8().empty(); }));
+    force("KessalAIGetTaskJSON", {{"phase", "idle"}, {"result", R"({"ok": true, "metrics": {"tokens": 7}})"}});
+    force("KessalAIChatGetHistoryJSON", KessalJson::array({earlier, {{"user", question}, {"assistant", lane.reply}}}));
+    const QString file = lane.thread ? threadFile() : chatFile();
+    ASSERT_TRUE(tickUntil([&] {
+        return !chat().state().busy() && turns().size() == 2 && turns()[1].contains("metrics") &&
+               fileTurns(file) == turns();
+    })) << fileBytes(file).toStdString();
+
+    const KessalJson& reply = turns()[1];
+    EXPECT_EQ(reply["assistant"], lane.answer);
+    EXPECT_EQ(reply["metrics"], KessalJson({{"tokens", 7}}));
+    EXPECT_EQ(reply.contains("thinking"), lane.thinking != nullptr);
+    if (lane.thinking != nullptr) {
+        EXPECT_EQ(reply["thinking"], lane.thinking);
+    }
+    ASSERT_EQ(reply.contains("reactions"), lane.thread);
+    if (lane.thread) {
+        ASSERT_EQ(reply["reactions"].size(), 2u);
+        EXPECT_EQ(reply["reactions"][1]["sentence"], "It has no air.");
+    }
+    EXPECT_EQ(turns()[0]["user"], "Earlier");
+    EXPECT_EQ(turns()[0]["assistant"], "Before.");
+    EXPECT_TRUE(screen.notices.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lanes, ChatFinishLaneTest,
+                         ::testing::Values(FinishLaneCase{"LibraryChat", false, false,
+                                                          "The moon is grey. It has no air.",
+                                                          "The moon is grey. It has no air.", nullptr},
+                                           FinishLaneCase{"QwenLibraryChat", true, false,
+                                                          "<|think|>weighing it<|/think|> The moon \xC3\xA9.",
+                                                          "The moon \xC3\xA9.", "weighing it"},
+                                           FinishLaneCase{"Thread", false, true, "The moon is grey. It has no air.",
+                                                          "The moon is grey. It has no air.", nullptr}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The end of a reply is worked out on a copy of the conversation: when the conversation changes before that
+// result lands (here a peer's reply joins its relayed prompt), the change stays and the end is worked out again.
+TEST_F(ChatPollTest, AChangeWhileTheReplysEndIsWorkedOutStaysAndTheEndIsWorkedOutAgain) {
+    screen.holdBackgroundJobs = true;
+    ASSERT_NO_FATAL_FAILURE(boot());
+    ASSERT_NO_FATAL_FAILURE(openLibraryChat(kSmallModel));
+    screen.runHeldJobs(true);
+    const std::string question = "Tell me about the moon.";
+    const std::string reply = "The moon is grey.";
+    // A peer's prompt was relayed while the reply streamed.
+    chat().setStateForTesting([&](AIChatState& state) {
+        state.turns = KessalJson::array(
+            {{{"user", question}, {"assistant", reply}},
+             ChatTurn::relayed("desk", std::nullopt, std::nullopt, true, QStringLiteral("And the sun?")).toJson()});
+        state.streamTurnIndex = 0;
+        state.replyPhase = ReplyPhase::generating;
+    });
+    const auto force = [](const char* exportName, const KessalJson& value) {
+        control(KessalJson{{"reply", {{exportName, value.dump()}}}}.dump());
+    };
+    force("KessalAIGetTaskJSON", {{"phase", "idle"}, {"result", R"({"ok": true})"}});
+    force("KessalAIChatGetHistoryJSON", KessalJson::array({{{"user", question}, {"assistant", reply + " Truly."}}}));
+    chat().pollTick();
+    ASSERT_FALSE(chat().state().busy());
+    // The tick's drain and the reply's end are held; the drain goes first, then the peer's reply arrives.
+    ASSERT_EQ(screen.backgroundJobs.size(), 2u);
+    const std::function<void()> finish = std::move(screen.backgroundJobs.back());
+    screen.backgroundJobs.pop_back();
+    screen.runHeldJobs();
+    force("KessalZarnikMeshDrainEventsJSON",
+          {{"last_seq", 1},
+           {"events",
+            KessalJson::array(
+                {{{"seq", 1}, {"type", "relay"}, {"device", "desk"}, {"role", "assistant"}, {"text", "Bright."}}})}});
+    chat().pollTick();
+    screen.runHeldJobs();
+    ASSERT_EQ(turns().size(), 2u);
+    ASSERT_EQ(turns()[1]["assistant"], "Bright.");
+
+    finish();
+    screen.runHeldJobs(true);
+    ASSERT_EQ(turns().size(), 2u);
+    EXPECT_EQ(turns()[0]["assistant"], reply + " Truly.");
+    EXPECT_EQ(turns()[1]["assistant"], "Bright.") << "the peer's reply is kept";
+    EXPECT_EQ(fileTurns(chatFile()), turns());
 }
