@@ -86,7 +86,7 @@ std::size_t spaceAt(std::string_view text, std::size_t pos) {
     return space && b2 >= 0x80 ? 3 : 0;
 }
 
-// The byte length of the white-space character ending just before `end`, or 0.
+// The byte length of the white-space character ending just before `end` (at least 1), or 0.
 std::size_t spaceBefore(std::string_view text, std::size_t end) {
     // Every longer white-space character ends in a byte of 0x80 or more.
     const auto last = static_cast<unsigned char>(text[end - 1]);

@@ -130,8 +130,7 @@ void MorviCanvasLayers::deliver(std::uint64_t generation, Picture which, int col
     if (generation != m_generation || !m_current.pictures) {
         return;
     }
-    const std::size_t index = static_cast<std::size_t>(row) * static_cast<std::size_t>(m_current.pictures->columns()) +
-                              static_cast<std::size_t>(column);
+    const std::size_t index = m_current.pictures->tileIndex(column, row);
     m_current.images[pictureIndex(which)][index] = tile;
     if (--m_waiting == 0) {
         m_earlier = {};
@@ -143,9 +142,7 @@ void MorviCanvasLayers::deliver(std::uint64_t generation, Picture which, int col
 
 void MorviCanvasLayers::copy(QPainter& painter, Picture which, const QRectF& area, bool base) {
     copyFrom(painter, m_current, which, area, [&](int column, int row, const QRectF& part) {
-        const std::size_t index =
-            static_cast<std::size_t>(row) * static_cast<std::size_t>(m_current.pictures->columns()) +
-            static_cast<std::size_t>(column);
+        const std::size_t index = m_current.pictures->tileIndex(column, row);
         if (!m_asked[pictureIndex(which)][index]) {
             m_asked[pictureIndex(which)][index] = true;
             ++m_waiting;
@@ -193,8 +190,7 @@ void MorviCanvasLayers::copyFrom(QPainter& painter, const Tiles& tiles, Picture 
                 continue;
             }
             const QRectF shown(part.x() / scale, part.y() / scale, part.width() / scale, part.height() / scale);
-            const QImage& image = images[static_cast<std::size_t>(row) * static_cast<std::size_t>(pictures.columns()) +
-                                         static_cast<std::size_t>(column)];
+            const QImage& image = images[pictures.tileIndex(column, row)];
             if (image.isNull()) {
                 missing(column, row, shown);
                 continue;

@@ -49,9 +49,7 @@ MorviTilePictures::MorviTilePictures(const MorviPainter& frame, const MorviFit& 
         };
         for (int row = tileOf(box.top(), m_rows); row <= tileOf(box.bottom(), m_rows); ++row) {
             for (int column = tileOf(box.left(), m_columns); column <= tileOf(box.right(), m_columns); ++column) {
-                m_slabsByTile[static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) +
-                              static_cast<std::size_t>(column)]
-                    .push_back(static_cast<std::uint32_t>(i));
+                m_slabsByTile[tileIndex(column, row)].push_back(static_cast<std::uint32_t>(i));
             }
         }
     }
@@ -71,8 +69,7 @@ const std::vector<MorviSlab>& MorviTilePictures::slabs(MorviPicture which) const
 }
 
 const std::vector<std::uint32_t>& MorviTilePictures::slabsOver(int column, int row) const {
-    return m_slabsByTile[static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) +
-                         static_cast<std::size_t>(column)];
+    return m_slabsByTile[tileIndex(column, row)];
 }
 
 QImage MorviTilePictures::draw(MorviPicture which, int column, int row) const {

@@ -40,6 +40,10 @@ public:
     QImage draw(MorviPicture which, int column, int row) const;
     // The slabs of a picture in drawing order.
     const std::vector<MorviSlab>& slabs(MorviPicture which) const;
+    // The tile's place in a row-major list of the tiles.
+    std::size_t tileIndex(int column, int row) const {
+        return static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) + static_cast<std::size_t>(column);
+    }
     // The slabs whose boxes meet the tile, as places in slabs() (the same in every picture).
     const std::vector<std::uint32_t>& slabsOver(int column, int row) const;
 
