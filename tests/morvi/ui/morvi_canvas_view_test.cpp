@@ -272,7 +272,9 @@ TEST_F(MorviCanvasViewTest, AScrubStepRepaintsOnlyTheSlabsWhoseLookChanged) {
     const auto layout = runLayoutOf(kRun);
     showUnzoomed(framePainterOf(layout, 120, 0, false));
     m_view.viewport()->installEventFilter(&regions);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !regions.painted.isEmpty(); }, kWaitMs));
+    // Every tile of the first look handed over, so no late tile repaints a slab after the step.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !regions.painted.isEmpty() && !m_view.layers().drawing(); }, kWaitMs));
+    QCoreApplication::processEvents();
 
     // The playhead moves from layer 1's window into layer 2's: those two slabs change, the others keep their look.
     regions.painted = QRegion();
