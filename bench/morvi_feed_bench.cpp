@@ -1,7 +1,10 @@
 // The layer-event feed under load: a recorded run of 1,000 layers, repeated, as datagrams through the receiver's
 // fold, with the panel's decisions on what it publishes: the status text of every state, and the held-layout fold
-// once per frame (see kLinesPerFrame). Then a burst on the loopback socket: lines sent one a datagram as fast as
-// a sender thread can, and the share of them the receiver folded.
+// once per frame (see kLinesPerFrame). Its anchor, measured before each of its runs: the same datagrams over the
+// loopback socket into a loop that only receives them (recvmmsg), on the same cores; `of_limit` is the feed's rate
+// over that loop's. Then a burst on the loopback socket: lines sent one a datagram as fast as a sender thread can,
+// and the share of them the receiver folded.
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -15,6 +18,14 @@
 #include <QFuture>
 #include <QHostAddress>
 #include <QUdpSocket>
+#include <QtGlobal>
+
+#if defined(Q_OS_LINUX)
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
 
 #include <benchmark/benchmark.h>
 
@@ -53,11 +64,81 @@ std::vector<std::pair<std::string, int>> datagramsOf(const std::vector<std::stri
     return datagrams;
 }
 
+// The socket's own limit: the run's datagrams sent over the loopback from a thread and taken off by a loop that
+// only receives (recvmmsg, 64 a call, nothing parsed), on the same cores as the feed. Lines a second of what the
+// loop received; the feed's rate divided by it is the share of its socket's limit the feed reaches.
+double socketLimitLinesPerSecond(const std::vector<std::pair<std::string, int>>& datagrams) {
+#if defined(Q_OS_LINUX)
+    const int receiver = socket(AF_INET, SOCK_DGRAM, 0);
+    const int sender = socket(AF_INET, SOCK_DGRAM, 0);
+    const int buffer = 8 << 20;
+    setsockopt(receiver, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
+    timeval wait{0, 200'000};
+    setsockopt(receiver, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(receiver, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        getsockname(receiver, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        close(receiver);
+        close(sender);
+        return 0;
+    }
+    constexpr int kSlots = 64;
+    constexpr std::size_t kSlotBytes = 65536;
+    std::vector<char> bytes(kSlots * kSlotBytes);
+    std::array<iovec, kSlots> parts{};
+    std::array<mmsghdr, kSlots> headers{};
+    std::atomic<bool> stop{false};
+    std::thread send([&] {
+        for (std::size_t d = 0; !stop; d = (d + 1) % datagrams.size()) {
+            const std::string& text = datagrams[d].first;
+            sendto(sender, text.data(), text.size(), 0, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        }
+    });
+    // Lines from bytes, at the run's own bytes a line.
+    double runBytes = 0;
+    double runLines = 0;
+    for (const auto& [text, count] : datagrams) {
+        runBytes += static_cast<double>(text.size());
+        runLines += count;
+    }
+    double bytesReceived = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const auto end = start + std::chrono::milliseconds(500);
+    while (std::chrono::steady_clock::now() < end) {
+        for (int i = 0; i < kSlots; ++i) {
+            parts[i] = {bytes.data() + static_cast<std::size_t>(i) * kSlotBytes, kSlotBytes};
+            headers[i] = {};
+            headers[i].msg_hdr.msg_iov = &parts[i];
+            headers[i].msg_hdr.msg_iovlen = 1;
+        }
+        const int count = recvmmsg(receiver, headers.data(), kSlots, MSG_WAITFORONE, nullptr);
+        for (int i = 0; i < count; ++i) {
+            bytesReceived += headers[i].msg_len;
+        }
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    stop = true;
+    send.join();
+    close(receiver);
+    close(sender);
+    return bytesReceived * runLines / runBytes / seconds;
+#else
+    (void)datagrams;
+    return 0;
+#endif
+}
+
 void BM_FeedLines(benchmark::State& state) {
     const std::int64_t total = state.range(0);
     const auto datagrams = datagramsOf(recordedRun());
+    const double limit = socketLimitLinesPerSecond(datagrams);
     std::int64_t builds = 0;
+    double seconds = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         MorviReceiver receiver(MorviListenConfig{MorviListenScope::loopback, 0});
         MorviState latest;
         std::size_t statusBytes = 0;
@@ -83,10 +164,14 @@ void BM_FeedLines(benchmark::State& state) {
             }
         }
         benchmark::DoNotOptimize(statusBytes);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (latest.eventCount() < total) {
             state.SkipWithError("lines were lost");
         }
     }
+    const double rate = static_cast<double>(total) * static_cast<double>(state.iterations()) / seconds;
+    state.counters["limit_lines/s"] = limit;
+    state.counters["of_limit"] = limit > 0 ? rate / limit : 0;
     state.counters["lines/s"] =
         benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["layout_builds"] =

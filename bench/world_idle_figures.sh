@@ -1,14 +1,17 @@
 #!/bin/bash
 # The world's figures with the app as shipped, measured from outside: under Xvfb (1280x800x24, Mesa's software GL),
 # the app pinned to one core, a fresh HOME with the first run's intro accepted and the small model ready (so
-# nothing covers the world). Two runs of the same binary:
-#   1. with the stand-in's call log: time to the first world frame (the first KessalReadFrame that filled the
-#      frame, counted from the start of the process) and KessalTick calls per second over the idle window;
-#   2. without it: the app's CPU (all its threads, /proc/<pid>/stat) and Xvfb's over the idle window, % of a core,
-#      and the app's peak RSS (/usr/bin/time -v).
+# nothing covers the world).
+#   1. One run with the stand-in's call log: time to the first world frame (the first KessalReadFrame that filled
+#      the frame, counted from the start of the process) and KessalTick calls per second over the idle window.
+#   2. Then, `runs` times: the app without the log, its CPU (all its threads, /proc/<pid>/stat) and Xvfb's over the
+#      idle window, % of a core, and its peak RSS (/usr/bin/time -v); and the anchor, a plain QRasterWindow of the
+#      app's window size showing a moving picture redrawn whole on the world's 16 ms frame timer
+#      (plain_window_idle), on the same core over an idle window as long; the app's CPU over the anchor's is the
+#      ratio. The two alternate, so a change of the machine's load falls on both.
 # Extra environment (e.g. QT_XCB_GL_INTEGRATION=none) is passed through to the app.
 #
-# usage: bench/world_idle_figures.sh <bin dir> [core] [idle from s] [idle to s] [screenshot.png at the end]
+# usage: bench/world_idle_figures.sh <bin dir> [core] [idle from s] [idle to s] [screenshot.png at the end] [runs]
 set -euo pipefail
 
 bin_dir=$(realpath "$1")
@@ -16,6 +19,7 @@ core=${2:-0}
 from=${3:-25}
 to=${4:-45}
 shot=${5:-}
+runs=${6:-5}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -56,9 +60,14 @@ run() {
     sleep "$((to - from))"
     app1=$(awk '{print $14 + $15}' "/proc/$pid/stat")
     x1=$(awk '{print $14 + $15}' "/proc/$xvfb/stat")
+    local -a display
+    mapfile -t display < <(tr '\0' '\n' <"/proc/$pid/environ" | grep -E '^(DISPLAY|XAUTHORITY)=')
     if [ -n "$shot" ] && [ "$log" = 0 ]; then
-        env $(tr '\0' '\n' <"/proc/$pid/environ" | grep -E '^(DISPLAY|XAUTHORITY)=') import -window root "$shot"
+        env "${display[@]}" import -window root "$shot"
     fi
+    # The largest window the app shows: its main window.
+    env "${display[@]}" xwininfo -root -children | awk '$1 ~ /^0x/ { for (i = 1; i < NF; i++) if ($i ~ /^[0-9]+x[0-9]+\+/) print $i }' |
+        awk -F'[x+]' '{ print $1 * $2, $1, $2 }' | sort -n | tail -1 | awk '{ print $2, $3 }' >"$out/window"
     kill "$pid"
     wait "$runner" || true
     echo "scale=1; ($app1 - $app0) * 100 / $hz / ($to - $from)" | bc >"$out/app-cpu"
@@ -75,6 +84,48 @@ ticks=$(awk -v a="$((from * 1000))" -v b="$((to * 1000))" -v l="$load_s" \
 printf 'first world frame: %.2f s after the start\n' "$(echo "$load_s + $frame_ms / 1000" | bc -l)"
 echo "ticks/s over ${from}..${to} s: $(echo "scale=1; $ticks / ($to - $from)" | bc)"
 
-run quiet 0
-echo "idle CPU over ${from}..${to} s: app $(cat "$work/quiet/app-cpu") %, Xvfb $(cat "$work/quiet/xvfb-cpu") % of a core"
-echo "peak RSS: $(awk -F': ' '/Maximum resident/ {printf "%.0f MB", $2 / 1024}' "$work/quiet/time.txt")"
+# anchor <name> <width> <height>: the plain window on the same core over an idle window as long as the app's.
+anchor() {
+    local out=$work/$1
+    mkdir -p "$out"
+    xvfb-run -a -s "-screen 0 1280x800x24" taskset -c "$core" \
+        sh -c "echo \$\$ >'$out/pid'; exec '$bin_dir/plain_window_idle' $2 $3" >"$out/app.txt" 2>&1 &
+    local runner=$!
+    until [ -s "$out/pid" ]; do sleep 0.01; done
+    sleep 3
+    local pid hz a0 a1
+    pid=$(cat "$out/pid")
+    hz=$(getconf CLK_TCK)
+    a0=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+    sleep "$((to - from))"
+    a1=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+    kill "$pid"
+    wait "$runner" || true
+    echo "scale=2; ($a1 - $a0) * 100 / $hz / ($to - $from)" | bc >"$out/app-cpu"
+}
+
+# min / median / max of the numbers on stdin
+spread() {
+    sort -g | awk '{ v[NR] = $1 } END { printf "%s / %s / %s", v[1], v[int((NR + 1) / 2)], v[NR] }'
+}
+
+read -r width height <"$work/logged/window" || true
+width=${width:-1200}
+height=${height:-720}
+echo "window: ${width}x${height}; core $core; load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
+for i in $(seq "$runs"); do
+    run "quiet-$i" 0
+    anchor "anchor-$i" "$width" "$height"
+    app=$(cat "$work/quiet-$i/app-cpu")
+    plain=$(cat "$work/anchor-$i/app-cpu")
+    ratio=$(echo "scale=2; $app / $plain" | bc)
+    echo "$app" >>"$work/apps"
+    echo "$plain" >>"$work/plains"
+    echo "$ratio" >>"$work/ratios"
+    echo "run $i: idle world $app %, Xvfb $(cat "$work/quiet-$i/xvfb-cpu") %; plain window $plain % of a core;" \
+        "ratio $ratio; peak RSS $(awk -F': ' '/Maximum resident/ {printf "%.0f MB", $2 / 1024}' "$work/quiet-$i/time.txt");" \
+        "load $(cut -d' ' -f1 /proc/loadavg)"
+done
+echo "idle world over ${from}..${to} s (min / median / max of $runs): $(spread <"$work/apps") % of a core"
+echo "plain window, same size, same core, 16 ms frames: $(spread <"$work/plains") % of a core"
+echo "ratio (idle world / plain window, each run): $(spread <"$work/ratios")"

@@ -61,7 +61,8 @@ void MorviReceiver::dispose() {
     }
     stop();
     m_disposed = true;
-    m_pending.clear();
+    m_pendingRaw.clear();
+    m_statePending = false;
     emit closed();
 }
 
@@ -71,6 +72,11 @@ bool MorviReceiver::isListening() const {
 
 std::uint16_t MorviReceiver::localPort() const {
     return isListening() ? m_reader->localPort() : 0;
+}
+
+const MorviState& MorviReceiver::state() {
+    settle();
+    return m_state;
 }
 
 std::uint64_t MorviReceiver::datagramsRead() const {
@@ -122,8 +128,7 @@ void MorviReceiver::ingestLine(std::string_view line) {
     publishRaw(*event);
     if (event->isSweep()) {
         beginNewRun(event->label().empty() ? std::string("new network") : event->label());
-        event->writeLogSummary(m_summary);
-        m_state.m_logLines = m_state.m_logLines.appended(m_summary, kMaxLogLines);
+        logLine(*event);
         ++m_state.m_eventCount;
         m_state.m_lastSeq = event->seq();
     } else {
@@ -132,14 +137,15 @@ void MorviReceiver::ingestLine(std::string_view line) {
     publishState();
 }
 
-// The state is changed in place: every published state is a copy of its own.
+// The state is changed in place: every published state is a copy of its own. What depends on the whole layer map
+// (the map's shared version, the glow, the Parallel layer, completeness) and the console are brought up to date
+// once for all the lines folded meanwhile, by settle().
 void MorviReceiver::foldLayer(const MorviEvent& event) {
     MorviState& next = m_state;
-    // Lives until the new map takes its place, at the end.
-    const MorviEventMap& before = *next.m_latestByIdx;
+    // The version before this line, valid while the new one takes its place.
+    const MorviEventMap before = m_layers;
     const auto known = before.placeOf(event.idx());
-    event.writeLogSummary(m_summary);
-    next.m_logLines = next.m_logLines.appended(m_summary, kMaxLogLines);
+    logLine(event);
     ++next.m_eventCount;
     next.m_lastSeq = event.seq();
     if (!known && before.size() >= kMaxLayersPerRun) {
@@ -149,26 +155,19 @@ void MorviReceiver::foldLayer(const MorviEvent& event) {
     if (!known || !MorviLayout::drawsAlike(before.at(*known), event)) {
         next.m_layoutRevision = ++m_layoutRevision;
     }
-    // The layers and their glow in one block: every layer line brings both anew.
-    struct Maps {
-        MorviEventMap layers;
-        MorviPulseMap pulses;
-    };
-    MorviEventMap layers = before.withEvent(event);
-    MorviPulseMap pulses(layers, 1.0);
-    const auto maps = std::make_shared<const Maps>(Maps{std::move(layers), std::move(pulses)});
-    std::shared_ptr<const MorviEventMap> map(maps, &maps->layers);
-    m_fingerprint.update(*map, known.value_or(before.size()), known ? &before.at(*known) : nullptr);
+    m_layers = before.withEvent(event);
+    m_layersAhead = true;
+    m_fingerprint.update(m_layers, known.value_or(before.size()), known ? &before.at(*known) : nullptr);
 
     // The branch signature is that of the run's first Parallel layer with branches, so it can change only with
     // another event there.
-    const MorviEvent* parallel = m_fingerprint.parallelLayer(*map);
+    const MorviEvent* parallel = m_fingerprint.parallelLayer(m_layers);
     if (parallel != nullptr && (!m_signedLayer || !m_signedLayer->sameAs(*parallel))) {
         m_signedLayer = *parallel;
         std::string signature = morviBranchSignatureOf(*parallel);
         if (signature != m_branchSignature) {
             if (!m_branchSignature.empty() && next.m_runLabel.empty()) {
-                next.m_runLabel = m_fingerprint.inferRunLabel(*map);
+                next.m_runLabel = m_fingerprint.inferRunLabel(m_layers);
             }
             m_branchSignature = std::move(signature);
         }
@@ -185,14 +184,41 @@ void MorviReceiver::foldLayer(const MorviEvent& event) {
     if (next.m_followLive) {
         next.m_playheadNs = event.t1Ns();
     }
-
-    next.m_pulseByIdx = std::shared_ptr<const MorviPulseMap>(maps, &maps->pulses);
-    next.m_topologyComplete = m_fingerprint.topologyComplete(*map, next.m_runLabel);
-    next.m_parallelLayer = parallel != nullptr ? std::optional<MorviEvent>(*parallel) : std::nullopt;
-    next.m_latestByIdx = std::move(map);
     next.m_lastIdx = event.idx();
     next.m_runId = m_runCounter;
     next.m_lastEvent = event;
+}
+
+void MorviReceiver::logLine(const MorviEvent& event) {
+    if (m_logAhead.size() < kMaxLogLines) {
+        m_logAhead.push_back(event);
+        return;
+    }
+    m_logAhead[m_logAheadFirst] = event;
+    m_logAheadFirst = (m_logAheadFirst + 1) % kMaxLogLines;
+}
+
+void MorviReceiver::settle() {
+    if (m_layersAhead) {
+        m_layersAhead = false;
+        // The layers and their glow in one block: every layer line brings both anew.
+        struct Maps {
+            MorviEventMap layers;
+            MorviPulseMap pulses;
+        };
+        const auto maps = std::make_shared<const Maps>(Maps{m_layers, MorviPulseMap(m_layers, 1.0)});
+        m_state.m_latestByIdx = std::shared_ptr<const MorviEventMap>(maps, &maps->layers);
+        m_state.m_pulseByIdx = std::shared_ptr<const MorviPulseMap>(maps, &maps->pulses);
+        const MorviEvent* parallel = m_fingerprint.parallelLayer(m_layers);
+        m_state.m_parallelLayer = parallel != nullptr ? std::optional<MorviEvent>(*parallel) : std::nullopt;
+        m_state.m_topologyComplete = m_fingerprint.topologyComplete(m_layers, m_state.m_runLabel);
+    }
+    for (std::size_t i = 0; i < m_logAhead.size(); ++i) {
+        m_logAhead[(m_logAheadFirst + i) % m_logAhead.size()].writeLogSummary(m_summary);
+        m_state.m_logLines = m_state.m_logLines.appended(m_summary, kMaxLogLines);
+    }
+    m_logAhead.clear();
+    m_logAheadFirst = 0;
 }
 
 void MorviReceiver::beginNewRun(const std::string& label) {
@@ -200,6 +226,8 @@ void MorviReceiver::beginNewRun(const std::string& label) {
     m_branchSignature.clear();
     m_signedLayer.reset();
     m_fingerprint = MorviRunFingerprint();
+    m_layers = MorviEventMap();
+    m_layersAhead = false;
     MorviState next;
     next.m_latestByIdx = std::make_shared<const MorviEventMap>();
     next.m_pulseByIdx = std::make_shared<const MorviPulseMap>();
@@ -215,6 +243,7 @@ void MorviReceiver::beginNewRun(const std::string& label) {
 }
 
 void MorviReceiver::tickPulse() {
+    settle();
     if (m_state.m_pulseByIdx->empty()) {
         return;
     }
@@ -231,44 +260,56 @@ void MorviReceiver::setPlayhead(std::int64_t ns, bool live) {
 }
 
 void MorviReceiver::clearLog() {
+    m_logAhead.clear();
+    m_logAheadFirst = 0;
     m_state.m_logLines = MorviLogLines();
     publishState();
 }
 
 void MorviReceiver::publishState() {
-    publish(m_state);
-}
-
-void MorviReceiver::publishRaw(const MorviEvent& event) {
-    publish(event);
-}
-
-void MorviReceiver::publish(Emission emission) {
     if (m_disposed) {
         return;
     }
-    m_pending.push_back(std::move(emission));
-    if (m_pending.size() == 1) {
+    m_statePending = true;
+    postFlush();
+}
+
+void MorviReceiver::publishRaw(const MorviEvent& event) {
+    if (m_disposed) {
+        return;
+    }
+    m_pendingRaw.push_back(event);
+    postFlush();
+}
+
+void MorviReceiver::postFlush() {
+    if (!m_flushPosted) {
+        m_flushPosted = true;
         QMetaObject::invokeMethod(this, &MorviReceiver::flush, Qt::QueuedConnection);
     }
 }
 
+// The raw lines in order, then the state once for all of them.
 void MorviReceiver::flush() {
-    std::vector<Emission> batch;
-    batch.swap(m_pending);
-    for (const Emission& emission : batch) {
+    m_flushPosted = false;
+    std::vector<MorviEvent> raws;
+    raws.swap(m_pendingRaw);
+    for (const MorviEvent& event : raws) {
         if (m_disposed) {
             return;
         }
-        if (const auto* state = std::get_if<MorviState>(&emission)) {
-            emit stateChanged(*state);
-        } else {
-            emit rawLine(std::get<MorviEvent>(emission).raw());
-        }
+        emit rawLine(event.raw());
     }
     // The next flush reuses the buffer.
-    batch.clear();
-    if (m_pending.empty()) {
-        m_pending.swap(batch);
+    raws.clear();
+    if (m_pendingRaw.empty()) {
+        m_pendingRaw.swap(raws);
+    }
+    if (m_statePending && !m_disposed) {
+        m_statePending = false;
+        settle();
+        // A copy: a listener may change the receiver's state while the others have not seen this one yet.
+        const MorviState published = m_state;
+        emit stateChanged(published);
     }
 }

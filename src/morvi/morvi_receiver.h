@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include <QByteArrayView>
@@ -19,10 +18,11 @@
 
 class MorviSocketReader;
 
-// Receives the layer-event feed: datagrams of "morvi1" lines on a UDP socket (or fed in directly), folded into an
-// immutable MorviState per line. The socket is read on a thread of its own (MorviSocketReader); the fold, the
-// state and the signals stay on the receiver's thread. stateChanged and rawLine are emitted asynchronously (from a
-// posted call, after the step that made the value), in order; a disposed receiver emits nothing more.
+// Receives the layer-event feed: datagrams of "morvi1" lines on a UDP socket (or fed in directly), folded line by
+// line into the receiver's state. The socket is read on a thread of its own (MorviSocketReader); the fold, the
+// state and the signals stay on the receiver's thread. rawLine and stateChanged are emitted asynchronously (from a
+// posted call, after the step that made the value): the raw lines in the order they were folded, then one state
+// for all of them, the latest; a disposed receiver emits nothing more.
 class MorviReceiver : public QObject {
     Q_OBJECT
 public:
@@ -65,7 +65,8 @@ public:
     // Empties the console.
     void clearLog();
 
-    const MorviState& state() const { return m_state; }
+    // The state with every line folded so far.
+    const MorviState& state();
 
 signals:
     void stateChanged(const MorviState& state);
@@ -78,12 +79,13 @@ private:
     void takeDatagrams();
     void foldLayer(const MorviEvent& event);
     void beginNewRun(const std::string& label);
-    // A state, or the event whose raw line goes out.
-    using Emission = std::variant<MorviState, MorviEvent>;
+    void logLine(const MorviEvent& event);
+    // Brings m_state's layer map, glow and console up to the lines folded.
+    void settle();
 
     void publishState();
     void publishRaw(const MorviEvent& event);
-    void publish(Emission emission);
+    void postFlush();
     void flush();
 
     MorviListenConfig m_config;
@@ -102,6 +104,15 @@ private:
     bool m_disposed = false;
     // The console line being made; kept for its buffer.
     std::string m_summary;
-    // Emissions waiting for the posted flush, in order.
-    std::vector<Emission> m_pending;
+    // The newest version of the run's layer map; m_state's until settle() when m_layersAhead.
+    MorviEventMap m_layers;
+    bool m_layersAhead = false;
+    // The lines folded since the console was last brought up to date, oldest at m_logAheadFirst: only the last
+    // kMaxLogLines of them can stay, so older ones are not kept.
+    std::vector<MorviEvent> m_logAhead;
+    std::size_t m_logAheadFirst = 0;
+    // Raw lines waiting for the posted flush, in order, and whether a state goes out after them.
+    std::vector<MorviEvent> m_pendingRaw;
+    bool m_statePending = false;
+    bool m_flushPosted = false;
 };

@@ -19,22 +19,93 @@ std::vector<std::int64_t> layersOf(const MorviState& state) {
     return indexes;
 }
 
-TEST(MorviReceiverStreamTest, ADatagramOfThreeLinesPublishesThreeStatesInOrderAfterTheCall) {
+TEST(MorviReceiverStreamTest, ADatagramOfThreeLinesPublishesItsRawLinesInOrderThenOneStateAfterTheCall) {
     MorviReceiver receiver;
     MorviRecorder recorder(receiver);
     receiver.ingestText(morviLayerLine(0, "Dense") + "\n" + morviLayerLine(1, "LSTM") + "\n" +
                         morviLayerLine(2, "RNN") + "\n");
     EXPECT_TRUE(recorder.states.empty());  // delivered from a posted call, not during ingestText
-    ASSERT_TRUE(recorder.waitForStates(3));
+    ASSERT_TRUE(recorder.waitForStates(1));
     QCoreApplication::processEvents();
-    ASSERT_EQ(recorder.states.size(), 3u);
-    for (std::int64_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(recorder.states[i].lastIdx(), i);
-        EXPECT_EQ(recorder.states[i].eventCount(), i + 1);
-    }
-    EXPECT_EQ(recorder.order, "rsrsrs");
-    EXPECT_EQ(recorder.raws[1], morviLayerLine(1, "LSTM"));
+    ASSERT_EQ(recorder.states.size(), 1u);
+    EXPECT_EQ(recorder.states[0].lastIdx(), 2);
+    EXPECT_EQ(recorder.states[0].eventCount(), 3);
+    EXPECT_EQ(recorder.states[0].latestByIdx()->size(), 3u);
+    EXPECT_EQ(recorder.order, "rrrs");
+    EXPECT_EQ(recorder.raws, (std::vector<std::string>{morviLayerLine(0, "Dense"), morviLayerLine(1, "LSTM"),
+                                                       morviLayerLine(2, "RNN")}));
     EXPECT_EQ(receiver.state().eventCount(), 3);
+
+    // A later line is a state of its own.
+    receiver.ingestLine(morviLayerLine(3, "Dense"));
+    ASSERT_TRUE(recorder.waitForStates(2));
+    EXPECT_EQ(recorder.states[1].eventCount(), 4);
+    EXPECT_EQ(recorder.order, "rrrsrs");
+}
+
+// The state published once for many lines is the one the lines give folded one at a time: the layer map, the glow,
+// the console, the run's label and completeness, the window and the Parallel layer.
+TEST(MorviReceiverStreamTest, ABatchFoldsToTheStateItsLinesGiveOneByOne) {
+    const std::string branches = R"("branches":[{"type":"Dense","slot":0},{"type":"LSTM","remote":true}])";
+    std::vector<std::string> lines;
+    for (int i = 0; i < 150; ++i) {
+        lines.push_back(morviLayerLine(i % 40, i % 40 == 7 ? "Parallel" : "Dense",
+                                       (i % 40 == 7 ? branches + "," : std::string()) + R"("seq":)" +
+                                           std::to_string(i + 1) + R"(,"t0_ns":)" + std::to_string(1000 * i) +
+                                           R"(,"t1_ns":)" + std::to_string(1000 * i + 500)));
+    }
+    lines.push_back(sweepLine("second"));
+    for (int i = 0; i < 120; ++i) {
+        lines.push_back(morviLayerLine(i % 3, i % 3 == 1 ? "LSTM" : "Dense", R"("seq":)" + std::to_string(200 + i)));
+    }
+    std::string datagram;
+    for (const std::string& line : lines) {
+        datagram += line + "\n";
+    }
+
+    MorviReceiver batched;
+    MorviRecorder recorder(batched);
+    batched.ingestText(datagram);
+    ASSERT_TRUE(recorder.waitForStates(1));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(recorder.states.size(), 1u);
+
+    MorviReceiver single;
+    MorviState expected;
+    for (const std::string& line : lines) {
+        single.ingestLine(line);
+        expected = single.state();
+    }
+    const MorviState& got = recorder.states[0];
+    EXPECT_EQ(got.eventCount(), expected.eventCount());
+    EXPECT_EQ(got.lastSeq(), expected.lastSeq());
+    EXPECT_EQ(got.lastIdx(), expected.lastIdx());
+    EXPECT_EQ(got.runId(), expected.runId());
+    EXPECT_EQ(got.runLabel(), expected.runLabel());
+    EXPECT_EQ(got.topologyComplete(), expected.topologyComplete());
+    EXPECT_EQ(got.layoutRevision(), expected.layoutRevision());
+    EXPECT_EQ(got.timeMinNs(), expected.timeMinNs());
+    EXPECT_EQ(got.timeMaxNs(), expected.timeMaxNs());
+    EXPECT_EQ(got.playheadNs(), expected.playheadNs());
+    EXPECT_EQ(layersOf(got), layersOf(expected));
+    EXPECT_EQ(got.pulseByIdx()->size(), expected.pulseByIdx()->size());
+    EXPECT_EQ(got.pulseByIdx()->level(), 1.0);
+    EXPECT_EQ(got.logLines().toList(), expected.logLines().toList());
+    EXPECT_EQ(got.logLines().size(), MorviReceiver::kMaxLogLines);
+    EXPECT_EQ(got.parallelLayer().has_value(), expected.parallelLayer().has_value());
+    EXPECT_EQ(got.lastEvent()->raw(), lines.back());
+    EXPECT_EQ(recorder.raws, lines);
+
+    // The first run's Parallel layer, before the sweep.
+    MorviReceiver firstRun;
+    std::string firstHalf;
+    for (int i = 0; i < 150; ++i) {
+        firstHalf += lines[i] + "\n";
+    }
+    firstRun.ingestText(firstHalf);
+    ASSERT_TRUE(firstRun.state().parallelLayer().has_value());
+    EXPECT_EQ(firstRun.state().parallelLayer()->idx(), 7);
+    EXPECT_TRUE(firstRun.state().topologyComplete());
 }
 
 TEST(MorviReceiverStreamTest, DisposeEndsTheStreamsAndDropsWhatWasStillQueued) {

@@ -89,7 +89,7 @@ bool readWithoutTheEventLoop(const MorviReceiver& receiver, std::uint64_t count)
     return true;
 }
 
-TEST(MorviSocketTest, LoopbackDatagramsBecomeStatesInOrder) {
+TEST(MorviSocketTest, LoopbackDatagramsBecomeRawLinesAndStatesInOrder) {
     MorviReceiver receiver(freePort());
     MorviRecorder recorder(receiver);
     const QFuture<bool> bound = receiver.start();
@@ -103,11 +103,12 @@ TEST(MorviSocketTest, LoopbackDatagramsBecomeStatesInOrder) {
     send(loopback, loopback, receiver.localPort(),
          morviLayerLine(0, "Dense") + "\n" + morviLayerLine(1, "LSTM") + "\n" + morviLayerLine(2, "RNN"));
     send(loopback, loopback, receiver.localPort(), "not a line\n" + morviLayerLine(3, "Dense"));
-    ASSERT_TRUE(recorder.waitForStates(5));
-    for (std::int64_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(recorder.states[i + 1].lastIdx(), i);
-        EXPECT_EQ(recorder.states[i + 1].eventCount(), i + 1);
-    }
+    // The two datagrams may be folded in one take: one state for both, or one each.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.states.back().eventCount() == 4; }, 20000));
+    EXPECT_EQ(recorder.raws, (std::vector<std::string>{morviLayerLine(0, "Dense"), morviLayerLine(1, "LSTM"),
+                                                       morviLayerLine(2, "RNN"), morviLayerLine(3, "Dense")}));
+    EXPECT_EQ(recorder.states.back().lastIdx(), 3);
+    EXPECT_LE(recorder.states.size(), 3u);
     receiver.stop();
     EXPECT_FALSE(receiver.isListening());
 }
@@ -273,8 +274,10 @@ TEST(MorviSocketTest, EveryDatagramWaitingAtATakeIsFoldedBeforeItsStatesGoOut) {
         sender.line(receiver.localPort(), morviLayerLine(i, "Dense"));
     }
     ASSERT_TRUE(readWithoutTheEventLoop(receiver, kBurst));
-    ASSERT_TRUE(recorder.waitForStates(1 + kBurst));
-    EXPECT_EQ(recorder.states.back().eventCount(), kBurst);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.states.back().eventCount() == kBurst; }, 20000));
+    QCoreApplication::processEvents();
+    // One take, one state.
+    EXPECT_EQ(recorder.states.size(), 2u);
     EXPECT_EQ(recorder.states.back().latestByIdx()->size(), static_cast<std::size_t>(kBurst));
     EXPECT_EQ(recorder.states.back().droppedDatagrams(), 0);
     ASSERT_GE(foldedAtEmission.size(), 2u);
@@ -297,12 +300,14 @@ TEST(MorviSocketTest, TheSocketIsReadWhileTheUiThreadIsBusyAndTheLinesAreFoldedI
         }
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.states.back().eventCount() == kLines; }, 20000));
-    std::int64_t seq = 0;
-    for (std::size_t i = 1; i < recorder.states.size(); ++i) {
-        EXPECT_EQ(recorder.states[i].lastSeq(), seq + 1);
-        seq = recorder.states[i].lastSeq();
+    ASSERT_EQ(recorder.raws.size(), static_cast<std::size_t>(kLines));
+    for (int i = 0; i < kLines; ++i) {
+        EXPECT_EQ(recorder.raws[i], morviLayerLine(i % 64, "Dense", R"("seq":)" + std::to_string(i + 1))) << i;
     }
-    EXPECT_EQ(seq, kLines);
+    for (std::size_t i = 1; i < recorder.states.size(); ++i) {
+        EXPECT_GE(recorder.states[i].lastSeq(), recorder.states[i - 1].lastSeq());
+    }
+    EXPECT_EQ(recorder.states.back().lastSeq(), kLines);
     EXPECT_EQ(recorder.states.back().droppedDatagrams(), 0);
 }
 

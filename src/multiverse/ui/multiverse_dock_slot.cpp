@@ -3,11 +3,11 @@
 #include <utility>
 
 #include <QFontMetrics>
-#include <QGraphicsDropShadowEffect>
 #include <QPainter>
 
 #include "multiverse/ui/world_icons.h"
 #include "multiverse/ui/world_theme.h"
+#include "widgets/cached_drop_shadow_effect.h"
 #include "widgets/glyph_icon.h"
 
 namespace {
@@ -25,11 +25,10 @@ MultiverseDockSlot::MultiverseDockSlot(const DockSlotSpec& spec, QColor accent, 
     setCursor(spec.enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     if (look().glow) {
-        auto* glow = new QGraphicsDropShadowEffect(this);
+        auto* glow = new CachedDropShadowEffect(*this);
         glow->setOffset(0, 0);
         glow->setBlurRadius(12);
         glow->setColor(AppColors::withAlpha(accent.rgb(), 0.25));
-        setGraphicsEffect(glow);
     }
     connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] {
         if (onTap) {

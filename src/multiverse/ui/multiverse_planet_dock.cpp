@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <utility>
 
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QPainter>
 
 #include "multiverse/ui/multiverse_dock_slot.h"
 #include "multiverse/world_palette.h"
+#include "widgets/cached_drop_shadow_effect.h"
 
 namespace {
 
@@ -25,11 +25,11 @@ MultiversePlanetDock::MultiversePlanetDock(MultiversePlanetDockActions actions, 
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_row->setContentsMargins(kDockPadX, 0, kDockPadX, 0);
-    auto* shadow = new QGraphicsDropShadowEffect(this);
+    // Drawn once per size and state: the world under the dock moves every frame, the dock does not.
+    auto* shadow = new CachedDropShadowEffect(*this);
     shadow->setOffset(0, 4);
     shadow->setBlurRadius(18);
     shadow->setColor(AppColors::withAlpha(AppColors::kBlack, 0.35));
-    setGraphicsEffect(shadow);
     setState(m_state);
 }
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include <QFontMetrics>
-#include <QGraphicsDropShadowEffect>
 #include <QPainter>
 
 #include "multiverse/planet_resource_view_rules.h"
 #include "multiverse/ui/world_icons.h"
 #include "multiverse/ui/world_theme.h"
+#include "widgets/cached_drop_shadow_effect.h"
 #include "widgets/glyph_icon.h"
 
 namespace {
@@ -27,17 +27,16 @@ QRgb collectColour(int biome) {
 
 PlanetResourceCollectBar::PlanetResourceCollectBar(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* shadow = new QGraphicsDropShadowEffect(this);
+    auto* shadow = new CachedDropShadowEffect(*this);
     shadow->setOffset(0, 0);
     shadow->setBlurRadius(18);
-    setGraphicsEffect(shadow);
     setState(m_biome, m_progress);
 }
 
 void PlanetResourceCollectBar::setState(int collectBiomeId, double progress) {
     m_biome = collectBiomeId;
     m_progress = progress;
-    static_cast<QGraphicsDropShadowEffect*>(graphicsEffect())
+    static_cast<CachedDropShadowEffect*>(graphicsEffect())
         ->setColor(AppColors::withAlpha(collectColour(m_biome), 0.45));
     update();
 }

@@ -7,6 +7,7 @@
 
 #include "multiverse/ui/world_icons.h"
 #include "multiverse/ui/world_theme.h"
+#include "widgets/cached_picture_effect.h"
 #include "widgets/glyph_icon.h"
 
 namespace {
@@ -23,6 +24,8 @@ PlanetResourceToggleButton::PlanetResourceToggleButton(std::function<void()> onT
     : QAbstractButton(parent) {
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Laid over the moving world: drawn again from its kept picture until its look changes.
+    new CachedPictureEffect(*this);
     connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] {
         if (onTap) {
             onTap();

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include <QFontMetrics>
-#include <QGraphicsDropShadowEffect>
 #include <QPainter>
 
 #include "multiverse/ui/world_icons.h"
 #include "multiverse/ui/world_theme.h"
+#include "widgets/cached_drop_shadow_effect.h"
 #include "widgets/glyph_icon.h"
 
 PlayerSurfaceHudButton::PlayerSurfaceHudButton(const HudButtonSpec& spec, QWidget* parent) : QAbstractButton(parent) {
@@ -23,12 +23,11 @@ void PlayerSurfaceHudButton::setSpec(const HudButtonSpec& spec) {
     setCursor(spec.enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
     const HudButtonLook shown = look();
     if (shown.castsGlow) {
-        auto* glow = qobject_cast<QGraphicsDropShadowEffect*>(graphicsEffect());
+        auto* glow = qobject_cast<CachedDropShadowEffect*>(graphicsEffect());
         if (glow == nullptr) {
-            glow = new QGraphicsDropShadowEffect(this);
+            glow = new CachedDropShadowEffect(*this);
             glow->setOffset(0, 0);
             glow->setBlurRadius(10);
-            setGraphicsEffect(glow);
         }
         glow->setColor(AppColors::withAlpha(shown.ink, 0.25));
     } else if (graphicsEffect() != nullptr) {

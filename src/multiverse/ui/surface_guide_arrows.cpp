@@ -5,6 +5,7 @@
 
 #include "app/app_palette.h"
 #include "multiverse/ui/world_icons.h"
+#include "widgets/cached_picture_effect.h"
 
 namespace {
 
@@ -19,6 +20,8 @@ SurfaceGuideArrows::SurfaceGuideArrows(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
+    // Laid over the moving world: drawn again from its kept picture until its look changes.
+    new CachedPictureEffect(*this);
 }
 
 void SurfaceGuideArrows::setState(const SurfaceGuideArrowsState& state) {

@@ -1,11 +1,14 @@
 #include "multiverse/ui/surface_pill.h"
 
 #include "multiverse/ui/world_theme.h"
+#include "widgets/cached_picture_effect.h"
 #include "widgets/glyph_icon.h"
 
 SurfacePill::SurfacePill(QWidget* parent) : QPushButton(parent) {
     setCursor(Qt::PointingHandCursor);
     setIconSize(QSize(18, 18));
+    // Laid over the moving world: drawn again from its kept picture until its look changes.
+    new CachedPictureEffect(*this);
 }
 
 void SurfacePill::setFace(const QPainterPath& glyph, const QString& text, const QColor& ink) {

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "multiverse/ui/world_theme.h"
+#include "widgets/cached_picture_effect.h"
 
 WorldBarButton::WorldBarButton(const QIcon& icon, const QString& tooltip, std::function<void()> onTap, QWidget* parent)
     : QAbstractButton(parent) {
@@ -13,6 +14,8 @@ WorldBarButton::WorldBarButton(const QIcon& icon, const QString& tooltip, std::f
     setAccessibleName(tooltip);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Laid over the moving world: drawn again from its kept picture until its look changes.
+    new CachedPictureEffect(*this);
     connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] {
         if (onTap) {
             onTap();
