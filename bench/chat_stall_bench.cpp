@@ -132,10 +132,12 @@ Stalls drainRelays(AIChatController& chat, QWidget& window, int relays, std::siz
     Stalls out;
     QElapsedTimer whole;
     whole.start();
-    // The engine hands the events out once: the page's own poll timer must not drain them again.
-    out.add(timedPoll(chat, window, [] { forceReply("KessalZarnikMeshDrainEventsJSON", nullptr); }));
+    // The engine hands out every event after the cursor a drain asks with; a drain takes a bounded share of them,
+    // and the page's own poll takes the rest.
+    out.add(timedPoll(chat, window, {}));
     // A relayed prompt and the reply after it share a turn.
     out.add(longestEventUntil([&chat, turnsAfter] { return chat.state().turns.size() == turnsAfter; }));
+    forceReply("KessalZarnikMeshDrainEventsJSON", nullptr);
     out.totalMs = whole.elapsed();
     return out;
 }
