@@ -184,19 +184,7 @@ void ChatReply::closing() {
     // Its end is worked out here, from the engine's records as they are; the close saves the conversation.
     m_finishRunning.reset();
     try {
-        ReplyFinishInput input;
-        const AIChatState& state = m_hub.state();
-        input.stream = state.inZarnikChat() ? m_hub.engine().aiChatStreamBytes() : std::nullopt;
-        input.history = m_hub.engine().aiChatHistoryBytes();
-        input.repoId = state.repoId().value_or(QString());
-        input.turns = state.turns;
-        input.streamTurn = state.streamTurnIndex;
-        input.reacting = state.inZarnikChat();
-        input.sentences = state.streamSentences;
-        input.reactions = state.streamReactions;
-        input.ragHits = state.ragHits;
-        input.metrics = state.metrics;
-        applyFinish(finishReply(std::move(input)), false);
+        applyFinish(finishReply(finishInput()), false);
     } catch (const std::exception& error) {
         qWarning().noquote() << "Chat: the reply's end could not be worked out on closing:" << error.what();
     }
@@ -222,8 +210,8 @@ KessalJson ChatReply::stored(KessalJson turns) const {
 
 ChatReply::StreamHeld ChatReply::streamHeldIn(const KessalJson& record, std::uint64_t generation, int turn) const {
     const ChatTurnRead read(record);
-    return {m_reply, generation, turn, read.rawReplyUtf8().size(), read.assistantUtf8().size(),
-            read.thinkingUtf8().size()};
+    return {
+        m_reply, generation, turn, read.rawReplyUtf8().size(), read.assistantUtf8().size(), read.thinkingUtf8().size()};
 }
 
 void ChatReply::applyStreamChunk() {
@@ -422,10 +410,7 @@ void ChatReply::takeReplyResult(const KessalJson& task) {
     }
 }
 
-void ChatReply::startFinish(const KessalJson& task) {
-    // The engine is called here; its records are decoded and parsed, the history merged into a copy of the
-    // conversation and the merged turns dumped for the file, all through the background. The final text matters to
-    // a thread's reactions only.
+ReplyFinishInput ChatReply::finishInput() const {
     const AIChatState& state = m_hub.state();
     ReplyFinishInput input;
     input.stream = state.inZarnikChat() ? m_hub.engine().aiChatStreamBytes() : std::nullopt;
@@ -438,7 +423,15 @@ void ChatReply::startFinish(const KessalJson& task) {
     input.reactions = state.streamReactions;
     input.ragHits = state.ragHits;
     input.metrics = state.metrics;
-    input.dump = conversation_file::saved(state);
+    return input;
+}
+
+void ChatReply::startFinish(const KessalJson& task) {
+    // The engine is called here; its records are decoded and parsed, the history merged into a copy of the
+    // conversation and the merged turns dumped for the file, all through the background. The final text matters to
+    // a thread's reactions only.
+    ReplyFinishInput input = finishInput();
+    input.dump = conversation_file::saved(m_hub.state());
     const bool away = static_cast<bool>(m_hub.services().runInBackground);
     if (away) {
         m_finishRunning = FinishRunning{m_reply, task};

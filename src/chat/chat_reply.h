@@ -16,6 +16,7 @@
 class ChatHub;
 class ChatSaveQueue;
 struct ReplyFinish;
+struct ReplyFinishInput;
 
 // The owner of the open conversation's reply, one at a time: its phase, its stream into its turn (the thinking
 // split and the sentence reactions), its end worked out through the background (the task's metrics and hits, the
@@ -88,6 +89,8 @@ private:
     void endLocal(const KessalJson& task);
     void endPlex();
     void takeReplyResult(const KessalJson& task);
+    // The engine's records (read here) and the conversation as the end is worked out from them.
+    ReplyFinishInput finishInput() const;
     void startFinish(const KessalJson& task);
     // The finish into the state; with `save`, then the file. Throws what the finish holds.
     void applyFinish(ReplyFinish finish, bool save);

@@ -45,8 +45,7 @@ struct ChatSaveQueue::Pending {
     }
 };
 
-ChatSaveQueue::ChatSaveQueue(std::function<void(std::function<void()> job)> background, QObject* context,
-                             Failed failed)
+ChatSaveQueue::ChatSaveQueue(std::function<void(std::function<void()> job)> background, QObject* context, Failed failed)
     : m_background(std::move(background)), m_context(context), m_failed(std::move(failed)) {}
 
 void ChatSaveQueue::save(std::function<void()> write, bool showFailure, std::function<void()> written) {
