@@ -12,6 +12,7 @@
 // With "qwen" the chat is on a Qwen repo and the reply thinks first, so its thinking is split from its answer.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -128,14 +129,32 @@ Stalls drainRelays(AIChatController& chat, QWidget& window, int relays, std::siz
                           {"text", text}});
     }
     const std::size_t turnsAfter = chat.state().turns.size() + static_cast<std::size_t>((relays + 1) / 2);
-    forceReply("KessalZarnikMeshDrainEventsJSON", {{"last_seq", relays}, {"events", std::move(events)}});
+    // The engine hands out the events after the cursor a drain asks with: the forced reply follows the page's
+    // cursor, set between the events the bench times. A drain takes a bounded share; the page's own poll the rest.
+    std::int64_t handedFrom = -1;
+    const auto handOutAfterTheCursor = [&] {
+        const std::int64_t cursor = chat.state().meshLastSeq;
+        if (cursor == handedFrom) {
+            return;
+        }
+        handedFrom = cursor;
+        KessalJson after = KessalJson::array();
+        for (std::size_t at = static_cast<std::size_t>(std::max<std::int64_t>(cursor, 0)); at < events.size(); ++at) {
+            after.push_back(events[at]);
+        }
+        forceReply("KessalZarnikMeshDrainEventsJSON", {{"last_seq", relays}, {"events", std::move(after)}});
+    };
+    handOutAfterTheCursor();
     Stalls out;
     QElapsedTimer whole;
     whole.start();
-    // The engine hands the events out once: the page's own poll timer must not drain them again.
-    out.add(timedPoll(chat, window, [] { forceReply("KessalZarnikMeshDrainEventsJSON", nullptr); }));
+    out.add(timedPoll(chat, window, {}));
     // A relayed prompt and the reply after it share a turn.
-    out.add(longestEventUntil([&chat, turnsAfter] { return chat.state().turns.size() == turnsAfter; }));
+    out.add(longestEventUntil([&] {
+        handOutAfterTheCursor();
+        return chat.state().turns.size() == turnsAfter;
+    }));
+    forceReply("KessalZarnikMeshDrainEventsJSON", nullptr);
     out.totalMs = whole.elapsed();
     return out;
 }

@@ -2,21 +2,15 @@
 
 #include <cstdint>
 #include <functional>
-#include <stdexcept>
 
 #include <QFuture>
 #include <QObject>
 #include <QString>
 
 #include "chat/ai_chat_services.h"
+#include "chat/timed_wait.h"
 
 class KessalEngine;
-
-// A failed wait for a reply; what() is the message without the "Exception: " of the notice.
-class ChatWaitError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // What the wait hands its caller: each step of a generating task (the caller reads the stream its own way: a long
 // reply is parsed off the UI thread), and the latest text of a reply that ended before the wait saw it generate.

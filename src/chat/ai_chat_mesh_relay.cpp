@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include <QDebug>
 #include <QPromise>
-#include <QScopedValueRollback>
 
-#include "chat/ai_chat_controller.h"
 #include "chat/ai_chat_mesh.h"
 #include "chat/background_result.h"
+#include "chat/chat_hub.h"
 #include "engine/json_member.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_json.h"
@@ -101,7 +101,7 @@ void AIChatMeshRelay::drain() {
     };
     const bool away = static_cast<bool>(m_chat.services().runInBackground);
     runThenApply(
-        m_chat.services().runInBackground, &m_chat,
+        m_chat.services().runInBackground, m_chat.context(),
         [bytes = std::move(bytes), asked] {
             Parsed parsed;
             try {
@@ -118,47 +118,84 @@ void AIChatMeshRelay::drain() {
             }
             if (!parsed.failure) {
                 handleDrain(parsed.reply, cursor);
-                m_chat.m_poll.failures().succeeded(kDrainEdge);
+                m_chat.failures().succeeded(kDrainEdge);
                 return;
             }
-            m_chat.unreadable(parsed.failure, away, kDrainEdge);
+            chat_hub::unreadable(m_chat.failures(), parsed.failure, away, kDrainEdge);
         });
 }
 
-void AIChatMeshRelay::handleDrain(const KessalJson& reply, std::int64_t cursor) {
-    // A drain, its cursor and its many relays, redraws the conversation once.
-    {
-        const QScopedValueRollback hold(m_chat.m_holdingChanges, true);
-        // The cursor moves first, so an event whose handling fails is not handled again by the next drain.
-        const auto lastSeq = reply.find("last_seq");
-        if (lastSeq != reply.end() && lastSeq->is_number_integer()) {
-            const std::int64_t seq = json_member::toInt64(*lastSeq, json_member::IntRule::Truncate).value_or(0);
-            keepCursor(m_chat.engine(), seq);
-            if (seq != m_chat.state().meshLastSeq) {
-                m_chat.update([seq](AIChatState& state) { state.meshLastSeq = seq; });
-            }
-        }
-        const auto events = reply.find("events");
-        static const KessalJson kNoEvents = KessalJson::array();
-        const KessalJson& list = events != reply.end() && events->is_array() ? *events : kNoEvents;
-        for (const KessalJson& event : list) {
-            if (!event.is_object() || seenBefore(event, cursor)) {
-                continue;
-            }
-            if (const std::optional<QString> notice = chat_mesh::notice(event)) {
-                m_chat.snack(*notice);
-            } else if (json_member::stringAt(event, "type").value_or(std::string()) == "relay") {
-                handleRelay(event);
-            }
-        }
+namespace {
+
+std::optional<std::int64_t> seqOf(const KessalJson& event, const char* key) {
+    const auto seq = event.is_object() ? event.find(key) : event.end();
+    if (!event.is_object() || seq == event.end() || !seq->is_number_integer()) {
+        return std::nullopt;
     }
-    if (m_chat.m_changedWhileHeld) {
-        m_chat.m_changedWhileHeld = false;
-        emit m_chat.changed();
-    }
+    return json_member::toInt64(*seq, json_member::IntRule::Truncate);
 }
 
-void AIChatMeshRelay::handleRelay(const KessalJson& event) {
+std::size_t relayedTextSize(const KessalJson& event) {
+    const auto found = event.is_object() ? event.find("text") : event.end();
+    return event.is_object() && found != event.end() && found->is_string() ? found->get_ref<const std::string&>().size()
+                                                                           : 0;
+}
+
+}  // namespace
+
+void AIChatMeshRelay::handleDrain(const KessalJson& reply, std::int64_t cursor) {
+    const auto events = reply.find("events");
+    static const KessalJson kNoEvents = KessalJson::array();
+    const KessalJson& list = events != reply.end() && events->is_array() ? *events : kNoEvents;
+    // The events this drain takes: the first ones after the cursor, up to the bounds, at least one.
+    std::size_t end = 0;
+    std::size_t taken = 0;
+    std::size_t text = 0;
+    for (; end < list.size(); ++end) {
+        if (seenBefore(list[end], cursor)) {
+            continue;
+        }
+        if (taken == kMaxEventsPerDrain || (taken > 0 && text >= kMaxTextPerDrain)) {
+            break;
+        }
+        text += relayedTextSize(list[end]);
+        ++taken;
+    }
+    std::optional<std::int64_t> nextCursor = seqOf(reply, "last_seq");
+    if (end < list.size()) {
+        if (const std::optional<std::int64_t> last = seqOf(list[end - 1], "seq")) {
+            nextCursor = last;
+        } else {
+            qWarning().noquote() << "Chat: a mesh drain of" << list.size() << "unnumbered events; the first" << taken
+                                 << "are shown";
+        }
+    }
+    // A drain, its cursor and its many relays, redraws the conversation once.
+    m_chat.holdChanges();
+    // The cursor moves first, so an event whose handling fails is not handled again by the next drain.
+    if (nextCursor) {
+        const std::int64_t seq = *nextCursor;
+        keepCursor(m_chat.engine(), seq);
+        if (seq != m_chat.state().meshLastSeq) {
+            m_chat.update([seq](AIChatState& state) { state.meshLastSeq = seq; });
+        }
+    }
+    DrainStatus status;
+    for (std::size_t at = 0; at < end; ++at) {
+        const KessalJson& event = list[at];
+        if (!event.is_object() || seenBefore(event, cursor)) {
+            continue;
+        }
+        if (const std::optional<QString> notice = chat_mesh::notice(event)) {
+            m_chat.snack(*notice);
+        } else if (json_member::stringAt(event, "type").value_or(std::string()) == "relay") {
+            handleRelay(event, status);
+        }
+    }
+    m_chat.letChangesGo();
+}
+
+void AIChatMeshRelay::handleRelay(const KessalJson& event, DrainStatus& status) {
     const MeshRelay relay = chat_mesh::relayOf(event);
     const bool prompt = relay.role == QStringLiteral("user");
     if (relay.text.isEmpty() || (!prompt && relay.role != QStringLiteral("assistant"))) {
@@ -169,14 +206,15 @@ void AIChatMeshRelay::handleRelay(const KessalJson& event) {
     if (prompt) {
         return;
     }
-    KessalJson meshStatus;
-    try {
-        meshStatus = m_chat.engine().zarnikMeshStatus();
-    } catch (const std::exception&) {
-        // An unreadable mesh status answers no relay.
-        return;
+    if (!status.read) {
+        status.read = true;
+        try {
+            status.status = m_chat.engine().zarnikMeshStatus();
+        } catch (const std::exception&) {
+            // An unreadable mesh status answers no relay.
+        }
     }
-    if (!chat_mesh::answersRelay(m_chat.state(), meshStatus)) {
+    if (!status.status || !chat_mesh::answersRelay(m_chat.state(), *status.status)) {
         return;
     }
     m_chat.update([](AIChatState& state) {
@@ -190,7 +228,7 @@ QFuture<void> AIChatMeshRelay::relayFromPeer(const QString& device, const std::o
                                              const QString& text) {
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
-    whenFinished(m_chat.sendWithText(chat_mesh::relayPrompt(device, personaName, text)), &m_chat,
+    whenFinished(m_send(chat_mesh::relayPrompt(device, personaName, text)), m_chat.context(),
                  [this, promise](QFuture<void>) {
                      m_chat.update([](AIChatState& state) { state.relaying = false; });
                      promise->finish();

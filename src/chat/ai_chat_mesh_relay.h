@@ -1,23 +1,32 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include <QFuture>
 #include <QString>
 
-#include "engine/kessal_json_fwd.h"
+#include "engine/kessal_json.h"
 
-class AIChatController;
+class ChatHub;
 class KessalEngine;
 
 // The chat hub's side of the mesh: the profile of the open chat, the drain of the engine's mesh events at each
 // poll (joins and leaves as notices, relayed texts as turns) and the answer to a peer's reply. The drain's cursor
 // is kept for the engine's life, not the page's: a page opened later asks for the events after the last one any
-// page of this engine saw, and an event at or below the cursor is never handled twice.
+// page of this engine saw, and an event at or below the cursor is never handled twice. A drain handles at most
+// kMaxEventsPerDrain events and about kMaxTextPerDrain bytes of relayed text; the cursor moves over those only, so
+// the rest come with the next drain.
 class AIChatMeshRelay {
 public:
-    explicit AIChatMeshRelay(AIChatController& chat) : m_chat(chat) {}
+    static constexpr std::size_t kMaxEventsPerDrain = 256;
+    static constexpr std::size_t kMaxTextPerDrain = 4 * 1024 * 1024;
+
+    // `send` sends a message as the user's would be (the send road's sendWithText).
+    AIChatMeshRelay(ChatHub& chat, std::function<QFuture<void>(const QString&)> send)
+        : m_chat(chat), m_send(std::move(send)) {}
     AIChatMeshRelay(const AIChatMeshRelay&) = delete;
     AIChatMeshRelay& operator=(const AIChatMeshRelay&) = delete;
 
@@ -34,10 +43,16 @@ public:
     void drain();
 
 private:
+    // The mesh status, read at most once per drain; none when it cannot be read.
+    struct DrainStatus {
+        bool read = false;
+        std::optional<KessalJson> status;
+    };
     void handleDrain(const KessalJson& reply, std::int64_t cursor);
-    void handleRelay(const KessalJson& event);
+    void handleRelay(const KessalJson& event, DrainStatus& status);
     QFuture<void> relayFromPeer(const QString& device, const std::optional<QString>& personaName, const QString& text);
 
-    AIChatController& m_chat;
+    ChatHub& m_chat;
+    std::function<QFuture<void>(const QString&)> m_send;
     bool m_parsing = false;
 };

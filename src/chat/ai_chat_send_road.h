@@ -5,39 +5,32 @@
 #include <QFuture>
 #include <QString>
 
-class AIChatController;
+class ChatHub;
+class ChatReply;
 
 // The send road of the chat hub: one message becomes one reply, asked of the engine (the local road) or of the
-// multiplex host this device is a client of, with the wait for it. The road that starts a reply owns its phase
-// until its wait ends: the poll follows the engine's task only for the local road. A local reply's completion
-// (metrics, hits, reactions, the engine's history and the save) is the controller's, shared with the poll.
+// multiplex host this device is a client of, with the wait for it. The reply itself (its phase, stream, end and
+// save) is the ChatReply's: the road starts it and hands it what its wait sees.
 class AIChatSendRoad {
 public:
-    explicit AIChatSendRoad(AIChatController& chat) : m_chat(chat) {}
+    AIChatSendRoad(ChatHub& chat, ChatReply& reply) : m_chat(chat), m_reply(reply) {}
     AIChatSendRoad(const AIChatSendRoad&) = delete;
     AIChatSendRoad& operator=(const AIChatSendRoad&) = delete;
 
     // The input's text: true when the input is to be cleared (the text was sent on its way).
     bool submitInput(const QString& input);
-    // Nothing while a reply or load runs, for an empty text, or without a model or a multiplex host.
+    // Nothing while a reply or load runs, for an empty text, or without a model or a multiplex host. The future
+    // finishes when the reply is over (saved, or failed and said).
     QFuture<void> sendWithText(const QString& text);
+    // The multiplex status says this device is a client of a host.
+    bool plexClientConnected() const;
 
 private:
     QFuture<void> sendThroughPlex(const QString& text);
     QFuture<void> sendLocally(const QString& text);
-    // The engine or the host refused to start the reply: its error shows, the turn stays with its empty reply.
-    void refuseReply();
-    // The reply now running streams into the turn the road just appended.
-    void streamIntoLastTurn();
-    // Writes each text of the running reply into its turn (with the sentence reactions of a local reply).
-    std::function<void(const QString&)> replyTextSink(bool withReactions);
-    // After the wait: `complete` (a local reply's completion) or nothing; a failure is shown (a local reply also
-    // drops its empty turn); then the reply ends.
-    QFuture<void> followReply(QFuture<void> wait, std::function<void()> complete);
-    // A failed local reply: the notice, and the reply's turn dropped when it got no text.
-    void failReply(const QString& text);
-    // The reply no longer runs: idle, no turn to stream into.
-    void endReply();
+    // After the wait: its failure (or none) goes to the reply; the future finishes when the reply is over.
+    QFuture<void> followReply(QFuture<void> wait);
 
-    AIChatController& m_chat;
+    ChatHub& m_chat;
+    ChatReply& m_reply;
 };

@@ -42,7 +42,7 @@ struct AIChatState {
     KessalJson ragHits = KessalJson::array();  // of the last finished local reply
     // The turn that the last reply's metrics and hits belong to; they are never written onto another turn.
     std::optional<int> replyTurnIndex;
-    // The turn the running reply streams into (the one the send road appended); none between replies.
+    // The turn the running reply streams into (the one its start appended); none between replies.
     std::optional<int> streamTurnIndex;
     // What is open: home, a library's folder view, a library chat or a thread. Changed only by the moves of
     // chat_session.
@@ -89,8 +89,8 @@ struct AIChatState {
     bool readOnlyChatOpen() const { return readOnlyReason().has_value(); }
     // A reply or a model load runs.
     bool busy() const { return replyPhase != ReplyPhase::idle; }
-    // A reply is being generated or awaited; its end writes into the open conversation.
-    bool replyRunning() const { return streamTurnIndex.has_value() || replyPhase == ReplyPhase::generating; }
+    // A reply runs until it is over (saved, or failed and said); its end writes into the open conversation.
+    bool replyRunning() const { return streamTurnIndex.has_value() || reply_phase::replying(replyPhase); }
     // Forgets the last reply's metrics and hits together with the turn they belong to.
     void clearReplyResult() {
         metrics.reset();

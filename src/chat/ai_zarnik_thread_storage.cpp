@@ -153,7 +153,7 @@ void AIZarnikThreadStorage::saveThread(const QString& threadId, const QString& t
                                        const chat_json_file::Dumped& turns, const KessalJson* meta,
                                        const ZarnikThreadCharacter& character) {
     const QString file = threadFile(threadId);
-    const KessalJson previous = chat_json_file::readObject(file);
+    const KessalJson previous = chat_json_file::readPrevious(file);
 
     ZarnikThreadCharacter settledCharacter;
     settledCharacter.characterId =

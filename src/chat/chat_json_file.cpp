@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "app/storage_error.h"
 #include "app/zozizadivo_storage.h"
 #include "engine/kessal_json.h"
 
@@ -16,6 +17,19 @@ KessalJson readObject(const QString& path) {
     }
     const std::optional<QByteArray> bytes = files.readFile(path);
     KessalJson parsed = bytes ? kessal_json::parseOrDiscarded(*bytes) : KessalJson(KessalJson::value_t::discarded);
+    return !parsed.is_discarded() && parsed.is_object() ? std::move(parsed) : KessalJson::object();
+}
+
+KessalJson readPrevious(const QString& path) {
+    SaveFolderFiles& files = ZozizadivoStorage::files();
+    if (files.kind(path) == SaveFolderFiles::Kind::None) {
+        return KessalJson::object();
+    }
+    const SaveFolderFiles::Read read = files.read(path);
+    if (!read.bytes) {
+        throw StorageError("Cannot read \"" + path + "\": " + read.reason, path);
+    }
+    KessalJson parsed = kessal_json::parseOrDiscarded(*read.bytes);
     return !parsed.is_discarded() && parsed.is_object() ? std::move(parsed) : KessalJson::object();
 }
 

@@ -11,6 +11,9 @@ namespace chat_json_file {
 
 // The file's object, or {} for a file that is missing, cannot be read, is not JSON or is not an object.
 KessalJson readObject(const QString& path);
+// The object a save of the file builds on: {} for a missing file or one that is not a JSON object. A file that is
+// there but cannot be read throws StorageError, so that the save does not write over what it could not see.
+KessalJson readPrevious(const QString& path);
 // Written whole and atomically; compact unless an indent is given. Throws StorageError, also for a path that leads
 // out of the save folder through a link.
 void write(const QString& path, const KessalJson& value, int indent = -1);

@@ -2,38 +2,50 @@
 
 namespace reply_phase {
 
-namespace {
-
-ReplyPhase ofEngine(std::string_view enginePhase) {
-    if (enginePhase == "chat_generate") {
-        return ReplyPhase::generating;
+EnginePhase enginePhaseOf(std::string_view taskPhase) {
+    if (taskPhase.empty() || taskPhase == "idle") {
+        return EnginePhase::idle;
     }
-    if (enginePhase == "chat_load") {
-        return ReplyPhase::loadingModel;
+    if (taskPhase == "chat_load") {
+        return EnginePhase::chatLoad;
     }
-    return ReplyPhase::idle;
+    if (taskPhase == "chat_generate") {
+        return EnginePhase::chatGenerate;
+    }
+    if (taskPhase == "rag_download") {
+        return EnginePhase::ragDownload;
+    }
+    if (taskPhase == "rag_ingest") {
+        return EnginePhase::ragIngest;
+    }
+    return EnginePhase::other;
 }
 
-}  // namespace
+bool replying(ReplyPhase phase) {
+    return phase == ReplyPhase::generating || phase == ReplyPhase::plexReply || phase == ReplyPhase::finishing;
+}
 
-ReplyPhase next(ReplyPhase phase, Event event, std::string_view enginePhase) {
+ReplyPhase next(ReplyPhase phase, Event event, EnginePhase engine) {
     switch (event) {
         case Event::polled:
-            // The host's reply is not the engine's job: only its wait ends it.
-            return phase == ReplyPhase::plexReply ? phase : ofEngine(enginePhase);
+            // A running reply is its owner's: only its own events end it.
+            if (replying(phase)) {
+                return phase;
+            }
+            return engine == EnginePhase::chatGenerate ? ReplyPhase::generating
+                   : engine == EnginePhase::chatLoad   ? ReplyPhase::loadingModel
+                                                       : ReplyPhase::idle;
         case Event::sentLocally:
             return ReplyPhase::generating;
         case Event::sentToHost:
             return ReplyPhase::plexReply;
         case Event::refused:
-        case Event::replyEnded:
+        case Event::replyOver:
             return ReplyPhase::idle;
+        case Event::replyEnded:
+            return replying(phase) ? ReplyPhase::finishing : phase;
     }
     return phase;
-}
-
-bool pollSeesEngineJobEnd(ReplyPhase before, std::string_view enginePhase) {
-    return (before == ReplyPhase::generating || before == ReplyPhase::loadingModel) && enginePhase == "idle";
 }
 
 }  // namespace reply_phase

@@ -6,8 +6,6 @@
 #include <QPromise>
 #include <QTimer>
 
-#include "chat/ai_chat_generate_wait.h"
-
 namespace {
 
 class TimedWait : public QObject {

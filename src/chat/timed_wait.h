@@ -1,9 +1,16 @@
 #pragma once
 
 #include <functional>
+#include <stdexcept>
 
 #include <QFuture>
 #include <QObject>
+
+// A failed wait for a reply; what() is the message without the "Exception: " of the notice.
+class ChatWaitError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 enum class WaitStep { keepWaiting, done };
 

@@ -1,7 +1,15 @@
 #include "chat/ai_zarnik_thread_storage.h"
 
+#include <functional>
+#include <vector>
+
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -170,6 +178,50 @@ TEST(ZarnikThreadSave, FailedWriteReachesTheCallerAndKeepsTheOldFile) {
     EXPECT_THROW(AIZarnikThreadStorage::saveThread("t", "spark", std::nullopt, "T", KessalJson::array(), nullptr),
                  StorageError);
     EXPECT_EQ(readFile(threadPath(folder, "t")), R"({"title":"old"})");
+}
+
+// A previous file that is there but cannot be read stops the save: it would be written over without the model and
+// the character it holds. A missing file or one that is not a JSON object still counts as empty.
+TEST(ZarnikThreadSave, APreviousFileThatCannotBeReadStopsTheSaveAndIsNotWrittenOver) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString& file, const QString& folder)> make;
+        bool asRootToo;
+    };
+    const std::vector<Case> cases = {
+        {"fifo", [](const QString& file, const QString&) { ASSERT_EQ(::mkfifo(qPrintable(file), 0600), 0); }, true},
+        {"link to a fifo",
+         [](const QString& file, const QString& folder) {
+             const QString fifo = folder + "/elsewhere";
+             ASSERT_EQ(::mkfifo(qPrintable(fifo), 0600), 0);
+             ASSERT_TRUE(QFile::link(fifo, file));
+         },
+         true},
+        {"no permission",
+         [](const QString& file, const QString&) {
+             writeFile(file, R"({"repo_id":"org/m","character_id":"c7"})");
+             ASSERT_EQ(::chmod(qPrintable(file), 0), 0);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.asRootToo && ::geteuid() == 0) {
+            continue;
+        }
+        TempSaveFolder folder;
+        const QString file = threadPath(folder, "t");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+        ASSERT_NO_FATAL_FAILURE(c.make(file, QFileInfo(file).path()));
+        struct stat before {};
+        ASSERT_EQ(::lstat(qPrintable(file), &before), 0);
+        EXPECT_THROW(AIZarnikThreadStorage::saveThread("t", "spark", std::nullopt, "T", KessalJson::array(), nullptr),
+                     StorageError);
+        struct stat after {};
+        ASSERT_EQ(::lstat(qPrintable(file), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the file is not replaced";
+        EXPECT_EQ(after.st_mode, before.st_mode);
+    }
 }
 
 TEST(ZarnikThreadLoad, MissingDamagedAndOddFilesReadEmpty) {

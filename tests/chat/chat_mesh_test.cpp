@@ -433,3 +433,54 @@ TEST_F(ChatMeshTest, AnEventTheEngineHandsOverAgainIsNotHandledTwice) {
     ASSERT_EQ(turns().size(), 1u);
     EXPECT_EQ(assistantAt(0), QStringLiteral("Once."));
 }
+
+struct BoundedDrainCase {
+    const char* name;
+    int relays;
+    std::size_t textBytes;
+    std::size_t firstTaken;
+};
+
+void PrintTo(const BoundedDrainCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ChatBoundedDrainTest : public ChatReplyTest, public ::testing::WithParamInterface<BoundedDrainCase> {};
+
+// A drain of more events than one drain takes: each drain takes the first ones after the cursor, moves the cursor
+// over those only and reads the mesh status once; the rest come with the next drains, each event once.
+TEST_P(ChatBoundedDrainTest, ADrainTakesABoundedShareAndTheRestComeWithTheNextDrains) {
+    const BoundedDrainCase& row = GetParam();
+    ASSERT_NO_FATAL_FAILURE(boot());
+    ASSERT_NO_FATAL_FAILURE(openThread(kSmallModel));
+    chat().pollTick();
+    KessalJson events = KessalJson::array();
+    for (int i = 0; i < row.relays; ++i) {
+        std::string text = "reply " + std::to_string(i) + ".";
+        text.resize(std::max(text.size(), row.textBytes), 'x');
+        events.push_back(
+            {{"seq", i + 1}, {"type", "relay"}, {"device", "desk"}, {"role", "assistant"}, {"text", text}});
+    }
+    const KessalJson reply = {{"events", events}, {"last_seq", row.relays}};
+    // The engine hands over every event after the cursor it is asked with.
+    ASSERT_EQ(standin::control(KessalJson{{"reply", {{"KessalZarnikMeshDrainEventsJSON", reply.dump()}}}}.dump()), 0);
+    const int statusReads = standin::callCount("KessalZarnikMeshStatusJSON");
+    chat().pollTick();
+    EXPECT_EQ(turns().size(), row.firstTaken);
+    EXPECT_EQ(chat().state().meshLastSeq, static_cast<std::int64_t>(row.firstTaken));
+    // The poll's own read of the links, and the drain's one.
+    EXPECT_LE(standin::callCount("KessalZarnikMeshStatusJSON") - statusReads, 2);
+
+    ASSERT_TRUE(tickUntil([&] { return chat().state().meshLastSeq == row.relays; }));
+    ASSERT_EQ(standin::control(R"({"reply": {"KessalZarnikMeshDrainEventsJSON": null}})"), 0);
+    ASSERT_EQ(turns().size(), static_cast<std::size_t>(row.relays));
+    for (int i = 0; i < row.relays; ++i) {
+        const std::string text = turns()[static_cast<std::size_t>(i)].value("assistant", "");
+        ASSERT_EQ(text.rfind("reply " + std::to_string(i) + ".", 0), 0u) << "turn " << i << ": " << text.substr(0, 20);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drains, ChatBoundedDrainTest,
+                         ::testing::Values(BoundedDrainCase{"ManyShortRelays", 3 * 256 + 10, 0, 256},
+                                           BoundedDrainCase{"LongRelays", 6, 1024 * 1024, 4}),
+                         [](const auto& info) { return std::string(info.param.name); });

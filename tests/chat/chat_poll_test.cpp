@@ -115,18 +115,21 @@ TEST_F(ChatPollTest, AReplyThatEndsWithAnEngineErrorShowsItOnceAndDropsOnlyTheRe
     ASSERT_EQ(turns().size(), 2u);
     advanceClock(60'000);
     chat().pollTick();
-    EXPECT_EQ(errorNotices(), std::vector<QString>{QStringLiteral("Simulated chat_generate failure")});
+    const std::vector<QString> once{QStringLiteral("Exception: Simulated chat_generate failure")};
+    EXPECT_EQ(errorNotices(), once);
     EXPECT_EQ(turns(), KessalJson::array({peerPrompt}));
+    EXPECT_FALSE(chat().state().busy()) << "a failed reply is over once it is said";
 
+    // The wait sees the same end later: the reply is over already.
     ASSERT_TRUE(settle(sent));
-    EXPECT_EQ(errorNotices(), (std::vector<QString>{QStringLiteral("Simulated chat_generate failure"),
-                                                    QStringLiteral("Exception: Simulated chat_generate failure")}));
+    EXPECT_EQ(errorNotices(), once);
     EXPECT_EQ(turns(), KessalJson::array({peerPrompt}));
     EXPECT_FALSE(chat().state().busy());
     EXPECT_FALSE(QFile::exists(threadFile()));
 }
 
-TEST_F(ChatPollTest, AReplyWithoutAResultIsLeftToTheSendRoadsCompletion) {
+// The first end seen ends the reply, with or without a result: its text comes from the engine's history.
+TEST_F(ChatPollTest, AReplyWithoutAResultEndsAtThePollThatSeesItWithTheEnginesHistory) {
     ASSERT_NO_FATAL_FAILURE(readyThread());
     holdClock();
     QFuture<void> sent = chat().sendWithText(QStringLiteral("Tell me about the moon."));
@@ -136,13 +139,13 @@ TEST_F(ChatPollTest, AReplyWithoutAResultIsLeftToTheSendRoadsCompletion) {
 
     EXPECT_FALSE(chat().state().metrics.has_value());
     EXPECT_TRUE(chat().state().ragHits.empty());
-    ASSERT_EQ(turns().size(), 1u);
-    EXPECT_EQ(turns()[0]["assistant"], "");
-    EXPECT_FALSE(QFile::exists(threadFile()));
-
-    ASSERT_TRUE(settle(sent));
     const KessalJson history = engine().aiChatHistory().json();
     ASSERT_EQ(turns().size(), 1u);
+    EXPECT_EQ(turns()[0]["assistant"], history[0]["assistant"]);
+    EXPECT_EQ(fileTurns(threadFile()), turns());
+    EXPECT_FALSE(chat().state().busy());
+
+    ASSERT_TRUE(settle(sent));
     EXPECT_EQ(turns()[0]["assistant"], history[0]["assistant"]);
     EXPECT_EQ(fileTurns(threadFile()), turns());
 }
@@ -304,7 +307,7 @@ TEST_F(ChatPollTest, TheStreamRecordIsParsedAwayAndAppliesOnlyWhileItsReplyStrea
     // The reply ends before the parse of its newest record is done.
     control(R"({"reply": {"KessalAIGetTaskJSON": "{\"phase\": \"idle\"}"}})");
     chat().pollTick();
-    ASSERT_EQ(chat().state().replyPhase, ReplyPhase::idle);
+    ASSERT_EQ(chat().state().replyPhase, ReplyPhase::finishing);
     screen.runHeldJobs();
     EXPECT_EQ(turns()[0]["assistant"], first) << "a parse that lands after its reply is dropped";
 }
@@ -607,7 +610,7 @@ TEST_F(ChatPollTest, AChangeWhileTheReplysEndIsWorkedOutStaysAndTheEndIsWorkedOu
     force("KessalAIGetTaskJSON", {{"phase", "idle"}, {"result", R"({"ok": true})"}});
     force("KessalAIChatGetHistoryJSON", KessalJson::array({{{"user", question}, {"assistant", reply + " Truly."}}}));
     chat().pollTick();
-    ASSERT_FALSE(chat().state().busy());
+    ASSERT_TRUE(chat().state().busy()) << "busy until the reply's end is worked out and saved";
     // The tick's drain and the reply's end are held; the drain goes first, then the peer's reply arrives.
     ASSERT_EQ(screen.backgroundJobs.size(), 2u);
     const std::function<void()> finish = std::move(screen.backgroundJobs.back());
@@ -629,4 +632,5 @@ TEST_F(ChatPollTest, AChangeWhileTheReplysEndIsWorkedOutStaysAndTheEndIsWorkedOu
     EXPECT_EQ(turns()[0]["assistant"], reply + " Truly.");
     EXPECT_EQ(turns()[1]["assistant"], "Bright.") << "the peer's reply is kept";
     EXPECT_EQ(fileTurns(chatFile()), turns());
+    EXPECT_FALSE(chat().state().busy());
 }

@@ -230,10 +230,12 @@ TEST_P(ChatReactionLaneTest, SentenceReactionsAndBubblesComeOnlyInTheThreadLane)
 INSTANTIATE_TEST_SUITE_P(Lanes, ChatReactionLaneTest, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "Thread" : "LibraryChat"); });
 
-TEST_F(ChatSendRoadTest, ASaveThatFailsAtTheEndOfAReplyIsShownByTheSendRoadAndNotByThePoll) {
+// The poll sees the reply end first; its failed save is shown once, and the wait's end after it shows nothing.
+TEST_F(ChatSendRoadTest, ASaveThatFailsAtTheEndOfAReplyIsShownOnce) {
     ASSERT_NO_FATAL_FAILURE(readyThread());
     QFuture<void> sent = sendWhileThreadWritesFail();
-    EXPECT_TRUE(screen.notices.empty());
+    EXPECT_EQ(errorNotices().size(), 1u);
+    EXPECT_FALSE(chat().state().busy()) << "a reply whose save failed is over once it is said";
     ASSERT_TRUE(settle(sent));
 
     QString failure;
@@ -249,12 +251,14 @@ TEST_F(ChatSendRoadTest, ASaveThatFailsAtTheEndOfAReplyIsShownByTheSendRoadAndNo
     EXPECT_FALSE(QFile::exists(threadFile()));
 }
 
-// Through the background, the failed save is shown once, by the send road's completion, when its job has run.
-TEST_F(ChatSendRoadTest, ASaveThatFailsInTheBackgroundIsShownByTheSendRoad) {
+// Through the background, the failed save is shown once, when its job has run; the reply is over only then.
+TEST_F(ChatSendRoadTest, ASaveThatFailsInTheBackgroundIsShownOnceWhenItsJobHasRun) {
     ASSERT_NO_FATAL_FAILURE(readyThreadWithHeldJobs());
     QFuture<void> sent = sendWhileThreadWritesFail();
-    ASSERT_TRUE(settle(sent));
+    EXPECT_TRUE(chat().state().busy());
     screen.runHeldJobs(true);
+    ASSERT_TRUE(settle(sent));
+    EXPECT_FALSE(chat().state().busy());
 
     ASSERT_EQ(errorNotices().size(), 1u);
     EXPECT_TRUE(errorNotices()[0].contains(QStringLiteral("thread.json"))) << errorNotices()[0].toStdString();

@@ -7,16 +7,15 @@
 
 namespace reply_phase_test {
 
+using reply_phase::EnginePhase;
 using reply_phase::Event;
 
 struct PhaseCase {
     const char* name;
     ReplyPhase phase;
     Event event;
-    const char* enginePhase;
+    EnginePhase enginePhase;
     ReplyPhase next;
-    // A poll with this engine phase sees the end of a job it watched.
-    bool jobEnd;
 };
 
 void PrintTo(const PhaseCase& row, std::ostream* out) {
@@ -25,36 +24,54 @@ void PrintTo(const PhaseCase& row, std::ostream* out) {
 
 class ReplyPhaseTest : public ::testing::TestWithParam<PhaseCase> {};
 
-TEST_P(ReplyPhaseTest, EachRoadOwnsItsPhase) {
+TEST_P(ReplyPhaseTest, AReplysPhaseIsItsOwnersUntilItIsOver) {
     const PhaseCase& row = GetParam();
     EXPECT_EQ(reply_phase::next(row.phase, row.event, row.enginePhase), row.next);
-    if (row.event == Event::polled) {
-        EXPECT_EQ(reply_phase::pollSeesEngineJobEnd(row.phase, row.enginePhase), row.jobEnd);
-    }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Moves, ReplyPhaseTest,
-    ::testing::Values(
-        PhaseCase{"APollFollowsTheEnginesGeneration", ReplyPhase::idle, Event::polled, "chat_generate",
-                  ReplyPhase::generating, false},
-        PhaseCase{"APollFollowsTheEnginesLoad", ReplyPhase::idle, Event::polled, "chat_load", ReplyPhase::loadingModel,
-                  false},
-        PhaseCase{"OtherJobsAreNotTheChats", ReplyPhase::idle, Event::polled, "rag_ingest", ReplyPhase::idle, false},
-        PhaseCase{"AnIdlePollAfterALocalReplyIsItsEnd", ReplyPhase::generating, Event::polled, "idle", ReplyPhase::idle,
-                  true},
-        PhaseCase{"AnIdlePollAfterALoadIsItsEnd", ReplyPhase::loadingModel, Event::polled, "idle", ReplyPhase::idle,
-                  true},
-        PhaseCase{"AnIdlePollWhileIdleIsNoEnd", ReplyPhase::idle, Event::polled, "idle", ReplyPhase::idle, false},
-        PhaseCase{"AHostsReplyOutlastsTheIdleEngine", ReplyPhase::plexReply, Event::polled, "idle",
-                  ReplyPhase::plexReply, false},
-        PhaseCase{"AHostsReplyOutlastsALocalLoad", ReplyPhase::plexReply, Event::polled, "chat_load",
-                  ReplyPhase::plexReply, false},
-        PhaseCase{"ALocalSendGenerates", ReplyPhase::idle, Event::sentLocally, "", ReplyPhase::generating, false},
-        PhaseCase{"ASendToTheHostAwaitsIt", ReplyPhase::idle, Event::sentToHost, "", ReplyPhase::plexReply, false},
-        PhaseCase{"ARefusedSendIsIdle", ReplyPhase::plexReply, Event::refused, "", ReplyPhase::idle, false},
-        PhaseCase{"TheHostsWaitEndsItsReply", ReplyPhase::plexReply, Event::replyEnded, "", ReplyPhase::idle, false},
-        PhaseCase{"TheLocalWaitEndsItsReply", ReplyPhase::generating, Event::replyEnded, "", ReplyPhase::idle, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Moves, ReplyPhaseTest,
+                         ::testing::Values(PhaseCase{"APollFollowsTheEnginesGeneration", ReplyPhase::idle,
+                                                     Event::polled, EnginePhase::chatGenerate, ReplyPhase::generating},
+                                           PhaseCase{"APollFollowsTheEnginesLoad", ReplyPhase::idle, Event::polled,
+                                                     EnginePhase::chatLoad, ReplyPhase::loadingModel},
+                                           PhaseCase{"OtherJobsAreNotTheChats", ReplyPhase::idle, Event::polled,
+                                                     EnginePhase::ragIngest, ReplyPhase::idle},
+                                           PhaseCase{"AnIdlePollAfterALoadIsItsEnd", ReplyPhase::loadingModel,
+                                                     Event::polled, EnginePhase::idle, ReplyPhase::idle},
+                                           PhaseCase{"AnIdlePollLeavesALocalReplyToItsOwner", ReplyPhase::generating,
+                                                     Event::polled, EnginePhase::idle, ReplyPhase::generating},
+                                           PhaseCase{"AHostsReplyOutlastsTheIdleEngine", ReplyPhase::plexReply,
+                                                     Event::polled, EnginePhase::idle, ReplyPhase::plexReply},
+                                           PhaseCase{"AHostsReplyOutlastsALocalLoad", ReplyPhase::plexReply,
+                                                     Event::polled, EnginePhase::chatLoad, ReplyPhase::plexReply},
+                                           PhaseCase{"AReplyBeingSavedOutlastsTheIdleEngine", ReplyPhase::finishing,
+                                                     Event::polled, EnginePhase::idle, ReplyPhase::finishing},
+                                           PhaseCase{"ALocalSendGenerates", ReplyPhase::idle, Event::sentLocally,
+                                                     EnginePhase::idle, ReplyPhase::generating},
+                                           PhaseCase{"ASendToTheHostAwaitsIt", ReplyPhase::idle, Event::sentToHost,
+                                                     EnginePhase::idle, ReplyPhase::plexReply},
+                                           PhaseCase{"ARefusedSendIsIdle", ReplyPhase::plexReply, Event::refused,
+                                                     EnginePhase::idle, ReplyPhase::idle},
+                                           PhaseCase{"TheEndOfALocalReplyIsWorkedOutAndSaved", ReplyPhase::generating,
+                                                     Event::replyEnded, EnginePhase::idle, ReplyPhase::finishing},
+                                           PhaseCase{"TheEndOfAHostsReplyIsSaved", ReplyPhase::plexReply,
+                                                     Event::replyEnded, EnginePhase::idle, ReplyPhase::finishing},
+                                           PhaseCase{"ASecondEndChangesNothing", ReplyPhase::finishing,
+                                                     Event::replyEnded, EnginePhase::idle, ReplyPhase::finishing},
+                                           PhaseCase{"AnEndWithoutAReplyChangesNothing", ReplyPhase::loadingModel,
+                                                     Event::replyEnded, EnginePhase::idle, ReplyPhase::loadingModel},
+                                           PhaseCase{"ASavedReplyIsOver", ReplyPhase::finishing, Event::replyOver,
+                                                     EnginePhase::idle, ReplyPhase::idle}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EnginePhaseTest, TheTasksPhaseIsReadOnce) {
+    EXPECT_EQ(reply_phase::enginePhaseOf(""), EnginePhase::idle);
+    EXPECT_EQ(reply_phase::enginePhaseOf("idle"), EnginePhase::idle);
+    EXPECT_EQ(reply_phase::enginePhaseOf("chat_generate"), EnginePhase::chatGenerate);
+    EXPECT_EQ(reply_phase::enginePhaseOf("chat_load"), EnginePhase::chatLoad);
+    EXPECT_EQ(reply_phase::enginePhaseOf("rag_download"), EnginePhase::ragDownload);
+    EXPECT_EQ(reply_phase::enginePhaseOf("rag_ingest"), EnginePhase::ragIngest);
+    EXPECT_EQ(reply_phase::enginePhaseOf("convert"), EnginePhase::other);
+}
 
 }  // namespace reply_phase_test

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <functional>
+
+#include "chat/chat_json_file.h"
+
+struct AIChatState;
+
+// The file of the open conversation: a library chat's or a thread's.
+namespace conversation_file {
+
+// The open conversation is one whose file a save writes (a read-only library chat is never written).
+bool saved(const AIChatState& state);
+// The write of the open library chat's or thread's file with these turns, as the state stands now; throws
+// StorageError when run. Only for a conversation that saved() holds.
+std::function<void()> write(const AIChatState& state, chat_json_file::Dumped turns);
+
+}  // namespace conversation_file
