@@ -32,10 +32,12 @@ void FocusRing::follow(QWidget* focused) {
         hide();
         return;
     }
-    // A layer that masks itself to its buttons would cut the ring: it goes on the nearest layer below without one.
+    // A layer that masks itself to its buttons would cut the ring: it goes on the layer below the last one that does.
     QWidget* host = focused->parentWidget();
-    while (!host->mask().isEmpty() && host->parentWidget() != nullptr) {
-        host = host->parentWidget();
+    for (QWidget* up = host; up != nullptr && up->parentWidget() != nullptr; up = up->parentWidget()) {
+        if (!up->mask().isEmpty()) {
+            host = up->parentWidget();
+        }
     }
     setParent(host);
     focused->installEventFilter(this);

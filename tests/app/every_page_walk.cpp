@@ -9,13 +9,13 @@
 #include "chat/ai_chat_navigation.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_json.h"
+#include "multiverse/ui/construct_planet_panel.h"
+#include "multiverse/ui/multiverse_poll_panel.h"
 #include "multiverse/ui/multiverse_top_chrome.h"
 #include "multiverse/ui/player_surface_hud.h"
 #include "multiverse/ui/player_surface_hud_button.h"
 #include "multiverse/ui/world_bar_button.h"
 #include "support/standin_models.h"
-#include "multiverse/ui/construct_planet_panel.h"
-#include "multiverse/ui/multiverse_poll_panel.h"
 #include "widgets/app_route.h"
 
 namespace {
@@ -178,7 +178,9 @@ std::vector<EveryPageWalkTest::Stop> EveryPageWalkTest::stops() {
     const auto chatShows = [this](std::function<bool(const AIChatState&)> holds) {
         return [this, holds] { return chatPage() != nullptr && holds(chatPage()->controller().state()); };
     };
-    const auto chatHome = [](const AIChatState& state) { return std::holds_alternative<chat_session::Home>(state.open); };
+    const auto chatHome = [](const AIChatState& state) {
+        return std::holds_alternative<chat_session::Home>(state.open);
+    };
     const auto hudButton = [this](HudAction action) -> QWidget* {
         for (PlayerSurfaceHudButton* button : m_page->findChildren<PlayerSurfaceHudButton*>()) {
             if (button->isVisible() && button->spec().action == action) {
@@ -251,12 +253,15 @@ std::vector<EveryPageWalkTest::Stop> EveryPageWalkTest::stops() {
              AIProjectStorage::saveChat("chat_1", m_library, QString(kModel), QStringLiteral("Small"), chatTurns(),
                                         nullptr);
              chatPage()->controller().refreshAll();
-             EXPECT_TRUE(QTest::qWaitFor([this] { return !chatPage()->controller().state().threads.empty(); }, kWaitMs));
-             EXPECT_TRUE(QTest::qWaitFor([this] { return !chatPage()->controller().state().projects.empty(); }, kWaitMs));
+             EXPECT_TRUE(
+                 QTest::qWaitFor([this] { return !chatPage()->controller().state().threads.empty(); }, kWaitMs));
+             EXPECT_TRUE(
+                 QTest::qWaitFor([this] { return !chatPage()->controller().state().projects.empty(); }, kWaitMs));
              runPostedWork();
              return page;
          },
-         false, {}},
+         false,
+         {}},
         {"the new-thread sheet",
          [this, pushed] {
              for (QAbstractButton* button : topContent()->findChildren<QAbstractButton*>()) {
@@ -271,7 +276,8 @@ std::vector<EveryPageWalkTest::Stop> EveryPageWalkTest::stops() {
         {"a thread",
          [this, chatShows] {
              chatPage()->navigation().openZarnikThread(chatPage()->controller().state().threads.front());
-             EXPECT_TRUE(QTest::qWaitFor(chatShows([](const AIChatState& state) { return state.inZarnikChat(); }), kWaitMs));
+             EXPECT_TRUE(
+                 QTest::qWaitFor(chatShows([](const AIChatState& state) { return state.inZarnikChat(); }), kWaitMs));
              runPostedWork();
              return topContent();
          },
@@ -283,7 +289,8 @@ std::vector<EveryPageWalkTest::Stop> EveryPageWalkTest::stops() {
              runPostedWork();
              return topContent();
          },
-         false, {}},
+         false,
+         {}},
         {"a library",
          [this, chatShows] {
              chatPage()->navigation().openFolder(m_library);
@@ -292,16 +299,18 @@ std::vector<EveryPageWalkTest::Stop> EveryPageWalkTest::stops() {
              runPostedWork();
              return topContent();
          },
-         false, {}},
+         false,
+         {}},
         {"a library's chat",
          [this, chatShows] {
              chatPage()->navigation().selectChat(chatPage()->controller().state().projectChats.front());
              EXPECT_TRUE(QTest::qWaitFor(chatShows([](const AIChatState& state) { return state.chatId().has_value(); }),
-                             kWaitMs));
+                                         kWaitMs));
              runPostedWork();
              return topContent();
          },
-         false, {}},
+         false,
+         {}},
         {"the inference settings sheet",
          [this, pushed, appBarButton] {
              tap(appBarButton("Inference settings"));
@@ -321,7 +330,8 @@ std::vector<EveryPageWalkTest::Stop> EveryPageWalkTest::stops() {
              runPostedWork();
              return m_page;
          },
-         false, {}},
+         false,
+         {}},
         {"the echo codex",
          [this, pushed, hudButton] {
              tap(hudButton(HudAction::openCodex));

@@ -33,11 +33,13 @@ bool takesInput(const QWidget& widget) {
     if (qobject_cast<const QScrollBar*>(&widget) != nullptr || widget.testAttribute(Qt::WA_TransparentForMouseEvents)) {
         return false;
     }
-    if (qobject_cast<const QAbstractButton*>(&widget) != nullptr || qobject_cast<const QLineEdit*>(&widget) != nullptr ||
-        qobject_cast<const QTextEdit*>(&widget) != nullptr || qobject_cast<const QPlainTextEdit*>(&widget) != nullptr ||
+    if (qobject_cast<const QAbstractButton*>(&widget) != nullptr ||
+        qobject_cast<const QLineEdit*>(&widget) != nullptr || qobject_cast<const QTextEdit*>(&widget) != nullptr ||
+        qobject_cast<const QPlainTextEdit*>(&widget) != nullptr ||
         qobject_cast<const QAbstractSlider*>(&widget) != nullptr ||
-        qobject_cast<const QAbstractSpinBox*>(&widget) != nullptr || qobject_cast<const QComboBox*>(&widget) != nullptr ||
-        qobject_cast<const QTabBar*>(&widget) != nullptr || qobject_cast<const QAbstractItemView*>(&widget) != nullptr) {
+        qobject_cast<const QAbstractSpinBox*>(&widget) != nullptr ||
+        qobject_cast<const QComboBox*>(&widget) != nullptr || qobject_cast<const QTabBar*>(&widget) != nullptr ||
+        qobject_cast<const QAbstractItemView*>(&widget) != nullptr) {
         return true;
     }
     return widget.testAttribute(Qt::WA_SetCursor) && widget.cursor().shape() == Qt::PointingHandCursor;
@@ -74,7 +76,8 @@ QString describe(const QWidget& widget) {
             break;
         }
     }
-    if (const auto* button = qobject_cast<const QAbstractButton*>(&widget); button != nullptr && !button->text().isEmpty()) {
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&widget);
+        button != nullptr && !button->text().isEmpty()) {
         text += " \"" + button->text() + "\"";
     }
     return text;
@@ -127,9 +130,9 @@ TEST_F(ControlNames, EveryControlThatTakesInputHasANameAndARoleAndEverySheetIsAD
         QStringList unnamed;
         eachAccessible(QAccessible::queryAccessibleInterface(stop.root), [&](QAccessibleInterface& node) {
             QObject* object = node.object();
-            const bool item = object == nullptr && (node.role() == QAccessible::ListItem ||
-                                                     node.role() == QAccessible::Cell ||
-                                                     node.role() == QAccessible::TreeItem);
+            const bool item =
+                object == nullptr && (node.role() == QAccessible::ListItem || node.role() == QAccessible::Cell ||
+                                      node.role() == QAccessible::TreeItem);
             if (!item && (object == nullptr || !wanted.contains(object) || !seen.insert(object).second)) {
                 return;
             }
@@ -178,9 +181,10 @@ TEST_F(TabReach, EveryControlThatTakesAClickIsReached) {
             std::erase_if(missing, [&shown, focus](QWidget* control) {
                 const bool gone = std::none_of(shown.begin(), shown.end(),
                                                [control](const QPointer<QWidget>& kept) { return kept == control; });
-                return gone || control == focus || (focus != nullptr && (control->focusProxy() == focus ||
-                                                                 (qobject_cast<QLineEdit*>(focus) != nullptr &&
-                                                                  control->parentWidget() == focus)));
+                return gone || control == focus ||
+                       (focus != nullptr &&
+                        (control->focusProxy() == focus ||
+                         (qobject_cast<QLineEdit*>(focus) != nullptr && control->parentWidget() == focus)));
             });
         }
         QStringList never;

@@ -477,12 +477,15 @@ TEST_F(NavigatorKeysTest, TheRingShowsWhereTheKeyboardMovedTheFocusAndIsNotCutBy
     auto* download = new QPushButton("Download", content);
     auto* next = new QPushButton("Next", content);
     next->move(0, 60);
-    // A layer that takes the pointer only over its button, as the world's top bar does.
+    // A layer that takes the pointer only over its button, as the world's top bar does; the button sits in a row of
+    // the layer.
     auto* bar = new QWidget(content);
     bar->setGeometry(0, 120, 400, 60);
-    auto* audio = new QPushButton("Audio", bar);
+    auto* row = new QWidget(bar);
+    row->setGeometry(100, 0, 60, 60);
+    auto* audio = new QPushButton("Audio", row);
     audio->setGeometry(4, 4, 52, 52);
-    bar->setMask(QRegion(audio->geometry()));
+    bar->setMask(QRegion(audio->geometry().translated(row->pos())));
     QObject::connect(download, &QPushButton::clicked, download, [download] { download->setEnabled(false); });
     navigator.push(RouteKind::Page, content, AppNavigator::Transition::None, "buttons");
     settle();
@@ -500,7 +503,7 @@ TEST_F(NavigatorKeysTest, TheRingShowsWhereTheKeyboardMovedTheFocusAndIsNotCutBy
     ring = navigator.findChild<FocusRing*>("focusRing");
     ASSERT_NE(ring, nullptr);
     EXPECT_TRUE(ring->isVisible());
-    EXPECT_TRUE(ring->parentWidget()->mask().isEmpty()) << "the masked layer would cut the ring";
+    EXPECT_FALSE(ring->parentWidget() == bar || bar->isAncestorOf(ring)) << "the masked layer would cut the ring";
     const QRect around(ring->mapTo(&navigator, QPoint(0, 0)), ring->size());
     EXPECT_TRUE(around.contains(QRect(audio->mapTo(&navigator, QPoint(0, 0)), audio->size()))) << around.x();
 }
