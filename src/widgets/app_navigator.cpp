@@ -9,6 +9,7 @@
 #include <QVariantAnimation>
 
 #include "app/app_palette.h"
+#include "widgets/accessible_roles.h"
 #include "widgets/app_route_observer.h"
 #include "widgets/navigator_keys.h"
 
@@ -136,6 +137,10 @@ std::unique_ptr<AppNavigator::Entry> AppNavigator::makeEntry(RouteKind kind, QWi
             },
             this);
         entry->scrim->show();
+    }
+    // Sheets, dialogs and panels over the route below are dialogs to assistive technology.
+    if (kind != RouteKind::Page) {
+        setAccessibleRole(*content, QAccessible::Dialog);
     }
     content->setParent(this);
     content->show();

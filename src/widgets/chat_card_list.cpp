@@ -3,14 +3,18 @@
 #include <utility>
 
 #include <QAbstractItemView>
+#include <QGuiApplication>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
 
 #include "app/app_palette.h"
+#include "widgets/app_theme.h"
 #include "widgets/card_list_view.h"
 #include "widgets/chat_glyphs.h"
+#include "widgets/focus_ring.h"
 #include "widgets/glyph_icon.h"
 #include "widgets/shared_look.h"
 
@@ -35,7 +39,10 @@ QVariant ChatCardModel::data(const QModelIndex& index, int role) const {
     const ChatCard& card = rows()[static_cast<std::size_t>(index.row())];
     switch (role) {
         case Qt::DisplayRole:
+        case Qt::AccessibleTextRole:
             return card.title;
+        case Qt::AccessibleDescriptionRole:
+            return card.subtitle;
         case idRole:
             return card.id;
         case subtitleRole:
@@ -75,6 +82,18 @@ void ChatCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QColor trashInk = AppColors::withAlpha(AppColors::kWhite, deletable ? 0.7 : 0.25);
     glyphIcon(chat_glyphs::trash(), trashInk).paint(painter, trash.adjusted(6, 6, -6, -6));
 
+    // The keyboard's place: the card or its delete button.
+    const auto* list = qobject_cast<const ChatCardList*>(option.widget);
+    if (list != nullptr && list->hasFocus() && list->currentIndex() == index) {
+        painter->setPen(QPen(AppTheme::scheme().primary, 2));
+        painter->setBrush(Qt::NoBrush);
+        if (list->onDeleteButton()) {
+            painter->drawEllipse(QRectF(trash).adjusted(1, 1, -1, -1));
+        } else {
+            painter->drawRoundedRect(QRectF(box).adjusted(1, 1, -1, -1), AppRadii::kChatCard, AppRadii::kChatCard);
+        }
+    }
+
     const int textLeft = iconRect.right() + kPadding;
     const QRect text(textLeft, box.top() + 10, trash.left() - 8 - textLeft, box.height() - 20);
     const QFont titleFont = AppFonts::kChatCardTitle.applyTo(option.font);
@@ -100,6 +119,18 @@ void ChatCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 
 QSize ChatCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
     return {option.rect.width(), kCardHeight + kCardGap};
+}
+
+void ChatCardDelegate::open(const QModelIndex& index) {
+    if (index.isValid()) {
+        emit opened(index.data(ChatCardModel::idRole).toString());
+    }
+}
+
+void ChatCardDelegate::requestDelete(const QModelIndex& index) {
+    if (index.isValid() && index.data(ChatCardModel::deletableRole).toBool()) {
+        emit deleteRequested(index.data(ChatCardModel::idRole).toString());
+    }
 }
 
 bool ChatCardDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,
@@ -131,7 +162,8 @@ bool ChatCardDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, con
     return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
-ChatCardList::ChatCardList(ChatCardModel* model, ChatCardDelegate* delegate, QWidget* parent) : QListView(parent) {
+ChatCardList::ChatCardList(ChatCardModel* model, ChatCardDelegate* delegate, QWidget* parent)
+    : QListView(parent), m_delegate(delegate) {
     model->setParent(this);
     delegate->setParent(this);
     setModel(model);
@@ -139,5 +171,96 @@ ChatCardList::ChatCardList(ChatCardModel* model, ChatCardDelegate* delegate, QWi
     setUpCardListView(*this);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setUniformItemSizes(true);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QStringLiteral("Cards"));
+    setProperty(FocusRing::kDrawsOwnFocus, true);
+    // From the keyboard; the pointer's taps come through the delegate.
+    connect(this, &QListView::activated, this, [this](const QModelIndex& index) {
+        if (QGuiApplication::mouseButtons() != Qt::NoButton) {
+            return;
+        }
+        if (m_onDelete) {
+            m_delegate->requestDelete(index);
+        } else {
+            m_delegate->open(index);
+        }
+    });
+}
+
+bool ChatCardList::deletable(int row) const {
+    return model()->index(row, 0).data(ChatCardModel::deletableRole).toBool();
+}
+
+void ChatCardList::moveTo(int row, bool onDelete) {
+    m_onDelete = onDelete && deletable(row);
+    setCurrentIndex(model()->index(row, 0));
+    scrollTo(currentIndex());
+    viewport()->update();
+}
+
+bool ChatCardList::focusNextPrevChild(bool next) {
+    const int rows = model()->rowCount();
+    const int row = currentIndex().isValid() ? currentIndex().row() : -1;
+    if (hasFocus() && row >= 0) {
+        // The parts in reading order: card, its delete button, the next card.
+        if (next && !m_onDelete && deletable(row)) {
+            moveTo(row, true);
+            return true;
+        }
+        if (next && row + 1 < rows) {
+            moveTo(row + 1, false);
+            return true;
+        }
+        if (!next && m_onDelete) {
+            moveTo(row, false);
+            return true;
+        }
+        if (!next && row > 0) {
+            moveTo(row - 1, true);
+            return true;
+        }
+    }
+    return QListView::focusNextPrevChild(next);
+}
+
+void ChatCardList::focusInEvent(QFocusEvent* event) {
+    QListView::focusInEvent(event);
+    const int rows = model()->rowCount();
+    if (rows > 0 && event->reason() == Qt::TabFocusReason) {
+        moveTo(0, false);
+    } else if (rows > 0 && event->reason() == Qt::BacktabFocusReason) {
+        moveTo(rows - 1, true);
+    }
+}
+
+void ChatCardList::keyPressEvent(QKeyEvent* event) {
+    const QModelIndex current = currentIndex();
+    const bool plain = (event->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier)) == Qt::NoModifier;
+    if (current.isValid() && plain) {
+        switch (event->key()) {
+            case Qt::Key_Space:
+                if (!event->isAutoRepeat()) {
+                    emit activated(current);
+                }
+                return;
+            case Qt::Key_Delete:
+                m_delegate->requestDelete(current);
+                return;
+            case Qt::Key_Left:
+            case Qt::Key_Right:
+                moveTo(current.row(), event->key() == Qt::Key_Right);
+                return;
+            case Qt::Key_Up:
+            case Qt::Key_Down: {
+                const int row = current.row() + (event->key() == Qt::Key_Down ? 1 : -1);
+                if (row >= 0 && row < model()->rowCount()) {
+                    moveTo(row, m_onDelete);
+                }
+                return;
+            }
+            default:
+                break;
+        }
+    }
+    QListView::keyPressEvent(event);
 }

@@ -52,6 +52,9 @@ public:
 
     // The delete button of a card drawn in `card`.
     static QRect deleteButtonRect(const QRect& card);
+    // What a tap on the card or on its delete button does, for the keyboard.
+    void open(const QModelIndex& index);
+    void requestDelete(const QModelIndex& index);
 
 signals:
     void opened(const QString& id);
@@ -63,10 +66,27 @@ private:
     QString m_deleteTooltip;
 };
 
-// The scrolling list of a home tab.
+// The scrolling list of a home tab. With the keyboard, Tab goes from a card to its delete button and on to the next
+// card, Up and Down move between cards and Left and Right between a card and its delete button; Space, Enter or
+// Return press what has the focus and Delete asks to delete the card.
 class ChatCardList : public QListView {
     Q_OBJECT
 
 public:
     ChatCardList(ChatCardModel* model, ChatCardDelegate* delegate, QWidget* parent = nullptr);
+
+    // The keyboard is on the current card's delete button rather than on the card.
+    bool onDeleteButton() const { return m_onDelete; }
+
+protected:
+    bool focusNextPrevChild(bool next) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool deletable(int row) const;
+    void moveTo(int row, bool onDelete);
+
+    ChatCardDelegate* m_delegate;
+    bool m_onDelete = false;
 };

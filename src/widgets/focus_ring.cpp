@@ -27,11 +27,19 @@ void FocusRing::follow(QWidget* focused) {
         m_target->removeEventFilter(this);
     }
     m_target = focused;
-    if (focused == nullptr || focused->testAttribute(Qt::WA_InputMethodEnabled) || focused->parentWidget() == nullptr) {
+    if (focused == nullptr || focused->testAttribute(Qt::WA_InputMethodEnabled) ||
+        focused->property(kDrawsOwnFocus).toBool() || focused->parentWidget() == nullptr) {
         hide();
         return;
     }
-    setParent(focused->parentWidget());
+    // A layer that masks itself to its buttons would cut the ring: it goes on the layer below the last one that does.
+    QWidget* host = focused->parentWidget();
+    for (QWidget* up = host; up != nullptr && up->parentWidget() != nullptr; up = up->parentWidget()) {
+        if (!up->mask().isEmpty()) {
+            host = up->parentWidget();
+        }
+    }
+    setParent(host);
     focused->installEventFilter(this);
     place();
     show();
@@ -67,7 +75,8 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
 void FocusRing::place() {
     if (m_target) {
         // Within the parent, so a ring never reaches past the window's edge.
-        const QRect around = m_target->geometry().adjusted(-kRingOutset, -kRingOutset, kRingOutset, kRingOutset);
+        const QRect at(m_target->mapTo(parentWidget(), QPoint(0, 0)), m_target->size());
+        const QRect around = at.adjusted(-kRingOutset, -kRingOutset, kRingOutset, kRingOutset);
         setGeometry(parentWidget() != nullptr ? around.intersected(parentWidget()->rect()) : around);
     }
 }

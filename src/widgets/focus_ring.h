@@ -4,12 +4,14 @@
 #include <QWidget>
 
 // A ring in the theme's primary colour around the widget that took the focus from the keyboard (Tab or Backtab),
-// so a keyboard user sees where the keys go. A press of the pointer hides it; text fields draw
-// their own focus and get no ring. It never takes the pointer.
+// so a keyboard user sees where the keys go. A press of the pointer hides it; text fields and widgets with the
+// kDrawsOwnFocus property set draw their own focus and get no ring. It never takes the pointer.
 class FocusRing : public QWidget {
     Q_OBJECT
 
 public:
+    static constexpr const char* kDrawsOwnFocus = "drawsOwnFocus";
+
     explicit FocusRing(QWidget* parent = nullptr);
 
     // The widget the ring is drawn around; null while hidden.

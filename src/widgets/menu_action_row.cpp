@@ -35,6 +35,8 @@ MenuActionRow::MenuActionRow(const QPainterPath& icon, QColor accent, QColor ico
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setToolTip(title);
+    setAccessibleName(title);
+    setAccessibleDescription(subtitle);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] {
         if (onTap) {

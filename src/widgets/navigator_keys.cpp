@@ -4,15 +4,23 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include "widgets/accessible_roles.h"
 #include "widgets/app_navigator.h"
 #include "widgets/focus_ring.h"
 
 namespace {
 
+// A page's Back button, or a panel's Close button.
 bool isBackButton(const QAbstractButton& button) {
-    const QString back = QStringLiteral("Back");
-    return button.objectName() == QLatin1String("overlayBack") || button.accessibleName() == back ||
-           button.toolTip() == back || button.text() == back;
+    if (button.objectName() == QLatin1String("overlayBack")) {
+        return true;
+    }
+    for (const QString& said : {button.accessibleName(), button.toolTip(), button.text()}) {
+        if (said == QLatin1String("Back") || said == QLatin1String("Close")) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool keyboardReason(Qt::FocusReason reason) {
@@ -22,6 +30,7 @@ bool keyboardReason(Qt::FocusReason reason) {
 }  // namespace
 
 NavigatorKeys::NavigatorKeys(AppNavigator& navigator) : QObject(&navigator), m_navigator(navigator) {
+    installAccessibleControls();
     QCoreApplication::instance()->installEventFilter(this);
 }
 
@@ -46,7 +55,9 @@ bool NavigatorKeys::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::FocusIn:
             if (watched->isWidgetType() && m_navigator.isAncestorOf(static_cast<QWidget*>(watched))) {
-                if (keyboardReason(static_cast<QFocusEvent*>(event)->reason())) {
+                // A button that turns itself off under a press hands the focus on with a Tab reason too: only a
+                // key moves the ring.
+                if (keyboardReason(static_cast<QFocusEvent*>(event)->reason()) && m_keysLead) {
                     ring().follow(static_cast<QWidget*>(watched));
                 } else if ((m_ring ? m_ring->target() : nullptr) != watched) {
                     ring().hideRing();
@@ -54,6 +65,7 @@ bool NavigatorKeys::eventFilter(QObject* watched, QEvent* event) {
             }
             break;
         case QEvent::MouseButtonPress:
+            m_keysLead = false;
             if ((m_ring ? m_ring->target() : nullptr) != nullptr && concerns(watched)) {
                 ring().hideRing();
             }
@@ -63,6 +75,7 @@ bool NavigatorKeys::eventFilter(QObject* watched, QEvent* event) {
                 break;
             }
             const auto& key = static_cast<const QKeyEvent&>(*event);
+            m_keysLead = true;
             if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
                 return pressFocusedButton(watched, key);
             }
@@ -91,8 +104,9 @@ bool NavigatorKeys::pressFocusedButton(QObject* receiver, const QKeyEvent& key) 
 
 QAbstractButton* NavigatorKeys::backButton() const {
     const AppRoute* top = m_navigator.top();
-    // Sheets and dialogs take Escape themselves, as far as they may be dismissed.
-    if (top == nullptr || top->kind() != RouteKind::Page || top->content() == nullptr) {
+    // Sheets and dialogs take Escape themselves, as far as they may be dismissed; a full-screen panel has a Close.
+    if (top == nullptr || (top->kind() != RouteKind::Page && top->kind() != RouteKind::FullscreenDialog) ||
+        top->content() == nullptr) {
         return nullptr;
     }
     QAbstractButton* found = nullptr;

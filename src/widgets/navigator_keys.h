@@ -10,8 +10,9 @@ class QKeyEvent;
 class QWidget;
 
 // The keys every route of a navigator shares. Enter or Return on a focused button presses it, as Space does.
-// Escape on a page presses its Back button (the last one shown, so a panel laid over the page goes first); sheets
-// and dialogs close on Escape by themselves. Keyboard focus is drawn by a focus ring.
+// Escape on a page or a full-screen panel presses its Back or Close button (the last one shown, so a panel laid over
+// the page goes first); sheets and dialogs close on Escape by themselves. Focus moved by the keyboard is drawn by a
+// focus ring.
 class NavigatorKeys : public QObject {
     Q_OBJECT
 
@@ -33,4 +34,6 @@ private:
 
     AppNavigator& m_navigator;
     QPointer<FocusRing> m_ring;
+    // The last press came from the keyboard, not from the pointer.
+    bool m_keysLead = true;
 };

@@ -13,6 +13,7 @@
 #include <QVariantAnimation>
 
 #include "app/app_notice_controller.h"
+#include "widgets/accessible_roles.h"
 #include "widgets/app_theme.h"
 #include "widgets/wrap_anywhere_label.h"
 
@@ -53,6 +54,7 @@ NoticeBanner::NoticeBanner(AppNoticeController& controller, QWidget* parent)
       m_buttonsOpacity(new QGraphicsOpacityEffect(m_buttons)),
       m_slide(new QVariantAnimation(this)),
       m_fade(new QVariantAnimation(this)) {
+    setAccessibleRole(*this, QAccessible::AlertMessage);
     setObjectName("noticeBanner");
     setAttribute(Qt::WA_TransparentForMouseEvents);
     m_card->setObjectName("noticeCard");
@@ -171,6 +173,9 @@ void NoticeBanner::refresh() {
     }
     placeIn(m_hostSize);
     update();
+    // A screen reader reads the notice as it comes.
+    setAccessibleName(notice->text);
+    announceAlert(*this);
 }
 
 void NoticeBanner::placeIn(const QSize& hostSize) {

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include "widgets/app_navigator.h"
 #include "widgets/app_route_observer.h"
 #include "widgets/bottom_sheet.h"
+#include "widgets/focus_ring.h"
 #include "widgets/widget_mounted.h"
 
 namespace {
@@ -468,6 +470,66 @@ TEST_F(NavigatorKeysTest, EscapeGoesBackAsThePagesBackDoes) {
     navigator.pop();
     key(Qt::Key_Escape);
     EXPECT_EQ(navigator.depth(), 1);
+}
+
+TEST_F(NavigatorKeysTest, TheRingShowsWhereTheKeyboardMovedTheFocusAndIsNotCutByAMaskedLayer) {
+    auto* content = new QWidget;
+    auto* download = new QPushButton("Download", content);
+    auto* next = new QPushButton("Next", content);
+    next->move(0, 60);
+    // A layer that takes the pointer only over its button, as the world's top bar does; the button sits in a row of
+    // the layer.
+    auto* bar = new QWidget(content);
+    bar->setGeometry(0, 120, 400, 60);
+    auto* row = new QWidget(bar);
+    row->setGeometry(100, 0, 60, 60);
+    auto* audio = new QPushButton("Audio", row);
+    audio->setGeometry(4, 4, 52, 52);
+    bar->setMask(QRegion(audio->geometry().translated(row->pos())));
+    QObject::connect(download, &QPushButton::clicked, download, [download] { download->setEnabled(false); });
+    navigator.push(RouteKind::Page, content, AppNavigator::Transition::None, "buttons");
+    settle();
+    download->setFocus(Qt::MouseFocusReason);
+
+    // The pressed button turns itself off and hands the focus on with a Tab reason: no ring.
+    QTest::mouseClick(navigator.windowHandle(), Qt::LeftButton, {}, download->mapTo(&navigator, QPoint(10, 10)));
+    settle();
+    ASSERT_EQ(QApplication::focusWidget(), next);
+    auto* ring = navigator.findChild<FocusRing*>("focusRing");
+    EXPECT_TRUE(ring == nullptr || !ring->isVisible()) << "a pointer press moved the ring";
+
+    key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), audio);
+    ring = navigator.findChild<FocusRing*>("focusRing");
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(ring->isVisible());
+    EXPECT_FALSE(ring->parentWidget() == bar || bar->isAncestorOf(ring)) << "the masked layer would cut the ring";
+    const QRect around(ring->mapTo(&navigator, QPoint(0, 0)), ring->size());
+    EXPECT_TRUE(around.contains(QRect(audio->mapTo(&navigator, QPoint(0, 0)), audio->size()))) << around.x();
+}
+
+TEST_F(NavigatorKeysTest, EscapeClosesAFullScreenPanelAndAPanelOnAPageByTheirClose) {
+    // A full-screen panel: its Close closes it.
+    auto* panel = new QWidget;
+    auto* close = new QToolButton(panel);
+    close->setToolTip("Close");
+    QObject::connect(close, &QToolButton::clicked, panel, [panel] { closeRoute(panel); });
+    navigator.push(RouteKind::FullscreenDialog, panel, AppNavigator::Transition::None, "panel");
+    settle();
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return navigator.depth() == 1; }, 5000));
+
+    // A panel laid over a page: its Close goes first.
+    auto* content = new QWidget;
+    auto* laid = new QToolButton(content);
+    laid->setAccessibleName("Close");
+    int closes = 0;
+    QObject::connect(laid, &QToolButton::clicked, [&] { ++closes; });
+    navigator.push(RouteKind::Page, content, AppNavigator::Transition::None, "page");
+    settle();
+    key(Qt::Key_Escape);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(navigator.depth(), 2);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <chrono>
 #include <map>
 
+#include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -15,6 +16,7 @@
 #include "widgets/app_navigator.h"
 #include "widgets/app_notice_host.h"
 #include "widgets/app_route_observer.h"
+#include "widgets/notice_banner.h"
 
 using namespace std::chrono_literals;
 
@@ -230,6 +232,18 @@ TEST_F(NoticeHostTest, ALongMessageWrapsInsideANarrowCardEvenWithinAPath) {
         EXPECT_GE(text->height(), text->heightForWidth(text->width()));
         EXPECT_GT(text->heightForWidth(text->width()), 3 * text->fontMetrics().height());
         EXPECT_LE(text->geometry().right(), card->width());
+    }
+}
+
+TEST_F(NoticeHostTest, EachNoticeIsAnAlertToAssistiveTechnologyThatReadsItsText) {
+    for (const AppNotice& notice : {AppNotice{.text = "Saved"}, AppNotice{.text = "Could not save", .error = true}}) {
+        showAppNotice(home, notice);
+        auto* banner = host.findChild<NoticeBanner*>();
+        ASSERT_NE(banner, nullptr);
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(banner);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->role(), QAccessible::AlertMessage);
+        EXPECT_EQ(node->text(QAccessible::Name), notice.text);
     }
 }
 

@@ -45,6 +45,7 @@ QToolButton* barButton(const QIcon& icon, const QString& tooltip, QWidget* paren
     button->setIcon(icon);
     button->setIconSize(QSize(22, 22));
     button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
     return button;
@@ -261,6 +262,9 @@ void AIChatPage::refresh() {
         }
     }
     m_pickHint->setText(chat_page::pickHint(state));
+    if (mainArea != chat_page::MainArea::chatArea) {
+        m_keyboardIn.reset();
+    }
     switch (mainArea) {
         case chat_page::MainArea::spinner:
             m_main->setCurrentWidget(m_spinner);
@@ -269,6 +273,12 @@ void AIChatPage::refresh() {
             conversationView()->setState(state, state.plexClientConnected);
             refreshChrome();
             m_main->setCurrentWidget(m_conversation);
+            // A conversation opened or started takes what is typed next.
+            if (const std::optional<QString> shown = state.threadId() ? state.threadId() : state.chatId();
+                shown != m_keyboardIn) {
+                m_keyboardIn = shown;
+                m_conversation->takeKeyboard();
+            }
             break;
         case chat_page::MainArea::pickHint:
             m_main->setCurrentWidget(m_pickHint);

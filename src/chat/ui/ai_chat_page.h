@@ -71,6 +71,8 @@ private:
     QLabel* m_title = nullptr;
     QHBoxLayout* m_actions = nullptr;
     QString m_actionsKey;
+    // The conversation the message field last took the keyboard for; none while none shows.
+    std::optional<QString> m_keyboardIn;
     // What each layout's home tabs last showed; the home view that does not show waits until it does.
     std::optional<HomeRows> m_sideHomeRows;
     std::optional<HomeRows> m_mainHomeRows;

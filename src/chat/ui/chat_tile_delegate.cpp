@@ -6,6 +6,7 @@
 #include "chat/ui/chat_theme.h"
 #include "chat/ui/chat_tile_model.h"
 #include "lan/ui/lan_theme.h"
+#include "widgets/card_list_view.h"
 #include "widgets/chat_glyphs.h"
 #include "widgets/glyph_icon.h"
 
@@ -54,6 +55,7 @@ void ChatTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         painter->setBrush(QColor::fromRgba(AppColors::kChatHairline));
         painter->drawRoundedRect(row, AppRadii::kChatTile, AppRadii::kChatTile);
     }
+    paintKeyboardFocus(*painter, option, row, AppRadii::kChatTile);
 
     const QRectF avatar(row.left() + kPad, row.center().y() - kAvatar / 2.0, kAvatar, kAvatar);
     const QColor accent = QColor::fromRgba(selected ? AppColors::kChatAmber : AppColors::kChatMuted);

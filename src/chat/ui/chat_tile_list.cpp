@@ -10,10 +10,12 @@ ChatTileList::ChatTileList(QWidget* parent)
     setItemDelegate(m_delegate);
     setUpCardListView(*this);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setFocusPolicy(Qt::NoFocus);
+    setAccessibleName(QStringLiteral("Chats"));
+    openRowsFromKeys(*this, [this](const QModelIndex& index) { emit tapped(index.row()); });
     setUniformItemSizes(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(this, &QListView::clicked, this, [this](const QModelIndex& index) { emit tapped(index.row()); });
+
     m_turn.setInterval(40);
     connect(&m_turn, &QTimer::timeout, this, [this] {
         m_angle = (m_angle + 24) % 360;

@@ -13,8 +13,13 @@ constexpr int kTileIconSide = 22;
 }
 
 ChoiceTile::ChoiceTile(const QString& title, const QString& subtitle, Look look, QWidget* parent)
-    : QWidget(parent), m_look(std::move(look)), m_icon(new QLabel), m_title(new QLabel(title)) {
+    : TapControl(QAccessible::RadioButton, parent),
+      m_look(std::move(look)),
+      m_icon(new QLabel),
+      m_title(new QLabel(title)) {
     setCursor(Qt::PointingHandCursor);
+    setAccessibleName(title);
+    setAccessibleDescription(subtitle);
     m_title->setTextFormat(Qt::PlainText);
     m_title->setFont(AppFonts::kChatTileTitle.applyTo(m_title->font()));
     m_title->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::css(QColor::fromRgba(AppColors::kWhite))));

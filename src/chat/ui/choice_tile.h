@@ -2,13 +2,13 @@
 
 #include <QColor>
 #include <QIcon>
-#include <QWidget>
+#include "widgets/tap_control.h"
 
 class QLabel;
 
 // A tappable row of a sheet's list: an icon, a title and an optional small subtitle; a chosen tile sits on a
-// rounded tinted background and may take another icon ink.
-class ChoiceTile : public QWidget {
+// rounded tinted background and may take another icon ink. It is one choice of its list, with the title as its name.
+class ChoiceTile : public TapControl {
     Q_OBJECT
 
 public:
@@ -21,6 +21,8 @@ public:
     ChoiceTile(const QString& title, const QString& subtitle, Look look, QWidget* parent = nullptr);
 
     bool isChosen() const { return m_chosen; }
+    bool isChecked() const override { return m_chosen; }
+    void press() override { emit tapped(); }
     void setChosen(bool chosen);
     QString title() const;
 

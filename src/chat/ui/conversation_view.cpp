@@ -116,6 +116,8 @@ ConversationView::ConversationView(Submit submit, QWidget* parent)
     m_send->setFixedSize(kSendButton, kSendButton);
     m_send->setIconSize(QSize(22, 22));
     m_send->setToolTip(QStringLiteral("Send"));
+    m_send->setAccessibleName(QStringLiteral("Send"));
+    m_field->setAccessibleName(QStringLiteral("Message"));
     m_send->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: %2px; }"
                                          "QToolButton:disabled { background: rgba(255, 255, 255, 12%); }")
                               .arg(rgba(AppColors::kChatAmberAccent, 1))
@@ -169,6 +171,14 @@ void ConversationView::setState(const AIChatState& state, bool plexClientConnect
     }
     m_send->setEnabled(input.canSend);
     syncPopIn(state);
+}
+
+void ConversationView::takeKeyboard() {
+    if (m_field->isEnabled()) {
+        m_field->setFocus(Qt::OtherFocusReason);
+    } else {
+        setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void ConversationView::setChrome(QWidget* chrome) {

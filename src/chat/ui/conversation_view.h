@@ -29,6 +29,8 @@ public:
 
     // plexClientConnected: the page is a connected client of a LAN multiplex host.
     void setState(const AIChatState& state, bool plexClientConnected);
+    // Puts the keyboard in the message field, or holds it for the field until the field takes messages.
+    void takeKeyboard();
     // The header band; the view takes it over and drops the one it had. It takes at most a third of the view's
     // height and scrolls beyond.
     void setChrome(QWidget* chrome);

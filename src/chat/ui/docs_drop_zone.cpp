@@ -20,7 +20,7 @@ constexpr int kIconSide = 22;
 
 DocsDropZone::DocsDropZone(bool enabled, std::function<void()> tap, std::function<void(const QStringList&)> dropped,
                            QWidget* parent)
-    : QWidget(parent),
+    : TapControl(QAccessible::Button, parent),
       m_enabled(enabled),
       m_tap(std::move(tap)),
       m_dropped(std::move(dropped)),
@@ -54,6 +54,8 @@ void DocsDropZone::showEnabled() {
         QStringLiteral("color: %1;")
             .arg(AppColors::css(QColor::fromRgba(enabled ? AppColors::kChatMuted : AppColors::kChatFaint))));
     setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setFocusPolicy(enabled ? Qt::StrongFocus : Qt::NoFocus);
+    setAccessibleName(m_text->text());
 }
 
 QString DocsDropZone::text() const {
@@ -69,9 +71,15 @@ void DocsDropZone::paintEvent(QPaintEvent*) {
                             AppRadii::kChatDropZone);
 }
 
-void DocsDropZone::mouseReleaseEvent(QMouseEvent* event) {
-    if (m_enabled && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+void DocsDropZone::press() {
+    if (m_enabled) {
         m_tap();
+    }
+}
+
+void DocsDropZone::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        press();
     }
 }
 

@@ -3,13 +3,13 @@
 #include <functional>
 
 #include <QStringList>
-#include <QWidget>
+#include "widgets/tap_control.h"
 
 class QLabel;
 
 // A box that takes documents: a tap calls the tap action, files dropped from the desktop go to the dropped-files
 // action in drop order. It accepts every drop; while not enabled it is dim and ignores taps and drops.
-class DocsDropZone : public QWidget {
+class DocsDropZone : public TapControl {
     Q_OBJECT
 
 public:
@@ -17,6 +17,8 @@ public:
                  QWidget* parent = nullptr);
 
     bool zoneEnabled() const { return m_enabled; }
+    bool canPress() const override { return m_enabled; }
+    void press() override;
     void setZoneEnabled(bool enabled);
     QString text() const;
 

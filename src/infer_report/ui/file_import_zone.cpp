@@ -17,7 +17,7 @@ constexpr int kZoneIconSide = 22;
 
 FileImportZone::FileImportZone(QPainterPath icon, const QString& hint, std::function<void()> onBrowse,
                                std::function<void(const QStringList&)> onPaths, QWidget* parent)
-    : QWidget(parent),
+    : TapControl(QAccessible::Button, parent),
       m_glyph(std::move(icon)),
       m_onBrowse(std::move(onBrowse)),
       m_onPaths(std::move(onPaths)),
@@ -25,6 +25,7 @@ FileImportZone::FileImportZone(QPainterPath icon, const QString& hint, std::func
       m_label(new QLabel),
       m_hint(new QLabel(hint)) {
     setAcceptDrops(true);
+    setAccessibleDescription(hint);
     m_label->setTextFormat(Qt::PlainText);
     m_label->setWordWrap(true);
     m_label->setFont(AppFonts::kTelemetryBody.applyTo(m_label->font()));
@@ -44,6 +45,7 @@ FileImportZone::FileImportZone(QPainterPath icon, const QString& hint, std::func
 
 void FileImportZone::setZone(bool enabled, const QString& label) {
     m_label->setText(label);
+    setAccessibleName(label);
     if (enabled != m_enabled) {
         m_enabled = enabled;
         showEnabled();
@@ -74,6 +76,7 @@ void FileImportZone::showEnabled() {
     m_hint->setStyleSheet(
         QStringLiteral("color: %1;").arg(AppColors::css(m_enabled ? QColor::fromRgba(AppColors::kTelemetryDim) : dim)));
     setCursor(m_enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setFocusPolicy(m_enabled ? Qt::StrongFocus : Qt::NoFocus);
     update();
 }
 
@@ -87,9 +90,15 @@ void FileImportZone::paintEvent(QPaintEvent*) {
                             AppRadii::kTelemetryZone);
 }
 
-void FileImportZone::mouseReleaseEvent(QMouseEvent* event) {
-    if (m_enabled && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+void FileImportZone::press() {
+    if (m_enabled) {
         m_onBrowse();
+    }
+}
+
+void FileImportZone::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        press();
     }
 }
 

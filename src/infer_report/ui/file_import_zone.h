@@ -4,13 +4,13 @@
 
 #include <QPainterPath>
 #include <QStringList>
-#include <QWidget>
+#include "widgets/tap_control.h"
 
 class QLabel;
 
 // A full-width box that imports one kind of file: a click runs the browse action, files dropped from the desktop
 // go to the paths action in drop order (empty paths left out). While disabled it is dim and ignores both.
-class FileImportZone : public QWidget {
+class FileImportZone : public TapControl {
     Q_OBJECT
 
 public:
@@ -19,6 +19,8 @@ public:
 
     void setZone(bool enabled, const QString& label);
     bool zoneEnabled() const { return m_enabled; }
+    bool canPress() const override { return m_enabled; }
+    void press() override;
     QString label() const;
     // The paths of a drop in order, empty ones left out.
     static QStringList droppedPaths(const QList<QUrl>& urls);

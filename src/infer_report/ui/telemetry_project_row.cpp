@@ -19,7 +19,9 @@ constexpr int kRowIconSide = 20;
 
 TelemetryProjectRow::TelemetryProjectRow(const telemetry_status::ProjectEntry& entry, bool open,
                                          std::function<void()> onOpen, std::function<void()> onDelete, QWidget* parent)
-    : QWidget(parent), m_hasId(!entry.id.isEmpty()), m_onOpen(std::move(onOpen)) {
+    : TapControl(QAccessible::Button, parent), m_hasId(!entry.id.isEmpty()), m_onOpen(std::move(onOpen)) {
+    setAccessibleName(entry.title);
+    setAccessibleDescription(entry.id + QStringLiteral(" · ") + entry.state);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 8, 4, 8);
     row->setSpacing(8);
@@ -43,6 +45,8 @@ TelemetryProjectRow::TelemetryProjectRow(const telemetry_status::ProjectEntry& e
     if (m_hasId) {
         connect(m_delete, &QToolButton::clicked, this, std::move(onDelete));
         setCursor(Qt::PointingHandCursor);
+    } else {
+        setFocusPolicy(Qt::NoFocus);
     }
     row->addWidget(m_delete, 0, Qt::AlignVCenter);
 }
@@ -51,9 +55,15 @@ bool TelemetryProjectRow::markedOpen() const {
     return !m_check->isHidden();
 }
 
-void TelemetryProjectRow::mouseReleaseEvent(QMouseEvent* event) {
-    if (m_hasId && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+void TelemetryProjectRow::press() {
+    if (m_hasId) {
         m_onOpen();
+    }
+}
+
+void TelemetryProjectRow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        press();
     }
 }
 

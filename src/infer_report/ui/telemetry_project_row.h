@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include <QWidget>
+#include "widgets/tap_control.h"
 
 #include "infer_report/telemetry_status.h"
 
@@ -11,7 +11,7 @@ class QToolButton;
 
 // One entry of the project list: title, "id · state", a check mark on the open project and the delete button.
 // A click opens the project; an entry without an id can be neither opened nor deleted.
-class TelemetryProjectRow : public QWidget {
+class TelemetryProjectRow : public TapControl {
     Q_OBJECT
 
 public:
@@ -19,6 +19,8 @@ public:
                         std::function<void()> onDelete, QWidget* parent = nullptr);
 
     bool markedOpen() const;
+    bool canPress() const override { return m_hasId; }
+    void press() override;
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;

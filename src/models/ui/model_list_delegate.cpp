@@ -6,6 +6,7 @@
 #include "models/ui/model_list_model.h"
 #include "models/ui/models_glyphs.h"
 #include "models/ui/models_theme.h"
+#include "widgets/card_list_view.h"
 #include "widgets/chat_progress_ring.h"
 #include "widgets/glyph_icon.h"
 #include "widgets/menu_icons.h"
@@ -79,6 +80,7 @@ void ModelListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->setPen(QPen(border, row.active ? 1.5 : 1));
     painter->setBrush(QColor::fromRgba(hovered ? AppColors::kChatCardHover : AppColors::kChatSheet));
     painter->drawRoundedRect(card.adjusted(0.75, 0.75, -0.75, -0.75), AppRadii::kModelRow, AppRadii::kModelRow);
+    paintKeyboardFocus(*painter, option, card, AppRadii::kModelRow);
 
     const QColor tint = toneColor(row.markTint);
     const QRectF mark(card.left() + kPad, card.center().y() - kMark / 2.0, kMark, kMark);

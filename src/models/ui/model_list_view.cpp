@@ -10,8 +10,9 @@ ModelListView::ModelListView(QWidget* parent)
     setItemDelegate(m_delegate);
     setUpCardListView(*this);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setFocusPolicy(Qt::NoFocus);
     setUniformItemSizes(true);
+    setAccessibleName(QStringLiteral("Models"));
+    openRowsFromKeys(*this, [this](const QModelIndex& index) { emit tapped(index.row()); });
     setCursor(Qt::PointingHandCursor);
     connect(this, &QListView::clicked, this, [this](const QModelIndex& index) { emit tapped(index.row()); });
     m_turn.setInterval(40);

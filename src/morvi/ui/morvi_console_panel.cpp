@@ -36,6 +36,7 @@ MorviConsolePanel::MorviConsolePanel(QWidget* parent)
     auto* header = new QHBoxLayout;
     header->setContentsMargins(0, 0, 0, 0);
     m_header->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_list->setAccessibleName(QStringLiteral("Console"));
     m_header->setAutoRaise(true);
     m_header->setCursor(Qt::PointingHandCursor);
     m_header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -58,7 +59,8 @@ MorviConsolePanel::MorviConsolePanel(QWidget* parent)
     m_list->setModel(m_model);
     m_list->setUniformItemSizes(true);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    m_list->setFocusPolicy(Qt::NoFocus);
+    // The keyboard scrolls the log.
+    m_list->setFocusPolicy(Qt::StrongFocus);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -20,6 +20,7 @@ MorviScrubber::MorviScrubber(QWidget* parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(kSpacing);
     m_slider->setRange(0, MorviScrubRange::kSteps);
+    m_slider->setAccessibleName(QStringLiteral("Scrub through the run"));
     row->addWidget(m_slider, 1);
     m_chip->setCheckable(true);
     m_chip->setCursor(Qt::PointingHandCursor);

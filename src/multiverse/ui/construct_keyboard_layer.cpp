@@ -81,6 +81,9 @@ bool ConstructKeyboardLayer::onKey(const QKeyEvent& event) {
     if (move == nullptr && !press) {
         return false;
     }
+    if (event.key() == Qt::Key_Escape && m_actions.panelTakesEscape && m_actions.panelTakesEscape()) {
+        return false;
+    }
     const QPointer<ConstructKeyboardLayer> self(this);
     try {
         bool handled = false;

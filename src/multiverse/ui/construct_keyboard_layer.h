@@ -30,6 +30,8 @@ struct ConstructKeyboardActions {
     std::function<void()> onMagnet;
     // Runs the work once, after the current frame.
     std::function<void(std::function<void()>)> afterFrame;
+    // A panel over the world is open that Escape closes before the view leaves the surface.
+    std::function<bool()> panelTakesEscape;
 };
 
 // The world's keyboard on a planet surface, whatever widget has the focus, except a text field: it holds the

@@ -21,6 +21,7 @@
 #include "multiverse/ui/world_icons.h"
 #include "multiverse/ui/world_sheet_parts.h"
 #include "multiverse/ui/world_theme.h"
+#include "widgets/accessible_roles.h"
 #include "widgets/app_switch.h"
 #include "widgets/widget_mounted.h"
 
@@ -87,6 +88,8 @@ QToolButton* constructStepButton(const QIcon& icon, const QString& name, const Q
 
 ConstructPlanetPanel::ConstructPlanetPanel(ConstructPlanetPanelActions actions, QWidget* parent)
     : QWidget(parent), m_actions(std::move(actions)) {
+    setAccessibleRole(*this, QAccessible::Dialog);
+    setAccessibleName(QStringLiteral("Construct TCP"));
     m_pollTimer.setInterval(construct_panel::kPollIntervalMs);
     connect(&m_pollTimer, &QTimer::timeout, this, &ConstructPlanetPanel::refreshStatus);
 

@@ -16,7 +16,33 @@ constexpr double kMoveStickIconShare = 0.48;
 
 MoveStickButton::MoveStickButton(QPainterPath icon, std::function<void()> onDown, std::function<void()> onUp,
                                  QWidget* parent)
-    : QWidget(parent), m_icon(std::move(icon)), m_onDown(std::move(onDown)), m_onUp(std::move(onUp)) {}
+    : TapControl(QAccessible::Button, parent),
+      m_icon(std::move(icon)),
+      m_onDown(std::move(onDown)),
+      m_onUp(std::move(onUp)) {
+    setCursor(Qt::PointingHandCursor);
+}
+
+void MoveStickButton::press() {
+    m_onDown();
+    m_onUp();
+}
+
+void MoveStickButton::pressKey(bool down) {
+    if (down) {
+        m_onDown();
+    } else if (m_pressed) {
+        m_onUp();
+    }
+}
+
+void MoveStickButton::focusOutEvent(QFocusEvent* event) {
+    // A key that held it cannot let go once the focus went elsewhere.
+    if (m_pressed) {
+        m_onUp();
+    }
+    TapControl::focusOutEvent(event);
+}
 
 void MoveStickButton::setPressed(bool pressed) {
     if (pressed != m_pressed) {
@@ -27,7 +53,7 @@ void MoveStickButton::setPressed(bool pressed) {
 
 void MoveStickButton::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
-        QWidget::mousePressEvent(event);
+        TapControl::mousePressEvent(event);
         return;
     }
     event->accept();
@@ -36,7 +62,7 @@ void MoveStickButton::mousePressEvent(QMouseEvent* event) {
 
 void MoveStickButton::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
-        QWidget::mouseReleaseEvent(event);
+        TapControl::mouseReleaseEvent(event);
         return;
     }
     event->accept();

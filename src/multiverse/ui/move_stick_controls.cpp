@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadialGradient>
@@ -11,6 +12,7 @@
 #include "multiverse/ui/move_stick_button.h"
 #include "multiverse/ui/world_icons.h"
 #include "multiverse/ui/world_theme.h"
+#include "widgets/accessible_roles.h"
 
 namespace {
 
@@ -21,14 +23,21 @@ constexpr double kMoveStickShadowDrop = 2;
 
 MoveStickControls::MoveStickControls(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("move-stick"));
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleRole(*this, QAccessible::Dial);
+    setAccessibleName(QStringLiteral("Move"));
+    setAccessibleDescription(QStringLiteral("Arrow keys move while held"));
     m_upButton = new MoveStickButton(
         world_icons::arrowUp(), [this] { setVertical(true, std::nullopt); },
         [this] { setVertical(false, std::nullopt); }, this);
     m_upButton->setObjectName(QStringLiteral("move-stick-up"));
+    m_upButton->setAccessibleName(QStringLiteral("Up"));
     m_downButton = new MoveStickButton(
         world_icons::arrowDown(), [this] { setVertical(std::nullopt, true); },
         [this] { setVertical(std::nullopt, false); }, this);
     m_downButton->setObjectName(QStringLiteral("move-stick-down"));
+    m_downButton->setAccessibleName(QStringLiteral("Down"));
     setCompact(false);
 }
 
@@ -134,6 +143,54 @@ void MoveStickControls::hideEvent(QHideEvent* event) {
         setVertical(m_up ? std::optional(false) : std::nullopt, m_down ? std::optional(false) : std::nullopt);
     }
     QWidget::hideEvent(event);
+}
+
+bool MoveStickControls::arrowKey(const QKeyEvent& event, bool down) {
+    std::size_t arrow = 0;
+    switch (event.key()) {
+        case Qt::Key_Left:
+            arrow = 0;
+            break;
+        case Qt::Key_Right:
+            arrow = 1;
+            break;
+        case Qt::Key_Up:
+            arrow = 2;
+            break;
+        case Qt::Key_Down:
+            arrow = 3;
+            break;
+        default:
+            return false;
+    }
+    if (event.isAutoRepeat() || m_arrows[arrow] == down) {
+        return true;
+    }
+    m_arrows[arrow] = down;
+    m_stick = QPointF((m_arrows[1] ? 1 : 0) - (m_arrows[0] ? 1 : 0), (m_arrows[3] ? 1 : 0) - (m_arrows[2] ? 1 : 0));
+    update();
+    applyStick(m_stick);
+    return true;
+}
+
+void MoveStickControls::keyPressEvent(QKeyEvent* event) {
+    if (!arrowKey(*event, true)) {
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void MoveStickControls::keyReleaseEvent(QKeyEvent* event) {
+    if (!arrowKey(*event, false)) {
+        QWidget::keyReleaseEvent(event);
+    }
+}
+
+void MoveStickControls::focusOutEvent(QFocusEvent* event) {
+    if (m_arrows != std::array<bool, 4>{} && !m_dragAt) {
+        m_arrows = {};
+        endDrag();
+    }
+    QWidget::focusOutEvent(event);
 }
 
 void MoveStickControls::dragTo(QPointF position) {

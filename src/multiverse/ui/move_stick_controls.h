@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -16,7 +17,8 @@ class MoveStickButton;
 
 // The on-screen move stick with its up and down buttons: dragging the knob holds "w", "a", "s" and "d" in the
 // engine of the nearest engine scope as the keyboard would, the up button holds "space" and the down button "c".
-// Lifting the pointer, hiding the controls or deleting them releases what they hold.
+// With the focus, the arrow keys deflect the knob while held. Lifting the pointer or the key, hiding the controls,
+// losing the focus or deleting them releases what they hold.
 class MoveStickControls : public QWidget {
     Q_OBJECT
 
@@ -43,12 +45,17 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void takeEngine();
     void layoutButtons();
     void dragTo(QPointF position);
     void endDrag();
+    // An arrow key went down or up; false for other keys.
+    bool arrowKey(const QKeyEvent& event, bool down);
     void applyStick(QPointF stick);
     void setVertical(std::optional<bool> up, std::optional<bool> down);
     void releaseAll();
@@ -63,6 +70,8 @@ private:
     bool m_down = false;
     // The last pointer position of a drag of the knob.
     std::optional<QPointF> m_dragAt;
+    // The arrow keys held while the stick has the focus: left, right, up, down.
+    std::array<bool, 4> m_arrows{};
     MoveStickButton* m_upButton = nullptr;
     MoveStickButton* m_downButton = nullptr;
     EdgeFailureLog m_failures;

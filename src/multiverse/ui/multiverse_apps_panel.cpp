@@ -7,6 +7,7 @@
 
 #include "multiverse/ui/world_icons.h"
 #include "multiverse/world_palette.h"
+#include "widgets/accessible_roles.h"
 #include "widgets/menu_action_row.h"
 #include "widgets/menu_list.h"
 #include "widgets/menu_section_header.h"
@@ -15,6 +16,8 @@
 MultiverseAppsPanel::MultiverseAppsPanel(MultiverseAppsPanelActions actions, std::set<MultiverseHubRoute> hubRoutes,
                                          QWidget* parent)
     : QWidget(parent), m_actions(std::move(actions)) {
+    setAccessibleRole(*this, QAccessible::Dialog);
+    setAccessibleName(QStringLiteral("Browse"));
     const BrowseTargets targets{.hubRoutes = std::move(hubRoutes),
                                 .construct = static_cast<bool>(m_actions.onOpenConstruct),
                                 .poll = static_cast<bool>(m_actions.onOpenPoll)};

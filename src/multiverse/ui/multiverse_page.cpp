@@ -224,7 +224,8 @@ void MultiversePage::buildLayers() {
         {.active = [this] { return keysActive(); },
          .onViewCommand = [this] { afterViewCommand(); },
          .onMagnet = [this] { magnet(); },
-         .afterFrame = [this](std::function<void()> work) { m_ticker.afterFrame(std::move(work)); }},
+         .afterFrame = [this](std::function<void()> work) { m_ticker.afterFrame(std::move(work)); },
+         .panelTakesEscape = [this] { return m_state.constructPanelOpen; }},
         m_keyboardScope);
     m_engineScope = new KessalEngineScope(m_engine, m_keyLayer, this);
     auto* layout = new QVBoxLayout(this);

@@ -7,6 +7,7 @@
 
 #include "multiverse/ui/world_icons.h"
 #include "multiverse/ui/world_theme.h"
+#include "widgets/accessible_roles.h"
 #include "widgets/menu_action_row.h"
 #include "widgets/menu_group_card.h"
 #include "widgets/menu_list.h"
@@ -14,6 +15,8 @@
 
 MultiversePollPanel::MultiversePollPanel(MultiversePollPanelActions actions, QWidget* parent)
     : QWidget(parent), m_actions(std::move(actions)) {
+    setAccessibleRole(*this, QAccessible::Dialog);
+    setAccessibleName(QStringLiteral("Swarm poll"));
     const QColor violet = QColor::fromRgb(AppColors::kSwarmViolet);
     const QColor white = QColor::fromRgb(AppColors::kWhite);
     std::vector<QWidget*> rows;

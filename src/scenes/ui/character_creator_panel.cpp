@@ -106,6 +106,7 @@ QWidget* CharacterCreatorPanel::buildNamePanel() {
     QWidget* panel = panelBox(QStringLiteral("Buddy"), &m_nameHeading);
     m_name = new QLineEdit(QStringLiteral("Buddy"), panel);
     m_name->setPlaceholderText(QStringLiteral("Name your buddy"));
+    m_name->setAccessibleName(QStringLiteral("Buddy's name"));
     connect(m_name, &QLineEdit::textChanged, this, [this] {
         showNameHeading();
         emit nameEdited();

@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPalette>
@@ -10,6 +11,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/scene_assets.h"
@@ -63,10 +65,15 @@ SceneGalleryPage::SceneGalleryPage(SceneGalleryServices services, QWidget* paren
     head->setSpacing(8);
     m_search = new QLineEdit(this);
     m_search->setPlaceholderText(QString::fromUtf8("Search scenes…"));
-    m_search->addAction(glyphIcon(scene_icons::search(), AppColors::withAlpha(AppColors::kWhite, 0.6)),
-                        QLineEdit::LeadingPosition);
+    m_search->setAccessibleName(QStringLiteral("Search scenes"));
+    QAction* lens = m_search->addAction(glyphIcon(scene_icons::search(), AppColors::withAlpha(AppColors::kWhite, 0.6)),
+                                        QLineEdit::LeadingPosition);
     // The clear button shows only while there is text.
     m_search->setClearButtonEnabled(true);
+    for (QToolButton* button : m_search->findChildren<QToolButton*>()) {
+        button->setAccessibleName(button->defaultAction() == lens ? QStringLiteral("Search scenes")
+                                                                  : QStringLiteral("Clear search"));
+    }
     connect(m_search, &QLineEdit::textChanged, this, [this] { rebuild(); });
     head->addWidget(m_search);
     head->addWidget(buildChips());

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
@@ -95,6 +96,61 @@ TEST_F(ChatHomeViewTest, ATapOpensTheCardAndItsBinAsksToDeleteIt) {
     ASSERT_EQ(libraryOpened.count(), 1);
     EXPECT_EQ(libraryOpened.at(0).at(0).toString(), "lib_1");
     ASSERT_EQ(libraryDeleted.count(), 1);
+}
+
+TEST_F(ChatHomeViewTest, TheKeyboardReachesEachCardAndItsBinInReadingOrderAndPressesThem) {
+    QSignalSpy opened(&view, &ChatHomeView::threadOpened);
+    QSignalSpy deleted(&view, &ChatHomeView::threadDeleteRequested);
+    auto* threads = qobject_cast<ChatCardList*>(list(0));
+    ASSERT_NE(threads, nullptr);
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    // Tab comes into the list on its first card, then goes through each card and its bin.
+    struct Place {
+        int row;
+        bool onDelete;
+    };
+    threads->setFocus(Qt::TabFocusReason);
+    std::vector<Place> walked{{threads->currentIndex().row(), threads->onDeleteButton()}};
+    for (int press = 0; press < 3; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), threads) << "Tab left the list after " << press << " presses";
+        walked.push_back({threads->currentIndex().row(), threads->onDeleteButton()});
+    }
+    const std::vector<std::pair<int, bool>> expected = {{0, false}, {0, true}, {1, false}, {1, true}};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(walked[i].row, expected[i].first) << i;
+        EXPECT_EQ(walked[i].onDelete, expected[i].second) << i;
+    }
+    QTest::keyClick(threads, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), threads) << "Tab goes on past the last bin";
+
+    // Keys press what the keyboard is on; Backtab comes in on the last bin.
+    struct Press {
+        std::vector<Qt::Key> keys;
+        int opens;
+        int deletes;
+    };
+    threads->setFocus(Qt::BacktabFocusReason);
+    const Press presses[] = {
+        {{Qt::Key_Space}, 0, 1},
+        {{Qt::Key_Up, Qt::Key_Left, Qt::Key_Return}, 1, 1},
+        {{Qt::Key_Down, Qt::Key_Right, Qt::Key_Space}, 1, 2},
+        {{Qt::Key_Up, Qt::Key_Delete}, 1, 3},
+    };
+    for (const Press& press : presses) {
+        for (const Qt::Key key : press.keys) {
+            QTest::keyClick(threads, key);
+        }
+        EXPECT_EQ(opened.count(), press.opens);
+        EXPECT_EQ(deleted.count(), press.deletes);
+    }
+    ASSERT_EQ(opened.count(), 1);
+    EXPECT_EQ(opened.at(0).at(0).value<AIZarnikThreadSummary>().id, "thread_1");
+    ASSERT_EQ(deleted.count(), 3);
+    EXPECT_EQ(deleted.at(0).at(0).toString(), "thread_2");
+    EXPECT_EQ(deleted.at(1).at(0).toString(), "thread_2");
+    EXPECT_EQ(deleted.at(2).at(0).toString(), "thread_1");
 }
 
 TEST_F(ChatHomeViewTest, WhileAReplyRunsAThreadsBinDoesNothing) {
