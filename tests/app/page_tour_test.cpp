@@ -250,6 +250,10 @@ TEST_F(PageTourTest, EveryPageOpensRunsAtBothWidthsAndClosesWithoutAQtWarning) {
         stop.open();
         ASSERT_TRUE(QTest::qWaitFor([&] { return navigator.depth() == 2; }, kWaitMs));
         QTest::qWait(kRunMs);
+        // Every style sheet of the page is read, also those of widgets not shown yet.
+        for (QWidget* widget : m_app->findChildren<QWidget*>()) {
+            widget->ensurePolished();
+        }
         m_app->resize(kNarrow);
         QTest::qWait(kRunMs);
         m_app->resize(kWide);

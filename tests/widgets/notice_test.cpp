@@ -1,7 +1,9 @@
 #include <chrono>
 #include <map>
 
+#include <QImage>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -230,6 +232,30 @@ TEST_F(NoticeHostTest, ALongMessageWrapsInsideANarrowCardEvenWithinAPath) {
         EXPECT_GE(text->height(), text->heightForWidth(text->width()));
         EXPECT_GT(text->heightForWidth(text->width()), 3 * text->fontMetrics().height());
         EXPECT_LE(text->geometry().right(), card->width());
+    }
+}
+
+// The card is the notice's own colour laid over the page at its alpha (0xEE): what lies below shows through it
+// only that faintly, for a normal and an error notice alike.
+TEST_F(NoticeHostTest, TheCardCoversThePageAtItsOwnAlpha) {
+    home->setAutoFillBackground(true);
+    QPalette white = home->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    home->setPalette(white);
+    for (const bool error : {false, true}) {
+        SCOPED_TRACE(error ? "error" : "normal");
+        showAppNotice(home, {.text = "Samples loaded", .error = error});
+        ASSERT_TRUE(waitForAnimations(host));
+        const QWidget* card = bannerCard();
+        const QPoint inside = card->mapTo(&host, QPoint(6, card->height() / 2));
+        const QColor seen = host.grab().toImage().pixelColor(inside);
+        const QColor card0 = QColor::fromRgba(error ? 0xEE3A1518 : 0xEE121726);
+        const double alpha = card0.alphaF();
+        const auto over = [alpha](int channel) { return static_cast<int>(channel * alpha + 255 * (1 - alpha)); };
+        EXPECT_NEAR(seen.red(), over(card0.red()), 3);
+        EXPECT_NEAR(seen.green(), over(card0.green()), 3);
+        EXPECT_NEAR(seen.blue(), over(card0.blue()), 3);
+        host.controller().dismiss();
     }
 }
 
