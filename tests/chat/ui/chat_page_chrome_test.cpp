@@ -37,6 +37,7 @@
 #include "support/chat_ui_window.h"
 #include "support/standin_control.h"
 #include "support/standin_models.h"
+#include "support/style_sheet_check.h"
 #include "support/temp_save_folder.h"
 #include "widgets/chat_input_field.h"
 
@@ -321,6 +322,7 @@ TEST_F(ChatPageChromeTest, ThePersonaLineShowsInDimmedWhiteWithAndWithoutAPerson
         const QColor band0 = QColor::fromRgba(AppColors::kChatSheet);
         const int blend = static_cast<int>(std::lround(c.alpha * 255 + (1 - c.alpha) * band0.blue()));
         EXPECT_NEAR(brightest, blend, 10);
+        EXPECT_EQ(widgetsWithUnknownStyleSheetFunctions(*chat).join('\n').toStdString(), "");
     }
 }
 

@@ -7,8 +7,6 @@
 #include <QListView>
 #include <QPushButton>
 #include <QSlider>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -178,26 +176,17 @@ TEST_F(PlexHostTabTest, TheModelFieldAndItsListAreDarkOnTheDarkPanel) {
     const QImage list = models->view()->grab().toImage();
     EXPECT_LT(list.pixelColor(list.width() - 4, list.height() - 4).lightness(), 80) << listFill.name().toStdString();
 
-    // The arrow sits on the field's own fill: no box of another colour stands in the field's right end.
-    QStyleOptionComboBox option;
-    option.initFrom(models);
-    option.editable = false;
-    const QRect arrowRoom =
-        models->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, models) & field.rect();
-    ASSERT_FALSE(arrowRoom.isEmpty());
-    const QColor fill = QColor::fromRgba(AppColors::kChatChoiceFill);
-    int foreign = 0;
-    int inside = 0;
-    for (int y = arrowRoom.top() + 3; y <= arrowRoom.bottom() - 3; ++y) {
-        for (int x = arrowRoom.left(); x <= arrowRoom.right() - 3; ++x) {
-            const QColor pixel = field.pixelColor(x, y);
-            ++inside;
-            const int off = std::abs(pixel.red() - fill.red()) + std::abs(pixel.green() - fill.green()) +
-                            std::abs(pixel.blue() - fill.blue());
-            foreign += off > 24 ? 1 : 0;
-        }
+    // The field's right end looks like its left end (its border, its rounded corners, its fill): no box of the
+    // platform's stands in it, nor pokes out of its corners.
+    int unlike = 0;
+    for (int y = 0; y < field.height(); ++y) {
+        const QColor left = field.pixelColor(2, y);
+        const QColor right = field.pixelColor(field.width() - 3, y);
+        const int off = std::abs(left.red() - right.red()) + std::abs(left.green() - right.green()) +
+                        std::abs(left.blue() - right.blue());
+        unlike += off > 24 ? 1 : 0;
     }
-    EXPECT_LT(foreign * 4, inside) << foreign << " of " << inside << " pixels";
+    EXPECT_LE(unlike, 2) << unlike << " of " << field.height() << " rows differ at the field's two ends";
 }
 
 TEST_F(PlexHostTabTest, FitsTheSidePanelAndANarrowWindow) {
