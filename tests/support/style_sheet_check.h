@@ -8,8 +8,9 @@
 // The functions a style sheet calls that Qt's style sheets do not know, such as a C++ helper's name left in the
 // text: Qt parses the sheet but reads such a value as no colour at all.
 inline QStringList unknownStyleSheetFunctions(const QString& sheet) {
-    static const QStringList known = {"rgb",           "rgba",      "hsv", "hsva", "hsl", "hsla", "qlineargradient",
-                                      "qradialgradient", "qconicalgradient", "url", "palette"};
+    static const QStringList known = {
+        "rgb", "rgba",   "hsv", "hsva", "hsl", "hsla", "qlineargradient", "qradialgradient", "qconicalgradient",
+        "url", "palette"};
     static const QRegularExpression call(QStringLiteral(R"(([A-Za-z_][A-Za-z0-9_-]*)\s*\()"));
     QStringList unknown;
     for (const QRegularExpressionMatch& match : call.globalMatch(sheet)) {
