@@ -85,8 +85,7 @@ int32_t startDownload(const Held& held, const char* repoIdArg) {
         if (!writeSourceFiles(root, model)) {
             return TaskOutcome::failure("Could not write the weights of " + model.repoId);
         }
-        return TaskOutcome::json(
-            {{"repo_id", model.repoId}, {"files", sourceFileNames().size()}, {"hf_bytes", model.hfBytes}});
+        return TaskOutcome{};
     };
     return startTask(held, std::move(job));
 }
@@ -120,12 +119,7 @@ int32_t startConvert(const Held& held, const char* repoIdArg, int32_t quantBits)
         if (!writeEntityFile(root, repoId, dtype)) {
             return TaskOutcome::failure("Could not write the .entity file of " + repoId);
         }
-        std::error_code error;
-        const auto bytes = fs::file_size(entityPathFor(root, repoId), error);
-        return TaskOutcome::json({{"repo_id", repoId},
-                                  {"entity_path", entityPathFor(root, repoId).string()},
-                                  {"entity_dtype", dtype},
-                                  {"entity_bytes", error ? 0 : bytes}});
+        return TaskOutcome{};
     };
     return startTask(held, std::move(job));
 }

@@ -57,7 +57,10 @@ void finish(const Held& held, TaskSlot& taskSlot) {
         record["error"] = outcome.error;
         record["detail"] = outcome.error;
     } else {
-        record["result"] = outcome.result;
+        // A job that answers nothing (a download, a conversion) leaves no result.
+        if (!outcome.result.empty()) {
+            record["result"] = outcome.result;
+        }
         record["detail"] = "Done";
     }
 }

@@ -33,11 +33,12 @@ namespace zarurireruda {
 //
 // The record: {phase, repo_id, detail, progress, file_index, file_total, file_name, bytes_done, bytes_total,
 // error, result}. startTask sets the phase at once and clears error and result; when the job ends the phase is
-// "idle", progress 1, and error or result stay until the next start or reset. A reset clears the record to {}
-// and drops the running job without its effects. The control switch {"task_fail": "<phase>"} makes a job of
-// that phase end idle with the error "Simulated <phase> failure" instead of running `done`.
+// "idle", progress 1, and error or result (none for a job with an empty result) stay until the next start or reset. A
+// reset clears the record to {} and drops the running job without its effects. The control switch {"task_fail":
+// "<phase>"} makes a job of that phase end idle with the error "Simulated <phase> failure" instead of running `done`.
 
-// How a job ended: its result text (a JSON object as text where the readers decode one), or an error.
+// How a job ended: its result text (a JSON object as text where the readers decode one; empty for a job that
+// answers nothing, as a download or a conversion), or an error.
 struct TaskOutcome {
     std::string result;
     std::string error;

@@ -138,7 +138,9 @@ void startNewChatNow(AIChatController& chat, const NewChatChoice& choice) {
     chat.refreshAll();
 }
 
-void openZarnikThreadNow(AIChatController& chat, const AIZarnikThreadSummary& summary) {
+// With a picked model the thread opens on it and its file keeps it.
+void openZarnikThreadNow(AIChatController& chat, const AIZarnikThreadSummary& summary,
+                         const std::optional<NewChatChoice>& picked = std::nullopt) {
     if (chat.state().threadId() == summary.id) {
         return;
     }
@@ -156,12 +158,19 @@ void openZarnikThreadNow(AIChatController& chat, const AIZarnikThreadSummary& su
         return;
     }
     engine.aiChatSetHistory(turns);
-    chat.openSession(chat_session::openThread(
-                         chat.state().open, {summary.id, summary.threadStyle, repoOf(summary.hasRepoId, summary.repoId),
-                                             chat_session::buddyFromMeta(meta)}),
-                     {.turns = std::move(turns), .persona = EmojiPersonaRef()});
+    const std::optional<QString> repoId =
+        picked ? std::optional<QString>(picked->repoId) : repoOf(summary.hasRepoId, summary.repoId);
+    chat.openSession(chat_session::openThread(chat.state().open, {summary.id, summary.threadStyle, repoId,
+                                                                  chat_session::buddyFromMeta(meta)}),
+                     {.turns = std::move(turns),
+                      .persona = EmojiPersonaRef(),
+                      .backend = picked ? std::optional<AIInferenceBackend>(picked->backend) : std::nullopt});
     chat.loadEmojiFromMeta(meta);
-    if (summary.hasRepoId) {
+    if (picked) {
+        // The file keeps everything it held (turns, persona, buddy) and now the model too.
+        chat.saveCurrentChat();
+    }
+    if (repoId) {
         chat.mountModel(chat.state().backendChoice);
     }
     chat.syncMeshProfile();
@@ -289,8 +298,21 @@ QFuture<void> AIChatNavigation::startNewChatInProject() {
 
 QFuture<void> AIChatNavigation::openZarnikThread(const AIZarnikThreadSummary& summary) {
     return queued(m_chat, [&chat = m_chat, summary] {
-        openZarnikThreadNow(chat, summary);
-        return done();
+        requireSafeId(summary.id, "thread");
+        // A thread made without a model (a buddy's) is given one before it opens.
+        if (summary.hasRepoId || chat.state().threadId() == summary.id || chat.chatModels().empty()) {
+            openZarnikThreadNow(chat, summary);
+            return done();
+        }
+        return after<std::optional<KessalJson>>(
+            chat,
+            chat.services().newChatSheet(NewChatSheetKind::threadModel, chat.chatModels(), chat.state().backendChoice),
+            [&chat, summary](std::optional<KessalJson> result) {
+                if (const std::optional<NewChatChoice> choice = readChoice(result)) {
+                    openZarnikThreadNow(chat, summary, choice);
+                }
+                return done();
+            });
     });
 }
 

@@ -19,7 +19,8 @@
 #include "models/ai_inference_backend.h"
 #include "persona/emoji_catalog.h"
 
-enum class NewChatSheetKind { libraryChat, zarnikThread };
+// A new library chat, a new zarnik thread, or the model of a thread that has none.
+enum class NewChatSheetKind { libraryChat, zarnikThread, threadModel };
 
 // The timers of the hub; tests shorten nothing but may stop the poll timer and drive ticks themselves.
 struct AIChatTiming {

@@ -98,8 +98,7 @@ QString pickHint(const AIChatState& state) {
 
 QString threadWithoutModel() {
     return QStringLiteral(
-        "This thread has no model, so it cannot open: a thread chats with the model it was "
-        "started with. Tap New zarnik thread and pick a model there.");
+        "This thread has no model yet. Convert one in AI Models, then open the thread again and pick it.");
 }
 
 CardText threadCard(const AIZarnikThreadSummary& thread) {

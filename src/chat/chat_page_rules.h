@@ -49,8 +49,8 @@ std::optional<AIProjectSummary> openLibrary(const AIChatState& state);
 // "Pick a chat or tap New chat" while a library is open, threadWithoutModel() while a thread without a model is
 // open, else "Pick a thread or library from the tabs".
 QString pickHint(const AIChatState& state);
-// What opening a thread without a model says (a buddy's thread is made without one): a thread chats with the
-// model it was started with, and none can be chosen for it afterwards.
+// What opening a thread without a model says while no model can chat (a buddy's thread is made without one; with
+// models at hand the user picks one as the thread opens).
 QString threadWithoutModel();
 
 struct CardText {

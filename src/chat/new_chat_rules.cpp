@@ -39,6 +39,10 @@ QString startThreadLabel(const QString& style, AIInferenceBackend backend) {
     return QStringLiteral("Start ") + styleName(style) + QStringLiteral(" · mount ") + ai_backend::longLabel(backend);
 }
 
+QString openThreadLabel(AIInferenceBackend backend) {
+    return QStringLiteral("Open thread · mount ") + ai_backend::longLabel(backend);
+}
+
 double sheetExtent(QSize window, double preferred) {
     return window.height() < 740 || window.width() < 600 ? 0.97 : preferred;
 }

@@ -43,6 +43,9 @@ QString startChatLabel(AIInferenceBackend backend);
 // "Start <style name> · mount <long label>".
 QString startThreadLabel(const QString& style, AIInferenceBackend backend);
 
+// "Open thread · mount <long label>", for a thread that is given its model.
+QString openThreadLabel(AIInferenceBackend backend);
+
 // The sheet's opening height as a part of the window: nearly all of a small window, else the preferred part.
 double sheetExtent(QSize window, double preferred);
 

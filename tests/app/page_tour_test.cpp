@@ -42,6 +42,7 @@
 #include "scenes/ui/scene_gallery_page.h"
 #include "scenes/ui/scene_gallery_tile.h"
 #include "support/screen_fit.h"
+#include "support/style_sheet_check.h"
 #include "widgets/app_navigator.h"
 #include "widgets/menu_action_row.h"
 
@@ -250,6 +251,12 @@ TEST_F(PageTourTest, EveryPageOpensRunsAtBothWidthsAndClosesWithoutAQtWarning) {
         stop.open();
         ASSERT_TRUE(QTest::qWaitFor([&] { return navigator.depth() == 2; }, kWaitMs));
         QTest::qWait(kRunMs);
+        // Every style sheet of the page is read, also those of widgets not shown yet, and each calls only what
+        // Qt knows.
+        for (QWidget* widget : m_app->findChildren<QWidget*>()) {
+            widget->ensurePolished();
+        }
+        EXPECT_EQ(widgetsWithUnknownStyleSheetFunctions(*m_app).join('\n').toStdString(), "");
         m_app->resize(kNarrow);
         QTest::qWait(kRunMs);
         m_app->resize(kWide);

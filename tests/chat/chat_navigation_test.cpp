@@ -259,6 +259,85 @@ TEST_F(ChatNavigationTest, ANewChatOrThreadNeedsAModelAndANewChatALibrary) {
     EXPECT_TRUE(screen.sheets.empty());
 }
 
+// A buddy's thread is made without a model: opened, it asks for one of the chat models and keeps the one picked,
+// with everything else its file held; dismissed, nothing opens; with no model to pick, it opens as it is.
+TEST_F(ChatNavigationTest, AThreadWithoutAModelOpensOnTheModelPickedForItAndKeepsIt) {
+    struct Case {
+        const char* name;
+        bool models;
+        std::optional<KessalJson> answer;
+        bool opens;
+        std::optional<std::string> keptRepo;
+    };
+    const Case cases[] = {
+        {"no model to pick", false, std::nullopt, true, std::nullopt},
+        {"sheet dismissed", true, std::nullopt, false, std::nullopt},
+        {"picked on the GPU", true, KessalJson{{"repo_id", kSmallModel}, {"inference_backend", 1}, {"use_gpu", true}},
+         true, std::string(kSmallModel)},
+    };
+    boot();
+    const EmojiPersonaList& personas = EmojiCatalog::load();
+    ASSERT_FALSE(personas.empty());
+    const KessalJson personaMeta = personas.front()->toMeta();
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.models && chat().chatModels().empty()) {
+            installModel(kSmallModel);
+        }
+        chat().refreshAll();
+        ASSERT_EQ(chat().chatModels().empty(), !c.models);
+        ASSERT_TRUE(settle(nav().goHome()));
+        screen.sheets.clear();
+        screen.sheetModels.clear();
+        const QString threadId = QString("buddy_%1").arg(++n);
+        AIZarnikThreadStorage::saveThread(threadId, "spark", std::nullopt, "Pip · Spark",
+                                          KessalJson::array({turn("hi", "hello")}), &personaMeta,
+                                          ZarnikThreadCharacter{QString("17"), QString("Pip"), 0xFF336699, 2});
+        AIZarnikThreadSummary summary;
+        for (const AIZarnikThreadSummary& listed : AIZarnikThreadStorage::listThreads()) {
+            if (listed.id == threadId) {
+                summary = listed;
+            }
+        }
+        ASSERT_EQ(summary.id, threadId);
+        ASSERT_FALSE(summary.hasRepoId);
+        if (c.answer) {
+            screen.sheetAnswers.push_back(*c.answer);
+        }
+        const int loads = standin::callCount("KessalAIChatLoadModel");
+
+        ASSERT_TRUE(settle(nav().openZarnikThread(summary)));
+        EXPECT_EQ(screen.sheets, c.models ? std::vector<NewChatSheetKind>{NewChatSheetKind::threadModel}
+                                          : std::vector<NewChatSheetKind>{});
+        if (c.models) {
+            ASSERT_EQ(screen.sheetModels.size(), 1U);
+            EXPECT_EQ(screen.sheetModels.front(), chat().chatModels());
+        }
+        const AIChatState& state = chat().state();
+        EXPECT_EQ(state.threadId() == threadId, c.opens);
+        const std::optional<QString> repo =
+            c.keptRepo ? std::optional<QString>(QString::fromStdString(*c.keptRepo)) : std::nullopt;
+        if (c.opens) {
+            EXPECT_EQ(state.repoId(), repo);
+            EXPECT_EQ(state.buddy().characterName, QString("Pip"));
+        }
+        EXPECT_EQ(standin::callCount("KessalAIChatLoadModel") > loads, c.keptRepo.has_value());
+        if (c.keptRepo) {
+            EXPECT_EQ(state.backendChoice, AIInferenceBackend::gpu);
+            EXPECT_EQ(standin::lastArgs("KessalAIChatLoadModel"), (std::vector<std::string>{quoted(*c.keptRepo), "1"}));
+        }
+
+        const KessalJson file = readJson(AIZarnikThreadStorage::threadFile(threadId));
+        EXPECT_EQ(file["repo_id"], c.keptRepo ? KessalJson(*c.keptRepo) : KessalJson(nullptr));
+        EXPECT_EQ(file["turns"], KessalJson::array({turn("hi", "hello")}));
+        EXPECT_EQ(file["character_name"], "Pip");
+        EXPECT_EQ(file["voice_bubble"], 2);
+        EXPECT_EQ(file["emoji_name"], personaMeta["emoji_name"]);
+        EXPECT_EQ(file["thread_style"], "spark");
+    }
+}
+
 TEST_F(ChatNavigationTest, AThreadsVoiceBubbleIsClampedWhenItOpens) {
     struct Case {
         const char* name;

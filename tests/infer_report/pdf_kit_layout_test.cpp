@@ -70,6 +70,50 @@ TEST(PdfKitText, WrapsAtSpacesWithinTheWidthAndKeepsEveryWord) {
     }
 }
 
+// Lines break where a reader expects: after a space or a hyphen, never at a no-break space.
+TEST(PdfKitText, BreaksAfterSpacesAndHyphensAndKeepsNoBreakSpacesTogether) {
+    const QChar nbsp(0x00A0);
+    struct Case {
+        const char* name;
+        QString text;
+        double width;
+        QString joiner;   // what stood where the lines were broken
+        QString lineEnd;  // what every line but the last ends with
+    };
+    const Case cases[] = {
+        {"no-break spaces", QString("Device%1name with%1no break%1spaces only%1here").arg(nbsp), 90,
+         QStringLiteral(" "), QString()},
+        {"hyphens", QStringLiteral("cross-device-aggregate-output-check-of-the-session"), 90, QString(),
+         QStringLiteral("-")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Recording recording = recordBlocks({box(pdf_kit::text(c.text), BoxStyle{.width = c.width})});
+        const QStringList lines = recording.runTexts();
+        ASSERT_GT(lines.size(), 1) << lines.join('|').toStdString();
+        EXPECT_EQ(lines.join(c.joiner), c.text) << lines.join('|').toStdString();
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            EXPECT_FALSE(lines[i].startsWith(nbsp) || lines[i].endsWith(nbsp)) << lines[i].toStdString();
+            if (i + 1 < lines.size() && !c.lineEnd.isEmpty()) {
+                EXPECT_TRUE(lines[i].endsWith(c.lineEnd)) << lines.join('|').toStdString();
+            }
+        }
+        for (const RecordedItem& run : runsOf(recording)) {
+            EXPECT_LE(run.rect.width(), c.width + kNear) << run.text.toStdString();
+        }
+    }
+    // A run that allows no break and fits no line is broken between its words, not inside them.
+    const QString joined = QString("Device%1name%1with%1no%1break%1spaces").arg(nbsp);
+    const QStringList lines = recordBlocks({box(pdf_kit::text(joined), BoxStyle{.width = 90})}).runTexts();
+    ASSERT_GT(lines.size(), 1);
+    for (const QString& line : lines) {
+        for (const QString& word : line.split(nbsp, Qt::SkipEmptyParts)) {
+            EXPECT_TRUE(QStringList({"Device", "name", "with", "no", "break", "spaces"}).contains(word))
+                << lines.join('|').toStdString();
+        }
+    }
+}
+
 TEST(PdfKitText, AlignsEachLineInTheWidthAndSpacesLines) {
     const TextStyle spaced = TextStyle{}.withLineSpacing(5);
     const Recording recording = recordBlocks({

@@ -90,6 +90,26 @@ TEST_F(PdfKitFile, PassesTheCheckAndReadsBackItsTextsAndFonts) {
     EXPECT_TRUE(bold) << report.fontList.output.toStdString();
 }
 
+// A reader of the file sees the lines broken after the hyphens of a long name.
+TEST_F(PdfKitFile, ALongHyphenatedNameBreaksAfterItsHyphens) {
+    PdfDocument document(packagedPdfKitFonts());
+    document.add(
+        box(text(QStringLiteral("cross-device-aggregate-output-check-of-the-session")), BoxStyle{.width = 90}));
+    const pdf_tools::PdfReport report = pdf_tools::inspect(document.toPdf());
+    ASSERT_EQ(report.text.exitCode, 0) << report.text.output.toStdString();
+    QStringList lines;
+    for (const QString& line : report.text.output.split('\n')) {
+        if (!line.trimmed().isEmpty() && !line.trimmed().startsWith('\f')) {
+            lines << line.trimmed();
+        }
+    }
+    ASSERT_GT(lines.size(), 1) << report.text.output.toStdString();
+    EXPECT_EQ(lines.join(QString()), "cross-device-aggregate-output-check-of-the-session");
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        EXPECT_TRUE(lines[i].endsWith('-')) << lines.join('|').toStdString();
+    }
+}
+
 TEST_F(PdfKitFile, PagesAreA4) {
     const QTemporaryDir dir;
     const QString path = dir.filePath("a4.pdf");

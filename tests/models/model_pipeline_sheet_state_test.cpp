@@ -159,9 +159,8 @@ TEST_F(ModelPipelineStateTest, ADownloadIsFollowedToItsEndAndTheEntryReadAgain) 
     EXPECT_FALSE(sheet.busy().any());
     EXPECT_TRUE(sheet.entry().hfInstalled) << "the end of the job reads the entry again";
     EXPECT_EQ(screen.changedCalls, 1) << "and tells the opener";
-    ASSERT_TRUE(sheet.result());
-    EXPECT_TRUE(sheet.result()->contains("\"files\":6"));
-    EXPECT_TRUE(sheet.tested()) << "any job of this model that ends with a result counts";
+    EXPECT_FALSE(sheet.result()) << "a download answers nothing";
+    EXPECT_FALSE(sheet.tested()) << "only a job that ends with a result counts as a test";
 
     sheet.pollTick();
     EXPECT_EQ(screen.changedCalls, 1) << "an idle slot read again is no second end";

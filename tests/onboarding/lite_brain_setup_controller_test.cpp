@@ -427,7 +427,7 @@ TEST_F(LiteBrainSetupTest, TaskGoesOnWhenTheControllerGoesAway) {
     QTimer::singleShot(2 * LiteBrainSetupController::kWaitStepMs, [&stepsDue] { stepsDue = true; });
     ASSERT_TRUE(waitFor([&] { return stepsDue; }));
     EXPECT_EQ(standin::callCount("KessalAIConvertEntity"), 0) << "nothing of the controller ran after it was gone";
-    EXPECT_TRUE(engine->aiTask().contains("result")) << "the download ended in the engine";
+    EXPECT_EQ(engine->aiTask().value("detail", ""), "Done") << "the download ended in the engine";
 }
 
 TEST(LiteBrainSetupFormat, BytesTakeTheLargestUnitUpToGigabytes) {

@@ -111,8 +111,14 @@ TEST_F(StandinAiModels, ErrorAndResultStayAfterTheJobUntilTheNextStart) {
 
     const json done = waitIdle();
     EXPECT_FALSE(done.contains("error"));
-    EXPECT_EQ(resultOf(done)["files"], 6);
-    EXPECT_EQ(task()["result"], done["result"]) << "the result outlives the job";
+    EXPECT_FALSE(done.contains("result")) << "a download answers nothing: its effects are the files";
+
+    ASSERT_EQ(call<KessalExport::KessalAIConvertEntity>(kSmallModel, 4), 0);
+    waitIdle();
+    ASSERT_EQ(call<KessalExport::KessalAITestLoadEntity>(kSmallModel), 0);
+    const json tested = waitIdle();
+    EXPECT_EQ(resultOf(tested)["ok"], true);
+    EXPECT_EQ(task()["result"], tested["result"]) << "the result outlives the job";
 }
 
 TEST_F(StandinAiModels, WholePipelineWritesTheFilesThatTheFlagsFollow) {
@@ -132,7 +138,7 @@ TEST_F(StandinAiModels, WholePipelineWritesTheFilesThatTheFlagsFollow) {
     const QFileInfo entity(entityFile(stem));
     ASSERT_TRUE(entity.isFile());
     EXPECT_EQ(entry["entity_bytes"], entity.size());
-    EXPECT_EQ(resultOf(converted)["entity_path"], entity.filePath().toStdString());
+    EXPECT_FALSE(converted.contains("result")) << "a conversion answers nothing: its effects are the files";
     EXPECT_EQ(entry["entity_exists"], true);
     EXPECT_EQ(entry["standalone_entity"], true);
     EXPECT_EQ(entry["bundle_ready"], true);

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QString>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,24 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libQt6Core\n";
 }
 
+namespace {
+
+QtMessageHandler g_nextHandler = nullptr;
+
+// A style sheet that Qt cannot parse is dropped whole, so its widget shows in the default look: wherever a test
+// meets one, that test fails.
+void failOnUnparsedStyleSheets(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.startsWith(QLatin1String("Could not parse stylesheet")) ||
+        message.startsWith(QLatin1String("Could not parse application stylesheet"))) {
+        ADD_FAILURE() << "Qt dropped a style sheet: " << message.toStdString();
+    }
+    if (g_nextHandler != nullptr) {
+        g_nextHandler(type, context, message);
+    }
+}
+
+}  // namespace
+
 // One application object for the whole test run, on the offscreen platform unless told otherwise.
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -28,6 +47,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("ZZ_STANDIN_TIME_SCALE")) {
         qputenv("ZZ_STANDIN_TIME_SCALE", "0.05");
     }
+    g_nextHandler = qInstallMessageHandler(failOnUnparsedStyleSheets);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

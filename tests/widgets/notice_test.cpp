@@ -2,7 +2,9 @@
 #include <map>
 
 #include <QAccessible>
+#include <QImage>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -244,6 +246,30 @@ TEST_F(NoticeHostTest, EachNoticeIsAnAlertToAssistiveTechnologyThatReadsItsText)
         ASSERT_NE(node, nullptr);
         EXPECT_EQ(node->role(), QAccessible::AlertMessage);
         EXPECT_EQ(node->text(QAccessible::Name), notice.text);
+    }
+}
+
+// The card is the notice's own colour laid over the page at its alpha (0xEE): what lies below shows through it
+// only that faintly, for a normal and an error notice alike.
+TEST_F(NoticeHostTest, TheCardCoversThePageAtItsOwnAlpha) {
+    home->setAutoFillBackground(true);
+    QPalette white = home->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    home->setPalette(white);
+    for (const bool error : {false, true}) {
+        SCOPED_TRACE(error ? "error" : "normal");
+        showAppNotice(home, {.text = "Samples loaded", .error = error});
+        ASSERT_TRUE(waitForAnimations(host));
+        const QWidget* card = bannerCard();
+        const QPoint inside = card->mapTo(&host, QPoint(6, card->height() / 2));
+        const QColor seen = host.grab().toImage().pixelColor(inside);
+        const QColor card0 = QColor::fromRgba(error ? 0xEE3A1518 : 0xEE121726);
+        const double alpha = card0.alphaF();
+        const auto over = [alpha](int channel) { return static_cast<int>(channel * alpha + 255 * (1 - alpha)); };
+        EXPECT_NEAR(seen.red(), over(card0.red()), 3);
+        EXPECT_NEAR(seen.green(), over(card0.green()), 3);
+        EXPECT_NEAR(seen.blue(), over(card0.blue()), 3);
+        host.controller().dismiss();
     }
 }
 

@@ -82,8 +82,15 @@ AIChatPage::AIChatPage(KessalEngine& engine, QWidget* parent) : QWidget(parent) 
         }
     });
     services.newChatSheet = [this](NewChatSheetKind kind, const KessalJson& models, AIInferenceBackend backend) {
-        return kind == NewChatSheetKind::libraryChat ? showNewChatSheet(this, models, backend)
-                                                     : showNewZarnikThreadSheet(this, models, backend);
+        switch (kind) {
+            case NewChatSheetKind::libraryChat:
+                return showNewChatSheet(this, models, backend);
+            case NewChatSheetKind::zarnikThread:
+                return showNewZarnikThreadSheet(this, models, backend);
+            case NewChatSheetKind::threadModel:
+                break;
+        }
+        return showThreadModelSheet(this, models, backend);
     };
     m_chat = std::make_unique<AIChatController>(engine, std::move(services));
     m_navigation = std::make_unique<AIChatNavigation>(*m_chat);

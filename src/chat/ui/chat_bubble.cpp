@@ -48,7 +48,7 @@ ChatBubble::ChatBubble(const Content& content, QWidget* parent)
     : QWidget(parent),
       m_header(new QWidget(this)),
       m_peerFace(new QLabel(m_header)),
-      m_peerLabel(new QLabel(m_header)),
+      m_peerLabel(new ElidedLabel(m_header)),
       m_body(new QLabel(this)),
       m_streamed(new StreamedText(this)) {
     auto* header = new QHBoxLayout(m_header);
@@ -157,9 +157,8 @@ void ChatBubble::place() {
     int top = bubble.top() + kPadV;
     const int innerWidth = bubble.width() - kPadH * 2;
     if (m_content.remoteLabel) {
+        // The name is cut with an ellipsis by its label, at whatever width the header's layout gives it.
         m_header->setGeometry(bubble.left() + kPadH, top, innerWidth, kFace);
-        m_peerLabel->setText(m_peerLabel->fontMetrics().elidedText(
-            *m_content.remoteLabel, Qt::ElideRight, innerWidth - (m_peerFace->isVisible() ? kFace + 6 : 0)));
         top += kFace + kHeaderGap;
     }
     QWidget* const text = m_content.streaming ? static_cast<QWidget*>(m_streamed) : static_cast<QWidget*>(m_body);

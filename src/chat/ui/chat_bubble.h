@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "widgets/elided_label.h"
+
 class QLabel;
 class StreamedText;
 
@@ -31,7 +33,7 @@ public:
     QLabel* body() const { return m_body; }
     // The streaming text; hidden otherwise.
     StreamedText* streamed() const { return m_streamed; }
-    QLabel* peerLabel() const { return m_peerLabel; }
+    ElidedLabel* peerLabel() const { return m_peerLabel; }
     QLabel* peerFace() const { return m_peerFace; }
 
     bool hasHeightForWidth() const override { return true; }
@@ -58,7 +60,7 @@ private:
     mutable QSize m_measured;
     QWidget* m_header;
     QLabel* m_peerFace;
-    QLabel* m_peerLabel;
+    ElidedLabel* m_peerLabel;
     QLabel* m_body;
     StreamedText* m_streamed;
 };

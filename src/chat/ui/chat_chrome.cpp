@@ -146,11 +146,11 @@ void ChatChrome::setPersona(const std::optional<EmojiPersona>& persona) {
     if (persona) {
         m_personaLine->setText(persona->name);
         m_personaLine->setFont(AppFonts::kChatPersonaName.applyTo(m_personaLine->font()));
-        m_personaLine->setStyleSheet(QStringLiteral("color: chromeRgba(255, 255, 255, 54%);"));
+        m_personaLine->setStyleSheet(QStringLiteral("color: %1;").arg(chromeRgba(AppColors::kWhite, 0.54)));
     } else {
         m_personaLine->setText(QStringLiteral("Default assistant · tap face to pick vibe"));
         m_personaLine->setFont(AppFonts::kChatPersonaNone.applyTo(m_personaLine->font()));
-        m_personaLine->setStyleSheet(QStringLiteral("color: chromeRgba(255, 255, 255, 38%);"));
+        m_personaLine->setStyleSheet(QStringLiteral("color: %1;").arg(chromeRgba(AppColors::kWhite, 0.38)));
     }
 }
 

@@ -57,17 +57,26 @@ NewChatSheet::NewChatSheet(NewChatSheetKind kind, const KessalJson& chatModels, 
     auto* items = new QVBoxLayout(list);
     items->setContentsMargins(20, 4, 20, 12);
     items->setSpacing(12);
-    items->addWidget(textLabel(
-        kind == NewChatSheetKind::libraryChat ? QStringLiteral("New chat") : QStringLiteral("New zarnik thread"),
-        AppFonts::kChatSheetTitle, AppColors::kWhite));
+    const QString title = kind == NewChatSheetKind::libraryChat    ? QStringLiteral("New chat")
+                          : kind == NewChatSheetKind::zarnikThread ? QStringLiteral("New zarnik thread")
+                                                                   : QStringLiteral("Pick this thread's model");
+    items->addWidget(textLabel(title, AppFonts::kChatSheetTitle, AppColors::kWhite));
+    if (kind == NewChatSheetKind::threadModel) {
+        items->addWidget(textLabel(QStringLiteral("This thread was made without a model. The one you pick stays "
+                                                  "with it."),
+                                   AppFonts::kChatSheetNote, AppColors::kChatMuted, true));
+    }
     if (kind == NewChatSheetKind::zarnikThread) {
         items->addWidget(textLabel(QStringLiteral("dero2 v4 aurn-RAG: chat → Task 1 condense → Task 2 correlate → "
                                                   "keyword recall. Rows grow from chat on-device — no document "
                                                   "embedder."),
                                    AppFonts::kChatSheetNote, AppColors::kChatMuted, true));
     }
-    m_chip = new EmojiPersonaChip(nullptr, [this] { pickEmoji(); });
-    items->addWidget(m_chip);
+    // A thread that is given its model keeps its own persona.
+    if (kind != NewChatSheetKind::threadModel) {
+        m_chip = new EmojiPersonaChip(nullptr, [this] { pickEmoji(); });
+        items->addWidget(m_chip);
+    }
     m_backend = new InferenceBackendSegmented(backend);
     connect(m_backend, &InferenceBackendSegmented::chosen, this, [this](AIInferenceBackend chosen) {
         m_choice.backend = chosen;
@@ -180,8 +189,10 @@ void NewChatSheet::start() {
 }
 
 void NewChatSheet::refresh() {
-    m_chip->setPersona(m_choice.persona,
-                       m_choice.persona ? std::function<void()>([this] { previewEmoji(); }) : std::function<void()>());
+    if (m_chip != nullptr) {
+        m_chip->setPersona(m_choice.persona, m_choice.persona ? std::function<void()>([this] { previewEmoji(); })
+                                                              : std::function<void()>());
+    }
     m_backend->setSelected(m_choice.backend);
     for (const auto& [id, tile] : m_models) {
         tile->setChosen(m_choice.repoId == id);
@@ -190,9 +201,17 @@ void NewChatSheet::refresh() {
         tile->setChosen(m_choice.threadStyle == id);
     }
     m_start->setEnabled(m_choice.repoId.has_value());
-    m_start->setText(m_kind == NewChatSheetKind::libraryChat
-                         ? new_chat::startChatLabel(m_choice.backend)
-                         : new_chat::startThreadLabel(m_choice.threadStyle.value_or(QString()), m_choice.backend));
+    switch (m_kind) {
+        case NewChatSheetKind::libraryChat:
+            m_start->setText(new_chat::startChatLabel(m_choice.backend));
+            break;
+        case NewChatSheetKind::zarnikThread:
+            m_start->setText(new_chat::startThreadLabel(m_choice.threadStyle.value_or(QString()), m_choice.backend));
+            break;
+        case NewChatSheetKind::threadModel:
+            m_start->setText(new_chat::openThreadLabel(m_choice.backend));
+            break;
+    }
 }
 
 namespace {
@@ -223,4 +242,9 @@ QFuture<std::optional<KessalJson>> showNewChatSheet(const QWidget* context, cons
 QFuture<std::optional<KessalJson>> showNewZarnikThreadSheet(const QWidget* context, const KessalJson& chatModels,
                                                             AIInferenceBackend backend) {
     return showSheet(context, NewChatSheetKind::zarnikThread, chatModels, backend, 0.78, 0.45);
+}
+
+QFuture<std::optional<KessalJson>> showThreadModelSheet(const QWidget* context, const KessalJson& chatModels,
+                                                        AIInferenceBackend backend) {
+    return showSheet(context, NewChatSheetKind::threadModel, chatModels, backend, 0.62, 0.4);
 }

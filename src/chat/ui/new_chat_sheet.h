@@ -16,7 +16,8 @@ class InferenceBackendSegmented;
 class QPushButton;
 
 // What a new conversation needs before it starts: a persona, the backend and the model, and for a zarnik thread
-// its style. The start button closes the sheet with the start map; it is enabled only while a model is chosen.
+// its style; for a thread that has no model, only the backend and the model. The start button closes the sheet with the
+// start map; it is enabled only while a model is chosen.
 class NewChatSheet : public QWidget {
     Q_OBJECT
 
@@ -51,3 +52,6 @@ QFuture<std::optional<KessalJson>> showNewChatSheet(const QWidget* context, cons
 // The same for a new zarnik thread, which also asks for the thread's style.
 QFuture<std::optional<KessalJson>> showNewZarnikThreadSheet(const QWidget* context, const KessalJson& chatModels,
                                                             AIInferenceBackend backend);
+// The backend and the model for a thread that has no model; the result map has no persona and no style.
+QFuture<std::optional<KessalJson>> showThreadModelSheet(const QWidget* context, const KessalJson& chatModels,
+                                                        AIInferenceBackend backend);

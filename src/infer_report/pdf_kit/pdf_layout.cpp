@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include <QStringList>
+#include <QTextBoundaryFinder>
 
 namespace pdf_kit {
 
@@ -48,31 +49,74 @@ MainRun mainRun(MainAlign align, double free, double spacing, std::size_t count)
     return {0, spacing};
 }
 
-// The text's lines in the width: wrapped at spaces, a word wider than the width broken between letters.
+// The pieces of the text between its boundaries of the kind, in order.
+QStringList piecesOf(const QString& text, QTextBoundaryFinder::BoundaryType kind) {
+    QStringList pieces;
+    QTextBoundaryFinder finder(kind, text);
+    qsizetype start = 0;
+    for (qsizetype at = finder.toNextBoundary(); at != -1; at = finder.toNextBoundary()) {
+        if (at > start) {
+            pieces << text.mid(start, at - start);
+            start = at;
+        }
+    }
+    if (start < text.size()) {
+        pieces << text.mid(start);
+    }
+    return pieces;
+}
+
+QString withoutTrailingSpaces(QString line) {
+    while (!line.isEmpty() && line.back() == QLatin1Char(' ')) {
+        line.chop(1);
+    }
+    return line;
+}
+
+// The text's lines in the width, broken where the Unicode line-breaking rules allow (after a space or a hyphen,
+// never at a no-break space); a run that allows no break and is wider than the width is broken between its words,
+// and a word wider than the width between its letters.
 QStringList wrapLines(const QString& text, double width, const TextStyle& style, TextMeasure& measure) {
     QStringList lines;
-    const auto fits = [&](const QString& candidate) { return measure.width(style, candidate) <= width + kFitSlack; };
+    const auto fits = [&](const QString& candidate) {
+        return measure.width(style, withoutTrailingSpaces(candidate)) <= width + kFitSlack;
+    };
     for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
         QString current;
-        for (const QString& word : paragraph.split(QLatin1Char(' '))) {
-            const QString candidate = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
-            if (fits(candidate)) {
-                current = candidate;
-                continue;
+        // Adds the piece to the line, or starts the next line with it; false when it fits on no line alone.
+        const auto place = [&](const QString& piece) {
+            if (fits(current + piece)) {
+                current += piece;
+                return true;
             }
-            if (!current.isEmpty()) {
-                lines << current;
+            if (!withoutTrailingSpaces(current).isEmpty()) {
+                lines << withoutTrailingSpaces(current);
             }
             current.clear();
-            for (const QChar letter : word) {
-                if (!current.isEmpty() && !fits(current + letter)) {
-                    lines << current;
-                    current.clear();
+            if (fits(piece)) {
+                current = piece;
+                return true;
+            }
+            return false;
+        };
+        for (const QString& run : piecesOf(paragraph, QTextBoundaryFinder::Line)) {
+            if (place(run)) {
+                continue;
+            }
+            for (const QString& word : piecesOf(run, QTextBoundaryFinder::Word)) {
+                if (place(word)) {
+                    continue;
                 }
-                current += letter;
+                for (const QString& letter : piecesOf(word, QTextBoundaryFinder::Grapheme)) {
+                    if (!current.isEmpty() && !fits(current + letter)) {
+                        lines << withoutTrailingSpaces(current);
+                        current.clear();
+                    }
+                    current += letter;
+                }
             }
         }
-        lines << current;
+        lines << withoutTrailingSpaces(current);
     }
     return lines;
 }

@@ -130,6 +130,8 @@ QWidget* PlexHostTab::buildForm() {
     m_models->setStyleSheet(QStringLiteral("QComboBox { color: %1; background: %2; border: 1px solid %3; "
                                            "border-radius: %4px; padding: 0 10px; %5 } "
                                            "QComboBox:disabled { color: %6; } "
+                                           "QComboBox::drop-down { border: none; background: transparent; "
+                                           "width: 28px; } "
                                            "QComboBox QAbstractItemView { color: %1; background: %2; "
                                            "selection-background-color: %7; }")
                                 .arg(AppColors::css(QColor::fromRgba(AppColors::kChatChoiceInk)),

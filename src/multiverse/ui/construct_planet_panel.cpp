@@ -24,6 +24,7 @@
 #include "widgets/accessible_roles.h"
 #include "widgets/app_switch.h"
 #include "widgets/widget_mounted.h"
+#include "widgets/wrap_layout.h"
 
 namespace parts = world_sheet_parts;
 
@@ -157,8 +158,11 @@ QWidget* ConstructPlanetPanel::hostRow() {
 }
 
 QWidget* ConstructPlanetPanel::playersRow() {
+    // The steppers, and the cycle button beside them or, where the panel is too narrow for both, under them.
     auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
+    auto* wrap = new WrapLayout(12, WrapLayout::Rows::left, row);
+    auto* steppers = new QWidget(row);
+    auto* layout = new QHBoxLayout(steppers);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
     const QColor ink = AppColors::withAlpha(AppColors::kWhite, 0.9);
@@ -181,8 +185,8 @@ QWidget* ConstructPlanetPanel::playersRow() {
     layout->addWidget(m_minus);
     layout->addWidget(m_playerCount);
     layout->addWidget(m_plus);
-    layout->addStretch(1);
-    layout->addWidget(m_cycle);
+    wrap->addWidget(steppers);
+    wrap->addWidget(m_cycle);
     return row;
 }
 

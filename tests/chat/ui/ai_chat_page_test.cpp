@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTextCursor>
@@ -30,6 +31,7 @@
 #include "chat/ui/conversation_list.h"
 #include "chat/ui/conversation_turn_row.h"
 #include "chat/ui/conversation_view.h"
+#include "chat/ui/new_chat_sheet.h"
 #include "chat_page_fixture.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_json.h"
@@ -37,6 +39,7 @@
 #include "support/chat_ui_window.h"
 #include "support/screen_fit.h"
 #include "support/standin_control.h"
+#include "support/standin_models.h"
 #include "support/temp_save_folder.h"
 #include "support/widget_shot.h"
 #include "widgets/chat_card_list.h"
@@ -231,30 +234,74 @@ TEST_F(AIChatPageTest, APasteTooLongForAMessageIsRefusedWithANotice) {
     QGuiApplication::clipboard()->clear();
 }
 
-// A buddy's thread is made without a model: tapped, it says why it does not open, in either layout.
-TEST_F(AIChatPageTest, AThreadWithoutAModelSaysWhyItDoesNotOpen) {
-    for (const int width : {1280, 440}) {
-        SCOPED_TRACE(width);
-        AIZarnikThreadStorage::saveThread("buddy_7", "spark", std::nullopt, "Pip · Spark", KessalJson::array(), nullptr,
-                                          {});
-        AIChatPage* chat = openPage(width);
-        ASSERT_TRUE(waitFor([chat] { return chat->controller().state().threads.size() == 1; }));
-        settle();
-        ChatCardList* cards = shownListOfOneCard(*chat);
-        ASSERT_NE(cards, nullptr);
-        QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, onTheCard(*cards));
-        ASSERT_TRUE(waitFor([this] { return !notice().isEmpty(); }));
-        EXPECT_EQ(notice(), chat_page::threadWithoutModel());
-        EXPECT_TRUE(noticeIsError());
-        if (width == 1280) {
-            auto* hint = qobject_cast<QLabel*>(mainArea(*chat));
-            ASSERT_NE(hint, nullptr);
-            EXPECT_EQ(hint->text(), chat_page::threadWithoutModel());
+// A buddy's thread is made without a model. Tapped while a model can chat, it asks for one and opens on the one
+// picked, which its file then keeps; with no model at hand it says why nothing shows. In either layout.
+TEST_F(AIChatPageTest, AThreadWithoutAModelAsksForOneOrSaysWhyItDoesNotOpen) {
+    int n = 0;
+    for (const bool models : {false, true}) {
+        if (models) {
+            ASSERT_NO_FATAL_FAILURE(standin::installEntityModel(kModel));
         }
-        saveWidgetShot(host, QStringLiteral("chat_thread_without_model_%1").arg(width));
-        host.controller().dismiss();
-        popToHome();
-        settle();
+        for (const int width : {1280, 440}) {
+            SCOPED_TRACE(QStringLiteral("%1, %2").arg(models ? "a model" : "no model").arg(width).toStdString());
+            // A thread of its own each time: the page left before may still be saving its last one.
+            const QString id = QStringLiteral("buddy_%1").arg(++n);
+            AIZarnikThreadStorage::saveThread(id, "spark", std::nullopt, "Pip · Spark", KessalJson::array(), nullptr,
+                                              {});
+            AIChatPage* chat = openPage(width);
+            ASSERT_TRUE(waitFor([chat, n] { return chat->controller().state().threads.size() == std::size_t(n); }));
+            ASSERT_EQ(chat->controller().chatModels().empty(), !models);
+            settle();
+            ChatCardList* cards = nullptr;
+            QModelIndex card;
+            for (ChatCardList* list : chat->findChildren<ChatCardList*>()) {
+                for (int row = 0; list->isVisible() && row < list->model()->rowCount(); ++row) {
+                    if (list->model()->index(row, 0).data(ChatCardModel::idRole).toString() == id) {
+                        cards = list;
+                        card = list->model()->index(row, 0);
+                    }
+                }
+            }
+            ASSERT_NE(cards, nullptr);
+            const int depth = navigator->depth();
+            const QRect cardRect = cards->visualRect(card);
+            QTest::mouseClick(cards->viewport(), Qt::LeftButton, {},
+                              QPoint(cardRect.left() + 60, cardRect.center().y()));
+            if (!models) {
+                ASSERT_TRUE(waitFor([this] { return !notice().isEmpty(); }));
+                EXPECT_EQ(notice(), chat_page::threadWithoutModel());
+                EXPECT_TRUE(noticeIsError());
+                if (width == 1280) {
+                    auto* hint = qobject_cast<QLabel*>(mainArea(*chat));
+                    ASSERT_NE(hint, nullptr);
+                    EXPECT_EQ(hint->text(), chat_page::threadWithoutModel());
+                }
+            } else {
+                ASSERT_TRUE(waitFor([this] { return top<NewChatSheet>() != nullptr; }))
+                    << "depth " << navigator->depth() << ", notice " << notice().toStdString() << ", thread "
+                    << chat->controller().state().threadId().value_or("none").toStdString();
+                settle();
+                NewChatSheet* sheet = top<NewChatSheet>();
+                EXPECT_EQ(sheet->choice().repoId, QString(kModel));
+                QPushButton* start = sheet->startButton();
+                ASSERT_TRUE(start->isEnabled());
+                EXPECT_TRUE(start->text().startsWith("Open thread · mount ")) << start->text().toStdString();
+                saveWidgetShot(host, QStringLiteral("chat_thread_model_sheet_%1").arg(width));
+                QTest::mouseClick(host.windowHandle(), Qt::LeftButton, {}, start->mapTo(&host, start->rect().center()));
+                ASSERT_TRUE(waitFor([&] { return navigator->depth() == depth; }));
+                ASSERT_TRUE(waitFor([chat, id] { return chat->controller().state().threadId() == id; }));
+                EXPECT_EQ(chat->controller().state().repoId(), QString(kModel));
+                settle();
+                EXPECT_NE(qobject_cast<ConversationView*>(mainArea(*chat)), nullptr);
+                const KessalJson file =
+                    KessalJson::parse(TempSaveFolder::readText(AIZarnikThreadStorage::threadFile(id)).toStdString());
+                EXPECT_EQ(file["repo_id"], kModel);
+            }
+            saveWidgetShot(host, QStringLiteral("chat_thread_without_model_%1_%2").arg(models).arg(width));
+            host.controller().dismiss();
+            popToHome();
+            settle();
+        }
     }
 }
 

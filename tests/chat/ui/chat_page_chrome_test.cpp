@@ -1,7 +1,10 @@
 // The chat page's header band as composed on the page, with the page's own 60 ms poll running: presses and
 // releases go through the window with ticks of the poll between them.
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <QApplication>
@@ -12,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/app_palette.h"
 #include "chat/ai_chat_controller.h"
 #include "chat/ai_chat_navigation.h"
 #include "chat/ai_project_storage.h"
@@ -29,9 +33,11 @@
 #include "engine/kessal_json.h"
 #include "models/ui/backend_choice_button.h"
 #include "models/ui/inference_backend_segmented.h"
+#include "persona/emoji_catalog.h"
 #include "support/chat_ui_window.h"
 #include "support/standin_control.h"
 #include "support/standin_models.h"
+#include "support/style_sheet_check.h"
 #include "support/temp_save_folder.h"
 #include "widgets/chat_input_field.h"
 
@@ -265,6 +271,59 @@ TEST_F(ChatPageChromeTest, InAThreadTheBandShowsTheThreadsTitleAndRecalledOpensI
     ASSERT_TRUE(waitFor([this] { return top<RagChunksSheet>() != nullptr; }));
     EXPECT_TRUE(labelsOf(top<RagChunksSheet>()).contains("Recalled aurn rows"));
     EXPECT_TRUE(labelsOf(top<RagChunksSheet>()).contains("Keyword aurn rows used for the last reply"));
+}
+
+// The persona line is dimmed white on the band: its brightest pixels are the blend of the dimmed white over the band,
+// not the page's plain text colour.
+TEST_F(ChatPageChromeTest, ThePersonaLineShowsInDimmedWhiteWithAndWithoutAPersona) {
+    const EmojiPersonaList& personas = EmojiCatalog::load();
+    ASSERT_FALSE(personas.empty());
+    struct Case {
+        const char* name;
+        std::optional<KessalJson> meta;
+        QString line;
+        double alpha;
+    };
+    const Case cases[] = {
+        {"a persona", personas.front()->toMeta(), personas.front()->name, 0.54},
+        {"no persona", std::nullopt, QStringLiteral("Default assistant · tap face to pick vibe"), 0.38},
+    };
+    AIChatPage* chat = openPage();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString id = QStringLiteral("thread_") + QString::fromUtf8(c.meta ? "persona" : "plain");
+        AIZarnikThreadStorage::saveThread(id, "spark", QString(kModel), "Moth notes", KessalJson::array(),
+                                          c.meta ? &*c.meta : nullptr, {});
+        const auto summary = [&]() -> const AIZarnikThreadSummary* {
+            for (const AIZarnikThreadSummary& thread : chat->controller().state().threads) {
+                if (thread.id == id) {
+                    return &thread;
+                }
+            }
+            return nullptr;
+        };
+        chat->controller().refreshAll();
+        ASSERT_TRUE(waitFor([&] { return summary() != nullptr; }));
+        chat->navigation().openZarnikThread(*summary());
+        ASSERT_TRUE(waitFor([&] { return chat->controller().state().threadId() == id; }));
+        settle();
+        ChatChrome* band = chrome(*chat);
+        ASSERT_NE(band, nullptr);
+        QLabel* line = band->personaLine();
+        ASSERT_EQ(line->text(), c.line);
+        const QImage shot = band->grab(QRect(line->mapTo(band, QPoint(0, 0)), line->size())).toImage();
+        int brightest = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor pixel = shot.pixelColor(x, y);
+                brightest = std::max({brightest, pixel.red(), pixel.green(), pixel.blue()});
+            }
+        }
+        const QColor band0 = QColor::fromRgba(AppColors::kChatSheet);
+        const int blend = static_cast<int>(std::lround(c.alpha * 255 + (1 - c.alpha) * band0.blue()));
+        EXPECT_NEAR(brightest, blend, 10);
+        EXPECT_EQ(widgetsWithUnknownStyleSheetFunctions(*chat).join('\n').toStdString(), "");
+    }
 }
 
 }  // namespace chat_page_chrome_test

@@ -26,6 +26,7 @@
 #include "chat/ui/rag_chunks_panel.h"
 #include "chat/ui/streamed_text.h"
 #include "engine/kessal_json.h"
+#include "persona/emoji_catalog.h"
 #include "persona/ui/emoji_pop_in.h"
 #include "support/screen_fit.h"
 #include "support/widget_shot.h"
@@ -190,6 +191,55 @@ TEST_F(ConversationViewTest, BubblesShowTextAsWrittenAndPeersByName) {
     EXPECT_EQ(remote->replyBubble()->peerLabel()->text(), QStringLiteral("peer"));
     EXPECT_TRUE(remote->replyBubble()->peerLabel()->isVisible());
     EXPECT_FALSE(remote->replyBubble()->peerFace()->isVisible());
+}
+
+// A peer's name in a bubble with a short text shows whole, or cut with an ellipsis where the bubble is too narrow
+// for it, and never runs past its bubble.
+TEST_F(ConversationViewTest, APeersNameShowsWholeOrEndsInAnEllipsis) {
+    struct Case {
+        const char* name;
+        const char* text;
+        int width;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"short text, wide view", "ok", 800, true},
+        {"short text, narrow view", "ok", 440, true},
+        {"very long name, narrow view", "ok", 160, false},
+    };
+    const EmojiPersonaList& personas = EmojiCatalog::load();
+    ASSERT_FALSE(personas.empty());
+    const std::string face = personas.front()->file.toStdString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.turns = KessalJson::array();
+        const std::string name = c.whole ? "Smiling face" : "Smiling face with smiling eyes and a hat";
+        state.turns.push_back({{"user", c.text},
+                               {"assistant", c.text},
+                               {"remote", true},
+                               {"remote_emoji_name", name},
+                               {"remote_emoji_file", face},
+                               {"remote_device", "desk"}});
+        view.resize(c.width, 700);
+        show();
+        QApplication::processEvents();
+        const ConversationTurnRow* row = view.list()->rowWidget(0);
+        ASSERT_NE(row, nullptr);
+        for (const ChatBubble* bubble : {row->userBubble(), row->replyBubble()}) {
+            const ElidedLabel* label = bubble->peerLabel();
+            ASSERT_TRUE(label->isVisible());
+            EXPECT_TRUE(bubble->peerFace()->isVisible());
+            const QString shown = label->shownText();
+            if (c.whole) {
+                EXPECT_EQ(shown, QString::fromStdString(name));
+            } else {
+                EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+            }
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->width()) << shown.toStdString();
+            const QRect inBubble(label->mapTo(bubble, QPoint(0, 0)), label->size());
+            EXPECT_LE(inBubble.right(), bubble->width()) << shown.toStdString();
+        }
+    }
 }
 
 TEST_F(ConversationViewTest, EnterSendsAndShiftEnterAddsALine) {

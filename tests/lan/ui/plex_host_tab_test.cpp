@@ -1,5 +1,7 @@
 #include "lan/ui/plex_host_tab.h"
 
+#include <cstdlib>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QListView>
@@ -173,6 +175,18 @@ TEST_F(PlexHostTabTest, TheModelFieldAndItsListAreDarkOnTheDarkPanel) {
     models->view()->ensurePolished();
     const QImage list = models->view()->grab().toImage();
     EXPECT_LT(list.pixelColor(list.width() - 4, list.height() - 4).lightness(), 80) << listFill.name().toStdString();
+
+    // The field's right end looks like its left end (its border, its rounded corners, its fill): no box of the
+    // platform's stands in it, nor pokes out of its corners.
+    int unlike = 0;
+    for (int y = 0; y < field.height(); ++y) {
+        const QColor left = field.pixelColor(2, y);
+        const QColor right = field.pixelColor(field.width() - 3, y);
+        const int off = std::abs(left.red() - right.red()) + std::abs(left.green() - right.green()) +
+                        std::abs(left.blue() - right.blue());
+        unlike += off > 24 ? 1 : 0;
+    }
+    EXPECT_LE(unlike, 2) << unlike << " of " << field.height() << " rows differ at the field's two ends";
 }
 
 TEST_F(PlexHostTabTest, FitsTheSidePanelAndANarrowWindow) {

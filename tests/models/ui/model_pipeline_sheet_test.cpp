@@ -139,12 +139,17 @@ TEST_F(ModelPipelineSheetTest, DownloadConvertAndATestChatRunThroughTheSheetsBut
     ASSERT_TRUE(waitFor([&] { return stepDone("Download Hugging Face weights"); }));
     EXPECT_TRUE(find<QLabel>("downloadedLine")->text().startsWith("6 files on disk · "));
     EXPECT_GE(changedCalls, 1) << "the page's list is read again";
+    settle();
+    EXPECT_FALSE(find<PlainTextField>("resultBox")->isVisible()) << "a download is no test";
 
     ASSERT_TRUE(waitFor([&] { return button("convert")->isEnabled(); }));
     QTest::mouseClick(button("convert"), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return stepDone("Convert to Q4 .entity"); }));
     EXPECT_EQ(find<QLabel>("entityStatus")->text(), "Standalone · Q4 · 4.0 KB");
     EXPECT_TRUE(button("reconvert")->isHidden()) << "a ready bundle needs no re-convert";
+    settle();
+    EXPECT_FALSE(find<PlainTextField>("resultBox")->isVisible()) << "a conversion is no test";
+    EXPECT_EQ(overview()->statusText(), "Ready — bundle + .entity") << "converted, not yet tested";
 
     ASSERT_TRUE(waitFor([&] { return button("testChatCpu")->isEnabled(); }));
     QTest::mouseClick(button("testChatCpu"), Qt::LeftButton);
@@ -163,7 +168,7 @@ TEST_F(ModelPipelineSheetTest, DownloadConvertAndATestChatRunThroughTheSheetsBut
     EXPECT_EQ(prompt->placeholderText(), "Message to the model");
     answerDialog("RUN");
     auto* result = find<PlainTextField>("resultBox");
-    // Every job that ends with a result fills the box, the download's and the convert's too.
+    // The test's reply fills the box and ticks Tested.
     ASSERT_TRUE(waitFor([&] { return result->isVisible() && result->toPlainText().startsWith("Response:\n"); }));
     EXPECT_TRUE(stepDone("Test .entity"));
     EXPECT_TRUE(result->toPlainText().contains("use_gpu: false"));

@@ -1,9 +1,13 @@
-// The construct host panel in its place over the world at a wide and a narrow window: nothing reaches past the
-// window's right edge. With ZZ_SHOT_DIR set, each screen is also saved as a picture.
+// The construct host panel in its place over the world at a wide window, at 1280 x 800 seen at 200 % (640 x 400)
+// and at a narrow one: nothing reaches past the window's right edge, and no control past the list's scroll
+// bar. With ZZ_SHOT_DIR set, each screen is also saved as a picture.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QToolButton>
 
@@ -23,7 +27,7 @@
 
 namespace {
 
-class ConstructPanelScreensTest : public ::testing::TestWithParam<int> {
+class ConstructPanelScreensTest : public ::testing::TestWithParam<QSize> {
 protected:
     AppLookForScreens m_look;
 
@@ -32,7 +36,7 @@ protected:
         engine = KessalEngine::create();
         ASSERT_EQ(engine->init(64, 48, 1.0), 0);
         ASSERT_EQ(engine->loadMultiverse(), 0);
-        window.resize(GetParam(), 760);
+        window.resize(GetParam());
     }
     void TearDown() override {
         delete scope;
@@ -43,7 +47,7 @@ protected:
     ConstructPlanetPanel& place() {
         panel = new ConstructPlanetPanel({.onClose = [] {}, .onHostingChanged = [](bool) {}});
         scope = new KessalEngineScope(engine, panel, &window);
-        const int bottom = PlanetDockMetrics::forWidth(GetParam()).reserveHeight(0);
+        const int bottom = PlanetDockMetrics::forWidth(GetParam().width()).reserveHeight(0);
         scope->setGeometry(construct_panel::placement(window.size(), topChromeOverlayTop(0, false), bottom));
         window.show();
         settle();
@@ -58,7 +62,20 @@ protected:
     void look(const QString& name) {
         settle();
         EXPECT_EQ(widgetsPastRightEdge(window), QStringList()) << name.toStdString();
-        saveWidgetShot(window, "construct_" + name + "_" + QString::number(GetParam()));
+        // The panel's list scrolls only up and down: every control in it stands whole left of its scroll bar.
+        auto* list = panel->findChild<QScrollArea*>();
+        ASSERT_NE(list, nullptr);
+        const QScrollBar* bar = list->verticalScrollBar();
+        const int right = bar->isVisible() ? bar->mapTo(&window, QPoint(0, 0)).x()
+                                           : list->viewport()->mapTo(&window, QPoint(list->viewport()->width(), 0)).x();
+        for (QAbstractButton* control : list->widget()->findChildren<QAbstractButton*>()) {
+            if (control->isVisibleTo(&window)) {
+                const int end = control->mapTo(&window, QPoint(control->width(), 0)).x();
+                EXPECT_LE(end, right) << name.toStdString() << ": " << control->objectName().toStdString();
+            }
+        }
+        saveWidgetShot(window, "construct_" + name + "_" + QString::number(GetParam().width()) + "x" +
+                                   QString::number(GetParam().height()));
     }
 
     std::shared_ptr<KessalEngine> engine;
@@ -90,6 +107,7 @@ TEST_P(ConstructPanelScreensTest, ThePanelFitsTheWindowOffHostingAndAway) {
     EXPECT_FALSE(panel->status().atHome);
 }
 
-INSTANTIATE_TEST_SUITE_P(WideAndNarrow, ConstructPanelScreensTest, ::testing::Values(1280, 440));
+INSTANTIATE_TEST_SUITE_P(WideAndNarrow, ConstructPanelScreensTest,
+                         ::testing::Values(QSize(1280, 760), QSize(640, 400), QSize(440, 760)));
 
 }  // namespace
