@@ -9,7 +9,12 @@
 // The JSON files of chats and threads, read and written through the save folder's file layer.
 namespace chat_json_file {
 
-// The file's object, or {} for a file that is missing, cannot be read, is not JSON or is not an object.
+// The most a thread's or a library chat's file is read: twice a root store's bound, so that no read of one keeps
+// the window waiting for long; a larger file is not read.
+inline constexpr qint64 kMaxFileBytes = 8 * 1024 * 1024;
+
+// The file's object, or {} for a file that is missing, cannot be read, is larger than kMaxFileBytes, is not JSON
+// or is not an object.
 KessalJson readObject(const QString& path);
 // Written whole and atomically; compact unless an indent is given. Throws StorageError, also for a path that leads
 // out of the save folder through a link.
