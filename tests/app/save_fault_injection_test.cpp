@@ -71,7 +71,8 @@ TelemetryPdfExportServices exportServices(const QString& documents) {
 }
 
 void exportPdf(const QByteArray& bytes, const QString& documents) {
-    QFuture<TelemetryPdfSaveResult> saved = saveTelemetryPdfPrimary(bytes, "telemetry_1.pdf", exportServices(documents));
+    QFuture<TelemetryPdfSaveResult> saved =
+        saveTelemetryPdfPrimary(bytes, "telemetry_1.pdf", exportServices(documents));
     saved.waitForFinished();
     const TelemetryPdfSaveResult result = saved.result();
     if (result.path != documents + "/Downloads/telemetry_1.pdf") {
@@ -172,9 +173,7 @@ const std::vector<SavePath>& savePaths() {
         {"a character (first save)",
          {"zozizadivo/characters/" + kCharacterId + ".json"},
          kNew,
-         [](const QString&) {
-             return [] { CharacterStorage::save(kNew, CharacterLook{}, kCharacterUs, kMoment); };
-         }},
+         [](const QString&) { return [] { CharacterStorage::save(kNew, CharacterLook{}, kCharacterUs, kMoment); }; }},
         {"a character's thread link",
          {"zozizadivo/characters/" + kCharacterId + ".json"},
          kNew,
@@ -261,8 +260,7 @@ bool isOwnStep(const QString& failed, io_fault_kind kind, const QString& documen
     return std::any_of(files.begin(), files.end(), [&](const QString& file) {
         const QString path = documents + "/" + file;
         const bool folderSync = kind == IO_FAULT_OPEN || kind == IO_FAULT_SYNC || kind == IO_FAULT_CLOSE;
-        return failed == path || failed.startsWith(path + ".") ||
-               (folderSync && failed == path.section('/', 0, -2));
+        return failed == path || failed.startsWith(path + ".") || (folderSync && failed == path.section('/', 0, -2));
     });
 }
 

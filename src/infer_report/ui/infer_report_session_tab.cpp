@@ -155,7 +155,7 @@ void InferReportSessionTab::refreshHosting() {
         return;
     }
     m_hostingLine->setText(QStringLiteral("Hosting on port %1").arg(status.port));
-    const QString joinAt = shown_text::label(rules::joinAtText(status));
+    const QString joinAt = shown_text::replyHead(rules::joinAtText(status));
     m_joinAt->setText(joinAt);
     m_joinAt->setVisible(!joinAt.isEmpty());
     m_workersHeading->setText(QStringLiteral("Connected workers (%1)").arg(status.connectedWorkers.size()));
