@@ -5,7 +5,7 @@
 // statuses were bounded (the whole reply decoded and parsed), for comparison. The task record is read as the chat's
 // poll reads it, the telemetry status as its page's poll does, with the error cut as the page shows it.
 //
-//   status_poll_stall_bench [polls per reply = 3]
+//   status_poll_stall_bench [polls per reply = 3] [only the replies whose description holds this text]
 
 #include <algorithm>
 #include <cstdio>
@@ -146,7 +146,11 @@ int main(int argc, char** argv) {
         {"unbounded", [&] { shownError(unbounded.inferReportStatus()); }},
         {"telemetry poll", [&] { skipUnreadable([&] { shownError(engine.inferReportStatus()); }); }},
     };
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     const auto run = [&](const char* reply, const char* exportName, const KessalJson& value, const auto& readers) {
+        if (!QString::fromUtf8(reply).contains(only)) {
+            return;
+        }
         forceReply(exportName, value);
         for (const Reader& reader : readers) {
             std::printf("%-44s %-18s longest stall %lld ms\n", reply, reader.name,
