@@ -2,9 +2,10 @@
 // through the stand-in's control export outside the timed part, then one poll of each reader is timed whole (the
 // engine call, the decode, the parse and the record the poll keeps), as the poll's timer runs it on the UI thread.
 // The chat's poll reads the mesh and multiplex status as the sheets do. "unbounded" is the read as it was before
-// statuses were bounded (the whole reply decoded and parsed), for comparison.
+// statuses were bounded (the whole reply decoded and parsed), for comparison. The task record is read as the chat's
+// poll reads it, the telemetry status as its page's poll does, with the error cut as the page shows it.
 //
-//   status_poll_stall_bench [polls per reply = 3]
+//   status_poll_stall_bench [polls per reply = 3] [only the replies whose description holds this text]
 
 #include <algorithm>
 #include <cstdio>
@@ -17,11 +18,14 @@
 #include <QElapsedTimer>
 #include <QLibrary>
 
+#include "app/shown_text.h"
+#include "engine/json_member.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_exports.h"
 #include "engine/kessal_json.h"
 #include "engine/kessal_library.h"
 #include "engine/kessal_reply.h"
+#include "infer_report/telemetry_status.h"
 #include "lan/plex_host_state.h"
 #include "lan/zarnik_link_sheet_state.h"
 #include "multiverse/patch_claim_poll.h"
@@ -73,6 +77,10 @@ public:
     KessalJson plexStatus() const { return kessal_reply::objectReply(takeOwned<KessalExport::KessalPlexStatusJSON>()); }
     KessalJson patchClaimPoll() const {
         return kessal_reply::pollReply(takeOwned<KessalExport::KessalPatchClaimPollJSON>(handle()));
+    }
+    KessalJson aiTask() const { return kessal_reply::objectReply(takeOwned<KessalExport::KessalAIGetTaskJSON>()); }
+    KessalJson inferReportStatus() const {
+        return kessal_reply::objectReply(takeOwned<KessalExport::KessalInferReportStatusJSON>());
     }
 };
 
@@ -126,7 +134,23 @@ int main(int argc, char** argv) {
         {"unbounded", [&] { (void)PatchClaimPoll::fromJson(unboundedWorld.patchClaimPoll()).sceneTitle.size(); }},
         {"world poll", [&] { skipUnreadable([&] { (void)PatchClaimPoll::fromJson(world->patchClaimPoll()); }); }},
     };
+    const Reader taskReaders[] = {
+        {"unbounded", [&] { (void)json_member::stringAt(unbounded.aiTask(), "phase"); }},
+        {"chat poll", [&] { skipUnreadable([&] { (void)json_member::stringAt(engine.aiTask(), "phase"); }); }},
+    };
+    // The page's poll: the status read and its error cut as the page shows it.
+    const auto shownError = [](const KessalJson& status) {
+        (void)shown_text::label(telemetry_status::statusFromJson(status).error.value_or(QString()));
+    };
+    const Reader telemetryReaders[] = {
+        {"unbounded", [&] { shownError(unbounded.inferReportStatus()); }},
+        {"telemetry poll", [&] { skipUnreadable([&] { shownError(engine.inferReportStatus()); }); }},
+    };
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     const auto run = [&](const char* reply, const char* exportName, const KessalJson& value, const auto& readers) {
+        if (!QString::fromUtf8(reply).contains(only)) {
+            return;
+        }
         forceReply(exportName, value);
         for (const Reader& reader : readers) {
             std::printf("%-44s %-18s longest stall %lld ms\n", reply, reader.name,
@@ -144,5 +168,13 @@ int main(int argc, char** argv) {
         {{"connected", true}, {"stream_seq", 1}, {"stream_text", name(4 << 20, 'w')}}, plexReaders);
     run("world poll, 4 MB names", "KessalPatchClaimPollJSON", {{"on_patch", true}, {"scene_title", name(4 << 20, 't')}},
         worldReaders);
+    run("task record, 38 MB result", "KessalAIGetTaskJSON", {{"phase", "idle"}, {"result", name(38'000'000, 'r')}},
+        taskReaders);
+    run("task record, 0.9 MB result (under the bound)", "KessalAIGetTaskJSON",
+        {{"phase", "idle"}, {"result", name(900'000, 'r')}}, taskReaders);
+    run("telemetry status, 30 MB error", "KessalInferReportStatusJSON", {{"error", name(30'000'000, 'e')}},
+        telemetryReaders);
+    run("telemetry status, 0.9 MB error (under the bound)", "KessalInferReportStatusJSON",
+        {{"error", name(900'000, 'e')}}, telemetryReaders);
     return 0;
 }

@@ -11,10 +11,13 @@
 #include "app/save_folder_lock.h"
 
 #include "app/startup_loads.h"
+#include "app/ui/close_on_terminate.h"
 #include "app/ui/splash_screen.h"
 #include "app/ui/zozizadivo_app.h"
 #include "app/zozizadivo_storage.h"
 #include "chat/ui/ai_chat_page.h"
+#include "infer_report/telemetry_pdf_desktop.h"
+#include "infer_report/telemetry_pdf_export.h"
 #include "infer_report/ui/infer_report_page.h"
 #include "lan/ui/entity_share_page.h"
 #include "models/ui/ai_models_page.h"
@@ -49,8 +52,11 @@ int main(int argc, char** argv) {
         // No save folder at all: the start-up loads say so, and no store can write.
     }
 
+    closeWindowsOnTerminate();
+
     runStartupLoads({.planetResources = [] { PlanetResourceStore::instance().load(); },
                      .startInBackground = [] { SwarmStore::instance().load(); }});
+    removeStaleTelemetryPdfTemporaries(systemTelemetryPdfExportServices());
 
     AppTheme::apply(app);
     // The pages the world's dock and Browse panel open.

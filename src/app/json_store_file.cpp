@@ -13,6 +13,15 @@ QByteArray dumped(const JsonStoreFile::Json& value, int indent) {
     return QByteArray::fromStdString(value.dump(indent, ' ', false, JsonStoreFile::Json::error_handler_t::replace));
 }
 
+// Where the store's file is, also when the root cannot be had; its name alone without a documents folder.
+QString placeOfFile(const QString& name) {
+    try {
+        return ZozizadivoStorage::rootPath() + "/" + name;
+    } catch (const StorageError&) {
+        return name;
+    }
+}
+
 }  // namespace
 
 JsonStoreFile::JsonStoreFile(QString name) : m_name(std::move(name)) {}
@@ -64,7 +73,8 @@ QString JsonStoreFile::pathToWrite() const {
     try {
         path = ZozizadivoStorage::file(m_name);
     } catch (const StorageError& error) {
-        storage_notices::failed(m_name, error.message());
+        // Keyed by the file's path, as its writes are, so that after a write that succeeds a failure is said again.
+        storage_notices::failed(placeOfFile(m_name), error.message());
         throw;
     }
     if (m_unreadable) {

@@ -7,7 +7,14 @@
 #include <limits>
 #include <mutex>
 #include <system_error>
+#include <utility>
 
+#include <QtGlobal>
+
+// The one file that calls the system for the save folder's files; a port gives it its own calls.
+#if !defined(Q_OS_UNIX)
+#error "SaveFolderFiles calls POSIX"
+#endif
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,7 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSet>
 
@@ -104,6 +111,129 @@ std::optional<fs::path> landingOf(fs::path path, std::error_code& error) {
             return std::nullopt;
         }
         path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return std::nullopt;
+}
+
+// Closes the descriptor once; the result of close() is the caller's to see.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    int get() const { return m_fd; }
+    // Closes it now; false, with errno set, when the close failed (the descriptor is gone all the same).
+    bool close() { return ::close(std::exchange(m_fd, -1)) == 0; }
+
+private:
+    int m_fd;
+};
+
+// "<name>.XXXXXX" beside the file, the six X letters A-Z and a-z (the form the start-up clean-up knows), created
+// new with the given permissions; its descriptor, or -1 with errno set when it cannot be created.
+int createTemporary(const fs::path& file, mode_t mode, fs::path& temporary) {
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    constexpr int kTries = 100;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        std::string name = file.filename().native() + ".";
+        for (int i = 0; i < 6; ++i) {
+            name += kLetters[QRandomGenerator::global()->bounded(static_cast<int>(sizeof kLetters) - 1)];
+        }
+        temporary = file.parent_path() / name;
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    return -1;
+}
+
+bool writeAll(int fd, const QByteArray& bytes) {
+    const char* at = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t wrote = ::write(fd, at, static_cast<std::size_t>(left));
+        if (wrote < 0 && errno == EINTR) {
+            continue;
+        }
+        if (wrote <= 0) {
+            if (wrote == 0) {
+                errno = EIO;
+            }
+            return false;
+        }
+        at += wrote;
+        left -= wrote;
+    }
+    return true;
+}
+
+// Makes the folder's entries (a rename in it) durable.
+bool syncFolder(const fs::path& folder) {
+    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0) {
+        return false;
+    }
+    if (::fsync(dir.get()) != 0) {
+        const int syncErrno = errno;
+        dir.close();
+        errno = syncErrno;
+        return false;
+    }
+    return dir.close();
+}
+
+// Writes the file whole through a temporary beside it: every write, the fdatasync and the close of the temporary,
+// the rename over the file and the sync of the folder are each checked. Until the rename the old file stays as it
+// was and the temporary is removed on failure. None on success, else the system's words for the failed step.
+std::optional<QString> writeWhole(const fs::path& file, const QByteArray& bytes) {
+    const auto failedAt = [](const char* step) {
+        return QStringLiteral("%1: %2").arg(QLatin1String(step), systemReason(errno));
+    };
+    struct stat old {};
+    const bool replaces = ::stat(file.c_str(), &old) == 0;
+    mode_t mode = 0666;
+    if (replaces) {
+        if (S_ISDIR(old.st_mode)) {
+            errno = EISDIR;
+            return failedAt("open");
+        }
+        // As a new file would be refused in a folder the user may not write, an existing one that is read-only is.
+        if (::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0) {
+            return failedAt("open");
+        }
+        mode = old.st_mode & 07777;
+    }
+    fs::path temporary;
+    Descriptor out(createTemporary(file, mode, temporary));
+    if (out.get() < 0) {
+        return failedAt("open");
+    }
+    auto removeTemporary = qScopeGuard([&temporary] { ::unlink(temporary.c_str()); });
+    // The permissions of the old file, not those the umask left.
+    if (replaces && ::fchmod(out.get(), mode) != 0) {
+        return failedAt("chmod");
+    }
+    if (!writeAll(out.get(), bytes)) {
+        return failedAt("write");
+    }
+    if (::fdatasync(out.get()) != 0) {
+        return failedAt("fdatasync");
+    }
+    if (!out.close()) {
+        return failedAt("close");
+    }
+    if (::rename(temporary.c_str(), file.c_str()) != 0) {
+        return failedAt("rename");
+    }
+    removeTemporary.dismiss();
+    if (!syncFolder(file.parent_path())) {
+        return failedAt("folder sync");
     }
     return std::nullopt;
 }
@@ -204,28 +334,19 @@ bool SaveFolderFiles::writeFile(const QString& path, const QByteArray& bytes, QS
         }
         return false;
     };
-    if (!isWholeUtf16(path)) {
+    const std::optional<fs::path> named = fsPath(path);
+    if (!named) {
         return failed(QStringLiteral("Not a file name"));
     }
-    // Unbuffered, so every write reaches the file at once and its failure is seen here: a buffered QSaveFile
-    // flushes inside commit(), which then renames the short temporary over the file even when that flush failed.
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        return failed(out.errorString());
+    // A link is written through: its target is replaced, the link kept.
+    std::error_code error;
+    const std::optional<fs::path> landing =
+        fs::is_symlink(fs::symlink_status(*named, error)) ? landingOf(*named, error) : named;
+    if (!landing) {
+        return failed(error ? QString::fromStdString(error.message()) : QStringLiteral("Too many links"));
     }
-    // A short write leaves Qt without an error text ("Unknown error"); the system's errno still tells why.
-    errno = 0;
-    const qint64 written = out.write(bytes);
-    const int writeErrno = errno;
-    if (written != bytes.size() || !out.flush() || out.error() != QFileDevice::NoError) {
-        const QString why = writeErrno != 0 ? systemReason(writeErrno) : out.errorString();
-        out.cancelWriting();
-        return failed(why);
-    }
-    if (!out.commit()) {
-        return failed(out.errorString());
-    }
-    return true;
+    const std::optional<QString> why = writeWhole(*landing, bytes);
+    return why ? failed(*why) : true;
 }
 
 bool SaveFolderFiles::staysInside(const QString& folder, const QString& path, QString* reason) const {

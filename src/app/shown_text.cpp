@@ -8,14 +8,16 @@ namespace {
 
 enum class Lines { dropped, kept };
 
-// Controls (C0, DEL, C1) and the bidi embeddings, overrides and isolates, which would let a text reorder or hide
-// what is shown beside it. A text of several lines keeps its line breaks and tabs.
+// Controls (C0, DEL, C1), the bidi embeddings, overrides and isolates and the right-to-left marks (U+200F, U+061C),
+// which would let a text reorder or hide what is shown beside it, and the byte order mark. A text of several lines
+// keeps its line breaks (the line and paragraph separators U+2028 and U+2029 too) and tabs.
 bool isDropped(char16_t unit, Lines lines) {
-    if (lines == Lines::kept && (unit == u'\n' || unit == u'\r' || unit == u'\t')) {
-        return false;
+    const bool lineBreak = unit == u'\n' || unit == u'\r' || unit == u'\t' || unit == 0x2028 || unit == 0x2029;
+    if (lineBreak) {
+        return lines == Lines::dropped;
     }
     return unit < 0x20 || (unit >= 0x7F && unit <= 0x9F) || (unit >= 0x202A && unit <= 0x202E) ||
-           (unit >= 0x2066 && unit <= 0x2069);
+           (unit >= 0x2066 && unit <= 0x2069) || unit == 0x200F || unit == 0x061C || unit == 0xFEFF;
 }
 
 QString cut(const QString& text, qsizetype limit, QStringView mark, Lines lines) {

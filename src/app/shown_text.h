@@ -6,9 +6,10 @@
 #include <QStringView>
 
 // How much of a text from outside (a peer, the engine) is shown, so that no text takes long to lay out. Every cut
-// keeps whole surrogate pairs and drops control characters (C0, DEL, C1) and the bidi embeddings, overrides and
-// isolates (U+202A to U+202E, U+2066 to U+2069) from what it shows; a text of several lines (a relayed text, a
-// reply) keeps its line breaks and tabs.
+// keeps whole surrogate pairs and drops control characters (C0, DEL, C1), the bidi embeddings, overrides and
+// isolates (U+202A to U+202E, U+2066 to U+2069), the right-to-left marks (U+200F, U+061C), the byte order mark
+// (U+FEFF) and the line and paragraph separators (U+2028, U+2029) from what it shows; a text of several lines (a
+// relayed text, a reply) keeps its line breaks, those separators and tabs.
 namespace shown_text {
 
 // A text a peer relays into a chat, in UTF-16 units before the cut mark.

@@ -1,6 +1,8 @@
 #include "app/zozizadivo_storage.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <optional>
 
@@ -27,19 +29,35 @@ StorageState& state() {
     return storage;
 }
 
-// Writes "ok" to the probe file, flushed to disk, then deletes it.
-bool canWriteDir(SaveFolderFiles& files, const QString& folder) {
+// Writes "ok" to the probe file, flushed to disk, then deletes it; none when both succeeded, else why not.
+std::optional<QString> probeFailure(SaveFolderFiles& files, const QString& folder) {
     const QString probe = folder + "/.write_probe";
-    const bool written = files.writeFile(probe, "ok");
-    const bool removed = written && files.removeFile(probe);
-    return written && removed;
+    QString reason;
+    if (!files.writeFile(probe, "ok", &reason)) {
+        return reason;
+    }
+    if (!files.removeFile(probe)) {
+        return QStringLiteral("the probe file cannot be removed");
+    }
+    return std::nullopt;
+}
+
+// Whether the system's words of a failure say the user may not write there (EACCES, EPERM, EROFS), which a change
+// of the folder's owner mends; a full disk or a failing device does not.
+bool isRefusal(const QString& reason) {
+    constexpr int kRefusals[] = {EACCES, EPERM, EROFS};
+    return std::any_of(std::begin(kRefusals), std::end(kRefusals),
+                       [&](int error) { return reason.endsWith(QString::fromLocal8Bit(std::strerror(error))); });
 }
 
 void ensureWritableDir(SaveFolderFiles& files, const QString& folder) {
     if (files.isDir(folder)) {
-        if (!canWriteDir(files, folder)) {
-            throw StorageError("Zozizadivo save folder is not writable. Run: sudo chown -R $USER \"" + folder + "\"",
-                               folder);
+        if (const std::optional<QString> reason = probeFailure(files, folder)) {
+            throw StorageError(
+                isRefusal(*reason)
+                    ? "Zozizadivo save folder is not writable. Run: sudo chown -R $USER \"" + folder + "\""
+                    : "Zozizadivo save folder is not writable: " + *reason,
+                folder);
         }
         return;
     }
@@ -48,9 +66,9 @@ void ensureWritableDir(SaveFolderFiles& files, const QString& folder) {
     }
 }
 
-// QSaveFile writes "<name>.XXXXXX" beside the file, the six X replaced by letters A-Z and a-z, and renames it over
-// the file at commit (where the file system has no unnamed temporary files); a run killed in between leaves that
-// temporary behind. The name of the file it was for, or none when the entry is not such a temporary.
+// A save writes "<name>.XXXXXX" beside the file, the six X replaced by letters A-Z and a-z, and renames it over
+// the file; a run killed in between leaves that temporary behind. The name of the file it was for, or none when the
+// entry is not such a temporary.
 std::optional<QStringView> temporaryFor(const QString& entry) {
     constexpr qsizetype suffixLength = 6;
     if (entry.size() < suffixLength + 2 || entry[entry.size() - suffixLength - 1] != '.') {
@@ -64,11 +82,12 @@ std::optional<QStringView> temporaryFor(const QString& entry) {
     return QStringView(entry).first(entry.size() - suffixLength - 1);
 }
 
-// A temporary of one of the stores' files in the root.
+// A temporary of one of the stores' files in the root, or of the probe file.
 bool isStoreTemporary(const QString& entry) {
     const std::optional<QStringView> file = temporaryFor(entry);
-    return file && std::any_of(std::begin(kStoreFileNames), std::end(kStoreFileNames),
-                               [&](const char* name) { return *file == QLatin1String(name); });
+    return file && (*file == QLatin1String(".write_probe") ||
+                    std::any_of(std::begin(kStoreFileNames), std::end(kStoreFileNames),
+                                [&](const char* name) { return *file == QLatin1String(name); }));
 }
 
 // A temporary of a file the chat hub or the characters write in their folders: a JSON file or a Markdown log.

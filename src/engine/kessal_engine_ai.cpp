@@ -13,8 +13,9 @@ KessalRows KessalEngine::aiCatalog() const {
     return kessal_reply::arrayReply(takeOwned<KessalExport::KessalAIGetCatalogJSON>());
 }
 
+// Polled on the UI thread, so read with the statuses' bound.
 KessalJson KessalEngine::aiTask() const {
-    return kessal_reply::objectReply(takeOwned<KessalExport::KessalAIGetTaskJSON>());
+    return kessal_reply::objectReply(takeStatus<KessalExport::KessalAIGetTaskJSON>());
 }
 
 void KessalEngine::aiResetTask() {
@@ -86,8 +87,9 @@ std::int32_t KessalEngine::aiChatGenerate(const std::string& prompt, std::int32_
     return call<KessalExport::KessalAIChatGenerateEx>(prompt.c_str(), maxTokens, profile);
 }
 
+// Polled on the UI thread, so read with the statuses' bound.
 KessalJson KessalEngine::aiChatStatus() const {
-    return kessal_reply::objectReply(takeOwned<KessalExport::KessalAIChatGetStatusJSON>());
+    return kessal_reply::objectReply(takeStatus<KessalExport::KessalAIChatGetStatusJSON>());
 }
 
 KessalJson KessalEngine::aiChatStream() const {

@@ -130,8 +130,9 @@ std::int32_t KessalEngine::plexClientGenerate(const std::string& prompt, std::in
 
 // ---- Inference telemetry ----
 
+// Polled on the UI thread, so read with the statuses' bound.
 KessalJson KessalEngine::inferReportStatus() const {
-    return kessal_reply::objectReply(takeOwned<KessalExport::KessalInferReportStatusJSON>());
+    return kessal_reply::objectReply(takeStatus<KessalExport::KessalInferReportStatusJSON>());
 }
 
 KessalRows KessalEngine::inferReportListProjects() const {

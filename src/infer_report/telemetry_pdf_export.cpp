@@ -4,13 +4,15 @@
 #include <utility>
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QPromise>
-#include <QSaveFile>
+#include <QRegularExpression>
 #include <QThreadPool>
 
 #include "app/safe_file_name.h"
+#include "app/save_folder_files.h"
 #include "engine/when_finished.h"
 
 namespace {
@@ -26,14 +28,10 @@ TelemetryPdfSaveResult savedAt(const QString& path) {
     return {path, kSavedPrefix + path};
 }
 
-// Whole and atomic: a temporary file beside the target, flushed to the disk, renamed over it. Unbuffered, so a
-// write that fails (a full disk) is seen before the commit, which would otherwise rename a short file over the old.
+// Whole and atomic, through the save folder's file layer: every step of the temporary's write is checked.
 void writeWhole(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() ||
-        !file.flush() || file.error() != QFileDevice::NoError || !file.commit()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
+    QString reason;
+    if (!SaveFolderFiles().writeFile(path, bytes, &reason)) {
         throw TelemetryPdfExportError(QStringLiteral("cannot write %1: %2").arg(path, reason));
     }
 }
@@ -135,6 +133,29 @@ QStringList telemetryDownloadCandidates(const TelemetryPdfExportServices& servic
 
 QString telemetryAppExportsDir(const TelemetryPdfExportServices& services) {
     return exportsDirIn(call(services.documentsFolder));
+}
+
+void removeStaleTelemetryPdfTemporaries(const TelemetryPdfExportServices& services) {
+    static const QRegularExpression temporary(QStringLiteral(R"(^telemetry_.*\.pdf\.[A-Za-z]{6}$)"));
+    QStringList folders = telemetryDownloadCandidates(services);
+    const QString documents = call(services.documentsFolder);
+    if (!documents.isEmpty()) {
+        folders << QDir(documents).filePath(QStringLiteral("telemetry_exports"));
+    }
+    SaveFolderFiles files;
+    for (const QString& folder : folders) {
+        for (const QString& entry : files.list(folder).value_or(QStringList())) {
+            const QString path = QDir(folder).filePath(entry);
+            if (!temporary.match(entry).hasMatch() || files.kind(path) != SaveFolderFiles::Kind::File) {
+                continue;
+            }
+            if (files.removeFile(path)) {
+                qInfo().noquote() << "Telemetry export: removed the stale temporary" << path;
+            } else {
+                qWarning().noquote() << "Telemetry export: cannot remove the stale temporary" << path;
+            }
+        }
+    }
 }
 
 QFuture<TelemetryPdfSaveResult> saveTelemetryPdfPrimary(const QByteArray& bytes, const QString& fileName,

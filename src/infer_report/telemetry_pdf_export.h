@@ -67,6 +67,9 @@ std::optional<QString> userDownloadsDirectory(const TelemetryPdfExportServices& 
 QStringList telemetryDownloadCandidates(const TelemetryPdfExportServices& services);
 // <documents>/telemetry_exports, created with its parents when missing. Throws TelemetryPdfExportError.
 QString telemetryAppExportsDir(const TelemetryPdfExportServices& services);
+// Removes what a killed export left in the candidate folders and the exports folder: files named
+// "telemetry_<…>.pdf.XXXXXX" (six letters), the temporaries of the exported reports; nothing else is touched.
+void removeStaleTelemetryPdfTemporaries(const TelemetryPdfExportServices& services);
 // On a worker thread, writes the bytes (atomically, replacing a file of that name) into the first candidate folder
 // that takes them, creating it when missing, else into the exports folder; the result says "Saved to " + the
 // written file. The future fails with TelemetryPdfExportError when even the exports folder fails.

@@ -18,21 +18,29 @@ bool isCharacterId(const QString& id) {
            std::all_of(id.begin(), id.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
 }
 
-// Rewrites an existing character file's object; a missing file is left alone, a damaged one is logged and
-// otherwise ignored, a failed write is logged and told to the user.
+// Far past any character file (a look and a few names).
+constexpr qint64 kMaxCharacterFileBytes = 1024 * 1024;
+
+// Rewrites an existing character file's object; a missing file is left alone. A file that cannot be read (a folder,
+// not permitted, too large, not a JSON object) is left as it is, and that, as a failed write, is logged and told to
+// the user once.
 void editCharacterFile(const QString& characterId, const std::function<void(KessalJson&)>& edit) {
     if (!isCharacterId(characterId)) {
         return;
     }
     const QString path = ZozizadivoStorage::charactersDir() + "/" + characterId + ".json";
     SaveFolderFiles& files = ZozizadivoStorage::files();
-    if (!files.isFile(path)) {
+    if (files.kind(path) == SaveFolderFiles::Kind::None) {
         return;
     }
-    const std::optional<QByteArray> bytes = files.readFile(path);
-    KessalJson object = bytes ? kessal_json::parseOrDiscarded(*bytes) : KessalJson(KessalJson::value_t::discarded);
+    const SaveFolderFiles::Read read = files.read(path, kMaxCharacterFileBytes);
+    KessalJson object =
+        read.bytes ? kessal_json::parseOrDiscarded(*read.bytes) : KessalJson(KessalJson::value_t::discarded);
     if (object.is_discarded() || !object.is_object()) {
-        qWarning().noquote() << "CharacterStorage: cannot read" << path;
+        const QString reason = read.bytes ? QStringLiteral("it holds no character") : read.reason;
+        const QString text = "Cannot change \"" + path + "\": " + reason + "; it stays as it is";
+        qWarning().noquote() << "CharacterStorage:" << text;
+        storage_notices::failed(path, text);
         return;
     }
     edit(object);

@@ -15,9 +15,9 @@ public:
     // come from the id). Throws StorageError.
     static SavedCharacter save(const QString& name, const CharacterLook& look, std::int64_t nowUs,
                                const QDateTime& createdAt);
-    // Only digit-only character ids name a file; any other id, a missing file or an unreadable one changes
-    // nothing. A failed write is logged and told to the user once; a save folder that cannot be had throws
-    // StorageError.
+    // Only digit-only character ids name a file; any other id or a missing file changes nothing. A file that cannot
+    // be read (a folder, not permitted, too large, not a JSON object) is left as it is; that and a failed write
+    // are logged and told to the user once. A save folder that cannot be had throws StorageError.
     static void setZarnikThreadId(const QString& characterId, const QString& threadId);
     static void clearZarnikThreadId(const QString& characterId);
     // The character file's form: "{\n  \"key\": value,\n ...\n}" without a trailing newline.

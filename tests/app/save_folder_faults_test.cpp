@@ -148,6 +148,40 @@ TEST(SaveFolderFaults, AFailedSaveIsSaidOnceAndTheNextChangeWritesAgain) {
     EXPECT_EQ(heard.texts().size(), 1);
 }
 
+// An existing save folder whose probe fails says the probe's reason; only a refusal brings the advice to change the
+// folder's owner.
+TEST(SaveFolderFaults, AFailedProbeSaysItsOwnReasonAndAdvisesTheOwnerOnlyForARefusal) {
+    TempSaveFolder folder;
+    QDir().mkpath(folder.root());
+    const QString advice = "Zozizadivo save folder is not writable. Run: sudo chown -R $USER \"" + folder.root() + "\"";
+
+    const int full = inChildWithFileSizeLimit(1, [&] {
+        try {
+            ZozizadivoStorage::root();
+        } catch (const StorageError& error) {
+            return error.message() == "Zozizadivo save folder is not writable: write: File too large" ? kFailedAndSaid
+                                                                                                      : kNoReason;
+        }
+        return kReportedSuccess;
+    });
+    EXPECT_EQ(full, kFailedAndSaid) << "a file size limit is no matter of ownership";
+
+    ::chmod(QFile::encodeName(folder.root()).constData(), 0555);
+    disk_faults::openFoldersToOthers(QDir::cleanPath(folder.documents() + "/.."), folder.documents());
+    ZozizadivoStorage::setRootForTesting(folder.root(), folder.documents());
+    {
+        disk_faults::AsUnprivilegedUser unprivileged;
+        ASSERT_TRUE(unprivileged.holds());
+        try {
+            ZozizadivoStorage::root();
+            ADD_FAILURE() << "a folder that refuses writes was taken";
+        } catch (const StorageError& error) {
+            EXPECT_EQ(error.message(), advice);
+        }
+    }
+    ::chmod(QFile::encodeName(folder.root()).constData(), 0755);
+}
+
 TEST(SaveFolderFaults, OnlyRegularFilesAreReadAndNothingBlocks) {
     TempSaveFolder folder;
     QDir().mkpath(folder.root());

@@ -79,15 +79,33 @@ TEST(ShownText, EachCutDropsControlsAndDirectionOverrides) {
         {"relay, lines", shown_text::relayText, "one\ntwo\tthree\r\n", "one\ntwo\tthree\r\n"},
         {"reply", shown_text::replyHead, hostile, "ab[31mcdefghijkl"},
         {"reply, lines", shown_text::replyHead, "one\ntwo\tthree\r\n", "one\ntwo\tthree\r\n"},
-        {"name, kept marks and emoji", shown_text::name,
+        {"name, the left-to-right mark and emoji kept", shown_text::name,
          QString::fromUtf8("\xE2\x80\x8F"
                            "a"
                            "\xE2\x80\x8E") +
              kPair,
-         QString::fromUtf8("\xE2\x80\x8F"
-                           "a"
+         QString::fromUtf8("a"
                            "\xE2\x80\x8E") +
              kPair},
+        // RLM, ALM, BOM, LS and PS.
+        {"name, right-to-left marks and separators", shown_text::name,
+         QString::fromUtf8("a\xE2\x80\x8F"
+                           "b\xD8\x9C"
+                           "c\xEF\xBB\xBF"
+                           "d\xE2\x80\xA8"
+                           "e\xE2\x80\xA9"
+                           "f"),
+         "abcdef"},
+        {"relay, right-to-left marks and separators", shown_text::relayText,
+         QString::fromUtf8("a\xE2\x80\x8F"
+                           "b\xD8\x9C"
+                           "c\xEF\xBB\xBF"
+                           "d\xE2\x80\xA8"
+                           "e\xE2\x80\xA9"
+                           "f"),
+         QString::fromUtf8("abcd\xE2\x80\xA8"
+                           "e\xE2\x80\xA9"
+                           "f")},
         {"name, cut after the drop", shown_text::name, QString(shown_text::kMaxNameChars, QChar(0x202E)) + "tail",
          QString::fromUtf8("…")},
     };

@@ -66,8 +66,7 @@ TEST_F(ZozizadivoStorageTest, UnwritableRootFailsWithTheFixAndIsProbedAgainOnThe
             ZozizadivoStorage::root();
             ADD_FAILURE() << "root() succeeded on an unwritable folder";
         } catch (const StorageError& error) {
-            EXPECT_EQ(error.message(),
-                      "Zozizadivo save folder is not writable. Run: sudo chown -R $USER \"" + folder.root() + "\"");
+            EXPECT_EQ(error.message(), "Zozizadivo save folder is not writable: Refused by the test");
             EXPECT_EQ(error.path(), folder.root());
         }
         EXPECT_EQ(files->count("write", folder.path(".write_probe")), attempt);
@@ -161,7 +160,9 @@ TEST_F(ZozizadivoStorageTest, SubfoldersAreMadeAgainWhenMissing) {
 TEST_F(ZozizadivoStorageTest, OpeningRemovesOnlyTheStaleTemporariesOfTheStores) {
     ASSERT_TRUE(QDir().mkpath(folder.path("data")));
     QStringList stale;
-    for (const char* name : kStoreFileNames) {
+    QStringList saved(std::begin(kStoreFileNames), std::end(kStoreFileNames));
+    saved << ".write_probe";
+    for (const QString& name : saved) {
         QTemporaryFile temporary(folder.path(name));
         temporary.setAutoRemove(false);
         ASSERT_TRUE(temporary.open());
@@ -182,6 +183,8 @@ TEST_F(ZozizadivoStorageTest, OpeningRemovesOnlyTheStaleTemporariesOfTheStores) 
         "notes.txt.AbCdEf",
         "swarm_votes.json.AbCdEf",
         "data/echo_codex.json.AbCdEf",
+        "my.write_probe.AbCdEf",
+        ".write_probe.AbCdE1",
     };
     for (const QString& name : keptFiles) {
         TempSaveFolder::writeText(folder.path(name), "mine");

@@ -188,6 +188,9 @@ TEST_F(KessalLanWrappers, StatusAndPollRepliesLongerThanTheBoundAreUnreadable) {
         {"KessalTowerTransitPollJSON", [&world] { return world->towerTransitPoll(); }},
         {"KessalPlanetResourcesPollJSON", [&world] { return world->planetResourcesPoll(); }},
         {"KessalEchoPollJSON", [&world] { return world->echoPoll(); }},
+        {"KessalAIGetTaskJSON", [] { return engine().aiTask(); }},
+        {"KessalAIChatGetStatusJSON", [] { return engine().aiChatStatus(); }},
+        {"KessalInferReportStatusJSON", [] { return engine().inferReportStatus(); }},
     };
     // {"t": "…"} of exactly the bound, and one byte more.
     const std::string fits = R"({"t": ")" + std::string(KessalEngine::kMaxStatusBytes - 9, 'x') + R"("})";

@@ -168,6 +168,38 @@ TEST_F(TelemetryPdfExport, QuickSaveRefusesANameThatLeavesTheFolder) {
     EXPECT_FALSE(QFileInfo::exists(home() + "/escape.pdf"));
 }
 
+// A run killed between an export's temporary and its rename leaves "telemetry_<…>.pdf.XXXXXX" in a downloads
+// folder; the next start removes exactly those.
+TEST_F(TelemetryPdfExport, StaleTemporariesOfExportsAreRemovedAndNothingElse) {
+    systemDownloads = m_dir.filePath("downloads");
+    const QString homeDownloads = home() + "/Downloads";
+    const QString exports = documents() + "/telemetry_exports";
+    const QStringList stale = {systemDownloads + "/telemetry_1700000000000.pdf.AbCdEf",
+                               homeDownloads + "/telemetry_1.pdf.QwErTy", exports + "/telemetry_x y.pdf.zZzZzZ"};
+    const QStringList kept = {
+        systemDownloads + "/telemetry_1.pdf",           systemDownloads + "/telemetry_1.pdf.AbCdE",
+        systemDownloads + "/telemetry_1.pdf.AbC1Ef",    systemDownloads + "/report.pdf.AbCdEf",
+        systemDownloads + "/my_telemetry_1.pdf.AbCdEf", systemDownloads + "/telemetry_1.txt.AbCdEf",
+        homeDownloads + "/telemetry_1.pdf.AbCdEfG",
+    };
+    for (const QString& path : stale + kept) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QDir().mkpath(systemDownloads + "/telemetry_2.pdf.FoLdEr"));
+
+    removeStaleTelemetryPdfTemporaries(services());
+
+    for (const QString& path : stale) {
+        EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+    }
+    for (const QString& path : kept) {
+        EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(systemDownloads + "/telemetry_2.pdf.FoLdEr").isDir());
+}
+
 TEST_F(TelemetryPdfExport, SaveAsOpensTheDialogInHomeDownloads) {
     dialogAnswer = m_dir.filePath("chosen.pdf");
     const std::optional<TelemetryPdfSaveResult> result = saveAs("telemetry_42.pdf");

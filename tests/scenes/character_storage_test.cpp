@@ -1,5 +1,9 @@
 #include "scenes/character_storage.h"
 
+#include <functional>
+
+#include <sys/stat.h>
+
 #include <QDirIterator>
 #include <QFileInfo>
 
@@ -154,6 +158,61 @@ TEST(CharacterThreadId, MissingAndDamagedFilesAndFailedWritesChangeNothing) {
     EXPECT_NO_THROW(CharacterStorage::setZarnikThreadId("9", "buddy_9"));
     EXPECT_EQ(files->count("write", characterFile(folder, "9")), 1);
     EXPECT_EQ(TempSaveFolder::readText(characterFile(folder, "9")), R"({"id":"9"})");
+}
+
+// A character file that cannot be read for real is left as it is, and the link that was not saved is said.
+TEST(CharacterThreadId, AFileThatCannotBeReadStaysAndTheLinkNotSavedIsSaid) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString& path)> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a folder", [](const QString& path) { QDir().mkpath(path); }, "Not a regular file"},
+        {"a FIFO", [](const QString& path) { ::mkfifo(QFile::encodeName(path).constData(), 0644); },
+         "Not a regular file"},
+        {"larger than any character",
+         [](const QString& path) {
+             TempSaveFolder::writeText(path, R"({"id":")" + QByteArray(1024 * 1024, 'x') + R"("})");
+         },
+         "Larger than"},
+        {"not permitted",
+         [](const QString& path) {
+             TempSaveFolder::writeText(path, R"({"id":"8"})");
+             ::chmod(QFile::encodeName(path).constData(), 0);
+         },
+         "Permission denied"},
+        {"not a character", [](const QString& path) { TempSaveFolder::writeText(path, "[1,2]"); }, "no character"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempSaveFolder folder;
+        const QString path = characterFile(folder, "8");
+        ZozizadivoStorage::charactersDir();
+        c.make(path);
+        disk_faults::openFoldersToOthers(QDir::cleanPath(folder.documents() + "/.."), folder.path("characters"));
+        // The bytes of a file; a folder or a FIFO is not read.
+        const auto stateOf = [&path] {
+            const SaveFolderFiles::Kind kind = SaveFolderFiles().kind(path);
+            return kind == SaveFolderFiles::Kind::File ? TempSaveFolder::readText(path)
+                                                       : QByteArray::number(static_cast<int>(kind));
+        };
+        const QByteArray before = stateOf();
+        const QStringList entriesBefore = QDir(folder.path("characters")).entryList(QDir::AllEntries | QDir::System);
+        disk_faults::HeardNotices heard;
+        {
+            disk_faults::AsUnprivilegedUser unprivileged;
+            ASSERT_TRUE(unprivileged.holds());
+            CharacterStorage::setZarnikThreadId("8", "buddy_8");
+        }
+        const QStringList texts = heard.texts();
+        ASSERT_EQ(texts.size(), 1) << texts.join('\n').toStdString();
+        EXPECT_TRUE(texts.front().contains(path));
+        EXPECT_TRUE(texts.front().contains(c.reason)) << texts.front().toStdString();
+        ::chmod(QFile::encodeName(path).constData(), 0644);
+        EXPECT_EQ(stateOf(), before);
+        EXPECT_EQ(QDir(folder.path("characters")).entryList(QDir::AllEntries | QDir::System), entriesBefore);
+    }
 }
 
 TEST(CharacterThreadId, IdsOtherThanDigitsNameNoFile) {

@@ -14,6 +14,7 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include "app/shown_text.h"
 #include "engine/when_finished.h"
 #include "infer_report/ui/infer_report_reports_tab.h"
 #include "infer_report/ui/infer_report_session_tab.h"
@@ -154,7 +155,7 @@ void InferReportPage::refresh() {
     if (controller.booting()) {
         return;
     }
-    const QString error = controller.error().value_or(QString());
+    const QString error = shown_text::label(controller.error().value_or(QString()));
     m_error->setText(error);
     m_error->setVisible(!error.isEmpty());
     m_project->refresh();

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/shown_text.h"
 #include "engine/json_member.h"
 #include "infer_report/infer_report_controller.h"
 #include "infer_report/telemetry_page_rules.h"
@@ -130,15 +131,15 @@ InferReportSessionTab::InferReportSessionTab(InferReportController& controller, 
 void InferReportSessionTab::refresh() {
     namespace rules = telemetry_page_rules;
     const telemetry_status::Status& status = m_controller.status();
-    m_title->setText(rules::sessionTitle(status));
-    m_state->setText(rules::sessionStateLine(status));
-    const QString connected = rules::connectedHostLine(status);
+    m_title->setText(shown_text::label(rules::sessionTitle(status)));
+    m_state->setText(shown_text::label(rules::sessionStateLine(status)));
+    const QString connected = shown_text::label(rules::connectedHostLine(status));
     m_connected->setText(connected);
     m_connected->setVisible(!connected.isEmpty());
     m_runBar->setVisible(status.running);
     m_runDetail->setVisible(status.running);
     setFraction(m_runBar, status.progress);
-    m_runDetail->setText(status.detail.value_or(QStringLiteral("Running…")));
+    m_runDetail->setText(shown_text::label(status.detail.value_or(QStringLiteral("Running…"))));
     refreshHosting();
     refreshScan();
     m_start->setEnabled(rules::canStartRun(status));
@@ -154,20 +155,22 @@ void InferReportSessionTab::refreshHosting() {
         return;
     }
     m_hostingLine->setText(QStringLiteral("Hosting on port %1").arg(status.port));
-    const QString joinAt = rules::joinAtText(status);
+    const QString joinAt = shown_text::replyHead(rules::joinAtText(status));
     m_joinAt->setText(joinAt);
     m_joinAt->setVisible(!joinAt.isEmpty());
     m_workersHeading->setText(QStringLiteral("Connected workers (%1)").arg(status.connectedWorkers.size()));
     m_noWorkers->setVisible(status.connectedWorkers.empty());
     std::vector<TelemetryRowSpec> workers;
     for (const telemetry_status::Worker& worker : status.connectedWorkers) {
-        workers.push_back({telemetry_glyphs::phone(), AppColors::kTelemetryOk, worker.deviceName, worker.address});
+        workers.push_back({telemetry_glyphs::phone(), AppColors::kTelemetryOk, shown_text::name(worker.deviceName),
+                           shown_text::label(worker.address)});
     }
     m_workers->setRows(workers);
     m_devicesHeading->setVisible(!status.devices.empty());
     std::vector<TelemetryRowSpec> devices;
     for (const KessalJson& device : status.devices) {
-        devices.push_back({std::nullopt, 0, deviceName(device), rules::deviceProgressLine(device),
+        devices.push_back({std::nullopt, 0, shown_text::name(deviceName(device)),
+                           shown_text::label(rules::deviceProgressLine(device)),
                            rules::roundedPercent(json_member::doubleAt(device, "progress").value_or(0.0))});
     }
     m_devices->setRows(devices);
@@ -180,21 +183,24 @@ void InferReportSessionTab::refreshScan() {
     m_scan->setEnabled(rules::canScan(status));
     m_scanBar->setVisible(status.scanning);
     setFraction(m_scanBar, status.scanProgress);
-    m_scanDetail->setText(status.scanDetail);
+    m_scanDetail->setText(shown_text::label(status.scanDetail));
     m_scanDetail->setVisible(status.scanning && !status.scanDetail.isEmpty());
     std::vector<TelemetryRowSpec> peers;
     for (const telemetry_status::ScanPeer& peer : status.scanPeers) {
-        const QString title = peer.title.isEmpty() ? peer.device : peer.device + QStringLiteral(" · ") + peer.title;
+        const QString device = shown_text::name(peer.device);
+        const QString title =
+            peer.title.isEmpty() ? device : device + QStringLiteral(" · ") + shown_text::name(peer.title);
         const QString host = peer.ip;
         const std::int32_t port = peer.port;
-        peers.push_back(
-            {telemetry_glyphs::computer(), AppColors::kTelemetryAmber, title,
-             QStringLiteral("%1:%2").arg(peer.ip).arg(peer.port), QString(), [this, host, port](QWidget* parent) {
-                 auto* join = new QPushButton(QStringLiteral("Join"), parent);
-                 join->setProperty("buttonRole", "text");
-                 connect(join, &QPushButton::clicked, this, [this, host, port] { m_controller.joinHost(host, port); });
-                 return static_cast<QWidget*>(join);
-             }});
+        peers.push_back({telemetry_glyphs::computer(), AppColors::kTelemetryAmber, title,
+                         QStringLiteral("%1:%2").arg(shown_text::name(peer.ip)).arg(peer.port), QString(),
+                         [this, host, port](QWidget* parent) {
+                             auto* join = new QPushButton(QStringLiteral("Join"), parent);
+                             join->setProperty("buttonRole", "text");
+                             connect(join, &QPushButton::clicked, this,
+                                     [this, host, port] { m_controller.joinHost(host, port); });
+                             return static_cast<QWidget*>(join);
+                         }});
     }
     m_peers->setRows(peers);
 }

@@ -26,6 +26,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "app/shown_text.h"
+#include "engine/kessal_engine.h"
 #include "infer_report/telemetry_page_fixture.h"
 #include "infer_report/ui/file_import_zone.h"
 #include "infer_report/ui/infer_report_page.h"
@@ -274,6 +276,29 @@ TEST_F(InferReportPageTest, HostingShowsAddressesWorkersAndDeviceProgress) {
     EXPECT_FALSE(sessionTab().joinAt()->isVisibleTo(&page()));
     EXPECT_TRUE(
         shownTexts(&sessionTab()).contains("None yet — start Host, then Join from other devices on the same Wi‑Fi"));
+}
+
+// The engine's texts are shown cut, without what would reorder or break them; a status past the bound is not read
+// and the page keeps what it showed.
+TEST_F(InferReportPageTest, EngineTextsShowCutAndAStatusPastTheBoundIsNotRead) {
+    const std::string longText = std::string(100'000, 'e') + "\u200f\n";
+    forceStatus({{"error", longText},
+                 {"hosting", true},
+                 {"role", "host"},
+                 {"local_ips", {longText}},
+                 {"connected_workers", {{{"device_name", longText}, {"remote_addr", longText}}}}});
+    page().tabs()->setCurrentIndex(1);
+    page().controller().pollTick();
+    const QString cutLabel = QString(shown_text::kMaxLabelChars, 'e') + QString::fromUtf8("…");
+    EXPECT_EQ(page().errorText(), cutLabel);
+    EXPECT_TRUE(sessionTab().joinAt()->text().startsWith("Workers join at:\n  " + QString(100, 'e')));
+    EXPECT_TRUE(sessionTab().joinAt()->text().endsWith(QString::fromUtf8("\n… (cut)")));
+    EXPECT_EQ(sessionTab().workers()->rowTexts(),
+              QStringList{QString(shown_text::kMaxNameChars, 'e') + QString::fromUtf8("…") + " | " + cutLabel});
+
+    forceStatus({{"error", std::string(KessalEngine::kMaxStatusBytes, 'x')}});
+    page().controller().pollTick();
+    EXPECT_EQ(page().errorText(), cutLabel);
 }
 
 TEST_F(InferReportPageTest, PeerTextsShowAsPlainTextAndJoinTheirPort) {
