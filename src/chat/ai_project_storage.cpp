@@ -39,7 +39,7 @@ AIProjectChatSummary summaryOf(const QString& projectId, const QString& chatId, 
     if (files.kind(chatPath) == SaveFolderFiles::Kind::None) {
         return summary;
     }
-    const std::optional<QByteArray> bytes = files.read(chatPath, chat_json_file::kMaxFileBytes).bytes;
+    const std::optional<QByteArray> bytes = files.readFile(chatPath);
     const chat_file_scan::Scan scan =
         bytes ? chat_file_scan::scan(*bytes, {"repo_id", "title"}) : chat_file_scan::Scan();
     const bool turns = scan.turns == Kind::Array;

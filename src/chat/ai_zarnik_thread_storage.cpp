@@ -73,7 +73,7 @@ void setCharacterKeys(KessalJson& object, const ZarnikThreadCharacter& character
 // One listed thread, its file read once and not decoded whole; none when the file is left out.
 std::optional<AIZarnikThreadSummary> summaryOf(const QString& folderName, const QString& file) {
     using chat_file_scan::Kind;
-    const std::optional<QByteArray> bytes = ZozizadivoStorage::files().read(file, chat_json_file::kMaxFileBytes).bytes;
+    const std::optional<QByteArray> bytes = ZozizadivoStorage::files().readFile(file);
     if (!bytes) {
         return std::nullopt;
     }

@@ -15,7 +15,7 @@ KessalJson readObject(const QString& path) {
     if (files.kind(path) == SaveFolderFiles::Kind::None) {
         return KessalJson::object();
     }
-    const std::optional<QByteArray> bytes = files.read(path, kMaxFileBytes).bytes;
+    const std::optional<QByteArray> bytes = files.readFile(path);
     KessalJson parsed = bytes ? kessal_json::parseOrDiscarded(*bytes) : KessalJson(KessalJson::value_t::discarded);
     return !parsed.is_discarded() && parsed.is_object() ? std::move(parsed) : KessalJson::object();
 }

@@ -9,12 +9,7 @@
 // The JSON files of chats and threads, read and written through the save folder's file layer.
 namespace chat_json_file {
 
-// The most a thread's or a library chat's file is read: twice a root store's bound, so that no read of one keeps
-// the window waiting for long; a larger file is not read.
-inline constexpr qint64 kMaxFileBytes = 8 * 1024 * 1024;
-
-// The file's object, or {} for a file that is missing, cannot be read, is larger than kMaxFileBytes, is not JSON
-// or is not an object.
+// The file's object, or {} for a file that is missing, cannot be read, is not JSON or is not an object.
 KessalJson readObject(const QString& path);
 // The object a save of the file builds on: {} for a missing file or one that is not a JSON object. A file that is
 // there but cannot be read throws StorageError, so that the save does not write over what it could not see.

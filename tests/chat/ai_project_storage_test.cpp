@@ -106,22 +106,6 @@ TEST(ProjectChatLoad, MissingDamagedAndOddFilesReadEmpty) {
     EXPECT_TRUE(QFileInfo(folder.path("models/rag/projects/lib_2/chats")).isDir()) << "reads make the chats folder";
 }
 
-// A file of the bound reads; one byte more is not read at all: it loads empty and lists as unreadable.
-TEST(ProjectChatLoad, AFileLargerThanTheBoundIsNotRead) {
-    const QByteArray head = R"({"title":"Big","turns":[{"user":")";
-    const QByteArray tail = R"("}]})";
-    for (const qint64 extra : {0, 1}) {
-        SCOPED_TRACE(extra);
-        TempSaveFolder folder;
-        const qsizetype fill = chat_json_file::kMaxFileBytes - head.size() - tail.size() + extra;
-        writeFile(chatsPath(folder, "chat_1.json"), head + QByteArray(fill, 'q') + tail);
-        EXPECT_EQ(AIProjectStorage::loadChat("lib_1", "chat_1").size(), extra == 0 ? 1U : 0U);
-        const std::vector<AIProjectChatSummary> listed = AIProjectStorage::listChats("lib_1");
-        ASSERT_EQ(listed.size(), 1U);
-        EXPECT_EQ(listed.front().unreadable, extra == 1);
-    }
-}
-
 TEST(ProjectChatList, NamesQuirksAndMalformedFilesNewestFirst) {
     TempSaveFolder folder;
     struct Entry {

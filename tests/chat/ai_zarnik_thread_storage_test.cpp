@@ -260,20 +260,6 @@ TEST(ZarnikThreadLoad, DeeplyNestedFileReadsEmptyAndIsNotListed) {
     EXPECT_TRUE(AIZarnikThreadStorage::listThreads().empty());
 }
 
-// A file of the bound reads; one byte more is not read at all: it loads empty and is not listed.
-TEST(ZarnikThreadLoad, AFileLargerThanTheBoundIsNotRead) {
-    const QByteArray head = R"({"title":"Big","turns":[{"user":")";
-    const QByteArray tail = R"("}]})";
-    for (const qint64 extra : {0, 1}) {
-        SCOPED_TRACE(extra);
-        TempSaveFolder folder;
-        const qsizetype fill = chat_json_file::kMaxFileBytes - head.size() - tail.size() + extra;
-        writeFile(threadPath(folder, "thread_1"), head + QByteArray(fill, 'q') + tail);
-        EXPECT_EQ(AIZarnikThreadStorage::loadThread("thread_1").size(), extra == 0 ? 1U : 0U);
-        EXPECT_EQ(AIZarnikThreadStorage::listThreads().size(), extra == 0 ? 1U : 0U);
-    }
-}
-
 TEST(ZarnikThreadList, ListsWellFormedFilesNewestFirstUnderTheirFolderNames) {
     TempSaveFolder folder;
     struct Entry {
