@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -16,7 +17,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "app/zozizadivo_storage.h"
 #include "infer_report/telemetry_page_fixture.h"
 #include "infer_report/ui/file_import_zone.h"
 #include "infer_report/ui/infer_report_page.h"
@@ -185,8 +186,8 @@ TEST_F(InferReportPageTest, TheImportDialogOpensInTheDocumentsThenTheLastFolderU
             10'000));
         return dialog;
     };
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString expected = QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    const QString expected = ZozizadivoStorage::documentsFolder();
+    ASSERT_TRUE(QFileInfo(expected).isDir());
 
     QFileDialog* first = openedDialog(projectTab().entityZone());
     ASSERT_NE(first, nullptr);
