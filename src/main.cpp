@@ -3,15 +3,15 @@
 
 #include <QApplication>
 #include <QLocale>
-#include <QMessageBox>
 
-#include <cstdio>
 #include <optional>
 
+#include "app/running_app_link.h"
 #include "app/save_folder_lock.h"
-
 #include "app/startup_loads.h"
 #include "app/ui/close_on_terminate.h"
+#include "app/ui/desktop_identity.h"
+#include "app/ui/second_start.h"
 #include "app/ui/splash_screen.h"
 #include "app/ui/zozizadivo_app.h"
 #include "app/zozizadivo_storage.h"
@@ -32,21 +32,23 @@
 int main(int argc, char** argv) {
     // The toolkit exists before any packaged asset, file or platform service is used.
     QApplication app(argc, argv);
-    QApplication::setApplicationName(ZoziZadivoApp::kTitle);
-    QApplication::setApplicationDisplayName(ZoziZadivoApp::kTitle);
+    desktop_identity::apply();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
     // Two apps on one save folder would each write over what the other saved: a second start stops before any
-    // file of the folder is touched.
+    // file of the folder is touched, and the running app raises its window instead.
     std::optional<SaveFolderLock> saveFolderLock;
+    RunningAppLink runningAppLink;
     try {
         const QString folder = ZozizadivoStorage::rootPath();
         saveFolderLock.emplace(folder);
-        if (saveFolderLock->claim() == SaveFolderLock::Outcome::heldElsewhere) {
-            const QString text = SaveFolderLock::alreadyRunningText(folder);
-            std::fputs((text + '\n').toLocal8Bit().constData(), stderr);
-            QMessageBox::warning(nullptr, ZoziZadivoApp::kTitle, text);
-            return 1;
+        const SaveFolderLock::Outcome claimed = saveFolderLock->claim();
+        if (claimed == SaveFolderLock::Outcome::heldElsewhere) {
+            handOverToRunningApp(folder);
+            return QApplication::exec();
+        }
+        if (claimed == SaveFolderLock::Outcome::held) {
+            runningAppLink.listen(folder);
         }
     } catch (const StorageError&) {
         // No save folder at all: the start-up loads say so, and no store can write.
@@ -75,5 +77,6 @@ int main(int argc, char** argv) {
     });
     root.fitToScreen();
     root.show();
+    QObject::connect(&runningAppLink, &RunningAppLink::raiseRequested, &root, &ZoziZadivoApp::bringToFront);
     return QApplication::exec();
 }

@@ -183,6 +183,15 @@ QString ZozizadivoStorage::root() {
     return *storage.root;
 }
 
+QString ZozizadivoStorage::documentsFolder() {
+    StorageState& storage = state();
+    const std::lock_guard lock(storage.mutex);
+    if (!storage.rootOverride.isEmpty()) {
+        return storage.documentsOverride;
+    }
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
 QString ZozizadivoStorage::rootPath() {
     StorageState& storage = state();
     const std::lock_guard lock(storage.mutex);

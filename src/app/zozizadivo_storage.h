@@ -23,6 +23,9 @@ public:
     static QString root();
     // The path root() opens, found the same way; nothing is created, probed or moved.
     static QString rootPath();
+    // The user's documents folder, which holds the save folder (the test hook's documents folder while one is set);
+    // empty when there is none. Nothing is created.
+    static QString documentsFolder();
     // root + "/" + name, created with its parents when missing. The name must be one safe name.
     // Makes the folder with its missing parents and returns it; a missing folder that a link would place outside
     // the save folder is not made (nothing is written there either). Throws StorageError.

@@ -44,6 +44,15 @@ void ZoziZadivoApp::fitToScreen() {
     }
 }
 
+void ZoziZadivoApp::bringToFront() {
+    if (isMinimized()) {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
 void ZoziZadivoApp::applicationStateChanged(Qt::ApplicationState state) {
     setKeepScreenOn(state == Qt::ApplicationActive);
 }

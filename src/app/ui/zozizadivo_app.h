@@ -35,6 +35,10 @@ public:
     // Fits the window to the available area of the screen it opens on, centred.
     void fitToScreen();
 
+    // Restores the window when it is minimized, shows it above the others and asks for the focus (a second start
+    // on the same save folder asks for this).
+    void bringToFront();
+
     // The application's life cycle: only the active state keeps the display awake.
     void applicationStateChanged(Qt::ApplicationState state);
 

@@ -11,6 +11,7 @@
 #include <QThreadPool>
 
 #include "app/audio_store.h"
+#include "app/import_folder.h"
 #include "chat/ui/ai_chat_settings_sheet.h"
 #include "engine/kessal_engine.h"
 #include "engine/when_finished.h"
@@ -47,13 +48,17 @@ QFuture<std::optional<QString>> promptText(QWidget* page, const QString& title, 
 
 // The platform's file dialog for several documents; no files when cancelled.
 QFuture<QStringList> pickDocuments(QWidget* page) {
-    auto* dialog = new QFileDialog(page->window(), QStringLiteral("Add documents"), QString(),
+    static ImportFolder folder;
+    auto* dialog = new QFileDialog(page->window(), QStringLiteral("Add documents"), folder.start(),
                                    QStringLiteral("Documents (*.txt *.md *.pdf *.docx)"));
     dialog->setFileMode(QFileDialog::ExistingFiles);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     auto promise = std::make_shared<QPromise<QStringList>>();
     promise->start();
     QObject::connect(dialog, &QFileDialog::filesSelected, dialog, [promise](const QStringList& files) {
+        if (!files.isEmpty()) {
+            folder.remember(files.front());
+        }
         promise->addResult(files);
         promise->finish();
     });

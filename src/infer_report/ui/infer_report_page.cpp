@@ -1,8 +1,6 @@
 #include "infer_report/ui/infer_report_page.h"
 
-#include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -10,10 +8,10 @@
 #include <QPromise>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QStandardPaths>
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include "app/import_folder.h"
 #include "app/shown_text.h"
 #include "engine/when_finished.h"
 #include "infer_report/ui/infer_report_reports_tab.h"
@@ -55,21 +53,10 @@ InferReportServices screenServices(QWidget* page, InferReportServices services) 
     return services;
 }
 
-// The folder the last import was picked from, for this run.
-QString& lastImportFolder() {
-    static QString folder;
+// Where the import dialogs open; they share the folder of the last file picked.
+ImportFolder& importFolder() {
+    static ImportFolder folder;
     return folder;
-}
-
-// Where an import dialog opens: the last folder a file was picked from, else the documents folder, else home.
-QString importStartFolder() {
-    for (const QString& folder :
-         {lastImportFolder(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)}) {
-        if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
-            return folder;
-        }
-    }
-    return QDir::homePath();
 }
 
 // The platform's file dialog for one existing file, opened without a nested event loop.
@@ -83,11 +70,11 @@ TelemetryFilePicker screenPicker(QWidget* page) {
             promise->finish();
             return promise->future();
         }
-        auto* dialog = new QFileDialog(guard->window(), title, importStartFolder(), filter);
+        auto* dialog = new QFileDialog(guard->window(), title, importFolder().start(), filter);
         dialog->setFileMode(QFileDialog::ExistingFile);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [promise](const QString& file) {
-            lastImportFolder() = QFileInfo(file).absolutePath();
+            importFolder().remember(file);
             promise->addResult(file);
             promise->finish();
         });

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -16,7 +17,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,6 +27,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/shown_text.h"
+#include "app/zozizadivo_storage.h"
 #include "engine/kessal_engine.h"
 #include "infer_report/telemetry_page_fixture.h"
 #include "infer_report/ui/file_import_zone.h"
@@ -187,8 +188,8 @@ TEST_F(InferReportPageTest, TheImportDialogOpensInTheDocumentsThenTheLastFolderU
             10'000));
         return dialog;
     };
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString expected = QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    const QString expected = ZozizadivoStorage::documentsFolder();
+    ASSERT_TRUE(QFileInfo(expected).isDir());
 
     QFileDialog* first = openedDialog(projectTab().entityZone());
     ASSERT_NE(first, nullptr);
