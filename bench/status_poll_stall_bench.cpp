@@ -17,9 +17,9 @@
 #include <QElapsedTimer>
 #include <QLibrary>
 
+#include "base/kessal_json.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_exports.h"
-#include "engine/kessal_json.h"
 #include "engine/kessal_library.h"
 #include "engine/kessal_reply.h"
 #include "lan/plex_host_state.h"

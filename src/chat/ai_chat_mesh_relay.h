@@ -6,7 +6,7 @@
 #include <QFuture>
 #include <QString>
 
-#include "engine/kessal_json_fwd.h"
+#include "base/kessal_json_fwd.h"
 
 class AIChatController;
 class KessalEngine;

@@ -11,7 +11,7 @@
 #include <QThreadPool>
 
 #include "app/safe_file_name.h"
-#include "engine/when_finished.h"
+#include "base/when_finished.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QToolTip>
 
-#include "app/app_palette.h"
+#include "base/app_palette.h"
 #include "widgets/card_list_view.h"
 #include "widgets/chat_glyphs.h"
 #include "widgets/glyph_icon.h"

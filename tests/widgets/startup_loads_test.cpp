@@ -10,7 +10,7 @@
 #include "app/screen_wake_lock.h"
 #include "app/startup_loads.h"
 #include "app/ui/zozizadivo_app.h"
-#include "engine/kessal_json.h"
+#include "base/kessal_json.h"
 #include "onboarding/onboarding_store.h"
 #include "support/temp_save_folder.h"
 #include "widgets/app_navigator.h"

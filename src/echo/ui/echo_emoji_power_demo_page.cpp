@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "base/when_finished.h"
 #include "echo/ui/echo_elided_label.h"
 #include "echo/ui/echo_icons.h"
 #include "echo/ui/echo_power_lab_info_panel.h"
@@ -25,7 +26,6 @@
 #include "engine/ui/engine_viewport.h"
 #include "engine/ui/kessal_engine_scope.h"
 #include "engine/ui/own_engine.h"
-#include "engine/when_finished.h"
 #include "widgets/app_dialog.h"
 #include "widgets/app_navigator.h"
 #include "widgets/shared_look.h"

@@ -8,11 +8,11 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "base/when_finished.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_gpu_handback.h"
 #include "engine/kessal_workers.h"
 #include "engine/ui/kessal_engine_scope.h"
-#include "engine/when_finished.h"
 #include "widgets/widget_mounted.h"
 
 namespace {

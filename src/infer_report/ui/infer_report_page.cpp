@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/import_folder.h"
-#include "engine/when_finished.h"
+#include "base/when_finished.h"
 #include "infer_report/ui/infer_report_reports_tab.h"
 #include "infer_report/ui/infer_report_session_tab.h"
 #include "infer_report/ui/telemetry_glyphs.h"

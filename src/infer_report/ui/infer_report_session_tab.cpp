@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "engine/json_member.h"
+#include "base/json_member.h"
 #include "infer_report/infer_report_controller.h"
 #include "infer_report/telemetry_page_rules.h"
 #include "infer_report/ui/telemetry_glyphs.h"

@@ -11,10 +11,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/app_palette.h"
+#include "base/app_palette.h"
+#include "base/kessal_json.h"
+#include "base/when_finished.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_json.h"
-#include "engine/when_finished.h"
 #include "lan/ui/entity_share_page.h"
 #include "models/ai_models_page_state.h"
 #include "models/models_page_rules.h"

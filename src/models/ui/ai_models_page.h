@@ -6,7 +6,7 @@
 #include <QFuture>
 #include <QWidget>
 
-#include "engine/kessal_json_fwd.h"
+#include "base/kessal_json_fwd.h"
 
 class AIModelsPageState;
 class ChatSpinner;

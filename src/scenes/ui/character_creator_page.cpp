@@ -12,8 +12,8 @@
 #include <QPointer>
 
 #include "app/audio_store.h"
+#include "base/when_finished.h"
 #include "chat/buddy_zarnik_link.h"
-#include "engine/when_finished.h"
 #include "scenes/character_storage.h"
 #include "scenes/hatch_training_log.h"
 #include "scenes/ui/character_creator_panel.h"

@@ -2,9 +2,9 @@
 
 #include <exception>
 
+#include "base/kessal_json.h"
 #include "engine/engine_viewport_rules.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_json.h"
 #include "scenes/ui/scenes_theme.h"
 #include "widgets/widget_mounted.h"
 

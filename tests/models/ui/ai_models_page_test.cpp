@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/kessal_json.h"
 #include "chat/ui/ai_chat_page.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_json.h"
 #include "lan/ui/entity_share_page.h"
 #include "models/ai_models_page_state.h"
 #include "models/ui/ai_models_page.h"

@@ -15,10 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include "base/kessal_json.h"
 #include "creator_call_log.h"
 #include "creator_test_window.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_json.h"
 #include "scenes/ui/character_color_swatch.h"
 #include "scenes/ui/character_creator_top_bar.h"
 #include "scenes/ui/character_creator_view.h"
