@@ -14,6 +14,7 @@
 #include "app/ui/splash_screen.h"
 #include "app/ui/zozizadivo_app.h"
 #include "app/zozizadivo_storage.h"
+#include "chat/buddy_zarnik_link.h"
 #include "chat/ui/ai_chat_page.h"
 #include "infer_report/ui/infer_report_page.h"
 #include "lan/ui/entity_share_page.h"
@@ -21,6 +22,7 @@
 #include "morvi/ui/morvi_page.h"
 #include "multiverse/planet_resource_store.h"
 #include "multiverse/ui/multiverse_page.h"
+#include "onboarding/onboarding_store.h"
 #include "scenes/ui/character_creator_page.h"
 #include "scenes/ui/scene_gallery_page.h"
 #include "swarm/swarm_store.h"
@@ -51,18 +53,22 @@ int main(int argc, char** argv) {
         // No save folder at all: the start-up loads say so, and no store can write.
     }
 
-    runStartupLoads({.planetResources = [] { PlanetResourceStore::instance().load(); },
+    runStartupLoads({.onboardingFlags = [] { OnboardingStore::instance().load(); },
+                     .planetResources = [] { PlanetResourceStore::instance().load(); },
                      .startInBackground = [] { SwarmStore::instance().load(); }});
 
     AppTheme::apply(app);
     // The pages the world's dock and Browse panel open.
     WorldHubPages hubPages;
     hubPages.chat = [] { return new AIChatPage; };
-    hubPages.routes[MultiverseHubRoute::aiModels] = [chat = hubPages.chat] { return new AIModelsPage(chat); };
+    hubPages.routes[MultiverseHubRoute::aiModels] = [chat = hubPages.chat] {
+        return new AIModelsPage({.chat = chat, .modelSync = [] { return new EntitySharePage; }});
+    };
     hubPages.routes[MultiverseHubRoute::modelSync] = [] { return new EntitySharePage; };
     hubPages.routes[MultiverseHubRoute::sceneGallery] = [] { return new SceneGalleryPage; };
     hubPages.routes[MultiverseHubRoute::creator] = [&hubPages] {
-        return new CharacterCreatorPage([&hubPages] { return new MultiversePage(WorldServices::app(), hubPages); });
+        return new CharacterCreatorPage([&hubPages] { return new MultiversePage(WorldServices::app(), hubPages); },
+                                        BuddyZarnikLink::ensureThreadForCharacter);
     };
     hubPages.routes[MultiverseHubRoute::morvi] = [] { return new MorviPage; };
     hubPages.routes[MultiverseHubRoute::inferReport] = [] { return new InferReportPage; };

@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -203,7 +204,8 @@ void EchoEmojiPowerDemoPage::boot() {
                                                     : m_engine->enterEmojiPowerLab(width, height, ratio);
                             },
                         .finished = [this](int code) { finishBoot(code); },
-                        .failed = [this](const QString& message) { failBoot(message); }};
+                        .failed = [this](const QString& message) { failBoot(message); },
+                        .mounted = [view = QPointer<QWidget>(this)] { return widgetMounted(view); }};
     // An engine of its own needs the GPU: the world's engine gives it up first (the world boots again when it is
     // uncovered).
     if (ownsEngine()) {
