@@ -16,8 +16,8 @@
 #include <QTimer>
 
 #include "app/zozizadivo_storage.h"
+#include "base/kessal_json.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_json.h"
 #include "engine/kessal_library.h"
 #include "engine/kessal_reply.h"
 #include "standin_control.h"

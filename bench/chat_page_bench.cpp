@@ -25,6 +25,7 @@
 #include <QTimer>
 
 #include "app/zozizadivo_storage.h"
+#include "base/kessal_json.h"
 #include "chat/ai_chat_controller.h"
 #include "chat/ai_chat_navigation.h"
 #include "chat/ai_project_storage.h"
@@ -32,7 +33,6 @@
 #include "chat/ui/ai_chat_page.h"
 #include "chat_bench_window.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_json.h"
 #include "widgets/app_navigator.h"
 #include "widgets/app_notice_host.h"
 #include "widgets/app_route_observer.h"

@@ -24,6 +24,7 @@
 #include <QEvent>
 #include <QFileInfo>
 
+#include "base/kessal_json.h"
 #include "chat/ai_chat_controller.h"
 #include "chat/ai_chat_mesh.h"
 #include "chat/ai_chat_navigation.h"
@@ -32,7 +33,6 @@
 #include "chat/ui/ai_chat_page.h"
 #include "chat/ui/conversation_view.h"
 #include "chat_bench_window.h"
-#include "engine/kessal_json.h"
 
 namespace {
 

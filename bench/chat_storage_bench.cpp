@@ -25,9 +25,9 @@
 
 #include "app/save_folder_files.h"
 #include "app/zozizadivo_storage.h"
+#include "base/kessal_json.h"
 #include "chat/ai_project_storage.h"
 #include "chat/ai_zarnik_thread_storage.h"
-#include "engine/kessal_json.h"
 
 namespace {
 

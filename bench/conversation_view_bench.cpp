@@ -8,9 +8,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "base/kessal_json.h"
 #include "chat/ai_chat_state.h"
 #include "chat/ui/conversation_view.h"
-#include "engine/kessal_json.h"
 
 namespace {
 

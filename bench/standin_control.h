@@ -6,7 +6,7 @@
 #include <QLibrary>
 #include <QString>
 
-#include "engine/kessal_json.h"
+#include "base/kessal_json.h"
 #include "engine/kessal_library.h"
 
 // The stand-in's control export, in the library instance the binding loads; a bench cannot go on without it, so

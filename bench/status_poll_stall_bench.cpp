@@ -18,11 +18,11 @@
 #include <QElapsedTimer>
 #include <QLibrary>
 
-#include "app/shown_text.h"
-#include "engine/json_member.h"
+#include "base/json_member.h"
+#include "base/kessal_json.h"
+#include "base/shown_text.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_exports.h"
-#include "engine/kessal_json.h"
 #include "engine/kessal_library.h"
 #include "engine/kessal_reply.h"
 #include "infer_report/telemetry_status.h"

@@ -11,7 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/kessal_json.h"
+#include "base/kessal_json.h"
 #include "infer_report/report_document.h"
 #include "infer_report/report_theme.h"
 

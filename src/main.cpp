@@ -15,6 +15,7 @@
 #include "app/ui/splash_screen.h"
 #include "app/ui/zozizadivo_app.h"
 #include "app/zozizadivo_storage.h"
+#include "chat/buddy_zarnik_link.h"
 #include "chat/ui/ai_chat_page.h"
 #include "infer_report/telemetry_pdf_desktop.h"
 #include "infer_report/telemetry_pdf_export.h"
@@ -24,6 +25,7 @@
 #include "morvi/ui/morvi_page.h"
 #include "multiverse/planet_resource_store.h"
 #include "multiverse/ui/multiverse_page.h"
+#include "onboarding/onboarding_store.h"
 #include "scenes/ui/character_creator_page.h"
 #include "scenes/ui/scene_gallery_page.h"
 #include "swarm/swarm_store.h"
@@ -56,7 +58,8 @@ int main(int argc, char** argv) {
 
     closeWindowsOnTerminate();
 
-    runStartupLoads({.planetResources = [] { PlanetResourceStore::instance().load(); },
+    runStartupLoads({.onboardingFlags = [] { OnboardingStore::instance().load(); },
+                     .planetResources = [] { PlanetResourceStore::instance().load(); },
                      .startInBackground = [] { SwarmStore::instance().load(); }});
     removeStaleTelemetryPdfTemporaries(systemTelemetryPdfExportServices());
 
@@ -64,11 +67,14 @@ int main(int argc, char** argv) {
     // The pages the world's dock and Browse panel open.
     WorldHubPages hubPages;
     hubPages.chat = [] { return new AIChatPage; };
-    hubPages.routes[MultiverseHubRoute::aiModels] = [chat = hubPages.chat] { return new AIModelsPage(chat); };
+    hubPages.routes[MultiverseHubRoute::aiModels] = [chat = hubPages.chat] {
+        return new AIModelsPage({.chat = chat, .modelSync = [] { return new EntitySharePage; }});
+    };
     hubPages.routes[MultiverseHubRoute::modelSync] = [] { return new EntitySharePage; };
     hubPages.routes[MultiverseHubRoute::sceneGallery] = [] { return new SceneGalleryPage; };
     hubPages.routes[MultiverseHubRoute::creator] = [&hubPages] {
-        return new CharacterCreatorPage([&hubPages] { return new MultiversePage(WorldServices::app(), hubPages); });
+        return new CharacterCreatorPage([&hubPages] { return new MultiversePage(WorldServices::app(), hubPages); },
+                                        BuddyZarnikLink::ensureThreadForCharacter);
     };
     hubPages.routes[MultiverseHubRoute::morvi] = [] { return new MorviPage; };
     hubPages.routes[MultiverseHubRoute::inferReport] = [] { return new InferReportPage; };

@@ -7,7 +7,7 @@
 
 #include "app/qt_sound_player.h"
 #include "app/zozizadivo_storage.h"
-#include "engine/kessal_json.h"
+#include "base/kessal_json.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "app/dev_tools_store.h"
 
-#include "engine/json_member.h"
-#include "engine/kessal_json.h"
+#include "base/json_member.h"
+#include "base/kessal_json.h"
 
 DevToolsSettings DevToolsSettings::fromJson(const nlohmann::ordered_json& object, bool* damaged) {
     DevToolsSettings settings;

@@ -1,6 +1,6 @@
 #include "app/json_store.h"
 
-#include "engine/kessal_json.h"
+#include "base/kessal_json.h"
 
 #include <QDebug>
 

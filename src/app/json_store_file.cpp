@@ -5,7 +5,7 @@
 #include "app/storage_notices.h"
 #include "app/store_file_writer.h"
 #include "app/zozizadivo_storage.h"
-#include "engine/kessal_json.h"
+#include "base/kessal_json.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "app/packaged_assets.h"
 #include "app/zozizadivo_storage.h"
-#include "engine/kessal_json.h"
+#include "base/kessal_json.h"
 
 namespace {
 

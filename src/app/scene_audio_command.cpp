@@ -1,7 +1,7 @@
 #include "app/scene_audio_command.h"
 
-#include "engine/json_member.h"
-#include "engine/kessal_json.h"
+#include "base/json_member.h"
+#include "base/kessal_json.h"
 
 SceneAudioCommand SceneAudioCommand::fromJson(const nlohmann::ordered_json& object) {
     SceneAudioCommand command;

@@ -9,8 +9,8 @@
 
 #include "app/audio_store.h"
 #include "app/packaged_assets.h"
+#include "base/kessal_json.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_json.h"
 
 SceneAudioDirector::SceneAudioDirector(AudioStore& audio, DelayedCall delayedCall)
     : m_audio(audio), m_delayedCall(std::move(delayedCall)) {}

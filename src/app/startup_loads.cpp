@@ -8,7 +8,6 @@
 #include "app/scene_audio_director.h"
 #include "app/storage_error.h"
 #include "app/zozizadivo_storage.h"
-#include "onboarding/onboarding_store.h"
 
 void runStartupLoads(const StartupLoads& later) {
     try {
@@ -19,7 +18,9 @@ void runStartupLoads(const StartupLoads& later) {
     AudioStore::instance().load();
     SceneAudioDirector::instance().ensureLoaded();
     DevToolsStore::instance().load();
-    OnboardingStore::instance().load();
+    if (later.onboardingFlags) {
+        later.onboardingFlags();
+    }
     if (later.planetResources) {
         later.planetResources();
     }

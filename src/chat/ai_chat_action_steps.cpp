@@ -5,10 +5,10 @@
 #include <QMetaType>
 
 #include "app/storage_error.h"
+#include "base/kessal_json.h"
 #include "chat/ai_chat_lookups.h"
 #include "chat/ai_chat_records.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_json.h"
 
 namespace chat_action {
 

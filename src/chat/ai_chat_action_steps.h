@@ -10,8 +10,8 @@
 #include <QString>
 #include <QVariant>
 
+#include "base/when_finished.h"
 #include "chat/ai_chat_controller.h"
-#include "engine/when_finished.h"
 
 class KessalEngine;
 

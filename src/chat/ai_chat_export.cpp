@@ -6,12 +6,12 @@
 
 #include "app/storage_error.h"
 #include "app/zozizadivo_storage.h"
+#include "base/json_member.h"
+#include "base/kessal_json.h"
 #include "chat/ai_project_storage.h"
 #include "chat/chat_json_file.h"
 #include "chat/chat_turn.h"
 #include "chat/utc_stamp.h"
-#include "engine/json_member.h"
-#include "engine/kessal_json.h"
 
 namespace {
 

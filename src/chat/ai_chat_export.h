@@ -7,7 +7,7 @@
 #include <QDateTime>
 #include <QString>
 
-#include "engine/kessal_json_fwd.h"
+#include "base/kessal_json_fwd.h"
 
 struct AIChatExportResult {
     QString markdownPath;

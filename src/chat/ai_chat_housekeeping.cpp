@@ -6,15 +6,15 @@
 
 #include <QPointer>
 
+#include "base/json_member.h"
+#include "base/kessal_json.h"
 #include "chat/ai_chat_action_steps.h"
 #include "chat/ai_chat_controller.h"
 #include "chat/ai_chat_export.h"
 #include "chat/ai_project_storage.h"
 #include "chat/ai_zarnik_thread_storage.h"
 #include "chat/chat_session.h"
-#include "engine/json_member.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_json.h"
 #include "scenes/character_storage.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "chat/ai_chat_lookups.h"
 
+#include "base/json_member.h"
+#include "base/kessal_json.h"
 #include "chat/ai_chat_state.h"
-#include "engine/json_member.h"
-#include "engine/kessal_json.h"
 #include "models/ai_task_record.h"
 
 namespace chat_lookups {

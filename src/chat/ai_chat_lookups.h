@@ -5,8 +5,8 @@
 
 #include <QString>
 
+#include "base/kessal_json_fwd.h"
 #include "chat/ai_chat_records.h"
-#include "engine/kessal_json_fwd.h"
 
 struct AIChatState;
 

@@ -3,12 +3,12 @@
 #include <utility>
 
 #include "app/safe_file_name.h"
-#include "app/shown_text.h"
+#include "base/json_member.h"
+#include "base/kessal_json.h"
+#include "base/shown_text.h"
 #include "chat/ai_chat_state.h"
 #include "chat/ai_chat_turns.h"
 #include "chat/chat_turn.h"
-#include "engine/json_member.h"
-#include "engine/kessal_json.h"
 
 namespace chat_mesh {
 

@@ -11,14 +11,15 @@
 #include <QDebug>
 #include <QPromise>
 
+#include "base/json_member.h"
+#include "base/kessal_json.h"
+#include "base/when_finished.h"
+#include "chat/ai_chat_controller.h"
 #include "chat/ai_chat_mesh.h"
 #include "chat/background_result.h"
 #include "chat/chat_hub.h"
-#include "engine/json_member.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_json.h"
 #include "engine/kessal_reply.h"
-#include "engine/when_finished.h"
 
 namespace {
 

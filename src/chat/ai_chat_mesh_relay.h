@@ -8,7 +8,8 @@
 #include <QFuture>
 #include <QString>
 
-#include "engine/kessal_json.h"
+#include "base/kessal_json.h"
+#include "base/kessal_json_fwd.h"
 
 class ChatHub;
 class KessalEngine;

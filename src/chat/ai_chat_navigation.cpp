@@ -3,13 +3,13 @@
 #include <string>
 #include <utility>
 
+#include "base/kessal_json.h"
 #include "chat/ai_chat_action_steps.h"
 #include "chat/ai_chat_controller.h"
 #include "chat/ai_project_storage.h"
 #include "chat/ai_zarnik_thread_storage.h"
 #include "chat/chat_session.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_json.h"
 #include "models/ai_inference_backend.h"
 #include "persona/emoji_catalog.h"
 

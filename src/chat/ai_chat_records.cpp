@@ -3,10 +3,10 @@
 #include <stdexcept>
 
 #include "app/safe_file_name.h"
+#include "base/json_member.h"
+#include "base/kessal_json.h"
 #include "chat/chat_preview.h"
 #include "chat/chat_turn.h"
-#include "engine/json_member.h"
-#include "engine/kessal_json.h"
 
 AIProjectSummary AIProjectSummary::fromJson(const KessalJson& object) {
     if (!object.is_object()) {

@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <QString>
 
-#include "engine/kessal_json_fwd.h"
+#include "base/kessal_json_fwd.h"
 
 // One library as the engine lists it.
 struct AIProjectSummary {

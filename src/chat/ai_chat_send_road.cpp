@@ -11,14 +11,16 @@
 #include <QPromise>
 
 #include "app/storage_error.h"
+#include "base/json_member.h"
+#include "base/kessal_json.h"
+#include "base/when_finished.h"
+#include "chat/ai_chat_controller.h"
 #include "chat/ai_chat_generate_wait.h"
 #include "chat/chat_hub.h"
 #include "chat/chat_reply.h"
 #include "chat/plex_generate_wait.h"
-#include "engine/json_member.h"
+#include "chat/reply_phase.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_json.h"
-#include "engine/when_finished.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 
 #include "app/app_dialog_request.h"
 #include "app/app_notice_controller.h"
+#include "base/kessal_json.h"
 #include "chat/ai_chat_settings.h"
-#include "engine/kessal_json.h"
 #include "models/ai_inference_backend.h"
 #include "persona/emoji_catalog.h"
 

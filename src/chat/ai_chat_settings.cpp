@@ -7,9 +7,9 @@
 #include "app/json_store_file.h"
 #include "app/storage_error.h"
 #include "app/store_files.h"
-#include "engine/json_member.h"
+#include "base/json_member.h"
+#include "base/kessal_json.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_json.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/kessal_json_fwd.h"
+#include "base/kessal_json_fwd.h"
 
 class KessalEngine;
 

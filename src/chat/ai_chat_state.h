@@ -10,12 +10,12 @@
 
 #include <QString>
 
+#include "base/kessal_json.h"
 #include "chat/ai_chat_records.h"
 #include "chat/ai_chat_settings.h"
 #include "chat/chat_session.h"
 #include "chat/reply_phase.h"
 #include "chat/sentence_reactions.h"
-#include "engine/kessal_json.h"
 #include "models/ai_inference_backend.h"
 #include "persona/emoji_catalog.h"
 

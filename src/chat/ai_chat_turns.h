@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "base/kessal_json.h"
 #include "chat/chat_turn.h"
-#include "engine/kessal_json.h"
 
 // Edits of a conversation (a JSON array of turn records). Each returns the edited list; a list given as an rvalue is
 // moved into it (a reply can be megabytes), any other is copied and left as it was.

@@ -7,12 +7,12 @@
 
 #include "app/storage_error.h"
 #include "app/zozizadivo_storage.h"
+#include "base/json_member.h"
+#include "base/kessal_json.h"
 #include "chat/chat_file_scan.h"
 #include "chat/chat_json_file.h"
 #include "chat/chat_preview.h"
 #include "chat/utf8_lines.h"
-#include "engine/json_member.h"
-#include "engine/kessal_json.h"
 
 namespace {
 

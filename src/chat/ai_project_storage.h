@@ -6,9 +6,9 @@
 
 #include <QString>
 
+#include "base/kessal_json_fwd.h"
 #include "chat/ai_chat_records.h"
 #include "chat/chat_json_file.h"
-#include "engine/kessal_json_fwd.h"
 
 // Library chats: "<models>/rag/projects/<library id>/chats/<chat id>.json", compact. The library folder is the
 // engine's; the application only adds its "chats" folder. Synchronous, on the UI thread. Library and chat ids are

@@ -8,12 +8,12 @@
 
 #include "app/storage_error.h"
 #include "app/zozizadivo_storage.h"
+#include "base/json_member.h"
+#include "base/kessal_json.h"
 #include "chat/chat_file_scan.h"
 #include "chat/chat_json_file.h"
 #include "chat/chat_preview.h"
 #include "chat/utc_stamp.h"
-#include "engine/json_member.h"
-#include "engine/kessal_json.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include <QString>
 
+#include "base/kessal_json_fwd.h"
 #include "chat/ai_chat_records.h"
 #include "chat/chat_json_file.h"
-#include "engine/kessal_json_fwd.h"
 
 // The character values a thread save is given; each absent one keeps the previous file's value.
 struct ZarnikThreadCharacter {

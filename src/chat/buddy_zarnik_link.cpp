@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "base/json_member.h"
+#include "base/kessal_json.h"
 #include "chat/ai_zarnik_thread_storage.h"
-#include "engine/json_member.h"
-#include "engine/kessal_json.h"
 #include "scenes/character_look.h"
 #include "scenes/character_storage.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/kessal_json.h"
+#include "base/kessal_json.h"
 
 namespace chat_chrome_rules {
 namespace {

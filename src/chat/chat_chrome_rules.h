@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "engine/kessal_json_fwd.h"
+#include "base/kessal_json_fwd.h"
 
 // What the chat's header band is given by the page.
 struct ChatChromeInputs {

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string>
 
+#include "base/json_text_units.h"
+#include "base/kessal_json.h"
+#include "base/kessal_json_limits.h"
 #include "chat/chat_turn.h"
-#include "engine/json_text_units.h"
-#include "engine/kessal_json.h"
-#include "engine/kessal_json_limits.h"
 
 // Checked here rather than through the JSON library's SAX parser, which copies every string it reads into two
 // buffers: with it, the chat listing of bench/chat_storage_bench.cpp (1,000 chats) takes about four times as

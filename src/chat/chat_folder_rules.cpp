@@ -1,7 +1,7 @@
 #include "chat/chat_folder_rules.h"
 
+#include "base/kessal_json.h"
 #include "chat/ai_chat_lookups.h"
-#include "engine/kessal_json.h"
 #include "models/ai_task_record.h"
 
 namespace chat_folder {

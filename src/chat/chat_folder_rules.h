@@ -8,8 +8,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "base/kessal_json_fwd.h"
 #include "chat/ai_chat_records.h"
-#include "engine/kessal_json_fwd.h"
 
 // What a library's folder view shows and which of its controls react, decided from the chat state.
 namespace chat_folder {

@@ -6,7 +6,7 @@
 
 #include "app/storage_error.h"
 #include "app/zozizadivo_storage.h"
-#include "engine/kessal_json.h"
+#include "base/kessal_json.h"
 
 namespace chat_json_file {
 

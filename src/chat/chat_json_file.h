@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "engine/kessal_json_fwd.h"
+#include "base/kessal_json_fwd.h"
 
 // The JSON files of chats and threads, read and written through the save folder's file layer.
 namespace chat_json_file {

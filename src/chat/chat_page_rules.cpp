@@ -1,8 +1,8 @@
 #include "chat/chat_page_rules.h"
 
+#include "base/json_member.h"
 #include "chat/ai_chat_lookups.h"
 #include "chat/ai_chat_state.h"
-#include "engine/json_member.h"
 #include "models/ai_task_record.h"
 
 namespace chat_page {

@@ -7,6 +7,7 @@
 #include <QDebug>
 
 #include "app/storage_error.h"
+#include "base/json_member.h"
 #include "chat/ai_chat_turns.h"
 #include "chat/background_result.h"
 #include "chat/chat_hub.h"
@@ -15,7 +16,6 @@
 #include "chat/conversation_file.h"
 #include "chat/qwen_thinking.h"
 #include "chat/reply_finish.h"
-#include "engine/json_member.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_reply.h"
 #include "models/ai_task_record.h"

@@ -9,9 +9,9 @@
 #include <QPromise>
 #include <QString>
 
+#include "base/kessal_json.h"
 #include "chat/chat_json_file.h"
 #include "chat/reply_phase.h"
-#include "engine/kessal_json.h"
 
 class ChatHub;
 class ChatSaveQueue;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/json_member.h"
-#include "engine/kessal_json.h"
+#include "base/json_member.h"
+#include "base/kessal_json.h"
 
 namespace chat_session {
 

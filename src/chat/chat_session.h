@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "engine/kessal_json_fwd.h"
+#include "base/kessal_json_fwd.h"
 
 // What the chat hub has open: home, a library's folder view, a library chat or a zarnik thread. The moves between
 // them are pure functions of what is open; the navigation and housekeeping run the engine and file side of a move

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/json_member.h"
+#include "base/json_member.h"
 
 namespace {
 

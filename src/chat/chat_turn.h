@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "engine/kessal_json.h"
+#include "base/kessal_json.h"
 
 // One turn of a conversation, as the engine's history and the chat files hold it: the user's text, the reply, and
 // what the reply came with. The record is kept as it was read, so keys this code does not know and the order the

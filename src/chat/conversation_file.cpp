@@ -2,11 +2,11 @@
 
 #include <utility>
 
+#include "base/kessal_json.h"
 #include "chat/ai_chat_lookups.h"
 #include "chat/ai_chat_state.h"
 #include "chat/ai_project_storage.h"
 #include "chat/ai_zarnik_thread_storage.h"
-#include "engine/kessal_json.h"
 
 namespace conversation_file {
 

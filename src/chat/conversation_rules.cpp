@@ -4,12 +4,12 @@
 
 #include <QLocale>
 
-#include "app/shown_text.h"
+#include "base/json_member.h"
+#include "base/kessal_json.h"
+#include "base/shown_text.h"
 #include "chat/ai_chat_state.h"
 #include "chat/chat_turn.h"
 #include "chat/qwen_thinking.h"
-#include "engine/json_member.h"
-#include "engine/kessal_json.h"
 
 namespace conversation_rules {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <QString>
 
-#include "app/shown_text.h"
-#include "engine/kessal_json_fwd.h"
+#include "base/kessal_json_fwd.h"
+#include "base/shown_text.h"
 
 struct AIChatState;
 

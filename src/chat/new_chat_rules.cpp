@@ -1,7 +1,7 @@
 #include "chat/new_chat_rules.h"
 
-#include "engine/json_member.h"
-#include "engine/kessal_json.h"
+#include "base/json_member.h"
+#include "base/kessal_json.h"
 
 namespace new_chat {
 

@@ -6,7 +6,7 @@
 #include <QSize>
 #include <QString>
 
-#include "engine/kessal_json_fwd.h"
+#include "base/kessal_json_fwd.h"
 #include "models/ai_inference_backend.h"
 #include "persona/emoji_catalog.h"
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <utility>
 
+#include "base/json_member.h"
+#include "base/kessal_json.h"
 #include "chat/timed_wait.h"
-#include "engine/json_member.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_json.h"
 #include "lan/plex_status.h"
 
 namespace {

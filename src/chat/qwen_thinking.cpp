@@ -5,8 +5,8 @@
 
 #include <QChar>
 
+#include "base/kessal_json.h"
 #include "chat/chat_turn.h"
-#include "engine/kessal_json.h"
 
 namespace {
 

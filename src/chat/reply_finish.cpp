@@ -2,10 +2,10 @@
 
 #include <utility>
 
+#include "base/json_member.h"
 #include "chat/ai_chat_turns.h"
 #include "chat/chat_turn.h"
 #include "chat/qwen_thinking.h"
-#include "engine/json_member.h"
 #include "engine/kessal_reply.h"
 
 namespace {

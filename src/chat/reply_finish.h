@@ -6,9 +6,9 @@
 
 #include <QString>
 
+#include "base/kessal_json.h"
 #include "chat/chat_json_file.h"
 #include "chat/sentence_reactions.h"
-#include "engine/kessal_json.h"
 
 // What the end of a local reply works out from the engine's records and the conversation as it stood, all of it
 // away from the UI thread: the thread's last sentence reactions, the engine's history merged in with the reply's

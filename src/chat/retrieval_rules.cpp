@@ -4,8 +4,8 @@
 #include <map>
 #include <utility>
 
+#include "base/kessal_json.h"
 #include "chat/chat_turn.h"
-#include "engine/kessal_json.h"
 
 namespace retrieval_rules {
 

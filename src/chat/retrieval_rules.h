@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "engine/kessal_json_fwd.h"
+#include "base/kessal_json_fwd.h"
 
 // Which conversation a retrieval view belongs to: a library chat shows the document chunks its retrieval found, a
 // thread the aurn rows its keyword memory recalled. The lane picks every text and colour.

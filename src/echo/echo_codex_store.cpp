@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <map>
 
+#include "base/json_member.h"
+#include "base/kessal_error.h"
+#include "base/kessal_json.h"
 #include "echo/echo_capture_count.h"
-#include "engine/json_member.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_error.h"
-#include "engine/kessal_json.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "echo/echo_poll.h"
 
-#include "engine/json_member.h"
-#include "engine/kessal_error.h"
-#include "engine/kessal_json.h"
+#include "base/json_member.h"
+#include "base/kessal_error.h"
+#include "base/kessal_json.h"
 
 namespace {
 

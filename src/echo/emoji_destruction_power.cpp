@@ -3,9 +3,9 @@
 #include <map>
 
 #include "app/packaged_assets.h"
-#include "engine/json_member.h"
-#include "engine/kessal_error.h"
-#include "engine/kessal_json.h"
+#include "base/json_member.h"
+#include "base/kessal_error.h"
+#include "base/kessal_json.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/kessal_error.h"
+#include "base/kessal_error.h"
 #include "engine/kessal_reply.h"
 #include "engine/kessal_workers.h"
 

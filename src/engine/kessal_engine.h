@@ -11,10 +11,10 @@
 
 #include <QFuture>
 
+#include "base/kessal_json_fwd.h"
 #include "engine/kessal_exports.h"
 #include "engine/kessal_frame.h"
 #include "engine/kessal_gpu_release.h"
-#include "engine/kessal_json_fwd.h"
 #include "engine/kessal_library.h"
 #include "engine/multiverse_cell_info.h"
 

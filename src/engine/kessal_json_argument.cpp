@@ -1,8 +1,8 @@
 #include "engine/kessal_json_argument.h"
 
-#include "engine/kessal_json.h"
+#include "base/kessal_json.h"
 
-#include "engine/kessal_error.h"
+#include "base/kessal_error.h"
 
 std::string encodeJsonArgument(const KessalJson& value) {
     try {

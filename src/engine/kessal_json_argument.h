@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/kessal_json_fwd.h"
+#include "base/kessal_json_fwd.h"
 
 // The text of a JSON argument for the engine, compact. Throws KessalEncodeError when the value holds text that is
 // not UTF-8.

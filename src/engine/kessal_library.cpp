@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QLibrary>
 
-#include "engine/kessal_error.h"
+#include "base/kessal_error.h"
 
 KessalLibrary::KessalLibrary(KessalResolver resolver, std::string path)
     : m_resolver(std::move(resolver)), m_path(std::move(path)) {}

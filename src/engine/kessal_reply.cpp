@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/kessal_error.h"
+#include "base/kessal_error.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/kessal_json.h"
+#include "base/kessal_json.h"
 
 // An array reply: the decoded JSON array whose elements are read as objects. An element that is not an object
 // raises KessalTypeError when it is read, not when the reply is decoded.

@@ -10,10 +10,10 @@
 #include <QUnhandledException>
 
 #include "app/ai_engine_boot.h"
-#include "engine/json_member.h"
+#include "base/json_member.h"
+#include "base/when_finished.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_reply.h"
-#include "engine/when_finished.h"
 #include "infer_report/telemetry_page_rules.h"
 #include "infer_report/telemetry_payload.h"
 

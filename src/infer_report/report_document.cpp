@@ -9,8 +9,8 @@
 #include <QThreadPool>
 
 #include "app/number_text.h"
-#include "engine/json_member.h"
-#include "engine/kessal_json.h"
+#include "base/json_member.h"
+#include "base/kessal_json.h"
 #include "infer_report/report_charts.h"
 #include "infer_report/report_tables.h"
 #include "infer_report/report_text.h"

@@ -4,7 +4,7 @@
 #include <QFuture>
 #include <QString>
 
-#include "engine/kessal_json_fwd.h"
+#include "base/kessal_json_fwd.h"
 #include "infer_report/pdf_kit/pdf_document.h"
 
 struct ReportTheme;

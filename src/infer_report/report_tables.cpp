@@ -1,8 +1,8 @@
 #include "infer_report/report_tables.h"
 
 #include "app/number_text.h"
-#include "engine/json_member.h"
-#include "engine/kessal_json.h"
+#include "base/json_member.h"
+#include "base/kessal_json.h"
 #include "infer_report/report_text.h"
 #include "infer_report/report_theme.h"
 #include "infer_report/telemetry_format.h"

@@ -4,8 +4,8 @@
 
 #include <QString>
 
-#include "engine/json_member.h"
-#include "engine/kessal_json.h"
+#include "base/json_member.h"
+#include "base/kessal_json.h"
 #include "infer_report/telemetry_analytics.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/number_text.h"
-#include "engine/json_member.h"
-#include "engine/kessal_json.h"
+#include "base/json_member.h"
+#include "base/kessal_json.h"
 #include "infer_report/telemetry_cross_device.h"
 #include "infer_report/telemetry_format.h"
 #include "infer_report/telemetry_records.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/json_member.h"
+#include "base/json_member.h"
 #include "infer_report/telemetry_status.h"
 
 namespace telemetry_page_rules {

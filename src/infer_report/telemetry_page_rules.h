@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "engine/kessal_json_fwd.h"
+#include "base/kessal_json_fwd.h"
 
 namespace telemetry_status {
 struct Status;

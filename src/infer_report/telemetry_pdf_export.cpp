@@ -13,7 +13,7 @@
 
 #include "app/safe_file_name.h"
 #include "app/save_folder_files.h"
-#include "engine/when_finished.h"
+#include "base/when_finished.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "app/number_text.h"
-#include "engine/json_member.h"
-#include "engine/kessal_json.h"
+#include "base/json_member.h"
+#include "base/kessal_json.h"
 
 std::string telemetryPlainText(const TelemetryJson& value) {
     if (value.is_string()) {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/json_member.h"
+#include "base/json_member.h"
 
 namespace telemetry_status {
 namespace {

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "engine/kessal_json.h"
+#include "base/kessal_json.h"
 
 // The telemetry service's status reply and project list as the telemetry page reads them. Lenient: a missing or
 // null key, or a value of another kind, takes the default; the flags count only when they hold JSON true.

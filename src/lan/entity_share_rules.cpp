@@ -5,9 +5,9 @@
 #include <stdexcept>
 
 #include "app/number_text.h"
-#include "app/shown_text.h"
-#include "engine/json_member.h"
-#include "engine/kessal_json.h"
+#include "base/json_member.h"
+#include "base/kessal_json.h"
+#include "base/shown_text.h"
 #include "models/ai_task_record.h"
 
 namespace {

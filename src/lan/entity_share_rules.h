@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "engine/kessal_json_fwd.h"
+#include "base/kessal_json_fwd.h"
 
 struct AITaskRecord;
 

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "app/ai_engine_boot.h"
+#include "base/kessal_json.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_json.h"
 
 namespace {
 

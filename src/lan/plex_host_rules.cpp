@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "app/shown_text.h"
-#include "engine/json_member.h"
-#include "engine/kessal_json.h"
+#include "base/json_member.h"
+#include "base/kessal_json.h"
+#include "base/shown_text.h"
 #include "models/ai_task_record.h"
 
 namespace plex_host {

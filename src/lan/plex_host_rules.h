@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "engine/kessal_json_fwd.h"
+#include "base/kessal_json_fwd.h"
 #include "lan/plex_status.h"
 #include "models/ai_inference_backend.h"
 

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "engine/kessal_json.h"
+#include "base/kessal_json.h"
 #include "lan/plex_state.h"
 #include "models/ai_inference_backend.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/shown_text.h"
+#include "base/shown_text.h"
 
 namespace plex_link {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/json_member.h"
-#include "engine/kessal_json.h"
+#include "base/json_member.h"
+#include "base/kessal_json.h"
 
 namespace plex_status_read {
 

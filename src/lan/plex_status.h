@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "engine/kessal_json_fwd.h"
+#include "base/kessal_json_fwd.h"
 #include "models/ai_inference_backend.h"
 
 // One host a LAN scan found.

@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-#include "app/shown_text.h"
+#include "base/shown_text.h"
 
 namespace zarnik_link {
 

@@ -2,8 +2,8 @@
 
 #include <exception>
 
+#include "base/kessal_json.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_json.h"
 #include "lan/zarnik_link_rules.h"
 
 namespace {

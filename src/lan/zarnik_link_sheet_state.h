@@ -7,8 +7,8 @@
 #include <QString>
 #include <QTimer>
 
+#include "base/kessal_json_fwd.h"
 #include "engine/edge_failure_log.h"
-#include "engine/kessal_json_fwd.h"
 #include "lan/zarnik_mesh_status.h"
 
 class KessalEngine;

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "engine/kessal_json_fwd.h"
+#include "base/kessal_json_fwd.h"
 
 // A channel a LAN scan found. Texts are kept only when the entry has them as non-empty text.
 struct ZarnikScanPeer {

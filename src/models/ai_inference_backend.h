@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "engine/kessal_json_fwd.h"
+#include "base/kessal_json_fwd.h"
 
 // The backend a chat model runs on; the code is what the engine receives.
 enum class AIInferenceBackend : int {

@@ -6,9 +6,9 @@
 #include <QPointer>
 
 #include "app/ai_engine_boot.h"
+#include "base/when_finished.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_reply.h"
-#include "engine/when_finished.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QString>
 
 #include "app/page_poll.h"
-#include "engine/kessal_json.h"
+#include "base/kessal_json.h"
 
 class KessalEngine;
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "engine/json_member.h"
-#include "engine/kessal_json.h"
+#include "base/json_member.h"
+#include "base/kessal_json.h"
 
 std::string aiTaskPhase(const KessalJson& task) {
     std::string phase = json_member::stringAt(task, "phase").value_or(std::string());

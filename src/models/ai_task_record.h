@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/kessal_json_fwd.h"
+#include "base/kessal_json_fwd.h"
 
 // The engine's one background AI task slot as the application reads it. A missing or empty phase is "idle".
 struct AITaskRecord {

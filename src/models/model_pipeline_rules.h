@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "engine/kessal_json_fwd.h"
+#include "base/kessal_json_fwd.h"
 #include "models/ai_task_record.h"
 
 // What the model pipeline sheet shows and allows, as functions of the model's catalog entry, the engine task

@@ -5,10 +5,10 @@
 
 #include <QPromise>
 
-#include "engine/json_member.h"
+#include "base/json_member.h"
+#include "base/when_finished.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_reply.h"
-#include "engine/when_finished.h"
 
 namespace {
 

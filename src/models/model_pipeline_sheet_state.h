@@ -13,7 +13,7 @@
 #include <QTimer>
 
 #include "app/app_notice_controller.h"
-#include "engine/kessal_json.h"
+#include "base/kessal_json.h"
 #include "models/ai_task_record.h"
 #include "models/model_pipeline_rules.h"
 

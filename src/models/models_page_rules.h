@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "engine/kessal_json_fwd.h"
+#include "base/kessal_json_fwd.h"
 
 // What one row of the models page shows, as pure functions of its catalog entry and the engine's task record.
 // Flags count only when they are JSON true; the widgets turn the tones into the theme's colours.

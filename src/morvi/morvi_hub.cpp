@@ -4,7 +4,7 @@
 
 #include <QPromise>
 
-#include "engine/when_finished.h"
+#include "base/when_finished.h"
 
 MorviHub::MorviHub(MorviListenConfig config, QObject* parent) : QObject(parent), m_config(config) {}
 

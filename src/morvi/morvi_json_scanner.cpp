@@ -8,7 +8,7 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/json_text_units.h"
+#include "base/json_text_units.h"
 
 namespace {
 

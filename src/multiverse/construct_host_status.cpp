@@ -1,7 +1,7 @@
 #include "multiverse/construct_host_status.h"
 
-#include "engine/json_member.h"
-#include "engine/kessal_json.h"
+#include "base/json_member.h"
+#include "base/kessal_json.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "multiverse/patch_claim_poll.h"
 
-#include "engine/json_member.h"
+#include "base/json_member.h"
 
 PatchClaimPoll PatchClaimPoll::fromJson(const nlohmann::ordered_json& object) {
     PatchClaimPoll poll;

@@ -1,7 +1,7 @@
 #include "multiverse/planet_resource_poll.h"
 
-#include "engine/json_member.h"
-#include "engine/kessal_json.h"
+#include "base/json_member.h"
+#include "base/kessal_json.h"
 
 PlanetResourcePickup PlanetResourcePickup::fromJson(const nlohmann::ordered_json& object) {
     return {json_member::int32At(object, "biome_id", json_member::IntRule::Truncate).value_or(0),

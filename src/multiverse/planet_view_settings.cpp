@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <optional>
 
-#include "engine/json_member.h"
+#include "base/json_member.h"
+#include "base/kessal_json.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_json.h"
 #include "multiverse/planet_view_store.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "multiverse/planet_view_store.h"
 
-#include "engine/kessal_json.h"
+#include "base/kessal_json.h"
 
 PlanetViewStore::PlanetViewStore(QObject* parent) : JsonStore(StoreFile::planetView, parent) {}
 

@@ -1,7 +1,7 @@
 #include "multiverse/surface_guide_poll.h"
 
-#include "engine/json_member.h"
-#include "engine/kessal_json.h"
+#include "base/json_member.h"
+#include "base/kessal_json.h"
 
 namespace {
 

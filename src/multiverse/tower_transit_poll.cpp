@@ -1,6 +1,6 @@
 #include "multiverse/tower_transit_poll.h"
 
-#include "engine/json_member.h"
+#include "base/json_member.h"
 
 TowerTransitPoll TowerTransitPoll::fromJson(const nlohmann::ordered_json& object) {
     TowerTransitPoll poll;

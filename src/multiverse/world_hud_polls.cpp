@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/audio_store.h"
+#include "base/kessal_json.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_json.h"
 #include "multiverse/planet_resource_store.h"
 
 namespace {

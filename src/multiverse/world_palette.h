@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/app_palette.h"
+#include "base/app_palette.h"
 
 // The world's colours that its rules choose, without widgets.
 namespace AppColors {

@@ -9,9 +9,9 @@
 
 #include "app/number_text.h"
 #include "app/zozizadivo_storage.h"
-#include "engine/json_member.h"
+#include "base/json_member.h"
+#include "base/kessal_json.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_json.h"
 #include "onboarding/onboarding_store.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "engine/kessal_json.h"
+#include "base/kessal_json.h"
 #include "engine/kessal_reply.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "engine/kessal_json_fwd.h"
+#include "base/kessal_json_fwd.h"
 
 // One persona of the packaged emoji index. Personas have no equality: every persona of a run comes from the one
 // cached catalog, so two are the same only when they are the same object (compare the pointers).

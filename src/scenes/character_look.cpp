@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/kessal_json.h"
+#include "base/kessal_json.h"
 
 namespace {
 

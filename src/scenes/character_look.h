@@ -5,7 +5,7 @@
 #include <QDateTime>
 #include <QString>
 
-#include "engine/kessal_json_fwd.h"
+#include "base/kessal_json_fwd.h"
 
 // The look of a buddy; colours are 32-bit ARGB.
 struct CharacterLook {

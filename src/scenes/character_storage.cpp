@@ -9,7 +9,7 @@
 #include "app/storage_error.h"
 #include "app/storage_notices.h"
 #include "app/zozizadivo_storage.h"
-#include "engine/kessal_json.h"
+#include "base/kessal_json.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/json_member.h"
-#include "engine/kessal_error.h"
+#include "base/json_member.h"
+#include "base/kessal_error.h"
 #include "engine/kessal_reply.h"
 
 namespace {

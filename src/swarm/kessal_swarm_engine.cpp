@@ -1,9 +1,9 @@
 #include "swarm/kessal_swarm_engine.h"
 
+#include "base/json_member.h"
+#include "base/kessal_json.h"
 #include "chat/chat_turn.h"
-#include "engine/json_member.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_json.h"
 #include "engine/kessal_reply.h"
 #include "models/ai_task_record.h"
 

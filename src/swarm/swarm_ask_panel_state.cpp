@@ -5,10 +5,10 @@
 #include <QDebug>
 
 #include "app/zozizadivo_storage.h"
+#include "base/json_member.h"
+#include "base/kessal_json.h"
 #include "chat/ai_chat_lookups.h"
-#include "engine/json_member.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_json.h"
 #include "engine/kessal_reply.h"
 #include "swarm/swarm_store.h"
 

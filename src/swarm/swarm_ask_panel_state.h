@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QString>
 
-#include "engine/kessal_json_fwd.h"
+#include "base/kessal_json_fwd.h"
 #include "models/ai_inference_backend.h"
 
 class KessalEngine;

@@ -1,6 +1,6 @@
 #include "swarm/swarm_live_vote.h"
 
-#include "app/shown_text.h"
+#include "base/shown_text.h"
 
 SwarmLiveVoteEntry SwarmLiveVoteEntry::fromMember(const SwarmMember& member) {
     SwarmLiveVoteEntry entry;

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "engine/kessal_json_fwd.h"
+#include "base/kessal_json_fwd.h"
 #include "models/ai_inference_backend.h"
 
 // The texts the swarm panels show of their models and voters.

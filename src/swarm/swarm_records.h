@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "engine/kessal_json_fwd.h"
+#include "base/kessal_json_fwd.h"
 #include "persona/emoji_catalog.h"
 #include "swarm/swarm_date_time.h"
 

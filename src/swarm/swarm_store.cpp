@@ -5,7 +5,7 @@
 
 #include <QDebug>
 
-#include "engine/kessal_json.h"
+#include "base/kessal_json.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <QFuture>
 
-#include "engine/when_finished.h"
+#include "base/when_finished.h"
 #include "swarm/swarm_store.h"
 #include "swarm/swarm_vote_engine.h"
 #include "swarm/swarm_vote_runner.h"

@@ -1,7 +1,7 @@
 #include "swarm/swarm_voter_prompt.h"
 
+#include "base/kessal_json.h"
 #include "chat/ai_zarnik_thread_storage.h"
-#include "engine/kessal_json.h"
 #include "persona/emoji_catalog.h"
 #include "swarm/swarm_live_vote.h"
 #include "swarm/swarm_records.h"

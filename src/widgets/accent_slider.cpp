@@ -3,7 +3,7 @@
 #include <QSlider>
 #include <QWheelEvent>
 
-#include "app/app_palette.h"
+#include "base/app_palette.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
-#include "app/app_palette.h"
+#include "base/app_palette.h"
 #include "widgets/accessible_roles.h"
 #include "widgets/app_route_observer.h"
 #include "widgets/navigator_keys.h"

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "app/app_palette.h"
+#include "base/app_palette.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <QPalette>
 #include <QString>
 
-#include "app/app_palette.h"
-#include "app/app_text_style.h"
+#include "base/app_palette.h"
+#include "base/app_text_style.h"
 
 class QApplication;
 

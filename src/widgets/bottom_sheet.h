@@ -6,7 +6,7 @@
 #include <QFuture>
 #include <QVariant>
 
-#include "app/app_palette.h"
+#include "base/app_palette.h"
 #include "widgets/shared_look.h"
 
 class QWidget;

@@ -9,7 +9,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-#include "app/app_palette.h"
+#include "base/app_palette.h"
 #include "widgets/app_dialog.h"
 #include "widgets/app_navigator.h"
 

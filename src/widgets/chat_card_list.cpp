@@ -10,7 +10,7 @@
 #include <QPainter>
 #include <QToolTip>
 
-#include "app/app_palette.h"
+#include "base/app_palette.h"
 #include "widgets/app_theme.h"
 #include "widgets/card_list_view.h"
 #include "widgets/chat_glyphs.h"

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
-#include "app/app_palette.h"
+#include "base/app_palette.h"
 
 ChatProgressRing::ChatProgressRing(int size, QRgb ink, QWidget* parent)
     : QWidget(parent), m_ink(ink), m_spin(new QVariantAnimation(this)) {

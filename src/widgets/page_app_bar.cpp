@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QToolButton>
 
-#include "app/app_palette.h"
+#include "base/app_palette.h"
 #include "widgets/app_dialog.h"
 #include "widgets/glyph_icon.h"
 #include "widgets/menu_icons.h"

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "app/app_text_style.h"
+#include "base/app_text_style.h"
 
 class QPainterPath;
 class QToolButton;

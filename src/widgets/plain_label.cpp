@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-#include "app/app_palette.h"
+#include "base/app_palette.h"
 
 QLabel* plainLabel(const QString& text, const AppTextStyle& style, const QColor& ink, QWidget* parent) {
     auto* label = new QLabel(text, parent);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/app_text_style.h"
+#include "base/app_text_style.h"
 
 // Corners and fonts that screens of several areas share. Pills take half their height instead of a radius.
 namespace AppRadii {

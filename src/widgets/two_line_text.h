@@ -6,7 +6,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "app/app_text_style.h"
+#include "base/app_text_style.h"
 
 // Plain text broken anywhere into at most two lines of the width, the second cut with an ellipsis: a long path
 // without spaces still fits.

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/app_text_style.h"
+#include "base/app_text_style.h"
 
 namespace {
 

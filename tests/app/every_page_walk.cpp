@@ -5,10 +5,10 @@
 #include <QTabBar>
 #include <QToolButton>
 
+#include "base/kessal_json.h"
 #include "chat/ai_chat_controller.h"
 #include "chat/ai_chat_navigation.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_json.h"
 #include "multiverse/ui/construct_planet_panel.h"
 #include "multiverse/ui/multiverse_poll_panel.h"
 #include "multiverse/ui/multiverse_top_chrome.h"

@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/kessal_json.h"
 #include "chat/ai_chat_state.h"
 #include "chat/ui/chat_folder_view.h"
-#include "engine/kessal_json.h"
 #include "models/ui/pipeline_progress_banner.h"
 #include "scenes/ui/character_creator_panel.h"
 

@@ -21,6 +21,7 @@
 
 #include "app/screen_wake_lock.h"
 #include "app/ui/zozizadivo_app.h"
+#include "chat/buddy_zarnik_link.h"
 #include "chat/ui/ai_chat_page.h"
 #include "echo/ui/echo_codex_page.h"
 #include "echo/ui/echo_emoji_power_card.h"
@@ -112,11 +113,14 @@ protected:
 
         // The pages of the world's hub, wired as the executable wires them.
         m_hubPages.chat = [] { return new AIChatPage; };
-        m_hubPages.routes[MultiverseHubRoute::aiModels] = [chat = m_hubPages.chat] { return new AIModelsPage(chat); };
+        m_hubPages.routes[MultiverseHubRoute::aiModels] = [chat = m_hubPages.chat] {
+            return new AIModelsPage({.chat = chat, .modelSync = [] { return new EntitySharePage; }});
+        };
         m_hubPages.routes[MultiverseHubRoute::modelSync] = [] { return new EntitySharePage; };
         m_hubPages.routes[MultiverseHubRoute::sceneGallery] = [] { return new SceneGalleryPage; };
         m_hubPages.routes[MultiverseHubRoute::creator] = [this] {
-            return new CharacterCreatorPage([this] { return new MultiversePage(m_world.services(), m_hubPages); });
+            return new CharacterCreatorPage([this] { return new MultiversePage(m_world.services(), m_hubPages); },
+                                            BuddyZarnikLink::ensureThreadForCharacter);
         };
         m_hubPages.routes[MultiverseHubRoute::morvi] = [] { return new MorviPage; };
         m_hubPages.routes[MultiverseHubRoute::inferReport] = [] { return new InferReportPage; };

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/kessal_json.h"
+#include "base/kessal_json.h"
 
 namespace ai_chat_records_test {
 

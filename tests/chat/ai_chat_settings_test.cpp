@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/kessal_json.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_json.h"
 #include "support/call_log_reading.h"
 #include "support/failing_files.h"
 #include "support/standin_control.h"

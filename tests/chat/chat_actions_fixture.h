@@ -8,12 +8,12 @@
 #include <QDir>
 #include <QString>
 
+#include "base/kessal_json.h"
 #include "chat/ai_chat_housekeeping.h"
 #include "chat/ai_chat_navigation.h"
 #include "chat/ai_project_storage.h"
 #include "chat/ai_zarnik_thread_storage.h"
 #include "chat_controller_fixture.h"
-#include "engine/kessal_json.h"
 #include "engine/kessal_reply.h"
 
 // The chat controller with its navigation and housekeeping, and the libraries, chats and threads a test opens.

@@ -23,10 +23,10 @@
 #include <gtest/gtest.h>
 
 #include "app/zozizadivo_storage.h"
+#include "base/kessal_json.h"
 #include "chat/ai_chat_controller.h"
 #include "chat/ai_chat_services.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_json.h"
 #include "persona/emoji_catalog.h"
 #include "support/standin_control.h"
 #include "support/temp_save_folder.h"

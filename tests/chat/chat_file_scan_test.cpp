@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/kessal_json.h"
-#include "engine/kessal_json_limits.h"
+#include "base/kessal_json.h"
+#include "base/kessal_json_limits.h"
 
 namespace chat_file_scan_test {
 

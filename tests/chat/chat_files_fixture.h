@@ -9,7 +9,7 @@
 #include <QString>
 #include <QTimeZone>
 
-#include "engine/kessal_json.h"
+#include "base/kessal_json.h"
 #include "support/temp_save_folder.h"
 
 // Files of the chat hub written and read around the stores under test.

@@ -12,10 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include "base/kessal_json.h"
 #include "chat/ai_chat_generate_wait.h"
 #include "chat/plex_generate_wait.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_json.h"
 #include "support/standin_control.h"
 
 namespace chat_generate_wait_test {

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/shown_text.h"
+#include "base/shown_text.h"
 #include "chat_reply_fixture.h"
 #include "support/call_log_reading.h"
 

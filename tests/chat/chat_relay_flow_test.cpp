@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/json_member.h"
 #include "chat/chat_turn.h"
 #include "chat_actions_fixture.h"
-#include "engine/json_member.h"
 
 namespace chat_relay_flow_test {
 

@@ -6,13 +6,13 @@
 #include <QFile>
 #include <QString>
 
+#include "base/json_member.h"
+#include "base/kessal_json.h"
 #include "chat/ai_chat_controller.h"
 #include "chat/ai_project_storage.h"
 #include "chat/ai_zarnik_thread_storage.h"
 #include "chat_controller_fixture.h"
-#include "engine/json_member.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_json.h"
 #include "engine/kessal_reply.h"
 #include "support/standin_control.h"
 

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/kessal_json.h"
 #include "chat/ai_chat_state.h"
-#include "engine/kessal_json.h"
 
 namespace chat_session_test {
 

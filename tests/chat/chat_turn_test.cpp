@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/kessal_json.h"
 #include "chat/chat_turn.h"
-#include "engine/kessal_json.h"
 
 namespace chat_turn_test {
 

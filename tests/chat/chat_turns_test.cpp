@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/kessal_json.h"
 #include "chat/ai_chat_turns.h"
-#include "engine/kessal_json.h"
 
 namespace chat_turns_test {
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/shown_text.h"
+#include "base/kessal_json.h"
+#include "base/shown_text.h"
 #include "chat/ai_chat_state.h"
-#include "engine/kessal_json.h"
 
 namespace conversation_rules_test {
 

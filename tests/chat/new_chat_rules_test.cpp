@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/kessal_json.h"
+#include "base/kessal_json.h"
 
 namespace new_chat_rules_test {
 

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/kessal_json.h"
 #include "chat/chat_turn.h"
-#include "engine/kessal_json.h"
 
 namespace qwen_thinking_test {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "base/kessal_json.h"
 #include "chat/retrieval_rules.h"
-#include "engine/kessal_json.h"
 
 using namespace retrieval_rules;
 

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "base/kessal_error.h"
+#include "base/kessal_json.h"
 #include "echo/echo_poll.h"
 #include "echo/echo_trait.h"
-#include "engine/kessal_error.h"
-#include "engine/kessal_json.h"
 
 namespace {
 

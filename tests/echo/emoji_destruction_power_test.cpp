@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "app/packaged_assets.h"
+#include "base/kessal_error.h"
+#include "base/kessal_json.h"
 #include "echo/emoji_destruction_power.h"
-#include "engine/kessal_error.h"
-#include "engine/kessal_json.h"
 
 namespace {
 

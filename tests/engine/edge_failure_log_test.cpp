@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/kessal_error.h"
+#include "base/kessal_error.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/json_member.h"
+#include "base/json_member.h"
 
 #include <cmath>
 #include <cstdint>
@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/kessal_error.h"
-#include "engine/kessal_json.h"
+#include "base/kessal_error.h"
+#include "base/kessal_json.h"
 
 namespace {
 

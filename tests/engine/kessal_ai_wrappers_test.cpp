@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/kessal_error.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_error.h"
 #include "engine/kessal_reply.h"
 #include "support/call_log_reading.h"
 #include "support/standin_control.h"

@@ -14,11 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include "base/when_finished.h"
 #include "engine/kessal_boot_worker.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_primary_viewport.h"
 #include "engine/kessal_workers.h"
-#include "engine/when_finished.h"
 #include "support/standin_control.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/kessal_error.h"
+#include "base/kessal_error.h"
 #include "engine/kessal_workers.h"
 #include "fake_library.h"
 

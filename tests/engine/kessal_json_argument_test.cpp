@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/kessal_error.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_error.h"
 #include "engine/kessal_json_argument.h"
 #include "support/standin_control.h"
 

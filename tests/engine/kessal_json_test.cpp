@@ -1,4 +1,4 @@
-#include "engine/kessal_json.h"
+#include "base/kessal_json.h"
 
 #include <string>
 #include <vector>

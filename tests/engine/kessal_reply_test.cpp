@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include "base/kessal_error.h"
+#include "base/kessal_json.h"
+#include "base/kessal_json_limits.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_error.h"
-#include "engine/kessal_json.h"
-#include "engine/kessal_json_limits.h"
 #include "fake_library.h"
 
 namespace {

@@ -15,8 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/kessal_error.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_error.h"
 #include "engine/kessal_exports.h"
 #include "engine/kessal_reply.h"
 #include "engine/multiverse_grid_seed.h"

@@ -14,9 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/kessal_error.h"
 #include "engine/kessal_boot_worker.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_error.h"
 #include "engine/kessal_library.h"
 #include "engine/kessal_primary_viewport.h"
 #include "engine/kessal_workers.h"

@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/when_finished.h"
+#include "base/when_finished.h"
 
 namespace {
 

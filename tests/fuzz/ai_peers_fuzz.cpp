@@ -9,11 +9,11 @@
 #include <QString>
 
 #include "app/safe_file_name.h"
-#include "app/shown_text.h"
+#include "base/kessal_json.h"
+#include "base/shown_text.h"
 #include "chat/ai_chat_mesh.h"
 #include "chat/ai_chat_records.h"
 #include "chat/chat_turn.h"
-#include "engine/kessal_json.h"
 #include "fuzz_check.h"
 #include "lan/entity_share_rules.h"
 #include "lan/zarnik_link_rules.h"

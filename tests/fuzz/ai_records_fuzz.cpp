@@ -9,9 +9,9 @@
 
 #include <QString>
 
+#include "base/kessal_json.h"
 #include "chat/qwen_thinking.h"
 #include "chat/sentence_reactions.h"
-#include "engine/kessal_json.h"
 #include "fuzz_check.h"
 #include "lan/plex_host_rules.h"
 #include "lan/plex_status.h"

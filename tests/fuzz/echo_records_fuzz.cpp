@@ -7,9 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/kessal_error.h"
 #include "echo/echo_poll.h"
 #include "echo/echo_trait.h"
-#include "engine/kessal_error.h"
 #include "engine/kessal_reply.h"
 #include "fuzz_check.h"
 

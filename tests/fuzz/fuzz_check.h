@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/kessal_json.h"
+#include "base/kessal_json.h"
 
 // Helpers shared by the fuzz targets. A broken property aborts, so libFuzzer (or the replay) reports the input.
 namespace zz_fuzz {

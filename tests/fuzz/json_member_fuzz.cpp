@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/json_member.h"
-#include "engine/kessal_error.h"
+#include "base/json_member.h"
+#include "base/kessal_error.h"
 #include "fuzz_check.h"
 
 namespace {

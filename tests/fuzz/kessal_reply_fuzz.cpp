@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/kessal_error.h"
+#include "base/kessal_error.h"
 #include "engine/kessal_reply.h"
 #include "fuzz_check.h"
 

@@ -12,7 +12,7 @@
 #include <QString>
 
 #include "app/number_text.h"
-#include "engine/json_member.h"
+#include "base/json_member.h"
 #include "fuzz_check.h"
 #include "infer_report/telemetry_analytics.h"
 #include "infer_report/telemetry_cross_device.h"

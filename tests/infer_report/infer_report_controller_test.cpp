@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/json_member.h"
+#include "base/json_member.h"
 #include "infer_report/infer_report_controller.h"
 #include "support/call_log_reading.h"
 #include "support/standin_control.h"

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/json_member.h"
+#include "base/json_member.h"
 #include "infer_report/infer_report_controller.h"
 #include "infer_report/telemetry_pdf_export.h"
 #include "support/disk_faults.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/json_member.h"
+#include "base/json_member.h"
 #include "telemetry_test_json.h"
 
 namespace {

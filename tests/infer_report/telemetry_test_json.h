@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "engine/kessal_json.h"
+#include "base/kessal_json.h"
 #include "infer_report/telemetry_records.h"
 
 // A JSON literal of a test.

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/kessal_json.h"
+#include "base/kessal_json.h"
 #include "lan/entity_share_rules.h"
 #include "models/ai_task_record.h"
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/kessal_json.h"
+#include "base/kessal_json.h"
 
 namespace plex_status_test {
 

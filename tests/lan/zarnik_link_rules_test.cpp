@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/shown_text.h"
-#include "engine/kessal_json.h"
+#include "base/kessal_json.h"
+#include "base/shown_text.h"
 #include "lan/zarnik_mesh_status.h"
 
 namespace zarnik_link_rules_test {

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/kessal_json.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_json.h"
 #include "lan/zarnik_link_rules.h"
 #include "support/call_log_reading.h"
 #include "support/standin_control.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/kessal_json.h"
+#include "base/kessal_json.h"
 
 namespace model_pipeline_rules_test {
 

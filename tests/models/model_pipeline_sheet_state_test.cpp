@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "app/zozizadivo_storage.h"
-#include "engine/json_member.h"
+#include "base/json_member.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_reply.h"
 #include "support/call_log_reading.h"

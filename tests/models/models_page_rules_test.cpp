@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/kessal_json.h"
+#include "base/kessal_json.h"
 
 namespace models_page_rules_test {
 

@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "app/zozizadivo_storage.h"
+#include "base/kessal_json.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_json.h"
 #include "models/models_page_rules.h"
 #include "support/failing_files.h"
 #include "support/standin_control.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/kessal_json.h"
+#include "base/kessal_json.h"
 #include "engine/kessal_reply.h"
 #include "multiverse/patch_build_choices.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/kessal_json.h"
+#include "base/kessal_json.h"
 #include "multiverse/patch_claim_poll.h"
 #include "multiverse/planet_resource_poll.h"
 #include "multiverse/surface_guide_poll.h"

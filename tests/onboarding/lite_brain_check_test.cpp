@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/kessal_error.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_error.h"
 #include "onboarding/onboarding_store.h"
 #include "support/failing_files.h"
 #include "support/standin_control.h"

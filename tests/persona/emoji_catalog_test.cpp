@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/packaged_assets.h"
-#include "engine/kessal_json.h"
+#include "base/kessal_json.h"
 
 namespace emoji_catalog_test {
 

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "app/storage_error.h"
-#include "engine/kessal_json.h"
+#include "base/kessal_json.h"
 #include "support/disk_faults.h"
 #include "support/failing_files.h"
 #include "support/temp_save_folder.h"

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/kessal_error.h"
-#include "engine/kessal_json.h"
+#include "base/kessal_error.h"
+#include "base/kessal_json.h"
 #include "engine/kessal_reply.h"
 #include "scenes/scene_catalog.h"
 

@@ -5,10 +5,10 @@
 
 #include <QFile>
 
+#include "base/kessal_json.h"
 #include "echo/echo_codex_store.h"
 #include "echo/echo_poll.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_json.h"
 #include "support/standin_control.h"
 #include "support/temp_save_folder.h"
 

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "app/zozizadivo_storage.h"
+#include "base/kessal_json.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_json.h"
 #include "support/standin_control.h"
 
 // Models on the stand-in for tests that need one installed: the jobs run on a standing clock, so they end at once.

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "app/zozizadivo_storage.h"
+#include "base/kessal_json.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_json.h"
 #include "persona/emoji_catalog.h"
 #include "support/call_log_reading.h"
 #include "support/standin_control.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/zozizadivo_storage.h"
+#include "base/kessal_json.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_json.h"
 #include "engine/kessal_reply.h"
 #include "models/ai_task_record.h"
 #include "persona/emoji_catalog.h"

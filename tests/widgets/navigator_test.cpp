@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/when_finished.h"
+#include "base/when_finished.h"
 #include "support/wait_for_animations.h"
 #include "widgets/app_dialog.h"
 #include "widgets/app_navigator.h"

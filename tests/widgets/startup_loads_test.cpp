@@ -10,7 +10,7 @@
 #include "app/screen_wake_lock.h"
 #include "app/startup_loads.h"
 #include "app/ui/zozizadivo_app.h"
-#include "engine/kessal_json.h"
+#include "base/kessal_json.h"
 #include "onboarding/onboarding_store.h"
 #include "support/temp_save_folder.h"
 #include "widgets/app_navigator.h"
@@ -46,12 +46,14 @@ private:
 TEST_F(StartupLoadsTest, AFirstRunCreatesTheSaveFolderAndRunsTheLaterStepsInOrder) {
     TempSaveFolder folder;
     std::vector<std::string> order;
-    runStartupLoads({.planetResources = [&order] { order.push_back("planet resources"); },
+    runStartupLoads({.onboardingFlags = [&order] { order.push_back("onboarding flags"); },
+                     .planetResources = [&order] { order.push_back("planet resources"); },
                      .startInBackground = [&order] { order.push_back("background"); }});
     EXPECT_TRUE(QFileInfo(folder.root()).isDir());
-    EXPECT_EQ(order, (std::vector<std::string>{"planet resources"})) << "the last load waits for the event loop";
+    EXPECT_EQ(order, (std::vector<std::string>{"onboarding flags", "planet resources"}))
+        << "the last load waits for the event loop";
     QCoreApplication::processEvents();
-    EXPECT_EQ(order, (std::vector<std::string>{"planet resources", "background"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"onboarding flags", "planet resources", "background"}));
     EXPECT_FALSE(g_debugLines.join('\n').contains("ZozizadivoStorage: "));
 }
 
@@ -62,7 +64,8 @@ TEST_F(StartupLoadsTest, ASaveFolderThatCannotBeMadeIsOnlyPrintedAndEveryStoreKe
     ZozizadivoStorage::setRootForTesting(folder.documents() + "/blocker/zozizadivo", folder.documents());
 
     bool laterRan = false;
-    runStartupLoads({.planetResources = [&laterRan] { laterRan = true; }});
+    runStartupLoads({.onboardingFlags = [] { OnboardingStore::instance().load(); },
+                     .planetResources = [&laterRan] { laterRan = true; }});
 
     const QStringList storageLines = g_debugLines.filter("ZozizadivoStorage: ");
     ASSERT_EQ(storageLines.size(), 1);
@@ -93,10 +96,12 @@ TEST_F(StartupLoadsTest, OddStoreFilesDoNotHoldUpTheStartAndTheWindowSaysWhatItC
     QDir().mkpath(dir);
 
     JsonStoreFile resources("planet_resources.json");
-    runStartupLoads({.planetResources = [&resources] {
-        JsonStoreFile::Json object;
-        resources.read(object);
-    }});
+    runStartupLoads({.onboardingFlags = [] { OnboardingStore::instance().load(); },
+                     .planetResources =
+                         [&resources] {
+                             JsonStoreFile::Json object;
+                             resources.read(object);
+                         }});
 
     ZoziZadivoApp app([] { return new QLabel("home"); }, std::make_unique<NoWakeLock>());
     app.show();

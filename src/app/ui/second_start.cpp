@@ -11,7 +11,7 @@
 #include "app/save_folder_lock.h"
 #include "app/ui/zozizadivo_app.h"
 #include "app/window_fit.h"
-#include "engine/when_finished.h"
+#include "base/when_finished.h"
 #include "widgets/app_dialog.h"
 #include "widgets/app_navigator.h"
 #include "widgets/app_theme.h"

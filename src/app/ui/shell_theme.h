@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/app_palette.h"
-#include "app/app_text_style.h"
+#include "base/app_palette.h"
+#include "base/app_text_style.h"
 
 // The splash screen's cyan-to-violet accents: the logo's glow, the rule and the title's shifted copy.
 namespace AppColors {

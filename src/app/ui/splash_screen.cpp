@@ -6,12 +6,12 @@
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 
-#include "app/app_palette.h"
 #include "app/audio_store.h"
 #include "app/packaged_assets.h"
 #include "app/sound_player.h"
 #include "app/ui/splash_content.h"
 #include "app/ui/splash_shader_view.h"
+#include "base/app_palette.h"
 #include "engine/gl_paint_path.h"
 #include "widgets/app_navigator.h"
 

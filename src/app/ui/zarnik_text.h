@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "app/app_palette.h"
+#include "base/app_palette.h"
 
 // How the title is drawn: font (size, weight and letter spacing set on it), colour, and the line height as a
 // multiple of the font's pixel size.

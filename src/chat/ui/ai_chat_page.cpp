@@ -10,7 +10,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/app_palette.h"
+#include "base/app_palette.h"
+#include "base/json_member.h"
 #include "chat/ai_chat_controller.h"
 #include "chat/ai_chat_housekeeping.h"
 #include "chat/ai_chat_navigation.h"
@@ -29,7 +30,6 @@
 #include "chat/ui/library_chunks_sheet.h"
 #include "chat/ui/new_chat_sheet.h"
 #include "chat/ui/rag_chunks_sheet.h"
-#include "engine/json_member.h"
 #include "engine/kessal_engine.h"
 #include "lan/plex_host_state.h"
 #include "widgets/chat_glyphs.h"

@@ -12,9 +12,9 @@
 
 #include "app/audio_store.h"
 #include "app/import_folder.h"
+#include "base/when_finished.h"
 #include "chat/ui/ai_chat_settings_sheet.h"
 #include "engine/kessal_engine.h"
-#include "engine/when_finished.h"
 #include "lan/ui/plex_link_sheet.h"
 #include "lan/ui/zarnik_link_sheet.h"
 #include "persona/ui/emoji_persona_picker_page.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/app_palette.h"
-#include "app/app_text_style.h"
+#include "base/app_palette.h"
+#include "base/app_text_style.h"
 
 // The chat page's own look; the corners and fonts it shares with the LAN sheets are in lan/ui/lan_theme.h.
 

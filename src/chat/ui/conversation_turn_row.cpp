@@ -5,11 +5,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "base/kessal_json.h"
 #include "chat/ui/chat_bubble.h"
 #include "chat/ui/chat_theme.h"
 #include "chat/ui/rag_chunks_panel.h"
 #include "chat/ui/sentence_reaction_row.h"
-#include "engine/kessal_json.h"
 #include "widgets/chat_progress_ring.h"
 
 ConversationTurnRow::ConversationTurnRow(const Input& input, QWidget* parent)

@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
+#include "base/kessal_json.h"
 #include "chat/conversation_rules.h"
-#include "engine/kessal_json.h"
 
 class ChatBubble;
 class QLabel;

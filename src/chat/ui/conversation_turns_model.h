@@ -5,8 +5,8 @@
 
 #include <QAbstractListModel>
 
+#include "base/kessal_json.h"
 #include "chat/conversation_rules.h"
-#include "engine/kessal_json.h"
 
 struct AIChatState;
 

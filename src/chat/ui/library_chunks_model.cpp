@@ -1,7 +1,7 @@
 #include "chat/ui/library_chunks_model.h"
 
+#include "base/kessal_json.h"
 #include "chat/ui/rag_card_delegate.h"
-#include "engine/kessal_json.h"
 
 LibraryChunksModel::LibraryChunksModel(std::vector<retrieval_rules::LibraryChunkGroup> groups, QObject* parent)
     : QAbstractListModel(parent), m_groups(retrieval_rules::sortedBySource(std::move(groups))) {}

@@ -9,13 +9,13 @@
 #include <QVBoxLayout>
 
 #include "app/storage_error.h"
+#include "base/kessal_json.h"
+#include "base/when_finished.h"
 #include "chat/ai_project_storage.h"
 #include "chat/ui/chat_theme.h"
 #include "chat/ui/library_chunks_model.h"
 #include "chat/ui/rag_sheet_heading.h"
 #include "chat/ui/rag_sheet_list.h"
-#include "engine/kessal_json.h"
-#include "engine/when_finished.h"
 #include "widgets/app_notice_host.h"
 #include "widgets/app_theme.h"
 #include "widgets/bottom_sheet.h"

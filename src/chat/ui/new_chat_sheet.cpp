@@ -5,9 +5,9 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "base/when_finished.h"
 #include "chat/ui/chat_theme.h"
 #include "chat/ui/choice_tile.h"
-#include "engine/when_finished.h"
 #include "lan/ui/lan_theme.h"
 #include "models/ui/inference_backend_segmented.h"
 #include "persona/ui/emoji_persona_chip.h"

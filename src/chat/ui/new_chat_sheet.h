@@ -6,9 +6,9 @@
 #include <QFuture>
 #include <QWidget>
 
+#include "base/kessal_json.h"
 #include "chat/ai_chat_services.h"
 #include "chat/new_chat_rules.h"
-#include "engine/kessal_json.h"
 
 class ChoiceTile;
 class EmojiPersonaChip;

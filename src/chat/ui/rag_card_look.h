@@ -2,7 +2,7 @@
 
 #include <QColor>
 
-#include "app/app_palette.h"
+#include "base/app_palette.h"
 
 // The card's sizes and inks, shared by the card widget and the sheets' painted cards so both look alike.
 namespace rag_card_look {

@@ -6,10 +6,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "base/kessal_json.h"
 #include "chat/ui/chat_theme.h"
 #include "chat/ui/rag_chunk_card.h"
 #include "chat/ui/retrieval_icons.h"
-#include "engine/kessal_json.h"
 #include "widgets/chat_glyphs.h"
 #include "widgets/glyph_icon.h"
 

@@ -2,8 +2,8 @@
 
 #include <QFrame>
 
+#include "base/kessal_json_fwd.h"
 #include "chat/retrieval_rules.h"
-#include "engine/kessal_json_fwd.h"
 
 class QToolButton;
 

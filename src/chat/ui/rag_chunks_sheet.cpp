@@ -2,11 +2,11 @@
 
 #include <QVBoxLayout>
 
-#include "app/app_palette.h"
+#include "base/app_palette.h"
+#include "base/kessal_json.h"
 #include "chat/ui/rag_hits_model.h"
 #include "chat/ui/rag_sheet_heading.h"
 #include "chat/ui/rag_sheet_list.h"
-#include "engine/kessal_json.h"
 #include "widgets/app_notice_host.h"
 #include "widgets/bottom_sheet.h"
 

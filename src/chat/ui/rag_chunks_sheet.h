@@ -6,8 +6,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "base/kessal_json_fwd.h"
 #include "chat/retrieval_rules.h"
-#include "engine/kessal_json_fwd.h"
 
 class RagSheetList;
 

@@ -1,7 +1,7 @@
 #include "chat/ui/rag_hits_model.h"
 
+#include "base/kessal_json.h"
 #include "chat/ui/rag_card_delegate.h"
-#include "engine/kessal_json.h"
 
 RagHitsModel::RagHitsModel(const KessalJson& hits, QObject* parent) : QAbstractListModel(parent) {
     if (!hits.is_array()) {

@@ -4,8 +4,8 @@
 
 #include <QAbstractListModel>
 
+#include "base/kessal_json_fwd.h"
 #include "chat/retrieval_rules.h"
-#include "engine/kessal_json_fwd.h"
 
 // The retrieval sheet's cards: every hit in order, numbered from 1, whole, with its score. Fixed once made: the
 // sheet does not follow later replies.

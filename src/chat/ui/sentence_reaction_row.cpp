@@ -7,10 +7,10 @@
 #include <QTextDocument>
 
 #include "app/packaged_assets.h"
-#include "app/shown_text.h"
+#include "base/json_member.h"
+#include "base/kessal_json.h"
+#include "base/shown_text.h"
 #include "chat/sentence_reactions.h"
-#include "engine/json_member.h"
-#include "engine/kessal_json.h"
 
 namespace {
 

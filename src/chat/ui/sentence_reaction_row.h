@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "engine/kessal_json_fwd.h"
+#include "base/kessal_json_fwd.h"
 
 class QLabel;
 

@@ -9,6 +9,8 @@
 #include <QPromise>
 #include <QWidget>
 
+#include "base/kessal_json.h"
+#include "base/when_finished.h"
 #include "echo/echo_absorb_result.h"
 #include "echo/echo_codex_store.h"
 #include "echo/echo_party_rules.h"
@@ -16,9 +18,7 @@
 #include "echo/ui/echo_codex_page.h"
 #include "echo/ui/echo_magnet_feedback.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_json.h"
 #include "engine/ui/kessal_engine_scope.h"
-#include "engine/when_finished.h"
 #include "widgets/app_navigator.h"
 #include "widgets/app_notice_host.h"
 #include "widgets/widget_mounted.h"

@@ -10,6 +10,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "base/kessal_json.h"
+#include "base/when_finished.h"
 #include "echo/echo_codex_page_rules.h"
 #include "echo/echo_codex_store.h"
 #include "echo/echo_dex_search.h"
@@ -27,9 +29,7 @@
 #include "echo/ui/echo_slot_menu.h"
 #include "echo/ui/echo_theme.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_json.h"
 #include "engine/ui/kessal_engine_scope.h"
-#include "engine/when_finished.h"
 #include "widgets/app_dialog.h"
 #include "widgets/app_notice_host.h"
 #include "widgets/widget_mounted.h"

@@ -12,10 +12,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "base/when_finished.h"
 #include "echo/ui/echo_elided_label.h"
 #include "echo/ui/echo_icons.h"
 #include "echo/ui/echo_power_lab_info_panel.h"
@@ -25,7 +27,6 @@
 #include "engine/ui/engine_viewport.h"
 #include "engine/ui/kessal_engine_scope.h"
 #include "engine/ui/own_engine.h"
-#include "engine/when_finished.h"
 #include "widgets/app_dialog.h"
 #include "widgets/app_navigator.h"
 #include "widgets/shared_look.h"
@@ -203,7 +204,8 @@ void EchoEmojiPowerDemoPage::boot() {
                                                     : m_engine->enterEmojiPowerLab(width, height, ratio);
                             },
                         .finished = [this](int code) { finishBoot(code); },
-                        .failed = [this](const QString& message) { failBoot(message); }};
+                        .failed = [this](const QString& message) { failBoot(message); },
+                        .mounted = [view = QPointer<QWidget>(this)] { return widgetMounted(view); }};
     // An engine of its own needs the GPU: the world's engine gives it up first (the world boots again when it is
     // uncovered).
     if (ownsEngine()) {

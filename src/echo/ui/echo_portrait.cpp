@@ -8,8 +8,8 @@
 #include <QPixmapCache>
 #include <QRadialGradient>
 
-#include "app/app_palette.h"
 #include "app/packaged_assets.h"
+#include "base/app_palette.h"
 #include "echo/emoji_destruction_power.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/app_palette.h"
-#include "app/app_text_style.h"
+#include "base/app_palette.h"
+#include "base/app_text_style.h"
 
 namespace AppColors {
 // The echo codex's dark species cards, under a wash of the species' hue.

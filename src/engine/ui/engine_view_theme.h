@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/app_text_style.h"
+#include "base/app_text_style.h"
 
 namespace AppFonts {
 // The status an engine view shows while it has no frame.

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "app/app_palette.h"
+#include "base/app_palette.h"
 #include "engine/gl_paint_path.h"
 #include "engine/ui/gl_frame_surface.h"
 #include "engine/ui/raster_frame_surface.h"

@@ -8,14 +8,18 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "base/when_finished.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_gpu_handback.h"
 #include "engine/kessal_workers.h"
 #include "engine/ui/kessal_engine_scope.h"
-#include "engine/when_finished.h"
-#include "widgets/widget_mounted.h"
 
 namespace {
+
+// Whether a step after a wait may still touch the view.
+bool stillMounted(const QPointer<QWidget>& view, const OwnEngineBoot& boot) {
+    return view && (!boot.mounted || boot.mounted());
+}
 
 void startBoot(QWidget* view, const std::shared_ptr<OwnEngineBoot>& boot) {
     QFuture<int> booting;
@@ -27,7 +31,7 @@ void startBoot(QWidget* view, const std::shared_ptr<OwnEngineBoot>& boot) {
     }
     whenFinished(booting, view, [view = QPointer<QWidget>(view), boot](QFuture<int> done) {
         // A view already closed does nothing more; its engine goes when it does.
-        if (!widgetMounted(view)) {
+        if (!stillMounted(view, *boot)) {
             return;
         }
         try {
@@ -59,12 +63,12 @@ void OwnEngine::boot(QWidget* view, OwnEngineBoot boot) const {
     // The engines of views closed just before still hold the GPU until they are released.
     whenFinished(
         kessal_gpu_handback::whenDone(), view, [view = QPointer<QWidget>(view), who = m_who, shared](QFuture<void>) {
-            if (!widgetMounted(view)) {
+            if (!stillMounted(view, *shared)) {
                 return;
             }
             whenFinished(KessalEngineScope::releasePrimaryViewportGpu(), view,
                          [view, who, shared](QFuture<KessalGpuRelease> release) {
-                             if (!widgetMounted(view)) {
+                             if (!stillMounted(view, *shared)) {
                                  return;
                              }
                              try {

@@ -17,10 +17,13 @@ struct OwnEngineBoot {
     std::function<void(int code)> finished;
     // Starting or running the boot threw.
     std::function<void(const QString& message)> failed;
+    // Whether the view still takes the steps after a wait (the widgets' widgetMounted); without it, while the view
+    // exists.
+    std::function<bool()> mounted;
 };
 
 // Runs `boot` on an engine whose GPU already runs (one the view borrowed). Its steps after the start go on only
-// while `view` is mounted.
+// while `view` is mounted (`boot.mounted`).
 void bootRunningEngine(QWidget* view, OwnEngineBoot boot);
 
 // The engine of a view of its own: created when the view is first placed, booted after the world gave up the GPU,
@@ -45,7 +48,7 @@ public:
 
     // Runs `boot` once the engines of closed views are gone, after the world's GPU release (a refused release
     // finishes with KessalEngine::kBootTimedOut; a failed one is warned about and the boot goes on). Each step goes
-    // on only while `view` is mounted.
+    // on only while `view` is mounted (`boot.mounted`).
     void boot(QWidget* view, OwnEngineBoot boot) const;
 
     // Gives the engine up and returns at once. Once a boot still inside it has left (done, or after its time limit),

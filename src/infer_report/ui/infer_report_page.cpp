@@ -12,8 +12,8 @@
 #include <QVBoxLayout>
 
 #include "app/import_folder.h"
-#include "app/shown_text.h"
-#include "engine/when_finished.h"
+#include "base/shown_text.h"
+#include "base/when_finished.h"
 #include "infer_report/ui/infer_report_reports_tab.h"
 #include "infer_report/ui/infer_report_session_tab.h"
 #include "infer_report/ui/telemetry_glyphs.h"

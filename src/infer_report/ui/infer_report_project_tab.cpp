@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "engine/when_finished.h"
+#include "base/when_finished.h"
 #include "infer_report/infer_report_controller.h"
 #include "infer_report/telemetry_page_rules.h"
 #include "infer_report/ui/file_import_zone.h"

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "engine/kessal_json.h"
+#include "base/kessal_json.h"
 
 class InferReportController;
 class QLabel;

@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/shown_text.h"
-#include "engine/json_member.h"
+#include "base/json_member.h"
+#include "base/shown_text.h"
 #include "infer_report/infer_report_controller.h"
 #include "infer_report/telemetry_page_rules.h"
 #include "infer_report/ui/telemetry_glyphs.h"

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "engine/kessal_json_fwd.h"
+#include "base/kessal_json_fwd.h"
 
 // The card of one device record on the Reports tab: name, platform and progress, hardware, model and GPU start
 // lines when the record has them, its detail and one row per run with its drift, timings and agreement mark.

@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QPromise>
 
-#include "engine/when_finished.h"
+#include "base/when_finished.h"
 #include "infer_report/telemetry_pdf_desktop.h"
 #include "widgets/app_dialog.h"
 

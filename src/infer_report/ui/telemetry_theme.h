@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/app_palette.h"
-#include "app/app_text_style.h"
+#include "base/app_palette.h"
+#include "base/app_text_style.h"
 
 // The telemetry page: its verdict colours (green a match, orange a mismatch), the amber of the import zones and
 // the no-project warning, the cyan of the join addresses; the zones', chips' and cards' corners; its fonts.

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/shown_text.h"
+#include "base/shown_text.h"
 #include "lan/entity_share_state.h"
 #include "lan/ui/entity_share_glyphs.h"
 #include "lan/ui/lan_address_validator.h"

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/shown_text.h"
+#include "base/shown_text.h"
 #include "lan/entity_share_state.h"
 #include "lan/ui/lan_theme.h"
 #include "lan/ui/share_row_list.h"

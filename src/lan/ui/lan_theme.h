@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/app_palette.h"
-#include "app/app_text_style.h"
+#include "base/app_palette.h"
+#include "base/app_text_style.h"
 
 // The Doze Link sheet and the multiplex host tab: the joined link's card is kChatCyan, this device's host
 // kChatPurple, the live host kChatGreen, errors kChatRed; the dark red of "Stop host", the corners and the fonts.

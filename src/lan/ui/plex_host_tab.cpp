@@ -12,7 +12,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include "app/shown_text.h"
+#include "base/shown_text.h"
 #include "lan/lan_notice.h"
 #include "lan/plex_host_rules.h"
 #include "lan/plex_host_state.h"

@@ -9,7 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "engine/kessal_json.h"
+#include "base/kessal_json.h"
 #include "lan/lan_notice.h"
 #include "lan/ui/lan_address_validator.h"
 #include "lan/ui/lan_theme.h"

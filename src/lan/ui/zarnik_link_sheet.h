@@ -5,7 +5,7 @@
 #include <QFuture>
 #include <QWidget>
 
-#include "engine/kessal_json_fwd.h"
+#include "base/kessal_json_fwd.h"
 
 class AppSwitch;
 class KessalEngine;

@@ -11,11 +11,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/app_palette.h"
+#include "base/app_palette.h"
+#include "base/kessal_json.h"
+#include "base/when_finished.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_json.h"
-#include "engine/when_finished.h"
-#include "lan/ui/entity_share_page.h"
 #include "models/ai_models_page_state.h"
 #include "models/models_page_rules.h"
 #include "models/ui/model_list_view.h"
@@ -36,15 +35,15 @@ constexpr int kMargin = 16;
 
 }  // namespace
 
-AIModelsPage::AIModelsPage(std::function<QWidget*()> makeChatPage, QWidget* parent)
-    : AIModelsPage(std::move(makeChatPage), showModelPipelineSheet, parent) {}
+AIModelsPage::AIModelsPage(AIModelsPageRoutes routes, QWidget* parent)
+    : AIModelsPage(std::move(routes), showModelPipelineSheet, parent) {}
 
-AIModelsPage::AIModelsPage(std::function<QWidget*()> makeChatPage, ModelPipelineSheetOpener openSheet, QWidget* parent)
-    : AIModelsPage(KessalEngine::instance(), std::move(makeChatPage), std::move(openSheet), parent) {}
+AIModelsPage::AIModelsPage(AIModelsPageRoutes routes, ModelPipelineSheetOpener openSheet, QWidget* parent)
+    : AIModelsPage(KessalEngine::instance(), std::move(routes), std::move(openSheet), parent) {}
 
-AIModelsPage::AIModelsPage(KessalEngine& engine, std::function<QWidget*()> makeChatPage,
-                           ModelPipelineSheetOpener openSheet, QWidget* parent)
-    : QWidget(parent), m_makeChatPage(std::move(makeChatPage)) {
+AIModelsPage::AIModelsPage(KessalEngine& engine, AIModelsPageRoutes routes, ModelPipelineSheetOpener openSheet,
+                           QWidget* parent)
+    : QWidget(parent), m_routes(std::move(routes)) {
     AIModelsPageServices services;
     const QPointer<QWidget> guard(this);
     if (openSheet) {
@@ -145,18 +144,18 @@ QWidget* AIModelsPage::buildReadyBody() {
 
 void AIModelsPage::openChat() {
     AppNavigator* navigator = AppNavigator::of(this);
-    if (navigator != nullptr && m_makeChatPage && !m_state->loading()) {
-        navigator->push(RouteKind::Page, m_makeChatPage(), AppNavigator::Transition::Default, "chat");
+    if (navigator != nullptr && m_routes.chat && !m_state->loading()) {
+        navigator->push(RouteKind::Page, m_routes.chat(), AppNavigator::Transition::Default, "chat");
     }
 }
 
 void AIModelsPage::openModelSync() {
     AppNavigator* navigator = AppNavigator::of(this);
-    if (navigator == nullptr) {
+    if (navigator == nullptr || !m_routes.modelSync) {
         return;
     }
     // The page may serve or copy models; the list is read again when it is left.
-    whenFinished(navigator->push(RouteKind::Page, new EntitySharePage, AppNavigator::Transition::Default, "modelSync"),
+    whenFinished(navigator->push(RouteKind::Page, m_routes.modelSync(), AppNavigator::Transition::Default, "modelSync"),
                  this, [this](const auto&) { m_state->refreshCatalog(); });
 }
 

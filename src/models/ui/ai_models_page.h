@@ -6,7 +6,7 @@
 #include <QFuture>
 #include <QWidget>
 
-#include "engine/kessal_json_fwd.h"
+#include "base/kessal_json_fwd.h"
 
 class AIModelsPageState;
 class ChatSpinner;
@@ -22,6 +22,15 @@ using ModelPipelineSheetOpener =
     std::function<QFuture<void>(const QWidget* context, std::shared_ptr<KessalEngine> engine, KessalJson entry,
                                 std::function<void()> onChanged, KessalJson task)>;
 
+// The pages the models page opens, which the executable gives (src/main.cpp), so that the models page depends on
+// no chat or LAN widget. A missing one leaves its button doing nothing.
+struct AIModelsPageRoutes {
+    // What "Open chat" pushes: the chat page.
+    std::function<QWidget*()> chat;
+    // What "Model sync (LAN)" pushes: the model sync page.
+    std::function<QWidget*()> modelSync;
+};
+
 // The full page "AI Models" over the shared engine: the app bar (back, Open chat, refresh), a spinner while it
 // boots, the failed boot's error with Retry, then the intro, the models folder, the error line and one card per
 // catalog entry. A click on a card opens the model's pipeline sheet (showModelPipelineSheet, or `openSheet`).
@@ -29,12 +38,9 @@ class AIModelsPage : public QWidget {
     Q_OBJECT
 
 public:
-    // `makeChatPage` makes what "Open chat" pushes: the executable gives the chat page (src/main.cpp), so the
-    // models page depends on no chat widget. Without one the button does nothing.
-    explicit AIModelsPage(std::function<QWidget*()> makeChatPage = {}, QWidget* parent = nullptr);
-    AIModelsPage(std::function<QWidget*()> makeChatPage, ModelPipelineSheetOpener openSheet, QWidget* parent = nullptr);
-    AIModelsPage(KessalEngine& engine, std::function<QWidget*()> makeChatPage, ModelPipelineSheetOpener openSheet,
-                 QWidget* parent);
+    explicit AIModelsPage(AIModelsPageRoutes routes = {}, QWidget* parent = nullptr);
+    AIModelsPage(AIModelsPageRoutes routes, ModelPipelineSheetOpener openSheet, QWidget* parent = nullptr);
+    AIModelsPage(KessalEngine& engine, AIModelsPageRoutes routes, ModelPipelineSheetOpener openSheet, QWidget* parent);
     ~AIModelsPage() override;
 
     AIModelsPageState& state() const { return *m_state; }
@@ -50,7 +56,7 @@ private:
     void openModelSync();
     void refresh();
 
-    std::function<QWidget*()> m_makeChatPage;
+    AIModelsPageRoutes m_routes;
     std::unique_ptr<AIModelsPageState> m_state;
     QToolButton* m_chatButton = nullptr;
     QToolButton* m_refreshButton = nullptr;

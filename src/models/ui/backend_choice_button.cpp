@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
-#include "app/app_palette.h"
+#include "base/app_palette.h"
 #include "models/ui/backend_marks.h"
 #include "models/ui/models_theme.h"
 

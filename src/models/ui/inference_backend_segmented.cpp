@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QVariantAnimation>
 
-#include "app/app_palette.h"
+#include "base/app_palette.h"
 #include "models/ui/backend_choice_button.h"
 #include "models/ui/models_theme.h"
 

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "app/app_palette.h"
+#include "base/app_palette.h"
 #include "models/ui/model_list_model.h"
 #include "models/ui/models_glyphs.h"
 #include "models/ui/models_theme.h"

@@ -6,7 +6,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-#include "app/app_palette.h"
+#include "base/app_palette.h"
 #include "models/model_pipeline_rules.h"
 #include "models/ui/pipeline_look.h"
 #include "widgets/app_dialog.h"

@@ -11,9 +11,9 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 
-#include "app/app_palette.h"
+#include "base/app_palette.h"
+#include "base/kessal_json.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_json.h"
 #include "models/model_pipeline_sheet_state.h"
 #include "models/ui/model_pipeline_dialogs.h"
 #include "models/ui/models_theme.h"

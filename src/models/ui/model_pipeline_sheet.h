@@ -8,7 +8,7 @@
 #include <QFuture>
 #include <QWidget>
 
-#include "engine/kessal_json_fwd.h"
+#include "base/kessal_json_fwd.h"
 #include "models/model_pipeline_rules.h"
 
 class KessalEngine;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/app_text_style.h"
+#include "base/app_text_style.h"
 
 // The inference backend picker: its buttons' corners (the fill and label are kChatChoiceFill and kChatChoiceInk, a
 // picked backend kChatAmber) and fonts.

@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/app_palette.h"
+#include "base/app_palette.h"
 #include "widgets/wrap_anywhere_label.h"
 
 namespace pipeline_look {

@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QString>
 
-#include "app/app_text_style.h"
+#include "base/app_text_style.h"
 #include "models/model_pipeline_rules.h"
 
 class QLabel;

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "app/app_palette.h"
+#include "base/app_palette.h"
 #include "models/model_pipeline_rules.h"
 #include "models/ui/models_theme.h"
 #include "models/ui/pipeline_look.h"

@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-#include "app/app_palette.h"
+#include "base/app_palette.h"
 #include "models/ui/models_theme.h"
 #include "models/ui/pipeline_look.h"
 #include "widgets/chat_glyphs.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/app_palette.h"
-#include "app/app_text_style.h"
+#include "base/app_palette.h"
+#include "base/app_text_style.h"
 
 // The layer-event feed page: the 3D view's backdrop, the HUD's canvas box and its border, the console strip and
 // its lines; the fonts of the page, the 3D view's status and the console.

@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "engine/engine_viewport_rules.h"
@@ -124,7 +125,8 @@ void MorviView3D::boot() {
                              [this](const QString& message) {
                                  setStatus(message);
                                  setPhase(MorviView3DPhase::failed);
-                             }});
+                             },
+                         .mounted = [view = QPointer<QWidget>(this)] { return widgetMounted(view); }});
 }
 
 void MorviView3D::finishBoot(int code) {

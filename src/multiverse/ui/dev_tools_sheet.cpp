@@ -9,7 +9,7 @@
 #include "app/dev_tools_store.h"
 #include "app/storage_error.h"
 #include "app/ui/zozizadivo_audio_toggle.h"
-#include "engine/when_finished.h"
+#include "base/when_finished.h"
 #include "multiverse/ui/world_action_tile.h"
 #include "multiverse/ui/world_icons.h"
 #include "multiverse/ui/world_sheet_parts.h"

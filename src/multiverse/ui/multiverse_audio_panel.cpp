@@ -15,7 +15,7 @@
 #include "app/audio_store.h"
 #include "app/ui/audio_icons.h"
 #include "app/ui/zozizadivo_audio_toggle.h"
-#include "engine/when_finished.h"
+#include "base/when_finished.h"
 #include "multiverse/ui/world_icons.h"
 #include "multiverse/ui/world_sheet_parts.h"
 #include "multiverse/ui/world_theme.h"

@@ -13,16 +13,16 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "app/app_palette.h"
 #include "app/audio_store.h"
 #include "app/dev_tools_store.h"
+#include "base/app_palette.h"
+#include "base/when_finished.h"
 #include "engine/engine_render_size.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_primary_viewport.h"
 #include "engine/ui/engine_frame_view.h"
 #include "engine/ui/kessal_engine_scope.h"
 #include "engine/ui/kessal_keyboard_scope.h"
-#include "engine/when_finished.h"
 #include "multiverse/planet_claim_store.h"
 #include "multiverse/planet_resource_store.h"
 #include "multiverse/ui/construct_keyboard_layer.h"

@@ -12,9 +12,9 @@
 
 #include "app/ui/audio_icons.h"
 #include "app/ui/zozizadivo_audio_toggle.h"
+#include "base/when_finished.h"
 #include "engine/kessal_engine.h"
 #include "engine/ui/kessal_engine_scope.h"
-#include "engine/when_finished.h"
 #include "multiverse/ui/dev_tools_sheet.h"
 #include "multiverse/ui/world_icons.h"
 #include "multiverse/ui/world_sheet_parts.h"

@@ -5,11 +5,11 @@
 #include <QRegion>
 #include <QVBoxLayout>
 
-#include "app/app_palette.h"
 #include "app/audio_store.h"
 #include "app/dev_tools_store.h"
 #include "app/ui/audio_icons.h"
 #include "app/ui/fps_overlay.h"
+#include "base/app_palette.h"
 #include "multiverse/ui/planet_resource_hud.h"
 #include "multiverse/ui/planet_resource_toggle_button.h"
 #include "multiverse/ui/world_bar_button.h"

@@ -8,8 +8,8 @@
 #include <QWidget>
 
 #include "app/audio_store.h"
+#include "base/kessal_json.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_json.h"
 #include "engine/kessal_workers.h"
 #include "multiverse/patch_claim_poll.h"
 #include "multiverse/patch_claim_sync.h"

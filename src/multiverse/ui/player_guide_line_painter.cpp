@@ -3,7 +3,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 
-#include "app/app_palette.h"
+#include "base/app_palette.h"
 
 void PlayerGuideLine::paint(QPainter& painter) const {
     painter.save();

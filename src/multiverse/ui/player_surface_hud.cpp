@@ -9,10 +9,10 @@
 #include <QRegion>
 #include <QVBoxLayout>
 
+#include "base/when_finished.h"
 #include "echo/ui/echo_actions.h"
 #include "engine/kessal_engine.h"
 #include "engine/ui/kessal_engine_scope.h"
-#include "engine/when_finished.h"
 #include "multiverse/ui/player_surface_hud_button.h"
 #include "multiverse/ui/world_theme.h"
 

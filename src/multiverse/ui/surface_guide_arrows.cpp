@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QRadialGradient>
 
-#include "app/app_palette.h"
+#include "base/app_palette.h"
 #include "multiverse/ui/world_icons.h"
 #include "widgets/cached_picture_effect.h"
 

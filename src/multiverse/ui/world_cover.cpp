@@ -9,11 +9,11 @@
 #include <QWidget>
 
 #include "app/scene_assets.h"
+#include "base/when_finished.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_workers.h"
 #include "engine/ui/engine_frame_view.h"
 #include "engine/ui/frame_ticker.h"
-#include "engine/when_finished.h"
 #include "multiverse/ui/multiverse_session.h"
 #include "multiverse/ui/world_boot.h"
 #include "widgets/app_navigator.h"

@@ -6,7 +6,7 @@
 #include <QIcon>
 #include <QString>
 
-#include "app/app_text_style.h"
+#include "base/app_text_style.h"
 
 class QLabel;
 class QPushButton;

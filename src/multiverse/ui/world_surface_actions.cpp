@@ -6,10 +6,10 @@
 #include <QWidget>
 
 #include "app/audio_store.h"
+#include "base/kessal_json.h"
+#include "base/when_finished.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_json.h"
 #include "engine/kessal_workers.h"
-#include "engine/when_finished.h"
 #include "multiverse/patch_claim_sync.h"
 #include "multiverse/planet_claim_store.h"
 #include "multiverse/ui/patch_build_picker_sheet.h"

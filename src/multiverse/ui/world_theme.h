@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "app/app_palette.h"
-#include "app/app_text_style.h"
+#include "base/app_palette.h"
+#include "base/app_text_style.h"
 
 namespace AppColors {
 // The world's sheets and panels: cyan values and accents, violet for the developer tools, orange for muting,

@@ -11,7 +11,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "engine/json_member.h"
+#include "base/json_member.h"
 #include "onboarding/lite_brain_setup_controller.h"
 #include "onboarding/onboarding_store.h"
 #include "onboarding/ui/onboarding_panel.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/app_palette.h"
-#include "app/app_text_style.h"
+#include "base/app_palette.h"
+#include "base/app_text_style.h"
 
 // The first-run setup screen's page and its bottom bar.
 namespace AppColors {

@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <QPixmapCache>
 
-#include "app/app_palette.h"
 #include "app/packaged_assets.h"
+#include "base/app_palette.h"
 #include "persona/emoji_catalog.h"
 #include "persona/ui/emoji_persona_icons.h"
 #include "widgets/glyph_icon.h"

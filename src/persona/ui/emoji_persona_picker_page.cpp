@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "app/app_palette.h"
+#include "base/app_palette.h"
 #include "persona/ui/emoji_persona_picker_view.h"
 #include "widgets/app_dialog.h"
 #include "widgets/app_navigator.h"

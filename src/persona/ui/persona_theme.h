@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/app_palette.h"
-#include "app/app_text_style.h"
+#include "base/app_palette.h"
+#include "base/app_text_style.h"
 
 // The chat's emoji persona picker, chip and preview: the picker's amber header and the violet of a persona not
 // captured yet (the page is kChatPage, the surfaces kChatSheet, the violet around a persona's face kChatPurple).

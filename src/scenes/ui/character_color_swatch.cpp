@@ -4,7 +4,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "engine/when_finished.h"
+#include "base/when_finished.h"
 #include "scenes/ui/scenes_theme.h"
 #include "widgets/app_dialog.h"
 #include "widgets/app_navigator.h"

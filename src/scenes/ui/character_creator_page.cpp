@@ -12,8 +12,7 @@
 #include <QPointer>
 
 #include "app/audio_store.h"
-#include "chat/buddy_zarnik_link.h"
-#include "engine/when_finished.h"
+#include "base/when_finished.h"
 #include "scenes/character_storage.h"
 #include "scenes/hatch_training_log.h"
 #include "scenes/ui/character_creator_panel.h"
@@ -40,12 +39,14 @@ std::int64_t microsecondsSinceEpoch() {
 
 }  // namespace
 
-CharacterCreatorPage::CharacterCreatorPage(WorldPageFactory worldPage, QWidget* parent)
-    : CharacterCreatorPage(std::move(worldPage), AudioStore::instance(), parent) {}
+CharacterCreatorPage::CharacterCreatorPage(WorldPageFactory worldPage, ThreadLink linkThread, QWidget* parent)
+    : CharacterCreatorPage(std::move(worldPage), std::move(linkThread), AudioStore::instance(), parent) {}
 
-CharacterCreatorPage::CharacterCreatorPage(WorldPageFactory worldPage, AudioStore& audio, QWidget* parent)
+CharacterCreatorPage::CharacterCreatorPage(WorldPageFactory worldPage, ThreadLink linkThread, AudioStore& audio,
+                                           QWidget* parent)
     : QWidget(parent),
       m_worldPage(std::move(worldPage)),
+      m_linkThread(std::move(linkThread)),
       m_audio(audio),
       m_view(new CharacterCreatorView(this)),
       m_topBar(new CharacterCreatorTopBar(this)),
@@ -170,13 +171,15 @@ void CharacterCreatorPage::done() {
     logDiverudoRezaD3Training(saved.id);
     // The link and the way out follow the dialog even when the page went meanwhile; the page's own steps check it.
     whenFinished(showBuddyNeuralTrainingDialog(this, saved.id, m_audio), QCoreApplication::instance(),
-                 [page = QPointer<CharacterCreatorPage>(this), saved](QFuture<QVariant>) {
+                 [page = QPointer<CharacterCreatorPage>(this), link = m_linkThread, saved](QFuture<QVariant>) {
                      if (page) {
                          page->linkAndLeave(saved);
                          return;
                      }
                      try {
-                         BuddyZarnikLink::ensureThreadForCharacter(saved);
+                         if (link) {
+                             link(saved);
+                         }
                      } catch (const std::exception& error) {
                          qWarning().noquote() << "Creator: the buddy's thread could not be linked:" << error.what();
                      }
@@ -185,7 +188,9 @@ void CharacterCreatorPage::done() {
 
 void CharacterCreatorPage::linkAndLeave(const SavedCharacter& saved) {
     try {
-        BuddyZarnikLink::ensureThreadForCharacter(saved);
+        if (m_linkThread) {
+            m_linkThread(saved);
+        }
         m_audio.stopCreatorMusic();
     } catch (const std::exception& error) {
         failSave(QString::fromStdString(error.what()));

@@ -16,15 +16,19 @@ struct SavedCharacter;
 // The buddy creator: the creator view filling the page, the top bar with the voice bar over it, the tab panels at
 // the bottom. It plays the creator music while open. Done saves the buddy, writes and shows its simulated hatch
 // training, links it to a chat thread of its own and leaves: back to the page below, or, when there is none, to a
-// new world page made by the given factory (the world itself depends on this library, so it comes injected).
+// new world page made by the given factory. The world and the chat depend on this library, so the world page and the
+// thread link come injected (src/main.cpp).
 class CharacterCreatorPage : public QWidget {
     Q_OBJECT
 
 public:
     using WorldPageFactory = std::function<QWidget*()>;
+    // Creates or refreshes the saved buddy's chat thread; throws (StorageError) when it cannot be written.
+    using ThreadLink = std::function<void(const SavedCharacter&)>;
 
-    explicit CharacterCreatorPage(WorldPageFactory worldPage, QWidget* parent = nullptr);
-    CharacterCreatorPage(WorldPageFactory worldPage, AudioStore& audio, QWidget* parent = nullptr);
+    CharacterCreatorPage(WorldPageFactory worldPage, ThreadLink linkThread, QWidget* parent = nullptr);
+    CharacterCreatorPage(WorldPageFactory worldPage, ThreadLink linkThread, AudioStore& audio,
+                         QWidget* parent = nullptr);
     ~CharacterCreatorPage() override;
 
     const CharacterCreatorState& state() const { return m_state; }
@@ -49,6 +53,7 @@ private:
     void placeLayers();
 
     WorldPageFactory m_worldPage;
+    ThreadLink m_linkThread;
     AudioStore& m_audio;
     CharacterCreatorState m_state;
     bool m_opened = false;

@@ -2,9 +2,11 @@
 
 #include <exception>
 
+#include <QPointer>
+
+#include "base/kessal_json.h"
 #include "engine/engine_viewport_rules.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_json.h"
 #include "scenes/ui/scenes_theme.h"
 #include "widgets/widget_mounted.h"
 
@@ -70,7 +72,8 @@ void CharacterCreatorView::boot() {
                                                                             ratio);
                              },
                          .finished = [this](int code) { finishBoot(code); },
-                         .failed = [this](const QString& message) { fail(message); }});
+                         .failed = [this](const QString& message) { fail(message); },
+                         .mounted = [view = QPointer<QWidget>(this)] { return widgetMounted(view); }});
 }
 
 void CharacterCreatorView::finishBoot(int code) {

@@ -15,9 +15,9 @@
 #include <QVBoxLayout>
 
 #include "app/scene_assets.h"
+#include "base/when_finished.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_reply.h"
-#include "engine/when_finished.h"
 #include "scenes/ui/scene_filter_chip.h"
 #include "scenes/ui/scene_gallery_body.h"
 #include "scenes/ui/scene_icons.h"

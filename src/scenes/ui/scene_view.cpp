@@ -3,6 +3,8 @@
 #include <exception>
 #include <utility>
 
+#include <QPointer>
+
 #include "engine/engine_render_size.h"
 #include "engine/kessal_engine.h"
 #include "engine/ui/engine_viewport.h"
@@ -63,7 +65,8 @@ void SceneView::boot() {
                                                                  m_scenesDir.toStdString(), m_sceneIndex, ratio);
                              },
                          .finished = [this](int code) { finishBoot(code); },
-                         .failed = [this](const QString& message) { fail(message); }});
+                         .failed = [this](const QString& message) { fail(message); },
+                         .mounted = [view = QPointer<QWidget>(this)] { return widgetMounted(view); }});
 }
 
 void SceneView::finishBoot(int code) {

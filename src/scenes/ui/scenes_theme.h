@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "app/app_palette.h"
-#include "app/app_text_style.h"
+#include "base/app_palette.h"
+#include "base/app_text_style.h"
 
 // The scene gallery: its page, the tiles (lighter while the scene can be opened), the round badges, the play mark,
 // the filter chips and the tag chips by tag (the warning is kOrangeAccent, the error line kChatRed).

@@ -12,8 +12,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "base/kessal_json.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_json.h"
 #include "lan/ui/entity_share_glyphs.h"
 #include "persona/ui/emoji_persona_icons.h"
 #include "persona/ui/emoji_persona_picker_view.h"

@@ -7,8 +7,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "engine/json_member.h"
-#include "engine/kessal_json.h"
+#include "base/json_member.h"
+#include "base/kessal_json.h"
 #include "models/ui/inference_backend_segmented.h"
 #include "swarm/swarm_panel_texts.h"
 #include "swarm/ui/swarm_glyphs.h"

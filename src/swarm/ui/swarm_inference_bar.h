@@ -6,7 +6,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "engine/kessal_json_fwd.h"
+#include "base/kessal_json_fwd.h"
 #include "models/ai_inference_backend.h"
 
 class InferenceBackendSegmented;

@@ -4,7 +4,7 @@
 
 #include <QVBoxLayout>
 
-#include "app/app_palette.h"
+#include "base/app_palette.h"
 
 namespace {
 

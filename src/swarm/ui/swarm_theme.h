@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/app_palette.h"
-#include "app/app_text_style.h"
+#include "base/app_palette.h"
+#include "base/app_text_style.h"
 
 // The swarm vote panels (their accent is kSwarmViolet): the voter tile's amber, the cards, chips and fonts (the page
 // is kOverlayPage, the texts white and kChatMuted).

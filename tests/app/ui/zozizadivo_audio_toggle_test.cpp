@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/app_palette.h"
 #include "app/ui/audio_icons.h"
+#include "base/app_palette.h"
 
 namespace {
 

@@ -14,9 +14,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/app_palette.h"
-#include "app/shown_text.h"
 #include "app/zozizadivo_storage.h"
+#include "base/app_palette.h"
+#include "base/kessal_json.h"
+#include "base/shown_text.h"
 #include "chat/ai_chat_controller.h"
 #include "chat/ai_chat_navigation.h"
 #include "chat/ai_project_storage.h"
@@ -34,7 +35,6 @@
 #include "chat/ui/new_chat_sheet.h"
 #include "chat_page_fixture.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_json.h"
 #include "lan/ui/plex_link_sheet.h"
 #include "support/chat_ui_window.h"
 #include "support/screen_fit.h"

@@ -13,9 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/kessal_json.h"
 #include "chat/ui/chat_stat_chip.h"
 #include "chat/ui/chat_stats_row.h"
-#include "engine/kessal_json.h"
 #include "models/ui/backend_choice_button.h"
 #include "models/ui/inference_backend_segmented.h"
 #include "support/widget_shot.h"

@@ -8,12 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include "base/kessal_json.h"
 #include "chat/ai_chat_state.h"
 #include "chat/ui/chat_tile_list.h"
 #include "chat/ui/chat_tile_model.h"
 #include "chat/ui/docs_drop_zone.h"
 #include "chat/ui/embedder_banner.h"
-#include "engine/kessal_json.h"
 #include "support/widget_shot.h"
 #include "widgets/chat_spinner.h"
 

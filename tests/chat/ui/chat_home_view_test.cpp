@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/app_palette.h"
+#include "base/app_palette.h"
 #include "chat/ai_chat_state.h"
 #include "chat/ui/chat_home_view.h"
 #include "engine/kessal_engine.h"

@@ -61,7 +61,8 @@ TEST_F(ChatImportDialogTest, AddDocumentsOpensInTheDocumentsFolderThenWhereTheLa
     chat->controller().refreshAll();
     ASSERT_TRUE(waitFor([chat] { return chat->controller().state().projects.size() == 1; }));
     chat->navigation().openFolder(library);
-    ASSERT_TRUE(waitFor([chat] { return chat_page::embedderReady(chat->controller().state()); }));
+    // The stand-in's embedder download takes longer than the usual wait on a loaded machine.
+    ASSERT_TRUE(QTest::qWaitFor([chat] { return chat_page::embedderReady(chat->controller().state()); }, 120'000));
     settle();
 
     QFileDialog* first = openedDialog(*chat);

@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/app_palette.h"
+#include "base/app_palette.h"
+#include "base/json_member.h"
+#include "base/kessal_json.h"
 #include "chat/ai_chat_controller.h"
 #include "chat/ai_chat_navigation.h"
 #include "chat/ai_project_storage.h"
@@ -28,9 +30,7 @@
 #include "chat/ui/library_chunks_sheet.h"
 #include "chat/ui/rag_chunks_sheet.h"
 #include "chat_page_fixture.h"
-#include "engine/json_member.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_json.h"
 #include "models/ui/backend_choice_button.h"
 #include "models/ui/inference_backend_segmented.h"
 #include "persona/emoji_catalog.h"

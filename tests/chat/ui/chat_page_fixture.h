@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include "base/json_member.h"
+#include "base/kessal_json.h"
 #include "chat/ai_chat_controller.h"
 #include "chat/ai_chat_navigation.h"
 #include "chat/ai_zarnik_thread_storage.h"
 #include "chat/ui/ai_chat_page.h"
-#include "engine/json_member.h"
-#include "engine/kessal_json.h"
 #include "support/chat_ui_window.h"
 #include "support/standin_control.h"
 #include "support/temp_save_folder.h"

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/kessal_json.h"
 #include "chat/ai_chat_controller.h"
 #include "chat/ai_chat_navigation.h"
 #include "chat/ai_zarnik_thread_storage.h"
@@ -20,7 +21,6 @@
 #include "chat/ui/conversation_view.h"
 #include "chat_page_fixture.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_json.h"
 #include "models/ai_task_record.h"
 #include "support/standin_control.h"
 #include "support/temp_save_folder.h"

@@ -16,7 +16,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/shown_text.h"
+#include "base/kessal_json.h"
+#include "base/shown_text.h"
 #include "chat/ai_chat_state.h"
 #include "chat/conversation_rules.h"
 #include "chat/ui/chat_bubble.h"
@@ -25,7 +26,6 @@
 #include "chat/ui/conversation_turns_model.h"
 #include "chat/ui/rag_chunks_panel.h"
 #include "chat/ui/streamed_text.h"
-#include "engine/kessal_json.h"
 #include "persona/emoji_catalog.h"
 #include "persona/ui/emoji_pop_in.h"
 #include "support/screen_fit.h"

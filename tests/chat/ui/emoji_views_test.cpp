@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/shown_text.h"
+#include "base/kessal_json.h"
+#include "base/shown_text.h"
 #include "chat/sentence_reactions.h"
 #include "chat/ui/sentence_reaction_row.h"
-#include "engine/kessal_json.h"
 #include "persona/ui/emoji_pop_in.h"
 #include "support/widget_shot.h"
 

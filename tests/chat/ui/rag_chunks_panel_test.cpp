@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/kessal_json.h"
 #include "chat/ui/rag_chunk_card.h"
 #include "chat/ui/rag_chunks_panel.h"
-#include "engine/kessal_json.h"
 
 namespace {
 

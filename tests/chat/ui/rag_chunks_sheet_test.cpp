@@ -1,10 +1,10 @@
 #include <QFutureWatcher>
 #include <QLabel>
 
+#include "base/kessal_json.h"
 #include "chat/ui/rag_chunk_card.h"
 #include "chat/ui/rag_chunks_sheet.h"
 #include "chat/ui/rag_sheet_list.h"
-#include "engine/kessal_json.h"
 #include "rag_list_reading.h"
 #include "rag_ui_window.h"
 

@@ -3,13 +3,13 @@
 
 #include <QVBoxLayout>
 
-#include "app/app_palette.h"
+#include "base/app_palette.h"
+#include "base/kessal_json.h"
 #include "chat/ui/library_chunks_model.h"
 #include "chat/ui/library_chunks_sheet.h"
 #include "chat/ui/rag_chunks_panel.h"
 #include "chat/ui/rag_chunks_sheet.h"
 #include "chat/ui/rag_sheet_list.h"
-#include "engine/kessal_json.h"
 #include "rag_list_reading.h"
 #include "rag_ui_window.h"
 #include "support/screen_fit.h"

@@ -26,8 +26,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/shown_text.h"
 #include "app/zozizadivo_storage.h"
+#include "base/shown_text.h"
 #include "engine/kessal_engine.h"
 #include "infer_report/telemetry_page_fixture.h"
 #include "infer_report/ui/file_import_zone.h"

@@ -12,10 +12,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/shown_text.h"
 #include "app/zozizadivo_storage.h"
+#include "base/kessal_json.h"
+#include "base/shown_text.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_json.h"
 #include "lan/entity_share_state.h"
 #include "lan/plex_host_state.h"
 #include "lan/ui/entity_share_page.h"

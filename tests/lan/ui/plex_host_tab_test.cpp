@@ -11,10 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/app_palette.h"
 #include "app/zozizadivo_storage.h"
+#include "base/app_palette.h"
+#include "base/kessal_json.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_json.h"
 #include "engine/kessal_reply.h"
 #include "lan/plex_host_state.h"
 #include "lan/ui/plex_status_card.h"

@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/kessal_json.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_json.h"
 #include "lan/plex_link_state.h"
 #include "lan/ui/plex_status_card.h"
 #include "support/chat_ui_window.h"

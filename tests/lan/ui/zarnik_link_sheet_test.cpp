@@ -8,9 +8,9 @@
 #include <QSignalSpy>
 #include <QToolButton>
 
+#include "base/kessal_json.h"
 #include "chat/ui/chat_screen_services.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_json.h"
 #include "lan/ui/zarnik_info_tile.h"
 #include "lan/ui/zarnik_peer_list.h"
 #include "lan/ui/zarnik_peer_list_model.h"

@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/kessal_json.h"
 #include "chat/ui/ai_chat_page.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_json.h"
 #include "lan/ui/entity_share_page.h"
 #include "models/ai_models_page_state.h"
 #include "models/ui/ai_models_page.h"
@@ -47,13 +47,15 @@ protected:
         ChatUiTest::TearDown();
         standin::reset();
     }
-    // The chat page "Open chat" pushes, as the executable gives it.
-    static QWidget* chatPage() { return new AIChatPage; }
+    // The pages "Open chat" and "Model sync (LAN)" push, as the executable gives them.
+    static AIModelsPageRoutes routes() {
+        return {.chat = [] { return new AIChatPage; }, .modelSync = [] { return new EntitySharePage; }};
+    }
 
     // Pushes the page with a pipeline sheet that records its openings and stays open.
     AIModelsPage* pushPage(int width = 1280) {
         host.resize(width, 800);
-        auto* page = new AIModelsPage(chatPage, [this](const QWidget* context, std::shared_ptr<KessalEngine> engine,
+        auto* page = new AIModelsPage(routes(), [this](const QWidget* context, std::shared_ptr<KessalEngine> engine,
                                                        KessalJson entry, std::function<void()>, KessalJson task) {
             opened.push_back({context, engine.get(), std::move(entry), std::move(task)});
             auto closing = std::make_shared<QPromise<void>>();
@@ -137,7 +139,7 @@ TEST_F(AIModelsPageTest, ShowsTheStandinsModelsAndAClickOnARowOpensItsSheet) {
 }
 
 TEST_F(AIModelsPageTest, ARowOpensItsModelsPipelineSheetAndClosingItReadsTheCatalog) {
-    auto* page = new AIModelsPage(chatPage);
+    auto* page = new AIModelsPage(routes());
     navigator->push(RouteKind::Page, page, AppNavigator::Transition::None, "models");
     ASSERT_TRUE(waitFor([page] { return !page->state().loading(); }));
     settle();

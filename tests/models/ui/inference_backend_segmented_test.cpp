@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/app_palette.h"
+#include "base/app_palette.h"
 #include "models/ui/backend_choice_button.h"
 #include "support/screen_fit.h"
 #include "support/widget_shot.h"

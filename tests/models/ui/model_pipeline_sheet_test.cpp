@@ -14,9 +14,9 @@
 #include <QTest>
 
 #include "app/zozizadivo_storage.h"
-#include "engine/json_member.h"
+#include "base/json_member.h"
+#include "base/kessal_json.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_json.h"
 #include "engine/kessal_reply.h"
 #include "models/ui/pipeline_overview_card.h"
 #include "models/ui/pipeline_progress_banner.h"

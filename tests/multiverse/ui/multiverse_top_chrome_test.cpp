@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/app_palette.h"
 #include "app/audio_store.h"
 #include "app/dev_tools_store.h"
 #include "app/fake_sound_player.h"
 #include "app/ui/fps_overlay.h"
+#include "base/app_palette.h"
 #include "multiverse/ui/multiverse_top_chrome.h"
 #include "multiverse/ui/planet_resource_chip.h"
 #include "multiverse/ui/planet_resource_hud.h"

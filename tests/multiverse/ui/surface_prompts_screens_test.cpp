@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/app_palette.h"
 #include "app/dev_tools_store.h"
+#include "base/app_palette.h"
 #include "multiverse/surface_prompt_rules.h"
 #include "multiverse/ui/orbit_auto_spin_button.h"
 #include "multiverse/ui/patch_build_panel.h"

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/when_finished.h"
+#include "base/when_finished.h"
 #include "multiverse/ui/orbit_auto_spin_button.h"
 #include "multiverse/ui/patch_build_panel.h"
 #include "multiverse/ui/patch_build_picker_sheet.h"

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/scene_audio_director.h"
-#include "engine/kessal_json.h"
+#include "base/kessal_json.h"
 #include "engine/kessal_workers.h"
 #include "multiverse/planet_claim_store.h"
 #include "multiverse/planet_resource_store.h"

@@ -9,8 +9,8 @@
 #include <QWindow>
 
 #include "app/zozizadivo_storage.h"
+#include "base/kessal_json.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_json.h"
 #include "multiverse/ui/multiverse_apps_panel.h"
 #include "multiverse/ui/multiverse_dock_slot.h"
 #include "multiverse/ui/multiverse_planet_dock.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/app_palette.h"
+#include "base/app_palette.h"
 #include "multiverse/ui/player_surface_hud.h"
 #include "multiverse/ui/surface_guide_arrows.h"
 #include "support/screen_fit.h"

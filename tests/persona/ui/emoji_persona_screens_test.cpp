@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/app_palette.h"
+#include "base/app_palette.h"
 #include "emoji_persona_fixture.h"
 #include "persona/emoji_persona_picker_rules.h"
 #include "persona/ui/emoji_persona_chip.h"

@@ -15,10 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include "base/kessal_json.h"
+#include "chat/buddy_zarnik_link.h"
 #include "creator_call_log.h"
 #include "creator_test_window.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_json.h"
 #include "scenes/ui/character_color_swatch.h"
 #include "scenes/ui/character_creator_top_bar.h"
 #include "scenes/ui/character_creator_view.h"
@@ -45,8 +46,8 @@ protected:
 
     // The page pushed over the base page, or in the base page's place when `alone`.
     CharacterCreatorPage& openPage(bool alone = false) {
-        auto* page =
-            new CharacterCreatorPage([this] { return worldPage = new QLabel(QStringLiteral("world")); }, window->audio);
+        auto* page = new CharacterCreatorPage([this] { return worldPage = new QLabel(QStringLiteral("world")); },
+                                              BuddyZarnikLink::ensureThreadForCharacter, window->audio);
         if (alone) {
             window->navigator->replace(RouteKind::Page, page, AppNavigator::Transition::None);
         } else {

@@ -18,8 +18,8 @@
 #include <gtest/gtest.h>
 
 #include "app/zozizadivo_storage.h"
+#include "base/kessal_json.h"
 #include "engine/kessal_engine.h"
-#include "engine/kessal_json.h"
 #include "models/ui/ai_models_page.h"
 #include "models/ui/inference_backend_segmented.h"
 #include "persona/emoji_catalog.h"

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "app/packaged_assets.h"
-#include "engine/kessal_json.h"
+#include "base/kessal_json.h"
 #include "models/ui/backend_choice_button.h"
 #include "models/ui/inference_backend_segmented.h"
 #include "swarm/swarm_records.h"

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/kessal_json_fwd.h"
+#include "base/kessal_json_fwd.h"
 
 // The value's member functions (dump, access, comparison, …) are compiled once, in kessal_json.cpp; every other
 // file only calls them.

@@ -1,4 +1,4 @@
-#include "engine/json_text_units.h"
+#include "base/json_text_units.h"
 
 namespace json_text {
 

@@ -1,4 +1,4 @@
-#include "app/app_text_style.h"
+#include "base/app_text_style.h"
 
 QFont AppTextStyle::applyTo(QFont base) const {
     if (pixelSize > 0) {

@@ -1,4 +1,4 @@
-#include "app/app_palette.h"
+#include "base/app_palette.h"
 
 #include <algorithm>
 

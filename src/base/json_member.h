@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "engine/kessal_json_fwd.h"
+#include "base/kessal_json_fwd.h"
 
 // Readers of one member of an object that comes from the engine, a peer or a file. Every read gives none for a
 // value that is not an object, a missing key and a member that holds null. A member of another kind gives none as

@@ -1,4 +1,4 @@
-#include "engine/kessal_json.h"
+#include "base/kessal_json.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/kessal_json_limits.h"
+#include "base/kessal_json_limits.h"
 
 template class nlohmann::basic_json<nlohmann::ordered_map>;
 

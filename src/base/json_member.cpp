@@ -1,10 +1,10 @@
-#include "engine/json_member.h"
+#include "base/json_member.h"
 
 #include <cmath>
 #include <limits>
 
-#include "engine/kessal_error.h"
-#include "engine/kessal_json.h"
+#include "base/kessal_error.h"
+#include "base/kessal_json.h"
 
 namespace json_member {
 
