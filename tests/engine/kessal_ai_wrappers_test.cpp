@@ -1,10 +1,9 @@
 // The AI model, chat and library wrappers against the stand-in: the export each one calls, how it encodes its
 // arguments, and how it reads each form of reply.
 
-#include <chrono>
 #include <functional>
+#include <source_location>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <QTemporaryDir>
@@ -16,6 +15,7 @@
 #include "engine/kessal_reply.h"
 #include "support/call_log_reading.h"
 #include "support/standin_control.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -242,10 +242,9 @@ TEST_F(KessalAiWrappers, ThePipelineAndAChatRunThroughTheBindingEndToEnd) {
     ASSERT_TRUE(dir.isValid());
     KessalEngine& e = engine();
     e.setAIStorageRoot(dir.path().toStdString());
-    const auto waitIdle = [&e] {
-        for (int i = 0; i < 30'000 && e.aiTask().value("phase", "idle") != "idle"; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+    // The task's record once its job has ended; the test fails at the caller's line when it never ends.
+    const auto waitIdle = [&e](const std::source_location where = std::source_location::current()) {
+        support::waitUntil([&e] { return e.aiTask().value("phase", "idle") == "idle"; }, support::kWaitLimitMs, where);
         return e.aiTask();
     };
     const std::string small = "HuggingFaceTB/SmolLM2-135M-Instruct";

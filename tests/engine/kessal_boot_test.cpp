@@ -25,6 +25,7 @@
 #include "engine/kessal_exports.h"
 #include "engine/kessal_primary_viewport.h"
 #include "engine/kessal_workers.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -237,7 +238,7 @@ std::shared_ptr<const KessalLibrary> BootFake::library(std::set<std::string> mis
 
 template <typename T>
 bool settles(const QFuture<T>& future) {
-    return QTest::qWaitFor([&] { return future.isFinished(); });
+    return support::waitUntil([&] { return future.isFinished(); });
 }
 
 class KessalBootTest : public testing::Test {
@@ -251,7 +252,7 @@ protected:
 
     void TearDown() override {
         fake.release();
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !kessal_workers::busy(handle); }));
+        EXPECT_TRUE(support::waitUntil([this] { return !kessal_workers::busy(handle); }));
     }
 
     std::shared_ptr<KessalEngine> engine(std::set<std::string> missing = {}) const {
@@ -401,7 +402,7 @@ TEST_F(KessalBootTest, TimeOutResolvesWithMinusTwoAndDropsTheLateResult) {
     EXPECT_TRUE(kessal_workers::busy(handle));  // the worker goes on alone
 
     fake.release();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !kessal_workers::busy(handle); }));
+    ASSERT_TRUE(support::waitUntil([this] { return !kessal_workers::busy(handle); }));
     EXPECT_EQ(boot.resultCount(), 1);  // the late 5 is not the boot's result
     EXPECT_EQ(boot.result(), KessalEngine::kBootTimedOut);
 
@@ -415,7 +416,7 @@ TEST_F(KessalBootTest, ABootWhileAWorkerIsInsideIsRefusedAtOnce) {
     fake.holdIn("KessalInit");
     const auto running = engine();
     const QFuture<int> first = running->bootCharacterCreatorAsync(300, 200, 1.0);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return fake.holding(); }));
+    ASSERT_TRUE(support::waitUntil([this] { return fake.holding(); }));
 
     const QFuture<int> second = engine()->bootSceneAsync(300, 200, "/scenes", 2, 1.0);
     ASSERT_TRUE(second.isFinished());
@@ -437,7 +438,7 @@ TEST_F(KessalBootTest, DestroyWhileABootIsInsideLeavesTheShutdownToTheWorker) {
     fake.holdIn("KessalLoadMultiverse");
     const auto page = engine();
     const QFuture<int> boot = page->bootMultiverseAsync(640, 480, "/c", "", 0, 1.0);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return fake.holding(); }));
+    ASSERT_TRUE(support::waitUntil([this] { return fake.holding(); }));
 
     page->destroy();
     EXPECT_EQ(page->handle(), 0u);
@@ -453,7 +454,7 @@ TEST_F(KessalBootTest, DestroyDuringTheWorkerShutdownShutsDownOnce) {
     fake.holdIn("KessalShutdown");
     const auto page = engine();
     const QFuture<KessalGpuRelease> shutdown = page->shutdownAsync();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return fake.holding(); }));
+    ASSERT_TRUE(support::waitUntil([this] { return fake.holding(); }));
 
     page->destroy();
     fake.release();
@@ -493,7 +494,7 @@ TEST_P(KessalBootHandBackTest, TheFutureIsCompletedOnTheUiThread) {
     const auto held = engine();
     QThread* ranOn = nullptr;
     const QFuture<void> told = c.start(*held, ranOn);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return fake.holding(); }));
+    ASSERT_TRUE(support::waitUntil([this] { return fake.holding(); }));
     fake.release();
     ASSERT_TRUE(settles(told));
     EXPECT_EQ(ranOn, QCoreApplication::instance()->thread());
@@ -536,7 +537,7 @@ TEST_F(KessalBootTest, ReleaseSendsPointerUpAndShutdownThenPausesBeforeItIsDone)
     clock.start();
     const QFuture<KessalGpuRelease> release = page->releaseGpu();
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->handle() == 0; }));
+    ASSERT_TRUE(support::waitUntil([&] { return page->handle() == 0; }));
     EXPECT_FALSE(release.isFinished());  // the settling pause comes after the shutdown
     ASSERT_TRUE(settles(release));
     EXPECT_EQ(release.result(), KessalGpuRelease::released);

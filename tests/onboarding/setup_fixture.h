@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <source_location>
 #include <string>
 
 #include <QTest>
@@ -14,6 +15,7 @@
 #include "onboarding/onboarding_store.h"
 #include "support/standin_control.h"
 #include "support/temp_save_folder.h"
+#include "support/wait_until.h"
 
 // A fresh save folder, a reset stand-in and an engine over it, for the small-model setup. A case that needs a
 // fresh models folder of its own makes a TempSaveFolder of its own, which the helpers then use.
@@ -59,8 +61,11 @@ protected:
 
     static void control(const nlohmann::json& request) { ASSERT_EQ(standin::control(request.dump()), 0); }
 
-    // Runs the event loop until the condition holds; false after 10 s.
-    static bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 10'000); }
+    // Runs the event loop until the condition holds; the test fails at the caller's line when it never does.
+    static bool waitFor(const std::function<bool()>& condition,
+                        const std::source_location where = std::source_location::current()) {
+        return support::waitUntil(condition, support::kWaitLimitMs, where);
+    }
 
     // Runs the event loop until the engine's task state has been read `reads` more times.
     static bool waitForTaskReads(int reads) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <source_location>
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -10,6 +11,7 @@
 
 #include "support/test_window.h"
 #include "support/wait_for_animations.h"
+#include "support/wait_until.h"
 
 // The application's window in small for the chat's widgets, with a home page.
 class ChatUiTest : public ::testing::Test, protected TestWindow {
@@ -27,5 +29,9 @@ protected:
         QCoreApplication::processEvents();
         waitForAnimations(*navigator);
     }
-    static bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 10'000); }
+    // Runs the event loop until the condition holds; the test fails at the caller's line when it never does.
+    static bool waitFor(const std::function<bool()>& condition,
+                        const std::source_location where = std::source_location::current()) {
+        return support::waitUntil(condition, support::kWaitLimitMs, where);
+    }
 };

@@ -1,11 +1,14 @@
 #include <chrono>
 #include <map>
+#include <memory>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -273,11 +276,34 @@ TEST_F(NoticeHostTest, TheCardCoversThePageAtItsOwnAlpha) {
     }
 }
 
+// Nothing: no host elsewhere in the application takes the notice (not even the one the widget has just left), its
+// action never runs, no window opens and the widget gains no child.
 TEST(ShowAppNotice, WithoutAHostDoesNothing) {
+    AppNoticeHost elsewhere(new QLabel("page"));
+    elsewhere.show();
+    auto* left = new QLabel("left the host", elsewhere.child());
+    left->setParent(nullptr);
+    const std::unique_ptr<QLabel> leftOwned(left);
     QLabel loose("loose");
-    showAppNotice(&loose, "nobody sees this");
+    QSignalSpy changed(&elsewhere.controller(), &AppNoticeController::changed);
+    const QWidgetList windowsBefore = QApplication::topLevelWidgets();
+    int actions = 0;
+    const auto count = [&actions] { ++actions; };
+
+    showAppNotice(&loose, {.text = "nobody sees this", .actionLabel = "Undo", .action = count});
+    showAppNotice(left, {.text = "nor this", .actionLabel = "Undo", .action = count});
     showAppNotice(nullptr, "nor this");
-    SUCCEED();
+    QCoreApplication::processEvents();
+
+    EXPECT_FALSE(elsewhere.controller().current());
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(actions, 0);
+    EXPECT_TRUE(loose.children().isEmpty());
+    EXPECT_TRUE(left->children().isEmpty());
+    const QWidgetList windowsAfter = QApplication::topLevelWidgets();
+    EXPECT_EQ(QSet<QWidget*>(windowsAfter.begin(), windowsAfter.end()),
+              QSet<QWidget*>(windowsBefore.begin(), windowsBefore.end()))
+        << "no window opened";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/kessal_engine.h"
 #include "engine/ui/kessal_engine_scope.h"
 #include "support/temp_save_folder.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ protected:
     void reportFps(double fps) {
         fake.setDouble("KessalGetFPS", fps);
         const int before = fake.callCount("KessalGetFPS");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return fake.callCount("KessalGetFPS") >= before + 2; }));
+        ASSERT_TRUE(support::waitUntil([&] { return fake.callCount("KessalGetFPS") >= before + 2; }));
     }
 
     bool ticking() const { return overlay->findChild<QTimer*>()->isActive(); }
@@ -101,7 +102,7 @@ TEST(FpsOverlayEdgeTest, WithoutAScopeOrWithAFailingEngineItKeepsItsLastValue) {
 
     FpsOverlay alone(devTools);
     alone.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return alone.findChild<QTimer*>()->isActive(); }));
+    ASSERT_TRUE(support::waitUntil([&] { return alone.findChild<QTimer*>()->isActive(); }));
     const QSignalSpy ticks(alone.findChild<QTimer*>(), &QTimer::timeout);
     ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.count() >= 2; }, 10'000));
     EXPECT_EQ(alone.text(), "0 FPS");
@@ -111,7 +112,7 @@ TEST(FpsOverlayEdgeTest, WithoutAScopeOrWithAFailingEngineItKeepsItsLastValue) {
     auto* overlay = new FpsOverlay(devTools);
     KessalEngineScope scope(KessalEngine::fromHandle(fake.library(), 3), overlay);
     scope.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fake.lookupCount("KessalGetFPS") >= 2; }));
+    ASSERT_TRUE(support::waitUntil([&] { return fake.lookupCount("KessalGetFPS") >= 2; }));
     EXPECT_EQ(overlay->text(), "0 FPS");
 }
 

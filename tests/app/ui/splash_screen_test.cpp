@@ -12,6 +12,7 @@
 #include "app/ui/splash_content.h"
 #include "app/ui/zarnik_text.h"
 #include "app/ui/zozizadivo_audio_toggle.h"
+#include "support/wait_until.h"
 #include "widgets/app_navigator.h"
 #include "widgets/app_route_observer.h"
 
@@ -40,7 +41,7 @@ protected:
     void frameAt(qint64 ms) {
         now = ms;
         const int before = clockReads;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return clockReads > before; }));
+        ASSERT_TRUE(support::waitUntil([&] { return clockReads > before; }));
     }
 
     static ZoziZadivoAudioToggle& pillOf(SplashScreen& splash) { return *splash.findChild<ZoziZadivoAudioToggle*>(); }

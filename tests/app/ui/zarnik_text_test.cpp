@@ -1,4 +1,5 @@
 #include "app/ui/zarnik_text.h"
+#include "support/wait_until.h"
 
 #include <set>
 #include <vector>
@@ -34,7 +35,7 @@ protected:
     void tickAt(qint64 ms) {
         now = ms;
         const int before = clockReads;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return clockReads > before; }));
+        ASSERT_TRUE(support::waitUntil([&] { return clockReads > before; }));
     }
 
     qint64 now = 0;

@@ -86,8 +86,8 @@ protected:
         return nullptr;
     }
 
-    // A press at the widget's centre through the window, three ticks of the poll and the poll's own timer for a
-    // while, then the release at the same point.
+    // A press at the widget's centre through the window, three ticks of the poll and three of the poll's own
+    // timer, then the release at the same point.
     void clickThroughPoll(AIChatPage& chat, QWidget* target) {
         ASSERT_NE(target, nullptr);
         const QPoint at = target->mapTo(&host, target->rect().center());
@@ -97,7 +97,8 @@ protected:
             chat.controller().pollTick();
             settle();
         }
-        QTest::qWait(200);
+        const int reads = standin::callCount("KessalAIGetTaskJSON");
+        ASSERT_TRUE(waitFor([reads] { return standin::callCount("KessalAIGetTaskJSON") >= reads + 3; }));
         settle();
         QTest::mouseRelease(window, Qt::LeftButton, {}, at);
         settle();
@@ -175,8 +176,8 @@ TEST_F(ChatPageChromeTest, AfterASendTheInputKeepsTheFocus) {
     AIChatPage* chat = openPage();
     ASSERT_EQ(standin::control(R"({"clock": "manual"})"), 0);
     ASSERT_NO_FATAL_FAILURE(openThread(*chat, KessalJson::array()));
+    // The clock stays still from here on: the reply runs until the test moves it past the reply's end.
     ASSERT_EQ(standin::control(R"({"advance_ms": 60000})"), 0);
-    ASSERT_EQ(standin::control(R"({"clock": "real"})"), 0);
     ASSERT_TRUE(waitFor([chat] { return modelReady(*chat); }));
     settle();
     auto* view = chat->findChild<ConversationView*>();
@@ -188,6 +189,8 @@ TEST_F(ChatPageChromeTest, AfterASendTheInputKeepsTheFocus) {
     QTest::keyClicks(view->field(), "hello there");
     QTest::keyClick(host.windowHandle(), Qt::Key_Return);
     ASSERT_TRUE(waitFor([chat] { return chat->controller().state().replyRunning(); }));
+    EXPECT_TRUE(waitFor([view] { return !view->field()->isEnabled(); })) << "the field is off while the reply runs";
+    ASSERT_EQ(standin::control(R"({"advance_ms": 60000})"), 0);
     ASSERT_TRUE(waitFor([chat] {
         const AIChatState& state = chat->controller().state();
         return !state.replyRunning() && state.turns.size() == 1 && !state.turns[0].value("assistant", "").empty();

@@ -26,6 +26,7 @@
 #include "echo/ui/echo_trait_picker_row.h"
 #include "echo_party_screen.h"
 #include "support/echo_party_codex.h"
+#include "support/find_button.h"
 #include "support/standin_control.h"
 #include "support/temp_save_folder.h"
 #include "widgets/app_dialog.h"
@@ -72,12 +73,7 @@ protected:
     }
     // The button of the top route (a sheet) with that text.
     QPushButton* sheetButton(const QString& text) const {
-        for (QPushButton* button : navigator->top()->content()->findChildren<QPushButton*>()) {
-            if (button->text() == text) {
-                return button;
-            }
-        }
-        return nullptr;
+        return support::findButton<QPushButton>(*navigator->top()->content(), text);
     }
 
     QFuture<void> m_pageClosed;

@@ -30,6 +30,7 @@
 #include "engine/ui/engine_viewport.h"
 #include "engine/ui/kessal_engine_scope.h"
 #include "support/call_log_reading.h"
+#include "support/find_button.h"
 #include "support/screen_fit.h"
 #include "support/standin_control.h"
 #include "support/temp_save_folder.h"
@@ -137,13 +138,11 @@ protected:
     }
 
     static QAbstractButton* button(const EchoEmojiPowerDemoPage& lab, const QString& text) {
-        for (QAbstractButton* candidate : lab.findChildren<QAbstractButton*>()) {
-            if (candidate->text() == text) {
-                return candidate;
-            }
+        QAbstractButton* found = support::findButton(lab, text);
+        if (found == nullptr) {
+            ADD_FAILURE() << "no button " << text.toStdString();
         }
-        ADD_FAILURE() << "no button " << text.toStdString();
-        return nullptr;
+        return found;
     }
 
     // Closes the lab and lets its deletion and the hand-back that starts there run.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/find_button.h"
 #include "support/wait_for_animations.h"
 #include "widgets/app_navigator.h"
 #include "widgets/app_route_observer.h"
@@ -31,12 +32,7 @@ protected:
     }
 
     QPushButton* button(const QString& label) const {
-        for (QPushButton* candidate : navigator->top()->content()->findChildren<QPushButton*>()) {
-            if (candidate->text() == label) {
-                return candidate;
-            }
-        }
-        return nullptr;
+        return support::findButton<QPushButton>(*navigator->top()->content(), label);
     }
     QStringList texts() const {
         QStringList found;

@@ -21,6 +21,7 @@
 #include "lan/ui/share_row_delegate.h"
 #include "lan/ui/share_row_model.h"
 #include "support/chat_ui_window.h"
+#include "support/find_button.h"
 #include "support/screen_fit.h"
 #include "support/standin_control.h"
 #include "support/temp_save_folder.h"
@@ -37,12 +38,7 @@ void advance(int ms) {
 
 // The visible push button of the widget with this text (or accessible name).
 QPushButton* button(QWidget& inside, const QString& text) {
-    for (QPushButton* found : inside.findChildren<QPushButton*>()) {
-        if ((found->text() == text || found->accessibleName() == text) && found->isVisible()) {
-            return found;
-        }
-    }
-    return nullptr;
+    return support::findButton<QPushButton>(inside, text, support::ButtonShown::only);
 }
 
 QListView* listOf(ShareRowModel* model) {

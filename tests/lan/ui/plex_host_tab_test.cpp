@@ -18,6 +18,7 @@
 #include "engine/kessal_reply.h"
 #include "lan/plex_host_state.h"
 #include "lan/ui/plex_status_card.h"
+#include "support/find_button.h"
 #include "support/screen_fit.h"
 #include "support/standin_control.h"
 #include "support/temp_save_folder.h"
@@ -79,14 +80,7 @@ protected:
         }
         return false;
     }
-    QPushButton* segment(const char* label) {
-        for (QPushButton* button : tab.findChildren<QPushButton*>()) {
-            if (button->text() == label) {
-                return button;
-            }
-        }
-        return nullptr;
-    }
+    QPushButton* segment(const char* label) { return support::findButton<QPushButton>(tab, label); }
 
     TempSaveFolder folder;
     PlexHostState state{engine(), AIInferenceBackend::gpu, 0};

@@ -17,6 +17,7 @@
 #include "lan/plex_link_state.h"
 #include "lan/ui/plex_status_card.h"
 #include "support/chat_ui_window.h"
+#include "support/find_button.h"
 #include "support/screen_fit.h"
 #include "support/standin_control.h"
 #include "support/widget_shot.h"
@@ -49,12 +50,7 @@ protected:
         return sheet.findChild<T*>(name);
     }
     static QPushButton* button(PlexLinkSheet& sheet, const QString& text) {
-        for (QPushButton* candidate : sheet.findChildren<QPushButton*>()) {
-            if (candidate->text() == text && candidate->isVisibleTo(&sheet)) {
-                return candidate;
-            }
-        }
-        return nullptr;
+        return support::findButton<QPushButton>(sheet, text, support::ButtonShown::only);
     }
     // The visible status card, or none.
     static PlexStatusCard* card(PlexLinkSheet& sheet) {

@@ -16,6 +16,7 @@
 #include "lan/ui/zarnik_peer_list_model.h"
 #include "lan/zarnik_link_sheet_state.h"
 #include "support/chat_ui_window.h"
+#include "support/find_button.h"
 #include "support/standin_control.h"
 #include "support/widget_shot.h"
 #include "widgets/app_switch.h"
@@ -46,12 +47,7 @@ protected:
         return navigator->top()->content()->findChild<T*>(name);
     }
     QPushButton* button(const QString& text) const {
-        for (QPushButton* candidate : navigator->top()->content()->findChildren<QPushButton*>()) {
-            if (candidate->text() == text) {
-                return candidate;
-            }
-        }
-        return nullptr;
+        return support::findButton<QPushButton>(*navigator->top()->content(), text);
     }
     // The tile whose value follows the label.
     ZarnikInfoTile* tile(int index) const {

@@ -22,6 +22,7 @@
 #include "models/ui/model_pipeline_sheet.h"
 #include "support/chat_ui_window.h"
 #include "support/failing_files.h"
+#include "support/find_button.h"
 #include "support/screen_fit.h"
 #include "support/standin_control.h"
 #include "support/temp_save_folder.h"
@@ -73,20 +74,10 @@ protected:
         return page;
     }
     static QToolButton* barButton(AIModelsPage& page, const QString& tooltip) {
-        for (QToolButton* button : page.findChildren<QToolButton*>()) {
-            if (button->toolTip() == tooltip) {
-                return button;
-            }
-        }
-        return nullptr;
+        return support::findButton<QToolButton>(page, tooltip);
     }
     static QPushButton* pushButton(AIModelsPage& page, const QString& text) {
-        for (QPushButton* button : page.findChildren<QPushButton*>()) {
-            if (button->text() == text) {
-                return button;
-            }
-        }
-        return nullptr;
+        return support::findButton<QPushButton>(page, text);
     }
     static bool visibleLabel(AIModelsPage& page, const QString& text) {
         for (QLabel* label : page.findChildren<QLabel*>()) {

@@ -22,6 +22,7 @@
 #include "models/ui/pipeline_progress_banner.h"
 #include "models/ui/pipeline_step_card.h"
 #include "support/chat_ui_window.h"
+#include "support/find_button.h"
 #include "support/screen_fit.h"
 #include "support/standin_control.h"
 #include "support/temp_save_folder.h"
@@ -104,14 +105,13 @@ protected:
     }
     // Clicks the dialog's button with the label.
     void answerDialog(const QString& label) {
-        for (QPushButton* choice : navigator->top()->content()->findChildren<QPushButton*>()) {
-            if (choice->text() == label) {
-                QTest::mouseClick(choice, Qt::LeftButton);
-                settle();
-                return;
-            }
+        QPushButton* choice = support::findButton<QPushButton>(*navigator->top()->content(), label);
+        if (choice == nullptr) {
+            ADD_FAILURE() << "no button " << label.toStdString() << " on top";
+            return;
         }
-        ADD_FAILURE() << "no button " << label.toStdString() << " on top";
+        QTest::mouseClick(choice, Qt::LeftButton);
+        settle();
     }
 
     TempSaveFolder folder;
@@ -239,10 +239,7 @@ TEST_F(ModelPipelineSheetTest, DeletingTheEntityAsksFirstAndOnlyDeleteGoesOn) {
 
     QTest::mouseClick(button("deleteEntity"), Qt::LeftButton);
     settle();
-    QPushButton* confirm = nullptr;
-    for (QPushButton* choice : navigator->top()->content()->findChildren<QPushButton*>()) {
-        confirm = choice->text() == "DELETE" ? choice : confirm;
-    }
+    QPushButton* confirm = support::findButton<QPushButton>(*navigator->top()->content(), "DELETE");
     ASSERT_NE(confirm, nullptr);
     EXPECT_TRUE(confirm->property("destructive").toBool());
     answerDialog("DELETE");

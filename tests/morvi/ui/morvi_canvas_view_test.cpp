@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
@@ -272,8 +273,10 @@ TEST_F(MorviCanvasViewTest, AScrubStepRepaintsOnlyTheSlabsWhoseLookChanged) {
     const auto layout = runLayoutOf(kRun);
     showUnzoomed(framePainterOf(layout, 120, 0, false));
     m_view.viewport()->installEventFilter(&regions);
-    // Every tile of the first look handed over, so no late tile repaints a slab after the step.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !regions.painted.isEmpty() && !m_view.layers().drawing(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !regions.painted.isEmpty(); }, kWaitMs));
+    // The first look's tiles are all handed over and their areas repainted before the step is watched.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_view.layers().drawing(); }, kWaitMs));
+    QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
 
     // The playhead moves from layer 1's window into layer 2's: those two slabs change, the others keep their look.

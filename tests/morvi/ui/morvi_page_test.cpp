@@ -33,6 +33,7 @@
 #include "morvi/ui/morvi_panel.h"
 #include "morvi/ui/morvi_view_3d.h"
 #include "morvi_canvas_pixels.h"
+#include "support/find_button.h"
 #include "support/standin_control.h"
 #include "support/test_window.h"
 #include "widgets/app_dialog.h"
@@ -327,12 +328,7 @@ TEST_F(MorviPageTest, ItShowsTheTitleTheHelpAndBothHalvesSideBySide) {
 
 TEST_F(MorviPageTest, TheTerminalActionCopiesTheRunCommandAndSaysSoForTwoSeconds) {
     MorviPage& page = openPage();
-    QToolButton* copy = nullptr;
-    for (QToolButton* button : page.findChildren<QToolButton*>()) {
-        if (button->toolTip() == "Copy run command") {
-            copy = button;
-        }
-    }
+    QToolButton* copy = support::findButton<QToolButton>(page, "Copy run command");
     ASSERT_NE(copy, nullptr);
     QTest::mouseClick(copy, Qt::LeftButton);
     EXPECT_EQ(QGuiApplication::clipboard()->text(),

@@ -248,7 +248,7 @@ TEST_F(MorviView3DTest, ClosedDuringItsBootTheEngineGoesOnlyAfterTheBootReturned
 // A view closed while its boot worker waits in the GPU init, and the next view opened at once: the next boots only
 // once the closed view's engine is gone, so the two never hold the GPU together.
 TEST_F(MorviView3DTest, ClosedBeforeItsInitTookTheGpuTheNextViewBootsOnlyAfterItsEngineWent) {
-    ASSERT_EQ(standin::control(R"({"hang": {"KessalInit": 1000}})"), 0);
+    ASSERT_EQ(standin::control(R"({"hang": {"KessalInit": 2000}})"), 0);
     MorviView3D& first = openView();
     ASSERT_TRUE(QTest::qWaitFor([] { return standin::callCount("KessalInit") == 1; }, kViewWaitMs));
     close(first);

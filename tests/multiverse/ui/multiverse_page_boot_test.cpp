@@ -168,7 +168,7 @@ TEST_F(BootTest, ALayoutWithoutAreaNeverBoots) {
 // A boot given up after its limit leaves its worker inside the engine; the page must not boot beside it (the
 // binding would refuse, and the page would show the time-out text again and again) until that worker left.
 TEST_F(BootTest, NoBootStartsWhileAnEarlierBootWorkerIsInsideTheEngine) {
-    ASSERT_EQ(standin::control(R"({"hang": {"KessalLoadMultiverse": 1200}})"), 0);
+    ASSERT_EQ(standin::control(R"({"hang": {"KessalLoadMultiverse": 2000}})"), 0);
     auto* world = new MultiversePage(m_world.services());
     const std::shared_ptr<KessalEngine> engine = world->engine();
     QFuture<int> givenUp = engine->bootMultiverseAsync(320, 200, "", "", 0, 1.0);
@@ -176,16 +176,20 @@ TEST_F(BootTest, NoBootStartsWhileAnEarlierBootWorkerIsInsideTheEngine) {
 
     openWorld(world);
     ASSERT_TRUE(QTest::qWaitFor([&] { return world->state().phase == WorldPhase::awaitingWorker; }, kWaitMs));
-    while (!givenUp.isFinished()) {
-        QTest::qWait(20);
-        ASSERT_NE(world->state().status, "GPU init timed out — force-quit and reopen");
-        if (world->state().phase == WorldPhase::booting) {
-            // The page's own boot starts only once the earlier worker has left, so the hung load has returned
-            // (the stand-in logs a call when it returns).
-            ASSERT_GE(loggedCalls("KessalLoadMultiverse"), 1);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return givenUp.isFinished(); }, kWaitMs));
-        }
-    }
+    // Every turn of the event loop until the earlier worker has left: no time-out text, and no boot of the page's
+    // own before the hung load has returned (the stand-in logs a call when it returns).
+    int timedOutTurns = 0;
+    int earlyBootTurns = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            timedOutTurns += world->state().status == "GPU init timed out — force-quit and reopen" ? 1 : 0;
+            earlyBootTurns +=
+                world->state().phase == WorldPhase::booting && loggedCalls("KessalLoadMultiverse") < 1 ? 1 : 0;
+            return givenUp.isFinished();
+        },
+        kWaitMs));
+    EXPECT_EQ(timedOutTurns, 0);
+    EXPECT_EQ(earlyBootTurns, 0);
     EXPECT_EQ(givenUp.result(), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return world->state().phase == WorldPhase::ready; }, kWaitMs))
         << world->state().status.toStdString();

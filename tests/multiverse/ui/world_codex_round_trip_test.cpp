@@ -70,7 +70,7 @@ TEST_F(WorldCodexRoundTripTest, TheWorldResumesOnlyAfterTheLabsBootWorkerLeftIts
     auto* codex = navigator().findChild<EchoCodexPage*>();
     ASSERT_NE(codex, nullptr);
 
-    ASSERT_EQ(standin::control(R"({"hang": {"KessalLoadEmojiPowerLab": 800}})"), 0);
+    ASSERT_EQ(standin::control(R"({"hang": {"KessalLoadEmojiPowerLab": 1500}})"), 0);
     emit codex->findChild<EchoCodexEmojiPowersTab*>()->powerDemoRequested(*EmojiDestructionPowerCatalog::byId(1),
                                                                           std::nullopt);
     ASSERT_TRUE(waitFor([&] { return kessal_workers::busy(engine->handle()); })) << "the lab's boot is inside";

@@ -16,6 +16,7 @@
 #include "app/fake_sound_player.h"
 #include "engine/kessal_engine.h"
 #include "onboarding/onboarding_store.h"
+#include "support/find_button.h"
 #include "support/standin_control.h"
 #include "support/temp_save_folder.h"
 #include "support/test_window.h"
@@ -62,14 +63,13 @@ protected:
     }
     // Clicks the button of the top route (a dialog) that carries the label.
     void chooseInDialog(const QString& label) {
-        for (QAbstractButton* button : navigator->top()->content()->findChildren<QAbstractButton*>()) {
-            if (button->text() == label) {
-                button->click();
-                settle();
-                return;
-            }
+        QAbstractButton* button = support::findButton(*navigator->top()->content(), label);
+        if (button == nullptr) {
+            ADD_FAILURE() << "no dialog button " << label.toStdString();
+            return;
         }
-        ADD_FAILURE() << "no dialog button " << label.toStdString();
+        button->click();
+        settle();
     }
     // Lets queued continuations, deferred deletes and route animations run.
     void settle() {

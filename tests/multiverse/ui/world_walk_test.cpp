@@ -13,6 +13,7 @@
 #include "multiverse/ui/planet_claim_panel.h"
 #include "multiverse/ui/player_surface_hud.h"
 #include "multiverse_page_fixture.h"
+#include "support/find_button.h"
 
 namespace {
 
@@ -61,12 +62,7 @@ TEST_F(WorldWalkTest, TheClaimPromptClaimsThePlanetUnderfoot) {
         auto* prompt = world.findChild<PlanetClaimPanel*>();
         return prompt != nullptr && prompt->isVisible();
     }));
-    QPushButton* claim = nullptr;
-    for (QPushButton* button : world.findChild<PlanetClaimPanel*>()->findChildren<QPushButton*>()) {
-        if (button->text() == "Claim planet") {
-            claim = button;
-        }
-    }
+    QPushButton* claim = support::findButton<QPushButton>(*world.findChild<PlanetClaimPanel*>(), "Claim planet");
     ASSERT_NE(claim, nullptr);
     claim->click();
     ASSERT_TRUE(walkWaitFor([] { return !PlanetClaimStore::instance().claims().claimed.empty(); }));

@@ -25,6 +25,7 @@
 #include "scenes/ui/character_creator_view.h"
 #include "scenes/ui/hatch_training_dialog.h"
 #include "support/failing_files.h"
+#include "support/find_button.h"
 #include "support/screen_fit.h"
 #include "support/widget_shot.h"
 #include "widgets/app_dialog.h"
@@ -81,13 +82,11 @@ protected:
         return false;
     }
     static QToolButton* toolTipped(const QWidget& page, const QString& tip) {
-        for (QToolButton* candidate : page.findChildren<QToolButton*>()) {
-            if (candidate->toolTip() == tip) {
-                return candidate;
-            }
+        QToolButton* found = support::findButton<QToolButton>(page, tip);
+        if (found == nullptr) {
+            ADD_FAILURE() << "no button " << tip.toStdString();
         }
-        ADD_FAILURE() << "no button " << tip.toStdString();
-        return nullptr;
+        return found;
     }
     static QPushButton* done(const QWidget& page) { return withText<QPushButton>(page, "Done"); }
     static QLineEdit* nameField(const QWidget& page) { return page.findChild<QLineEdit*>(); }

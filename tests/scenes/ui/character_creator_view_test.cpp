@@ -96,7 +96,7 @@ TEST_F(CharacterCreatorViewTest, BootsAtTheWindowSizeAndSendsTheLookOnceThenOnEv
 }
 
 TEST_F(CharacterCreatorViewTest, ALookChangedBeforeTheBootEndsGoesOutOnceWithTheBoot) {
-    ASSERT_EQ(standin::control(R"({"hang": {"KessalLoadCharacterCreator": 600}})"), 0);
+    ASSERT_EQ(standin::control(R"({"hang": {"KessalLoadCharacterCreator": 1500}})"), 0);
     CharacterCreatorView& view = openView();
     ASSERT_TRUE(waitForPhase(view, CharacterCreatorViewPhase::booting));
     CharacterLook look;

@@ -391,6 +391,8 @@ TEST_F(SwarmAskPanelTest, RunPollStartsTheVoteOnTheChosenModelAndBackendThenRuns
     EXPECT_TRUE(readyHintShown());
     saveWidgetShot(*host.window(), "swarm_ask_ready_1280");
 
+    // The vote's model load stands still, so the vote still runs at the second ask below.
+    control(R"({"clock": "manual"})");
     QTest::mouseClick(askButton(), Qt::LeftButton);
     settle();
     EXPECT_EQ(asks, 1);
