@@ -9,6 +9,7 @@
 #include "chat/ai_chat_controller.h"
 #include "chat/ai_chat_navigation.h"
 #include "engine/kessal_engine.h"
+#include "hub_pages_as_wired.h"
 #include "multiverse/ui/construct_planet_panel.h"
 #include "multiverse/ui/multiverse_poll_panel.h"
 #include "multiverse/ui/multiverse_top_chrome.h"
@@ -43,16 +44,7 @@ void EveryPageWalkTest::SetUp() {
     // A thread to find on the chat home.
     AIZarnikThreadStorage::saveThread("thread_1", "echo", QString(kModel), "Moth notes", chatTurns(), nullptr, {});
 
-    // The pages of the world's hub, wired as the executable wires them.
-    m_hubPages.chat = [] { return new AIChatPage; };
-    m_hubPages.routes[MultiverseHubRoute::aiModels] = [chat = m_hubPages.chat] { return new AIModelsPage(chat); };
-    m_hubPages.routes[MultiverseHubRoute::modelSync] = [] { return new EntitySharePage; };
-    m_hubPages.routes[MultiverseHubRoute::sceneGallery] = [] { return new SceneGalleryPage; };
-    m_hubPages.routes[MultiverseHubRoute::creator] = [this] {
-        return new CharacterCreatorPage([this] { return new MultiversePage(m_world.services(), m_hubPages); });
-    };
-    m_hubPages.routes[MultiverseHubRoute::morvi] = [] { return new MorviPage; };
-    m_hubPages.routes[MultiverseHubRoute::inferReport] = [] { return new InferReportPage; };
+    wireHubPagesAsTheAppDoes(m_hubPages, [this] { return new MultiversePage(m_world.services(), m_hubPages); });
     m_app = std::make_unique<ZoziZadivoApp>(
         [this] {
             m_page = new MultiversePage(m_world.services(), m_hubPages);

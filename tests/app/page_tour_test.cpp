@@ -21,15 +21,12 @@
 
 #include "app/screen_wake_lock.h"
 #include "app/ui/zozizadivo_app.h"
-#include "chat/buddy_zarnik_link.h"
 #include "chat/ui/ai_chat_page.h"
 #include "echo/ui/echo_codex_page.h"
 #include "echo/ui/echo_emoji_power_card.h"
 #include "echo/ui/echo_emoji_power_demo_page.h"
-#include "infer_report/ui/infer_report_page.h"
-#include "lan/ui/entity_share_page.h"
+#include "hub_pages_as_wired.h"
 #include "models/ui/ai_models_page.h"
-#include "morvi/ui/morvi_page.h"
 #include "multiverse/ui/multiverse_apps_panel.h"
 #include "multiverse/ui/multiverse_dock_slot.h"
 #include "multiverse/ui/multiverse_page.h"
@@ -111,19 +108,7 @@ protected:
         OnboardingGate::maybeShow(&outsideAnyNavigator, nullptr);
         m_world.onboarding.setHatchIntroSeen(true);
 
-        // The pages of the world's hub, wired as the executable wires them.
-        m_hubPages.chat = [] { return new AIChatPage; };
-        m_hubPages.routes[MultiverseHubRoute::aiModels] = [chat = m_hubPages.chat] {
-            return new AIModelsPage({.chat = chat, .modelSync = [] { return new EntitySharePage; }});
-        };
-        m_hubPages.routes[MultiverseHubRoute::modelSync] = [] { return new EntitySharePage; };
-        m_hubPages.routes[MultiverseHubRoute::sceneGallery] = [] { return new SceneGalleryPage; };
-        m_hubPages.routes[MultiverseHubRoute::creator] = [this] {
-            return new CharacterCreatorPage([this] { return new MultiversePage(m_world.services(), m_hubPages); },
-                                            BuddyZarnikLink::ensureThreadForCharacter);
-        };
-        m_hubPages.routes[MultiverseHubRoute::morvi] = [] { return new MorviPage; };
-        m_hubPages.routes[MultiverseHubRoute::inferReport] = [] { return new InferReportPage; };
+        wireHubPagesAsTheAppDoes(m_hubPages, [this] { return new MultiversePage(m_world.services(), m_hubPages); });
         m_app = std::make_unique<ZoziZadivoApp>(
             [this] {
                 m_page = new MultiversePage(m_world.services(), m_hubPages);
