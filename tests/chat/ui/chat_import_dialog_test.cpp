@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/json_member.h"
+#include "base/kessal_json.h"
 #include "chat/ai_chat_controller.h"
 #include "chat/ai_chat_navigation.h"
 #include "chat/chat_page_rules.h"
@@ -56,13 +58,17 @@ TEST_F(ChatImportDialogTest, AddDocumentsOpensInTheDocumentsFolderThenWhereTheLa
     ASSERT_TRUE(QDir::setCurrent(started.path()));
     AIChatPage* chat = openPage(1280);
     ASSERT_EQ(KessalEngine::instance().ragDownloadEmbedder(), 0);
+    // Ready in the engine before the lists are read, so the page reads it whether or not its poll saw the download
+    // (on a loaded machine the download can begin and end between two polls).
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return json_member::boolAt(KessalEngine::instance().ragStatus(), "embedder_ready").value_or(false); },
+        120'000));
     const QString library = QString::fromStdString(KessalEngine::instance().ragCreateProject("Notes"));
     ASSERT_FALSE(library.isEmpty());
     chat->controller().refreshAll();
     ASSERT_TRUE(waitFor([chat] { return chat->controller().state().projects.size() == 1; }));
     chat->navigation().openFolder(library);
-    // The stand-in's embedder download takes longer than the usual wait on a loaded machine.
-    ASSERT_TRUE(QTest::qWaitFor([chat] { return chat_page::embedderReady(chat->controller().state()); }, 120'000));
+    ASSERT_TRUE(waitFor([chat] { return chat_page::embedderReady(chat->controller().state()); }));
     settle();
 
     QFileDialog* first = openedDialog(*chat);
