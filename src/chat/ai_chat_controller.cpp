@@ -155,7 +155,9 @@ void AIChatController::runPoll() {
         });
     }
     const bool idle = phase == EnginePhase::idle;
-    if (idle && (previousPhase == EnginePhase::ragDownload || previousPhase == EnginePhase::ragIngest)) {
+    const bool libraryTaskSeen = previousPhase == EnginePhase::ragDownload || previousPhase == EnginePhase::ragIngest;
+    if (idle && (libraryTaskSeen || m_libraryTaskStarted)) {
+        m_libraryTaskStarted = false;
         refreshAll();
     }
     // The end of a load this poll watched.

@@ -65,6 +65,9 @@ public:
     // folder's lists are read through the services' background (the lists of the newest refresh apply); a
     // failure sets the error line and keeps the lists.
     void refreshAll() override;
+    // An embedder download or a document ingest was started: the first idle poll after it refreshes the lists, even
+    // when the job began and ended between two polls.
+    void libraryTaskStarted() { m_libraryTaskStarted = true; }
 
     // ---- State changes ----
     // Opens what a move of chat_session gave, with the move's conversation; the last reply's hits and metrics go,
@@ -157,6 +160,7 @@ private:
     ChatListsReader m_folderChats;
     bool m_holdingChanges = false;
     bool m_changedWhileHeld = false;
+    bool m_libraryTaskStarted = false;
     ChatActionQueue m_actions;
     std::unique_ptr<ChatSaveQueue> m_saves;
     std::unique_ptr<ChatReply> m_reply;

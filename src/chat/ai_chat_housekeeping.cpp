@@ -213,6 +213,7 @@ void ingestFiles(AIChatController& chat, const QStringList& paths) {
             showEngineError(chat);
             return;
         }
+        chat.libraryTaskStarted();
     }
 }
 
@@ -287,6 +288,8 @@ void AIChatHousekeeping::downloadEmbedder() {
     queued(m_chat, [&chat = m_chat] {
         if (chat.engine().ragDownloadEmbedder() < 0) {
             showEngineError(chat);
+        } else {
+            chat.libraryTaskStarted();
         }
         return done();
     });
