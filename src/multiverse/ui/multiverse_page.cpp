@@ -312,11 +312,11 @@ void MultiversePage::rebuild() {
     m_overlays->apply(m_state, facts);
     stackLayers();
     m_keyLayer->setConfig({.engine = m_engine,
-                           .constructActive = m_state.constructRunning && !m_state.inPatchScene,
+                           .constructActive = m_state.constructRunning && !m_state.inPatchScene(),
                            .constructSurfaceActive = m_state.constructSurfaceActive(facts)});
     // Keys go to the engine while the world is ready, and on an active surface only inside a patch scene.
     const bool surfaceActive = ready && m_state.constructSurfaceActive(facts);
-    m_keyboardScope->setKeysEnabled(ready && (!surfaceActive || m_state.inPatchScene));
+    m_keyboardScope->setKeysEnabled(ready && (!surfaceActive || m_state.inPatchScene()));
     emit stateChanged();
     if (m_stack->isVisible()) {
         layoutPass(m_stack->size());

@@ -239,7 +239,7 @@ QFuture<void> WorldActions::playHatchIntro() {
         qWarning().noquote() << "World: the hatch animation could not be copied again:" << error.message();
     }
     m_context.services.sceneAudio.beginSession();
-    state.hatching = true;
+    state.moveSurface(SurfaceMove::hatchStarted);
     state.status = QStringLiteral("hatching…");
     state.dockSheet = MultiverseDockSheet::none;
     state.constructPanelOpen = false;

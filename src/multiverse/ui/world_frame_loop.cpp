@@ -105,7 +105,7 @@ void WorldFrameLoop::pollSceneAudio(KessalEngine& engine) {
     if (engine.constructIntroAnimActive() && !director.sessionActive()) {
         director.beginSession();
     }
-    if (!m_context.state.hatching && !director.sessionActive()) {
+    if (!m_context.state.hatching() && !director.sessionActive()) {
         return;
     }
     director.pollEngine(engine);
