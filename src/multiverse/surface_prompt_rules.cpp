@@ -51,7 +51,7 @@ OrbitAutoSpinFace orbitAutoSpinFace(bool autoSpin) {
 
 SurfacePromptsShown surfacePromptsShown(const WorldState& state, const WorldEngineFacts& engine) {
     const bool ready = state.phase == WorldPhase::ready;
-    const bool onSurface = ready && state.constructSurfaceActive(engine) && !state.hatching;
+    const bool onSurface = ready && state.constructSurfaceActive(engine) && !state.hatching();
     const PatchClaimPoll& patch = state.patchPoll;
     const bool nearTower = state.towerPoll.near;
     SurfacePromptsShown shown;
@@ -59,9 +59,9 @@ SurfacePromptsShown surfacePromptsShown(const WorldState& state, const WorldEngi
     shown.claim = onSurface && !nearTower && patch.onPatch && patch.canClaim && !state.claimPanelDismissed;
     shown.build = onSurface && !nearTower && patch.onPatch && patch.canBuild && !patch.buildingInProgress &&
                   !state.buildPanelDismissed;
-    shown.enter = onSurface && !state.inPatchScene && patch.canEnter;
-    shown.sceneChrome = ready && state.inPatchScene;
-    shown.autoSpin = ready && state.viewPreset == 0 && !state.hatching && !state.inPatchScene;
+    shown.enter = onSurface && !state.inPatchScene() && patch.canEnter;
+    shown.sceneChrome = ready && state.inPatchScene();
+    shown.autoSpin = ready && state.viewPreset == 0 && state.surfaceMode() == SurfaceMode::world;
     return shown;
 }
 

@@ -69,7 +69,7 @@ bool pollPlanetResources(WorldState& state, KessalEngine& engine, const WorldSer
 // ---- Tower transit ----
 
 bool towerTransitPollActive(const WorldState& state, const WorldEngineFacts& engine) {
-    return engine.hasHandle && state.constructRunning && !state.hatching && state.constructSurfaceActive(engine);
+    return engine.hasHandle && state.constructRunning && !state.hatching() && state.constructSurfaceActive(engine);
 }
 
 bool clearTowerTransitPoll(WorldState& state) {
@@ -117,24 +117,24 @@ bool pollTowerTransit(WorldState& state, KessalEngine& engine) {
 // ---- Patch claim ----
 
 PatchClaimPollStep patchClaimPollStep(const WorldState& state, const WorldEngineFacts& engine) {
-    if (!engine.hasHandle || state.hatching) {
+    if (!engine.hasHandle || state.hatching()) {
         return PatchClaimPollStep::reset;
     }
-    if ((!state.constructRunning && !state.inPatchScene) ||
-        (!state.constructSurfaceActive(engine) && !state.inPatchScene)) {
+    if ((!state.constructRunning && !state.inPatchScene()) ||
+        (!state.constructSurfaceActive(engine) && !state.inPatchScene())) {
         return PatchClaimPollStep::clear;
     }
     return PatchClaimPollStep::read;
 }
 
 bool resetPatchClaimPoll(WorldState& state) {
-    if (!state.patchPoll.onPatch && !state.inPatchScene) {
+    if (!state.patchPoll.onPatch && !state.inPatchScene()) {
         return false;
     }
     state.patchPoll = PatchClaimPoll::empty();
     state.claimPanelDismissed = false;
     state.buildPanelDismissed = false;
-    state.inPatchScene = false;
+    state.moveSurface(SurfaceMove::patchSceneLeft);
     return true;
 }
 
@@ -154,7 +154,7 @@ bool applyPatchClaimPoll(WorldState& state, const PatchClaimPoll& poll) {
             return false;
         }
         state.patchPoll = poll;
-        state.inPatchScene = poll.inInstance;
+        state.moveSurface(poll.inInstance ? SurfaceMove::patchSceneEntered : SurfaceMove::patchSceneLeft);
         if (poll.canClaim) {
             state.claimPanelDismissed = false;
         }
@@ -163,13 +163,13 @@ bool applyPatchClaimPoll(WorldState& state, const PatchClaimPoll& poll) {
         }
         return true;
     }
-    if (!state.patchPoll.onPatch && !state.inPatchScene) {
+    if (!state.patchPoll.onPatch && !state.inPatchScene()) {
         return false;
     }
     state.patchPoll = poll;
     state.claimPanelDismissed = false;
     state.buildPanelDismissed = false;
-    state.inPatchScene = false;
+    state.moveSurface(SurfaceMove::patchSceneLeft);
     return true;
 }
 
@@ -197,7 +197,7 @@ PatchClaimPollResult pollPatchClaim(WorldState& state, KessalEngine& engine, boo
 // ---- Echo party ----
 
 bool echoPollActive(const WorldState& state, const WorldEngineFacts& engine) {
-    return engine.hasHandle && state.constructRunning && (state.constructSurfaceActive(engine) || state.inPatchScene);
+    return engine.hasHandle && state.constructRunning && (state.constructSurfaceActive(engine) || state.inPatchScene());
 }
 
 bool clearEchoPoll(WorldState& state) {
@@ -248,8 +248,8 @@ bool guideTargetMoved(const SurfaceGuideTarget& now, const SurfaceGuideTarget& b
 }
 
 bool surfaceGuidePollActive(const WorldState& state, const WorldEngineFacts& engine) {
-    return engine.hasHandle && state.phase == WorldPhase::ready && !state.hatching &&
-           (state.constructSurfaceActive(engine) || state.inPatchScene || state.orbitViewActive());
+    return engine.hasHandle && state.phase == WorldPhase::ready && !state.hatching() &&
+           (state.constructSurfaceActive(engine) || state.inPatchScene() || state.orbitViewActive());
 }
 
 GuidePollResult clearSurfaceGuidePoll(WorldState& state) {

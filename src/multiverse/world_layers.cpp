@@ -14,10 +14,11 @@ WorldChromeLayers worldChromeLayersFor(const WorldState& state) {
     const bool ready = worldReady(state);
     WorldChromeLayers layers;
     layers.loadingColumn = !ready;
-    layers.dock = ready && !state.controlsOpen && !state.inPatchScene && state.dockSheet != MultiverseDockSheet::browse;
-    layers.topChrome = !state.inPatchScene;
-    layers.collectBar = ready && state.constructRunning && !state.hatching && !state.inPatchScene && state.collecting &&
-                        state.collectBiome >= 0;
+    layers.dock =
+        ready && !state.controlsOpen && !state.inPatchScene() && state.dockSheet != MultiverseDockSheet::browse;
+    layers.topChrome = !state.inPatchScene();
+    layers.collectBar = ready && state.constructRunning && state.surfaceMode() == SurfaceMode::world &&
+                        state.collecting && state.collectBiome >= 0;
     layers.browsePanel = state.dockSheet == MultiverseDockSheet::browse;
     layers.pollPanel = state.dockSheet == MultiverseDockSheet::poll;
     layers.constructPanel = state.constructPanelOpen;
@@ -28,7 +29,7 @@ WorldChromeLayers worldChromeLayersFor(const WorldState& state) {
 WorldDockModel worldDockModelFor(const WorldState& state, const WorldEngineFacts& engine) {
     WorldDockModel dock;
     dock.enabled = state.swarmPanel != SwarmPanel::live;
-    if (state.viewPreset == 0 && !state.hatching) {
+    if (state.viewPreset == 0 && !state.hatching()) {
         dock.showPlay = true;
         dock.play = WorldPlayAction::playOnPlanet;
     } else {
@@ -50,11 +51,11 @@ void applyDockSheet(WorldState& state, MultiverseDockSheet sheet, const WorldEng
 }
 
 bool worldShowsSpinRow(const WorldState& state) {
-    return worldReady(state) && state.viewPreset == 0 && !state.hatching;
+    return worldReady(state) && state.viewPreset == 0 && !state.hatching();
 }
 
 bool worldShowsResources(const WorldState& state) {
-    return worldReady(state) && state.constructRunning && !state.hatching;
+    return worldReady(state) && state.constructRunning && !state.hatching();
 }
 
 bool worldShowsResourceHint(const WorldState& state, const WorldEngineFacts& engine) {
@@ -64,7 +65,7 @@ bool worldShowsResourceHint(const WorldState& state, const WorldEngineFacts& eng
 WorldHudModel worldHudModelFor(const WorldState& state, const WorldEngineFacts& engine) {
     WorldHudModel hud;
     const bool walking = state.playerWalkActive(engine);
-    hud.shown = worldReady(state) && state.constructSurfaceActive(engine) && !state.hatching && !state.inPatchScene;
+    hud.shown = worldReady(state) && state.constructSurfaceActive(engine) && state.surfaceMode() == SurfaceMode::world;
     hud.controlsShown = state.controlsOpen || (walking && state.dockSheet == MultiverseDockSheet::none &&
                                                !state.constructPanelOpen && state.swarmPanel == SwarmPanel::none);
     hud.orbitOffered = state.controlsOpen || walking;
@@ -73,13 +74,13 @@ WorldHudModel worldHudModelFor(const WorldState& state, const WorldEngineFacts& 
 }
 
 bool worldSurfaceGuideVisible(const WorldState& state, const WorldEngineFacts& engine) {
-    return worldReady(state) && state.constructRunning && !state.hatching &&
-           (state.constructSurfaceActive(engine) || state.inPatchScene || state.viewPreset == 0);
+    return worldReady(state) && state.constructRunning && !state.hatching() &&
+           (state.constructSurfaceActive(engine) || state.inPatchScene() || state.viewPreset == 0);
 }
 
 bool worldShowsEchoGuide(const WorldState& state, const WorldEngineFacts& engine) {
-    return !state.inPatchScene &&
-           (state.constructSurfaceActive(engine) || (worldReady(state) && state.viewPreset == 0 && !state.hatching));
+    return !state.inPatchScene() &&
+           (state.constructSurfaceActive(engine) || (worldReady(state) && state.viewPreset == 0 && !state.hatching()));
 }
 
 int worldBootRetryDelayMs(int failedBoots) {

@@ -65,10 +65,10 @@ bool enterOrbitView(WorldState& state, KessalEngine& engine) {
 }
 
 IntroChange applyIntroAnimState(WorldState& state, bool introActive) {
-    if (introActive == state.hatching) {
+    if (introActive == state.hatching()) {
         return IntroChange::none;
     }
-    state.hatching = introActive;
+    state.moveSurface(introActive ? SurfaceMove::hatchStarted : SurfaceMove::hatchEnded);
     if (!introActive && state.status == QStringLiteral("hatching…")) {
         state.status = QStringLiteral("ready");
     }

@@ -15,6 +15,7 @@
 #include "multiverse/patch_claim_poll.h"
 #include "multiverse/surface_guide_poll.h"
 #include "multiverse/tower_transit_poll.h"
+#include "multiverse/world_surface_mode.h"
 
 class KessalEngine;
 
@@ -36,7 +37,8 @@ struct WorldEngineFacts {
     static WorldEngineFacts read(const KessalEngine& engine);
 };
 
-// Where the world is in its life. The hatch intro is apart from it: it plays while the world is ready.
+// Where the world is in its life. The surface mode (SurfaceMode: the hatch intro, a patch scene) is apart from it:
+// it matters while the world is ready.
 enum class WorldPhase {
     idle,            // nothing shown and no boot under way: before the first boot, or after a failed one
     awaitingWorker,  // a boot is due, but the worker of an earlier boot is still inside the engine, or the engine of
@@ -53,7 +55,6 @@ enum class WorldPhase {
 // (world_mode_sync.h, world_hud_polls.h) change it and say when the page has to rebuild.
 struct WorldState {
     WorldPhase phase = WorldPhase::idle;
-    bool hatching = false;                          // the hatch intro plays
     std::optional<std::int32_t> presetBeforePause;  // view preset saved by the pause
     QString status = QStringLiteral("starting…");   // shown under the spinner while not ready
 
@@ -84,7 +85,6 @@ struct WorldState {
     PatchClaimPoll patchPoll = PatchClaimPoll::empty();
     bool claimPanelDismissed = false;
     bool buildPanelDismissed = false;
-    bool inPatchScene = false;
     std::optional<EchoPoll> echoPoll;  // none until the engine's first echo poll, and again off the surface
     SurfaceGuidePoll guidePoll = SurfaceGuidePoll::empty();
 
@@ -94,12 +94,22 @@ struct WorldState {
     std::int64_t lastHudPollMicros = 0;
     EdgeFailureLog hudPollFailures;
 
+    // What the surface shows besides the world's own view; the world's view until a move changes it.
+    SurfaceMode surfaceMode() const { return m_surfaceMode; }
+    bool hatching() const { return m_surfaceMode == SurfaceMode::hatching; }
+    bool inPatchScene() const { return m_surfaceMode == SurfaceMode::patchScene; }
+    // Takes the surface mode that surfaceModeAfter gives for the move; true when it changed.
+    bool moveSurface(SurfaceMove move);
+
     // The surface session runs, the engine has a handle, and a patch scene is open or a surface view is shown.
     bool constructSurfaceActive(const WorldEngineFacts& engine) const;
-    // Player view on an active surface, no hatch intro, not in a patch scene.
+    // Player view on an active surface in the world's own view (no hatch intro, no patch scene).
     bool playerWalkActive(const WorldEngineFacts& engine) const;
     // Ready, orbit preset, no hatch intro.
     bool orbitViewActive() const;
     // Ready, no hatch intro, the surface session runs, and the surface or the orbit view is shown.
     bool gameplayBackgroundMusicActive(const WorldEngineFacts& engine) const;
+
+private:
+    SurfaceMode m_surfaceMode = SurfaceMode::world;
 };

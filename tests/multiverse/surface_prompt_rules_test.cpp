@@ -96,13 +96,13 @@ TEST(SurfacePromptRules, WhichPromptsShow) {
          walking,
          {}},
         {"off the patch, can claim", [](WorldState& s) { s.patchPoll.onPatch = false; }, walking, {}},
-        {"hatching", [](WorldState& s) { s.hatching = true; }, walking, {}},
+        {"hatching", [](WorldState& s) { s.moveSurface(SurfaceMove::hatchStarted); }, walking, {}},
         {"not ready", [](WorldState& s) { s.phase = WorldPhase::paused; }, walking, {}},
         {"no surface view", [](WorldState&) {}, orbiting, {}},
         {"no handle", [](WorldState&) {}, {.hasHandle = false, .constructViewMode = 1}, {}},
         {"inside the patch scene",
          [](WorldState& s) {
-             s.inPatchScene = true;
+             s.moveSurface(SurfaceMove::patchSceneEntered);
              s.patchPoll.canEnter = true;
          },
          walking,
@@ -117,7 +117,7 @@ TEST(SurfacePromptRules, WhichPromptsShow) {
         {"the orbit view while hatching",
          [](WorldState& s) {
              s.viewPreset = 0;
-             s.hatching = true;
+             s.moveSurface(SurfaceMove::hatchStarted);
          },
          orbiting,
          {}},

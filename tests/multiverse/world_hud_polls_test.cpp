@@ -158,8 +158,12 @@ TEST(WorldHudPolls, EachPollReadsOnlyInItsSituation) {
         WorldState state;
         state.phase = c.ready ? WorldPhase::ready : WorldPhase::idle;
         state.constructRunning = c.running;
-        state.hatching = c.hatching;
-        state.inPatchScene = c.inPatchScene;
+        if (c.hatching) {
+            state.moveSurface(SurfaceMove::hatchStarted);
+        }
+        if (c.inPatchScene) {
+            state.moveSurface(SurfaceMove::patchSceneEntered);
+        }
         state.viewPreset = c.preset;
         EXPECT_EQ(planetResourcePollActive(state, c.engine.hasHandle), c.resources);
         EXPECT_EQ(towerTransitPollActive(state, c.engine), c.tower);
@@ -230,12 +234,14 @@ TEST(WorldHudPolls, PatchPollsKeepChangesAndBringBackThePromptsTheyAllow) {
         SCOPED_TRACE(c.name);
         WorldState state;
         state.patchPoll = c.before;
-        state.inPatchScene = c.inScene;
+        if (c.inScene) {
+            state.moveSurface(SurfaceMove::patchSceneEntered);
+        }
         state.claimPanelDismissed = c.claimDismissed;
         state.buildPanelDismissed = c.buildDismissed;
         EXPECT_EQ(applyPatchClaimPoll(state, c.poll), c.rebuild);
         EXPECT_EQ(state.patchPoll, c.after);
-        EXPECT_EQ(state.inPatchScene, c.inSceneAfter);
+        EXPECT_EQ(state.inPatchScene(), c.inSceneAfter);
         EXPECT_EQ(state.claimPanelDismissed, c.claimDismissedAfter);
         EXPECT_EQ(state.buildPanelDismissed, c.buildDismissedAfter);
     }
@@ -245,17 +251,17 @@ TEST(WorldHudPolls, PatchResetsAndClearsActOnlyOnAShownPatchOrScene) {
     const PatchClaimPoll claimable = patch([](auto& p) { p.canClaim = true; });
     WorldState state;
     state.patchPoll = claimable;
-    state.inPatchScene = true;
+    state.moveSurface(SurfaceMove::patchSceneEntered);
     state.claimPanelDismissed = true;
     state.buildPanelDismissed = true;
     EXPECT_TRUE(resetPatchClaimPoll(state));
     EXPECT_EQ(state.patchPoll, PatchClaimPoll::empty());
-    EXPECT_FALSE(state.inPatchScene || state.claimPanelDismissed || state.buildPanelDismissed);
+    EXPECT_FALSE(state.inPatchScene() || state.claimPanelDismissed || state.buildPanelDismissed);
     EXPECT_FALSE(resetPatchClaimPoll(state));
 
-    state.inPatchScene = true;
+    state.moveSurface(SurfaceMove::patchSceneEntered);
     EXPECT_TRUE(resetPatchClaimPoll(state)) << "a scene alone is reset too";
-    EXPECT_FALSE(state.inPatchScene);
+    EXPECT_FALSE(state.inPatchScene());
 
     state.patchPoll = claimable;
     state.claimPanelDismissed = true;

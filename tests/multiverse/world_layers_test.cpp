@@ -30,7 +30,9 @@ TEST(WorldChromeLayers, EachLayerShowsUnderItsCondition) {
         {"before the first boot", [](WorldState& s) { s.phase = WorldPhase::idle; }, {true, false, true, false}},
         {"ready in orbit", [](WorldState&) {}, {false, true, true, false}},
         {"walk controls open", [](WorldState& s) { s.controlsOpen = true; }, {false, false, true, false}},
-        {"in a patch scene", [](WorldState& s) { s.inPatchScene = true; }, {false, false, false, false}},
+        {"in a patch scene",
+         [](WorldState& s) { s.moveSurface(SurfaceMove::patchSceneEntered); },
+         {false, false, false, false}},
         {"Browse open",
          [](WorldState& s) { s.dockSheet = MultiverseDockSheet::browse; },
          {false, false, true, false, true, false}},
@@ -47,7 +49,7 @@ TEST(WorldChromeLayers, EachLayerShowsUnderItsCondition) {
          [](WorldState& s) {
              s.collecting = true;
              s.collectBiome = 2;
-             s.hatching = true;
+             s.moveSurface(SurfaceMove::hatchStarted);
          },
          {false, true, true, false}},
         {"construct panel open",
@@ -77,7 +79,7 @@ TEST(WorldChromeLayers, ThePlaySlotPlaysFromOrbitAndBringsBackClosedWalkControls
               (WorldDockModel{true, true, WorldPlayAction::openControls}));
 
     WorldState hatching = layersReadyWorld();
-    hatching.hatching = true;
+    hatching.moveSurface(SurfaceMove::hatchStarted);
     EXPECT_FALSE(worldDockModelFor(hatching, kLayersInOrbit).showPlay) << "no Play while the intro plays";
 
     WorldState voting = layersReadyWorld();
@@ -154,7 +156,7 @@ TEST(WorldChromeLayers, TheSurfaceHudAndTheGuideFollowTheWalk) {
         {"in a patch scene",
          [](WorldState& s) {
              s.viewPreset = 1;
-             s.inPatchScene = true;
+             s.moveSurface(SurfaceMove::patchSceneEntered);
          },
          kLayersOnSurface,
          {false, false, false, false},
@@ -162,7 +164,7 @@ TEST(WorldChromeLayers, TheSurfaceHudAndTheGuideFollowTheWalk) {
         {"during the intro",
          [](WorldState& s) {
              s.viewPreset = 1;
-             s.hatching = true;
+             s.moveSurface(SurfaceMove::hatchStarted);
          },
          kLayersOnSurface,
          {false, false, false, false},
@@ -175,7 +177,7 @@ TEST(WorldChromeLayers, TheSurfaceHudAndTheGuideFollowTheWalk) {
         EXPECT_EQ(worldSurfaceGuideVisible(state, c.engine), c.guide) << c.name;
     }
     WorldState scene = layersReadyWorld();
-    scene.inPatchScene = true;
+    scene.moveSurface(SurfaceMove::patchSceneEntered);
     EXPECT_FALSE(worldShowsEchoGuide(scene, kLayersOnSurface)) << "inside a scene the guide points at the instance";
     EXPECT_TRUE(worldShowsEchoGuide(layersReadyWorld(), kLayersInOrbit));
 }

@@ -61,7 +61,9 @@ TEST(WorldModeSync, TheSurfaceSyncOpensAndClosesTheWalkControls) {
         state.constructRunning = c.running;
         state.viewPreset = c.preset;
         state.controlsOpen = c.controls;
-        state.inPatchScene = c.inPatchScene;
+        if (c.inPatchScene) {
+            state.moveSurface(SurfaceMove::patchSceneEntered);
+        }
         state.dockSheet = c.dock;
         state.constructPanelOpen = c.constructPanel;
         state.swarmPanel = c.swarm;
@@ -91,10 +93,12 @@ TEST(WorldModeSync, TheIntroAnswerSetsHatchingAndEndsTheHatchingStatus) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WorldState state;
-        state.hatching = c.hatching;
+        if (c.hatching) {
+            state.moveSurface(SurfaceMove::hatchStarted);
+        }
         state.status = QString::fromUtf8(c.status);
         EXPECT_EQ(applyIntroAnimState(state, c.active), c.change);
-        EXPECT_EQ(state.hatching, c.active);
+        EXPECT_EQ(state.hatching(), c.active);
         EXPECT_EQ(state.status, QString::fromUtf8(c.statusAfter));
     }
 }
@@ -105,13 +109,13 @@ TEST_F(WorldModeSyncEngine, NothingIsAskedOfAnEngineWithoutAHandle) {
     const auto none = KessalEngine::fromHandle(0);
     WorldState state;
     state.phase = WorldPhase::ready;
-    state.hatching = true;
+    state.moveSurface(SurfaceMove::hatchStarted);
     const std::size_t mark = callMark();
     EXPECT_FALSE(syncConstructSurfaceFromEngine(state, *none));
     EXPECT_EQ(syncIntroAnimState(state, *none, world.services()).change, IntroChange::none);
     EXPECT_FALSE(enterOrbitView(state, *none));
     EXPECT_TRUE(callsSince(mark).empty());
-    EXPECT_TRUE(state.hatching);
+    EXPECT_TRUE(state.hatching());
 }
 
 TEST_F(WorldModeSyncEngine, ThePlayerViewSetInTheEngineOpensTheControlsAtTheNextSync) {
@@ -171,7 +175,7 @@ TEST_F(WorldModeSyncEngine, TheIntroOpensASessionAndItsEndReturnsToOrbitAndCount
     IntroSync sync = syncIntroAnimState(state, engine(), world.services());
     EXPECT_EQ(sync.change, IntroChange::started);
     EXPECT_FALSE(sync.offerOnboarding);
-    EXPECT_TRUE(state.hatching);
+    EXPECT_TRUE(state.hatching());
     EXPECT_TRUE(world.sceneAudio.sessionActive());
     state.status = QStringLiteral("hatching…");
 
@@ -181,7 +185,7 @@ TEST_F(WorldModeSyncEngine, TheIntroOpensASessionAndItsEndReturnsToOrbitAndCount
     sync = syncIntroAnimState(state, engine(), world.services());
     EXPECT_EQ(sync.change, IntroChange::ended);
     EXPECT_TRUE(sync.offerOnboarding);
-    EXPECT_FALSE(state.hatching);
+    EXPECT_FALSE(state.hatching());
     EXPECT_EQ(state.status, QStringLiteral("ready"));
     EXPECT_EQ(state.viewPreset, 0);
     EXPECT_EQ(engine().multiverseViewPreset(), 0);
@@ -198,11 +202,11 @@ TEST_F(WorldModeSyncEngine, AnIntroEndWhoseSeenFlagCannotBeWrittenStillEnds) {
     loadWorld(true);
     WorldState state;
     state.phase = WorldPhase::ready;
-    state.hatching = true;
+    state.moveSurface(SurfaceMove::hatchStarted);
     engine().tick(7.0);
     const IntroSync sync = syncIntroAnimState(state, engine(), world.services());
     EXPECT_EQ(sync.change, IntroChange::ended);
-    EXPECT_FALSE(state.hatching);
+    EXPECT_FALSE(state.hatching());
     EXPECT_EQ(engine().multiverseViewPreset(), 0);
 }
 

@@ -10,7 +10,7 @@ namespace {
 TEST(WorldState, StartsAsTheWorldBeforeItsFirstBoot) {
     const WorldState state;
     EXPECT_EQ(state.phase, WorldPhase::idle);
-    EXPECT_FALSE(state.hatching);
+    EXPECT_EQ(state.surfaceMode(), SurfaceMode::world);
     EXPECT_EQ(state.status, QStringLiteral("starting…"));
     EXPECT_EQ(state.collectBiome, -1);
     EXPECT_FALSE(state.presetBeforePause.has_value());
@@ -55,8 +55,12 @@ TEST(WorldState, DerivedFlagsFollowTheSessionTheViewAndTheEngine) {
         WorldState state;
         state.phase = c.phase;
         state.constructRunning = c.constructRunning;
-        state.inPatchScene = c.inPatchScene;
-        state.hatching = c.hatching;
+        if (c.inPatchScene) {
+            state.moveSurface(SurfaceMove::patchSceneEntered);
+        }
+        if (c.hatching) {
+            state.moveSurface(SurfaceMove::hatchStarted);
+        }
         state.viewPreset = c.viewPreset;
         EXPECT_EQ(state.constructSurfaceActive(c.engine), c.surface);
         EXPECT_EQ(state.playerWalkActive(c.engine), c.walk);

@@ -43,12 +43,13 @@
 #include "multiverse/ui/surface_guide_arrows.h"
 #include "multiverse/ui/top_chrome_shade.h"
 #include "multiverse/ui/transit_tower_panel.h"
+#include "multiverse/ui/world_actions.h"
 #include "multiverse/ui/world_boot.h"
 #include "multiverse/ui/world_cover.h"
+#include "multiverse/ui/world_frame_loop.h"
 #include "multiverse/ui/world_overlays.h"
 #include "multiverse/ui/world_surface_actions.h"
 #include "multiverse/ui/world_surface_layers.h"
-#include "multiverse/world_layers.h"
 #include "onboarding/ui/onboarding_gate.h"
 #include "widgets/app_navigator.h"
 #include "widgets/app_route.h"
@@ -71,7 +72,8 @@ MultiversePage::MultiversePage(WorldServices services, WorldHubPages hubPages, Q
       m_services(services),
       m_hubPages(std::move(hubPages)),
       m_ticker(this),
-      m_pointerInput(m_state, *this) {
+      m_pointerSink([this] { return m_engine; }),
+      m_pointerInput(m_state, m_pointerSink) {
     m_sceneCatalog = buildSceneGalleryCatalog();
     QPalette black = palette();
     black.setColor(QPalette::Window, QColor::fromRgb(AppColors::kBackdrop));
@@ -87,7 +89,6 @@ MultiversePage::MultiversePage(WorldServices services, WorldHubPages hubPages, Q
     buildLayers();
 
     // The ticker runs from here to the end: only a ready world ticks.
-    connect(&m_ticker, &FrameTicker::frame, this, &MultiversePage::onTick);
     m_ticker.start();
     rebuild();
 }
@@ -151,43 +152,17 @@ void MultiversePage::buildLayers() {
     m_loadingColumn = new MultiverseLoadingColumn(m_stack);
     connect(m_loadingColumn, &MultiverseLoadingColumn::retryRequested, m_boot, &WorldBoot::retry);
     WorldOverlayActions actions{
-        .onDockSheet = [this](MultiverseDockSheet sheet) { setDockSheet(sheet); },
-        .onChat = m_hubPages.chat ? std::function<void()>([this] { openFullChat(); }) : std::function<void()>(),
-        .onPlay =
-            [this] {
-                if (worldDockModelFor(m_state, engineFacts()).play == WorldPlayAction::playOnPlanet) {
-                    playOnPlanet();
-                } else {
-                    openControls();
-                }
-            },
-        .onHubRoute = [this](MultiverseHubRoute route) { openHubRoute(route); },
-        .onAudio = [this] { openAudioPanel(); },
-        .onTune = [this] { openSettingsSheet(); },
-        .onOpenConstructPanel =
-            [this] {
-                m_state.constructPanelOpen = true;
-                rebuild();
-            },
-        .onCloseConstructPanel =
-            [this] {
-                m_state.constructPanelOpen = false;
-                rebuild();
-            },
-        .onHostingChanged =
-            [this](bool hosting) {
-                m_ticker.afterFrame([this, hosting] {
-                    if (hosting != m_state.constructRunning) {
-                        m_state.constructRunning = hosting;
-                        rebuild();
-                    }
-                });
-            },
-        .onSwarmPanel =
-            [this](SwarmPanel panel) {
-                m_state.swarmPanel = panel;
-                rebuild();
-            },
+        .onDockSheet = [this](MultiverseDockSheet sheet) { m_actions->setDockSheet(sheet); },
+        .onChat =
+            m_hubPages.chat ? std::function<void()>([this] { m_actions->openFullChat(); }) : std::function<void()>(),
+        .onPlay = [this] { m_actions->play(); },
+        .onHubRoute = [this](MultiverseHubRoute route) { m_actions->openHubRoute(route); },
+        .onAudio = [this] { m_actions->openAudioPanel(); },
+        .onTune = [this] { m_actions->openSettingsSheet(); },
+        .onOpenConstructPanel = [this] { m_actions->openConstructPanel(); },
+        .onCloseConstructPanel = [this] { m_actions->closeConstructPanel(); },
+        .onHostingChanged = [this](bool hosting) { m_actions->hostingChanged(hosting); },
+        .onSwarmPanel = [this](SwarmPanel panel) { m_actions->showSwarmPanel(panel); },
     };
     m_overlays = new WorldOverlays(m_stack, std::move(actions), m_hubPages, m_services.audio, DevToolsStore::instance(),
                                    m_services.resources);
@@ -205,25 +180,20 @@ void MultiversePage::buildLayers() {
                                                         }
                                                     }},
                                                this);
-    const auto dismiss = [this](bool WorldState::*flag) {
-        return [this, flag] {
-            m_state.*flag = true;
-            rebuild();
-        };
-    };
+    const auto dismiss = [this](bool WorldState::*flag) { return [this, flag] { m_actions->dismissPrompt(flag); }; };
     m_surfaceLayers = new WorldSurfaceLayers(m_stack, *m_surfaceActions,
-                                             {.onOrbitAutoSpin = [this](bool on) { setOrbitAutoSpin(on); },
+                                             {.onOrbitAutoSpin = [this](bool on) { m_actions->setOrbitAutoSpin(on); },
                                               .onDismissTower = dismiss(&WorldState::towerPanelDismissed),
                                               .onDismissClaim = dismiss(&WorldState::claimPanelDismissed),
                                               .onDismissBuild = dismiss(&WorldState::buildPanelDismissed),
-                                              .onEchoChanged = [this] { refreshEchoPoll(); },
-                                              .onOrbit = [this] { closeControls(); }});
+                                              .onEchoChanged = [this] { m_actions->refreshEchoPoll(); },
+                                              .onOrbit = [this] { m_actions->closeControls(); }});
     connect(&m_services.resources, &PlanetResourceStore::changed, this, [this] { rebuild(); });
     m_keyboardScope = new KessalKeyboardScope(m_stack);
     m_keyLayer = new ConstructKeyboardLayer(
-        {.active = [this] { return keysActive(); },
-         .onViewCommand = [this] { afterViewCommand(); },
-         .onMagnet = [this] { magnet(); },
+        {.active = [this] { return m_actions->keysActive(); },
+         .onViewCommand = [this] { m_actions->afterViewCommand(); },
+         .onMagnet = [this] { m_actions->magnet(); },
          .afterFrame = [this](std::function<void()> work) { m_ticker.afterFrame(std::move(work)); },
          .panelTakesEscape = [this] { return m_state.constructPanelOpen; }},
         m_keyboardScope);
@@ -239,11 +209,32 @@ void MultiversePage::buildLayers() {
                               .engine = [this] { return m_engine; },
                               .ensureEngine = [this] { ensureEngine(); },
                               .resizeEngine = [this](QSizeF size) { applyViewportSize(size, true); },
-                              .syncGameplayBackgroundMusic = [this] { syncGameplayBackgroundMusic(); },
-                              .resendHeldMoveKeysAfterFrame = [this] { resendHeldMoveKeysAfterFrame(); },
+                              .syncGameplayBackgroundMusic = [this] { m_loop->syncGameplayBackgroundMusic(); },
+                              .resendHeldMoveKeysAfterFrame = [this] { m_actions->resendHeldMoveKeysAfterFrame(); },
                               .refreshSceneCatalog = [this] { refreshSceneCatalog(); },
                               .rebuild = [this] { rebuild(); }},
                              this);
+    m_loop = new WorldFrameLoop({.state = m_state,
+                                 .services = m_services,
+                                 .ticker = m_ticker,
+                                 .viewport = *m_viewport,
+                                 .overlays = *m_overlays,
+                                 .surfaceActions = *m_surfaceActions,
+                                 .engine = [this] { return m_engine; },
+                                 .engineFacts = [this] { return engineFacts(); },
+                                 .offerOnboarding = [this] { offerOnboarding(); },
+                                 .rebuild = [this] { rebuild(); }},
+                                this);
+    m_actions = new WorldActions({.view = this,
+                                  .state = m_state,
+                                  .services = m_services,
+                                  .hubPages = m_hubPages,
+                                  .ticker = m_ticker,
+                                  .cover = *m_cover,
+                                  .engine = [this] { return m_engine; },
+                                  .engineFacts = [this] { return engineFacts(); },
+                                  .rebuild = [this] { rebuild(); }},
+                                 this);
 }
 
 void MultiversePage::buildBoot() {
@@ -321,11 +312,11 @@ void MultiversePage::rebuild() {
     m_overlays->apply(m_state, facts);
     stackLayers();
     m_keyLayer->setConfig({.engine = m_engine,
-                           .constructActive = m_state.constructRunning && !m_state.inPatchScene,
+                           .constructActive = m_state.constructRunning && !m_state.inPatchScene(),
                            .constructSurfaceActive = m_state.constructSurfaceActive(facts)});
     // Keys go to the engine while the world is ready, and on an active surface only inside a patch scene.
     const bool surfaceActive = ready && m_state.constructSurfaceActive(facts);
-    m_keyboardScope->setKeysEnabled(ready && (!surfaceActive || m_state.inPatchScene));
+    m_keyboardScope->setKeysEnabled(ready && (!surfaceActive || m_state.inPatchScene()));
     emit stateChanged();
     if (m_stack->isVisible()) {
         layoutPass(m_stack->size());

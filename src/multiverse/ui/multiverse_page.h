@@ -1,21 +1,18 @@
 #pragma once
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 
-#include <QFuture>
 #include <QSizeF>
 #include <QWidget>
 
 #include "engine/edge_failure_log.h"
 #include "engine/kessal_reply.h"
 #include "engine/ui/frame_ticker.h"
-#include "multiverse/multiverse_dock_sheet.h"
-#include "multiverse/multiverse_hub_route.h"
 #include "multiverse/ui/multiverse_pointer_input.h"
 #include "multiverse/ui/patch_build_wait.h"
+#include "multiverse/ui/world_engine_pointer_sink.h"
 #include "multiverse/ui/world_hub_pages.h"
 #include "multiverse/world_services.h"
 #include "multiverse/world_state.h"
@@ -27,19 +24,21 @@ class KessalEngineScope;
 class KessalKeyboardScope;
 class MultiverseLoadingColumn;
 class ConstructKeyboardLayer;
+class WorldActions;
 class WorldBoot;
 class WorldCover;
+class WorldFrameLoop;
 class WorldOverlays;
 class WorldSurfaceActions;
 class WorldSurfaceLayers;
 class EngineFrameView;
-struct KessalFrame;
 
-// The world page, the application's home and the hub of the other screens. It owns the world's engine and the
-// per-frame loop: it boots the multiverse once its layout has a size, ticks the engine every frame, keeps the world
-// state in step with the engine through the mode syncs and the HUD polls, shows every frame read back, pauses while
-// a page covers it and resumes when that page is popped. The rules themselves live in the world state's syncs and
-// polls; the page runs them and rebuilds its layers from the state.
+// The world page, the application's home and the hub of the other screens. It owns the world's engine, its state
+// and the frame ticker, and composes the parts that act on them: the boot (WorldBoot) boots the multiverse once
+// the layout has a size, the frame loop (WorldFrameLoop) ticks the engine every frame and keeps the state in step
+// with it through the mode syncs and the HUD polls, the cover (WorldCover) pauses the world while a page covers it
+// and resumes it when that page is popped, and the actions (WorldActions, WorldSurfaceActions) do what the layers
+// and keys ask. Each tells the page when the state changed; the page then rebuilds its layers from the state.
 //
 // Layers: the viewport on black, the loading column while the world is not ready, the chrome (WorldOverlays: top
 // bar, collect bar, dock, construct host panel, Browse and poll panels, swarm overlays) and the surface layers
@@ -48,7 +47,7 @@ struct KessalFrame;
 // carrying the world's engine and a keyboard scope that forwards keys while the world is ready. The hub pages the
 // Browse panel and the dock open are given by the executable. Closing the page releases the engine's GPU and
 // destroys the engine in the background.
-class MultiversePage : public QWidget, public RouteAware, private WorldPointerSink {
+class MultiversePage : public QWidget, public RouteAware {
     Q_OBJECT
 
 public:
@@ -83,8 +82,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // ---- Engine, boot, layers and layout (multiverse_page.cpp; the boot in WorldBoot, the covering routes in
-    // WorldCover) ----
     void ensureEngine();
     void buildLayers();
     // Applies the state to the layers, then runs a layout pass.
@@ -106,45 +103,6 @@ private:
     void refreshSceneCatalog();
     void offerOnboarding();
 
-    // ---- Frame loop (multiverse_page_loop.cpp) ----
-    void onTick(std::chrono::microseconds elapsed);
-    void runFrame(std::chrono::microseconds elapsed, bool& changed);
-    void upload(const KessalFrame& frame);
-    void pollSceneAudio();
-    void syncGameplayBackgroundMusic();
-
-    // ---- World actions (multiverse_page_actions.cpp) ----
-    void setDockSheet(MultiverseDockSheet sheet);
-    // Releases the world engine's GPU first for the pages that boot an engine of their own, then pushes the page.
-    void openHubRoute(MultiverseHubRoute route);
-    void openFullChat();
-    void openControls();
-    void playOnPlanet();
-    // Changes the state without a rebuild; the caller rebuilds.
-    void enterPlayerView();
-    void closeControls();
-    void setOrbitAutoSpin(bool on);
-    QFuture<void> playHatchIntro();
-    void openAudioPanel();
-    void openSettingsSheet();
-    bool mounted() const;
-    // The world page is the top route, not paused and not covered by a full-screen panel: the planet's keys act
-    // only then.
-    bool keysActive() const;
-    // After a key changed the view: held keys again, the surface state read back, and the walk controls closed
-    // in orbit.
-    void afterViewCommand();
-    void magnet();
-    // The movement keys held on the keyboard reach the engine again after this frame.
-    void resendHeldMoveKeysAfterFrame();
-    void refreshEchoPoll();
-
-    // ---- Pointer calls (multiverse_page_loop.cpp) ----
-    void pointerDown(double x, double y) override;
-    void pointerMove(double x, double y) override;
-    void pointerUp() override;
-    void scroll(double delta) override;
-
     WorldServices m_services;
     WorldHubPages m_hubPages;
     std::shared_ptr<KessalEngine> m_engine;
@@ -153,10 +111,14 @@ private:
     // The scenes the build picker offers: the engine's rows, or the built-in list while the engine gives none.
     std::vector<SceneCatalogEntry> m_sceneCatalog;
     FrameTicker m_ticker;
+    WorldEnginePointerSink m_pointerSink;
     MultiversePointerInput m_pointerInput;
-    // The boot and its retries; the pause while a page covers the world and the resume after it.
+    // The boot and its retries; the pause while a page covers the world and the resume after it; the frame loop;
+    // what the layers and keys ask.
     WorldBoot* m_boot = nullptr;
     WorldCover* m_cover = nullptr;
+    WorldFrameLoop* m_loop = nullptr;
+    WorldActions* m_actions = nullptr;
 
     KessalEngineScope* m_engineScope = nullptr;
     KessalKeyboardScope* m_keyboardScope = nullptr;
@@ -170,7 +132,7 @@ private:
 
     bool m_bootScheduled = false;
     bool m_screenWatched = false;
-    // Failures at the page's timer, event and engine edges, each logged once per kind of exception (the frame's
-    // again after a frame that went well).
+    // Failures at the page's own engine edges (view mode, scene catalog, resize), each logged once per kind of
+    // exception.
     mutable EdgeFailureLog m_edgeFailures;
 };

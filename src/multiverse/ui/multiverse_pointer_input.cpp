@@ -45,7 +45,7 @@ void MultiversePointerInput::wheel(double dy) {
 }
 
 bool MultiversePointerInput::pinchEnabled() const {
-    return m_state.phase == WorldPhase::ready && !m_state.hatching &&
+    return m_state.phase == WorldPhase::ready && !m_state.hatching() &&
            (m_state.viewPreset == 0 || m_state.viewPreset == 1);
 }
 

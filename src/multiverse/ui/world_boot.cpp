@@ -143,7 +143,7 @@ bool WorldBoot::finish(int code, const QString& scenesRoot) {
         engine.multiverseSetViewPreset(0);
     }
     state.constructRunning = engine.constructIsRunning();
-    state.hatching = hatching;
+    state.moveSurface(hatching ? SurfaceMove::hatchStarted : SurfaceMove::hatchEnded);
     // The camera mode is read with the preset; the world shows nothing of it.
     engine.multiverseCameraMode();
     state.viewPreset = hatching ? engine.multiverseViewPreset() : 0;

@@ -185,7 +185,7 @@ void WorldCover::markMultiverseReady() {
     const std::int32_t preset = engine.multiverseViewPreset();
     const MultiverseCellInfo home = engine.multiverseHomeCell();
     m_context.state.constructRunning = constructRunning;
-    m_context.state.hatching = hatching;
+    m_context.state.moveSurface(hatching ? SurfaceMove::hatchStarted : SurfaceMove::hatchEnded);
     m_context.state.viewPreset = preset;
     m_context.state.controlsOpen = preset == 1;
     m_context.state.homeCell = home;

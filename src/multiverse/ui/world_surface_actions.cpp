@@ -196,7 +196,7 @@ void WorldSurfaceActions::launchTowerTransit() {
 
 void WorldSurfaceActions::enterPatchScene() {
     WorldState& state = m_context.state;
-    if (!ready() || !state.patchPoll.canEnter || state.inPatchScene) {
+    if (!ready() || !state.patchPoll.canEnter || state.inPatchScene()) {
         return;
     }
     const std::shared_ptr<KessalEngine> engine = m_context.engine();
@@ -211,7 +211,7 @@ void WorldSurfaceActions::enterPatchScene() {
         if (!mounted()) {
             return;
         }
-        state.inPatchScene = true;
+        state.moveSurface(SurfaceMove::patchSceneEntered);
         state.patchPoll = freshPatchPoll(*engine);
         state.dockSheet = MultiverseDockSheet::none;
         state.constructPanelOpen = false;
@@ -227,7 +227,7 @@ void WorldSurfaceActions::enterPatchScene() {
 
 void WorldSurfaceActions::exitPatchScene() {
     WorldState& state = m_context.state;
-    if (!ready() || !state.inPatchScene) {
+    if (!ready() || !state.inPatchScene()) {
         return;
     }
     const std::shared_ptr<KessalEngine> engine = m_context.engine();
@@ -237,7 +237,7 @@ void WorldSurfaceActions::exitPatchScene() {
     try {
         engine->patchExit();
         if (mounted()) {
-            state.inPatchScene = false;
+            state.moveSurface(SurfaceMove::patchSceneLeft);
             state.patchPoll = freshPatchPoll(*engine);
             m_context.rebuild();
         }
@@ -267,7 +267,7 @@ void WorldSurfaceActions::patchSceneRestart() {
 
 void WorldSurfaceActions::runSceneCommand(const char* edge, const QString& failure,
                                           const std::function<bool(KessalEngine&)>& command) {
-    if (!m_context.state.inPatchScene) {
+    if (!m_context.state.inPatchScene()) {
         return;
     }
     const std::shared_ptr<KessalEngine> engine = m_context.engine();

@@ -61,8 +61,9 @@ WorldSurfaceLayers::WorldSurfaceLayers(QWidget* stack, WorldSurfaceActions& acti
 }
 
 void WorldSurfaceLayers::apply(const WorldState& state, const WorldEngineFacts& engine) {
-    m_guide->setState(
-        {.poll = state.guidePoll, .showEcho = worldShowsEchoGuide(state, engine), .showInstance = state.inPatchScene});
+    m_guide->setState({.poll = state.guidePoll,
+                       .showEcho = worldShowsEchoGuide(state, engine),
+                       .showInstance = state.inPatchScene()});
     m_guide->setVisible(worldSurfaceGuideVisible(state, engine));
 
     const WorldHudModel hud = worldHudModelFor(state, engine);

@@ -49,7 +49,7 @@ TEST_F(BootTest, ASeenIntroBootsOnceIntoOrbitViewWithEverySessionStepInOrder) {
     MultiversePage& world = openReadyWorld();
     EXPECT_EQ(world.state().status, "ready");
     EXPECT_EQ(world.state().viewPreset, 0);
-    EXPECT_FALSE(world.state().hatching);
+    EXPECT_FALSE(world.state().hatching());
     EXPECT_TRUE(world.state().constructRunning);
     EXPECT_EQ(world.sceneCatalogRows().size(), 29U);
     EXPECT_EQ(kessal_primary_viewport::get(), world.engine());
@@ -80,7 +80,7 @@ TEST_F(BootTest, AnUnseenIntroBootsHatchingWithItsSceneAudio) {
     m_world.onboarding.setHatchIntroSeen(false);
     OnboardingGate::resetForTesting();
     MultiversePage& world = openReadyWorld();
-    EXPECT_TRUE(world.state().hatching);
+    EXPECT_TRUE(world.state().hatching());
     EXPECT_EQ(world.state().status, "hatching…");
     EXPECT_TRUE(m_world.sceneAudio.sessionActive());
     EXPECT_EQ(standin::lastArgs("KessalSetIntroAnimation").back(), "1");

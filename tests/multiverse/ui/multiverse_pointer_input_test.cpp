@@ -116,7 +116,7 @@ TEST(MultiversePointerInputTest, WheelAndPinchZoomThroughScroll) {
 
 TEST(MultiversePointerInputTest, DuringTheHatchIntroTheWheelZoomsButAPinchDoesNot) {
     WorldState state = sizedState(800, 600, 1);
-    state.hatching = true;
+    state.moveSurface(SurfaceMove::hatchStarted);
     RecordingSink sink;
     MultiversePointerInput input(state, sink);
     input.pinchStart();
@@ -125,7 +125,7 @@ TEST(MultiversePointerInputTest, DuringTheHatchIntroTheWheelZoomsButAPinchDoesNo
     ASSERT_EQ(sink.deltas.size(), 1U);
     EXPECT_DOUBLE_EQ(sink.deltas[0], 5);
 
-    state.hatching = false;
+    state.moveSurface(SurfaceMove::hatchEnded);
     state.viewPreset = 2;
     EXPECT_FALSE(input.pinchEnabled());
 }

@@ -112,7 +112,7 @@ TEST_F(WorldLayerOrderTest, APatchSceneIsEnteredPastTheUnfoldedChipsAndWalkedWit
     EXPECT_TRUE(reachable(enter)) << "under Enter's centre: "
                                   << nameOf(widgetAt(enter->window(), centreInWindow(enter))).toStdString();
     tap(enter);
-    ASSERT_TRUE(layerWaitFor([&] { return world.state().inPatchScene; }));
+    ASSERT_TRUE(layerWaitFor([&] { return world.state().inPatchScene(); }));
 
     auto* scene = world.findChild<PatchSceneChrome*>();
     ASSERT_TRUE(layerWaitFor([&] { return scene->isVisible(); }));

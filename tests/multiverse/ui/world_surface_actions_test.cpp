@@ -443,14 +443,14 @@ TEST_F(WorldSurfaceActionsTest, ThePatchSceneIsEnteredPlayedPausedRestartedAndLe
     control({{"fail", {{"KessalPatchEnter", -1}}}});
     actions().enterPatchScene();
     EXPECT_EQ(notice(), "Could not enter scene");
-    EXPECT_FALSE(state.inPatchScene);
+    EXPECT_FALSE(state.inPatchScene());
     control({{"fail", {{"KessalPatchEnter", nullptr}}}});
 
     state.dockSheet = MultiverseDockSheet::browse;
     state.constructPanelOpen = true;
     state.controlsOpen = true;
     actions().enterPatchScene();
-    EXPECT_TRUE(state.inPatchScene);
+    EXPECT_TRUE(state.inPatchScene());
     EXPECT_TRUE(state.patchPoll.inInstance) << "a fresh poll";
     EXPECT_EQ(state.dockSheet, MultiverseDockSheet::none);
     EXPECT_FALSE(state.constructPanelOpen);
@@ -471,7 +471,7 @@ TEST_F(WorldSurfaceActionsTest, ThePatchSceneIsEnteredPlayedPausedRestartedAndLe
     control({{"fail", {{"KessalPatchSceneRestart", nullptr}}}});
 
     actions().exitPatchScene();
-    EXPECT_FALSE(state.inPatchScene);
+    EXPECT_FALSE(state.inPatchScene());
     EXPECT_FALSE(state.patchPoll.inInstance);
     EXPECT_TRUE(state.patchPoll.canEnter);
 }
