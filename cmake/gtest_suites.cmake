@@ -3,7 +3,8 @@
 # list follows the executable: it is read again whenever the executable is newer than the list.
 #
 # Expects: ZZ_EXE (executable), ZZ_TARGET (name prefix), ZZ_LIST (list file to write), ZZ_WORKING_DIR,
-# ZZ_ENVIRONMENT (test environment), ZZ_CMAKE (cmake), ZZ_TIMEOUT (seconds for the listing).
+# ZZ_ENVIRONMENT (test environment), ZZ_CMAKE (cmake), ZZ_TIMEOUT (seconds for the listing), ZZ_AT_200_PERCENT
+# (suites registered once more as <suite>.At200Percent, with QT_SCALE_FACTOR=2).
 
 if(NOT EXISTS "${ZZ_EXE}")
   # Not built yet: one test that says so, rather than none.
@@ -35,6 +36,13 @@ if(NOT EXISTS "${ZZ_LIST}" OR "${ZZ_EXE}" IS_NEWER_THAN "${ZZ_LIST}")
         "add_test([==[${ZZ_TARGET}.${suite}]==] [==[${ZZ_EXE}]==] [==[--gtest_filter=${suite}.*]==])\n"
         "set_tests_properties([==[${ZZ_TARGET}.${suite}]==] PROPERTIES\n"
         "  WORKING_DIRECTORY [==[${ZZ_WORKING_DIR}]==] ENVIRONMENT [==[${ZZ_ENVIRONMENT}]==])\n")
+      list(FIND ZZ_AT_200_PERCENT "${suite}" at_200_percent)
+      if(NOT at_200_percent EQUAL -1)
+        string(APPEND script
+          "add_test([==[${ZZ_TARGET}.${suite}.At200Percent]==] [==[${ZZ_EXE}]==] [==[--gtest_filter=${suite}.*]==])\n"
+          "set_tests_properties([==[${ZZ_TARGET}.${suite}.At200Percent]==] PROPERTIES\n"
+          "  WORKING_DIRECTORY [==[${ZZ_WORKING_DIR}]==] ENVIRONMENT [==[${ZZ_ENVIRONMENT};QT_SCALE_FACTOR=2]==])\n")
+      endif()
     endif()
   endforeach()
   file(WRITE "${ZZ_LIST}" "${script}")

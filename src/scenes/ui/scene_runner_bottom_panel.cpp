@@ -9,7 +9,9 @@
 
 namespace {
 
-constexpr int kCardPadding = 14;
+// Little room above and below the pad: on a short window every row of the scene counts.
+constexpr int kCardPaddingX = 14;
+constexpr int kCardPaddingY = 8;
 constexpr double kHintOpacity = 0.6;
 
 }  // namespace
@@ -19,7 +21,7 @@ SceneRunnerBottomPanel::SceneRunnerBottomPanel(QWidget* parent) : QWidget(parent
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     m_card = new QVBoxLayout;
-    m_card->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);
+    m_card->setContentsMargins(kCardPaddingX, kCardPaddingY, kCardPaddingX, kCardPaddingY);
     m_content = new QWidget(this);
     m_content->setFixedHeight(kEmptyHeight);
     m_card->addWidget(m_content);

@@ -55,11 +55,12 @@ inline constexpr AppTextStyle kSceneBadge{15, QFont::Bold};
 inline constexpr AppTextStyle kSceneBadgeCompact{13, QFont::Bold};
 }  // namespace AppFonts
 
-// The scene runner: its near-black page, the top bar's shade, the control pad's card and buttons.
+// The scene runner: its near-black page, the top bar's shade, the control pad's card (light enough that the scene
+// reads through it: on a short window the pad covers much of it) and buttons.
 namespace AppColors {
 inline constexpr QRgb kSceneRunnerPage = 0xFF050608;
 inline constexpr QRgb kSceneRunnerBarShade = 0xCC000000;
-inline constexpr QRgb kScenePadCard = 0xB30B0F18;
+inline constexpr QRgb kScenePadCard = 0x4D0B0F18;
 inline constexpr QRgb kScenePadCardBorder = 0x33FFFFFF;
 inline constexpr QRgb kScenePadButton = 0x1AFFFFFF;
 inline constexpr QRgb kScenePadButtonHeld = 0x4DFFFFFF;

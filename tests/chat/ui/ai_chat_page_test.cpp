@@ -37,6 +37,7 @@
 #include "engine/kessal_engine.h"
 #include "lan/ui/plex_link_sheet.h"
 #include "support/chat_ui_window.h"
+#include "support/find_button.h"
 #include "support/screen_fit.h"
 #include "support/standin_control.h"
 #include "support/standin_models.h"
@@ -308,12 +309,7 @@ TEST_F(AIChatPageTest, AThreadWithoutAModelAsksForOneOrSaysWhyItDoesNotOpen) {
 TEST_F(AIChatPageTest, BackAtHomeClosesThePage) {
     AIChatPage* chat = openPage(1280);
     ASSERT_EQ(navigator->depth(), 2);
-    QToolButton* back = nullptr;
-    for (QToolButton* button : chat->findChildren<QToolButton*>()) {
-        if (button->toolTip() == "Back") {
-            back = button;
-        }
-    }
+    QToolButton* back = support::findButton<QToolButton>(*chat, "Back");
     ASSERT_NE(back, nullptr);
     back->click();
     EXPECT_TRUE(waitFor([this] { return navigator->depth() == 1; }));
@@ -321,14 +317,7 @@ TEST_F(AIChatPageTest, BackAtHomeClosesThePage) {
 
 TEST_F(AIChatPageTest, InAChatTheDozeLinkActionOpensItsSheetAndShowsAJoinedHost) {
     AIChatPage* chat = openPage(1280);
-    const auto dozeAction = [chat]() -> QToolButton* {
-        for (QToolButton* button : chat->findChildren<QToolButton*>()) {
-            if (button->toolTip() == "Doze Link (LAN multiplex)") {
-                return button;
-            }
-        }
-        return nullptr;
-    };
+    const auto dozeAction = [chat] { return support::findButton<QToolButton>(*chat, "Doze Link (LAN multiplex)"); };
     EXPECT_EQ(dozeAction(), nullptr) << "only in a chat";
     chat->controller().setStateForTesting([](AIChatState& state) {
         state.open = chat_session::Thread{"thread_1", std::nullopt, "HuggingFaceTB/SmolLM2-135M-Instruct", {}};
@@ -355,14 +344,7 @@ TEST_F(AIChatPageTest, InAChatTheDozeLinkActionOpensItsSheetAndShowsAJoinedHost)
 
 TEST_F(AIChatPageTest, InAChatTheZarnikLinkActionTurnsPurpleWhileThePersonaIsLinked) {
     AIChatPage* chat = openPage(1280);
-    const auto meshAction = [chat]() -> QToolButton* {
-        for (QToolButton* button : chat->findChildren<QToolButton*>()) {
-            if (button->toolTip() == "Zarnik Link (LAN)") {
-                return button;
-            }
-        }
-        return nullptr;
-    };
+    const auto meshAction = [chat] { return support::findButton<QToolButton>(*chat, "Zarnik Link (LAN)"); };
     chat->controller().setStateForTesting([](AIChatState& state) {
         state.open = chat_session::Thread{"thread_1", std::nullopt, "HuggingFaceTB/SmolLM2-135M-Instruct", {}};
     });

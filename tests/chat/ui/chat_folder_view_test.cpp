@@ -14,6 +14,7 @@
 #include "chat/ui/chat_tile_model.h"
 #include "chat/ui/docs_drop_zone.h"
 #include "chat/ui/embedder_banner.h"
+#include "support/find_button.h"
 #include "support/widget_shot.h"
 #include "widgets/chat_spinner.h"
 
@@ -73,12 +74,7 @@ protected:
     }
 
     static QPushButton* button(const QWidget& view, const QString& textOrTip) {
-        for (QPushButton* candidate : view.findChildren<QPushButton*>()) {
-            if (candidate->text() == textOrTip || candidate->toolTip() == textOrTip) {
-                return candidate;
-            }
-        }
-        return nullptr;
+        return support::findButton<QPushButton>(view, textOrTip);
     }
     static bool showsText(const QWidget& view, const QString& text) {
         for (const QLabel* label : view.findChildren<QLabel*>()) {

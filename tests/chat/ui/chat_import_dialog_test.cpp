@@ -19,6 +19,7 @@
 #include "chat/ui/chat_folder_view.h"
 #include "chat_page_fixture.h"
 #include "engine/kessal_engine.h"
+#include "support/find_button.h"
 
 namespace chat_import_dialog_test {
 
@@ -26,12 +27,7 @@ class ChatImportDialogTest : public ChatPageTest {
 protected:
     // Presses the visible "Add documents" and waits for the file dialog.
     QFileDialog* openedDialog(AIChatPage& chat) {
-        QPushButton* add = nullptr;
-        for (QPushButton* button : chat.findChildren<QPushButton*>()) {
-            if (button->text() == "Add documents" && button->isVisible()) {
-                add = button;
-            }
-        }
+        QPushButton* add = support::findButton<QPushButton>(chat, "Add documents", support::ButtonShown::only);
         EXPECT_NE(add, nullptr);
         if (add == nullptr) {
             return nullptr;

@@ -206,6 +206,53 @@ TEST_F(ChatPageChromeTest, AfterASendTheInputKeepsTheFocus) {
     EXPECT_EQ(navigator->depth(), depth) << "no picker opened";
 }
 
+// A reply of the multiplex host runs on the host, not in this engine's task: while it runs the field waits with
+// "Loading…", and the Status chip reads this engine's records, which still say the chat's own model is loaded.
+TEST_F(ChatPageChromeTest, WhileADozeLinkReplyRunsTheFieldWaitsAndTheStatusChipReadsThisEngine) {
+    ASSERT_NO_FATAL_FAILURE(standin::installEntityModel(kModel));
+    AIChatPage* chat = openPage();
+    ASSERT_EQ(standin::control(R"({"clock": "manual"})"), 0);
+    ASSERT_NO_FATAL_FAILURE(openThread(*chat, KessalJson::array()));
+    ASSERT_EQ(standin::control(R"({"advance_ms": 60000})"), 0);
+    ASSERT_TRUE(waitFor([chat] { return modelReady(*chat); }));
+    ASSERT_EQ(KessalEngine::instance().plexJoin("192.0.2.42", KessalEngine::kMultiplexPort), 0);
+    ASSERT_TRUE(waitFor([chat] { return chat->controller().state().plexClientConnected; }));
+    settle();
+    auto* view = chat->findChild<ConversationView*>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(waitFor([view] { return view->field()->isEnabled(); }));
+    const auto status = [this, chat] {
+        ChatChrome* band = chrome(*chat);
+        ChatStatChipView* shown = band != nullptr ? chip(*band, QStringLiteral("Status")) : nullptr;
+        return shown != nullptr ? shown->chip().value : QString();
+    };
+    EXPECT_EQ(status(), "ready");
+
+    // On the still clock the host's reply runs until the test moves the clock past its end.
+    QTest::keyClicks(view->field(), "Hello host");
+    QTest::keyClick(view->field(), Qt::Key_Return);
+    ASSERT_TRUE(chat->controller().state().replyRunning());
+    for (int tick = 0; tick < 3; ++tick) {
+        chat->controller().pollTick();
+        settle();
+    }
+    EXPECT_FALSE(view->field()->isEnabled());
+    EXPECT_EQ(view->field()->placeholderText(), QString::fromUtf8("Loading…"));
+    EXPECT_EQ(status(), "ready");
+
+    ASSERT_EQ(standin::control(R"({"advance_ms": 60000})"), 0);
+    ASSERT_TRUE(waitFor([chat] {
+        const AIChatState& state = chat->controller().state();
+        return !state.replyRunning() && state.turns.size() == 1 && !state.turns[0].value("assistant", "").empty();
+    }));
+    settle();
+    EXPECT_TRUE(view->field()->isEnabled());
+    EXPECT_TRUE(view->field()->placeholderText().startsWith(QString::fromUtf8("Message…")))
+        << view->field()->placeholderText().toStdString();
+    EXPECT_EQ(status(), "ready");
+    KessalEngine::instance().plexDisconnect();
+}
+
 TEST_F(ChatPageChromeTest, InALibraryChatTheIndexedAndRetrievedChipsOpenTheirSheets) {
     AIChatPage* chat = openPage();
     ASSERT_NO_FATAL_FAILURE(openLibraryChat(*chat, KessalJson::array()));

@@ -141,8 +141,11 @@ TEST_F(ChatReplyPageTest, ADozeLinkReplyIsInTheThreadsFileWhenItEnds) {
     ASSERT_NO_FATAL_FAILURE(openThreadOn(*page, kModel, KessalJson::array()));
     ASSERT_EQ(KessalEngine::instance().plexJoin("192.0.2.42", KessalEngine::kMultiplexPort), 0);
     ASSERT_TRUE(waitFor([&] { return chat.state().plexClientConnected; }));
+    // On the still clock the host's reply runs until the clock is moved past its end.
+    ASSERT_EQ(standin::control(R"({"clock": "manual"})"), 0);
     ASSERT_NO_FATAL_FAILURE(typeAndSend(*page, QStringLiteral("Hello host")));
-    ASSERT_TRUE(waitFor([&] { return chat.state().busy(); }));
+    ASSERT_TRUE(chat.state().busy());
+    ASSERT_EQ(standin::control(R"({"advance_ms": 60000})"), 0);
     ASSERT_TRUE(waitFor([&] { return !chat.state().busy(); }));
 
     ASSERT_EQ(chat.state().turns.size(), 1u);

@@ -6,18 +6,14 @@
 
 #include "chat/ui/chat_screen_services.h"
 #include "rag_ui_window.h"
+#include "support/find_button.h"
 
 namespace chat_screen_services_test {
 
 class ChatScreenServicesTest : public RagUiTest {
 protected:
     QPushButton* button(const QString& label) {
-        for (QPushButton* candidate : navigator->top()->content()->findChildren<QPushButton*>()) {
-            if (candidate->text() == label) {
-                return candidate;
-            }
-        }
-        return nullptr;
+        return support::findButton<QPushButton>(*navigator->top()->content(), label);
     }
 };
 

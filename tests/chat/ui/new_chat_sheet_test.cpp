@@ -11,6 +11,7 @@
 #include "persona/ui/emoji_persona_picker_page.h"
 #include "persona/ui/emoji_persona_preview.h"
 #include "support/chat_ui_window.h"
+#include "support/find_button.h"
 #include "support/widget_shot.h"
 #include "widgets/app_dialog.h"
 
@@ -145,12 +146,7 @@ TEST_F(NewChatSheetTest, APickedPersonaGoesIntoTheStartMapAndBackingOutOfThePick
     settle();
     auto* preview = top<EmojiPersonaPreview>();
     ASSERT_NE(preview, nullptr) << "the test button opens the preview dialog";
-    QPushButton* looksGood = nullptr;
-    for (QPushButton* button : navigator->top()->content()->findChildren<QPushButton*>()) {
-        if (button->text() == "Looks good") {
-            looksGood = button;
-        }
-    }
+    QPushButton* looksGood = support::findButton<QPushButton>(*navigator->top()->content(), "Looks good");
     tap(looksGood);
     EXPECT_EQ(top<NewChatSheet>(), &sheet) << "the dialog closed back to the sheet";
 

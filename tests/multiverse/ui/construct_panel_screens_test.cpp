@@ -1,6 +1,8 @@
-// The construct host panel in its place over the world at a wide window, at 1280 x 800 seen at 200 % (640 x 400)
-// and at a narrow one: nothing reaches past the window's right edge, and no control past the list's scroll
-// bar. With ZZ_SHOT_DIR set, each screen is also saved as a picture.
+// The construct host panel in its place over the world at a wide window, at 1280 x 800 seen at 200 % (640 x 400),
+// at the window the app opens on that screen (560 x 320) and at a narrow one: nothing reaches past the window's
+// right edge, and no control past the list's scroll bar. The suite runs at 100 % and once more at 200 %, where
+// Qt scales the fonts and icons as a user's screen does. With ZZ_SHOT_DIR set, each screen is also saved as a
+// picture.
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -75,7 +77,8 @@ protected:
             }
         }
         saveWidgetShot(window, "construct_" + name + "_" + QString::number(GetParam().width()) + "x" +
-                                   QString::number(GetParam().height()));
+                                   QString::number(GetParam().height()) + "_at_" +
+                                   QString::number(qRound(window.devicePixelRatioF() * 100)));
     }
 
     std::shared_ptr<KessalEngine> engine;
@@ -108,6 +111,6 @@ TEST_P(ConstructPanelScreensTest, ThePanelFitsTheWindowOffHostingAndAway) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WideAndNarrow, ConstructPanelScreensTest,
-                         ::testing::Values(QSize(1280, 760), QSize(640, 400), QSize(440, 760)));
+                         ::testing::Values(QSize(1280, 760), QSize(640, 400), QSize(560, 320), QSize(440, 760)));
 
 }  // namespace
