@@ -130,7 +130,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     page->navigation().selectChat(*chatRow);
-    if (!waitUntil([&chat] { return chat.state().chatId().has_value() && chat.state().inChat(); })) {
+    if (!waitUntil([&chat] {
+            return chat.state().chatId().has_value() && chat.state().inChat() && !chat.state().conversationReading();
+        })) {
         std::fprintf(stderr, "the library chat did not open\n");
         return 1;
     }
@@ -142,7 +144,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     page->navigation().openZarnikThread(*threadRow);
-    if (!waitUntil([&chat] { return chat.state().inZarnikChat(); })) {
+    if (!waitUntil([&chat] { return chat.state().inZarnikChat() && !chat.state().conversationReading(); })) {
         std::fprintf(stderr, "the thread did not open\n");
         return 1;
     }

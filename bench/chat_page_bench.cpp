@@ -206,7 +206,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     page->navigation().openZarnikThread(chat.state().threads.front());
-    if (!waitUntil([&chat] { return chat.state().inZarnikChat(); })) {
+    if (!waitUntil([&chat] { return chat.state().inZarnikChat() && !chat.state().conversationReading(); })) {
         std::fprintf(stderr, "the thread did not open\n");
         return 1;
     }

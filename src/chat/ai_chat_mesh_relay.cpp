@@ -86,7 +86,8 @@ void AIChatMeshRelay::syncProfile() {
 }
 
 void AIChatMeshRelay::drain() {
-    if (!m_chat.state().inChat() || m_parsing) {
+    // A conversation still being read takes no relayed turns: its turns are about to be replaced.
+    if (!m_chat.state().inChat() || m_chat.state().conversationReading() || m_parsing) {
         return;
     }
     const std::int64_t cursor = m_chat.state().meshLastSeq;
@@ -114,7 +115,7 @@ void AIChatMeshRelay::drain() {
         },
         [this, away, cursor](Parsed parsed) {
             m_parsing = false;
-            if (!m_chat.mounted() || !m_chat.state().inChat()) {
+            if (!m_chat.mounted() || !m_chat.state().inChat() || m_chat.state().conversationReading()) {
                 return;
             }
             if (!parsed.failure) {

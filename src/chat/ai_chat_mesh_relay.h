@@ -23,7 +23,9 @@ class KessalEngine;
 class AIChatMeshRelay {
 public:
     static constexpr std::size_t kMaxEventsPerDrain = 256;
-    static constexpr std::size_t kMaxTextPerDrain = 4 * 1024 * 1024;
+    // A relay's text is converted and cut on the UI thread (about 0.5 ms for 40 KB): 1 MB keeps a drain's share of
+    // a poll small beside the row it lays out.
+    static constexpr std::size_t kMaxTextPerDrain = 1024 * 1024;
 
     // `send` sends a message as the user's would be (the send road's sendWithText).
     AIChatMeshRelay(ChatHub& chat, std::function<QFuture<void>(const QString&)> send)

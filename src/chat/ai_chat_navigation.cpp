@@ -1,14 +1,20 @@
 #include "chat/ai_chat_navigation.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
+
+#include <QPromise>
 
 #include "base/kessal_json.h"
 #include "chat/ai_chat_action_steps.h"
 #include "chat/ai_chat_controller.h"
 #include "chat/ai_project_storage.h"
 #include "chat/ai_zarnik_thread_storage.h"
+#include "chat/background_result.h"
 #include "chat/chat_session.h"
+#include "chat/conversation_read.h"
 #include "engine/kessal_engine.h"
 #include "models/ai_inference_backend.h"
 #include "persona/emoji_catalog.h"
@@ -76,43 +82,79 @@ void openFolderNow(AIChatController& chat, const QString& projectId) {
     clearEngineHistory(engine);
 }
 
-void selectChatNow(AIChatController& chat, const AIProjectChatSummary& summary) {
+// Reads the opened conversation's file through the background; `open` runs with what was read on the UI thread, while
+// the hub is open and the conversation is still the one being read. The future finishes then; a read that failed
+// leaves the conversation with an error notice.
+QFuture<void> readThenOpen(AIChatController& chat, std::function<ConversationRead()> read,
+                           std::function<void(ConversationRead)> open) {
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QFuture<void> opened = promise->future();
+    runThenApply(chat.services().runInBackground, &chat, std::move(read),
+                 [&chat, promise, open = std::move(open)](ConversationRead got) {
+                     if (chat.mounted() && chat.state().conversationReading()) {
+                         detail::guarded(chat, [&] {
+                             if (!got.failure) {
+                                 open(std::move(got));
+                                 return done();
+                             }
+                             KessalEngine& engine = chat.engine();
+                             const bool thread = chat.state().threadId().has_value();
+                             chat.openSession(chat_session::back(chat.state().open), {.persona = EmojiPersonaRef()});
+                             clearSystemPrompt(engine);
+                             if (thread) {
+                                 leaveThread(engine);
+                             }
+                             showError(chat, *got.failure);
+                             return done();
+                         });
+                     }
+                     promise->finish();
+                 });
+    return opened;
+}
+
+QFuture<void> selectChatNow(AIChatController& chat, const AIProjectChatSummary& summary) {
     if (chat.state().chatId() == summary.id) {
-        return;
+        return done();
     }
     requireSafeId(summary.projectId, "library");
     requireSafeId(summary.id, "chat");
     if (refusedWhileReplying(chat)) {
-        return;
+        return done();
     }
     chat.saveCurrentChat();
-    const bool unreadable = summary.unreadable || AIProjectStorage::chatUnreadable(summary.projectId, summary.id);
-    KessalJson turns = AIProjectStorage::loadChat(summary.projectId, summary.id);
-    if (unreadable) {
-        // What can be shown of a damaged file: its turns that are records.
-        KessalJson records = KessalJson::array();
-        for (const KessalJson& turn : turns) {
-            if (turn.is_object()) {
-                records.push_back(turn);
-            }
-        }
-        turns = std::move(records);
-    }
-    const KessalJson meta = AIProjectStorage::loadChatMeta(summary.projectId, summary.id);
+    const QString path = AIProjectStorage::chatFile(summary.projectId, summary.id);
+    const std::optional<QString> repoId = repoOf(summary.hasRepoId, summary.repoId);
+    const auto readOnly = [](bool unreadable) {
+        return unreadable ? std::optional<QString>(kUnreadableChat) : std::nullopt;
+    };
     KessalEngine& engine = chat.engine();
     leaveThread(engine);
-    engine.aiChatSetHistory(turns);
-    chat.openSession(chat_session::selectChat(chat.state().open,
-                                              {summary.projectId, summary.id, repoOf(summary.hasRepoId, summary.repoId),
-                                               unreadable ? std::optional<QString>(kUnreadableChat) : std::nullopt}),
-                     {.turns = std::move(turns), .persona = EmojiPersonaRef()});
-    chat.loadEmojiFromMeta(meta);
-    engine.aiChatSetProject(summary.projectId.toStdString());
-    if (chat.state().repoId()) {
-        chat.mountModel(chat.state().backendChoice);
-    }
-    chat.syncMeshProfile();
-    chat.scrollToEnd();
+    clearEngineHistory(engine);
+    // The chat shows at once, empty and busy, until its file is read.
+    chat.openSession(chat_session::selectChat(chat.state().open, {summary.projectId, summary.id, repoId,
+                                                                  readOnly(summary.unreadable), /*reading=*/true}),
+                     {.persona = EmojiPersonaRef()});
+    return readThenOpen(
+        chat,
+        [projectId = summary.projectId, chatId = summary.id, path, listed = summary.unreadable] {
+            return conversation_read::libraryChat(projectId, chatId, path, listed);
+        },
+        [&chat, summary, repoId, readOnly](ConversationRead read) {
+            KessalEngine& engine = chat.engine();
+            engine.aiChatSetHistory(read.turns);
+            chat.openSession(chat_session::selectChat(
+                                 chat.state().open, {summary.projectId, summary.id, repoId, readOnly(read.unreadable)}),
+                             {.turns = std::move(read.turns), .persona = EmojiPersonaRef()});
+            chat.loadEmojiFromMeta(read.meta);
+            engine.aiChatSetProject(summary.projectId.toStdString());
+            if (chat.state().repoId()) {
+                chat.mountModel(chat.state().backendChoice);
+            }
+            chat.syncMeshProfile();
+            chat.scrollToEnd();
+        });
 }
 
 void startNewChatNow(AIChatController& chat, const NewChatChoice& choice) {
@@ -139,42 +181,50 @@ void startNewChatNow(AIChatController& chat, const NewChatChoice& choice) {
 }
 
 // With a picked model the thread opens on it and its file keeps it.
-void openZarnikThreadNow(AIChatController& chat, const AIZarnikThreadSummary& summary,
-                         const std::optional<NewChatChoice>& picked = std::nullopt) {
+QFuture<void> openZarnikThreadNow(AIChatController& chat, const AIZarnikThreadSummary& summary,
+                                  const std::optional<NewChatChoice>& picked = std::nullopt) {
     if (chat.state().threadId() == summary.id) {
-        return;
+        return done();
     }
     requireSafeId(summary.id, "thread");
     if (refusedWhileReplying(chat)) {
-        return;
+        return done();
     }
     chat.saveCurrentChat();
-    KessalJson turns = AIZarnikThreadStorage::loadThread(summary.id);
-    const KessalJson meta = AIZarnikThreadStorage::loadMeta(summary.id);
+    const QString path = AIZarnikThreadStorage::threadFile(summary.id);
     KessalEngine& engine = chat.engine();
     leaveLibrary(engine);
     if (engine.aiChatSetZarnikThread(summary.id.toStdString(), summary.threadStyle.toStdString()) < 0) {
         showEngineError(chat);
-        return;
+        return done();
     }
-    engine.aiChatSetHistory(turns);
+    clearEngineHistory(engine);
     const std::optional<QString> repoId =
         picked ? std::optional<QString>(picked->repoId) : repoOf(summary.hasRepoId, summary.repoId);
-    chat.openSession(chat_session::openThread(chat.state().open, {summary.id, summary.threadStyle, repoId,
-                                                                  chat_session::buddyFromMeta(meta)}),
-                     {.turns = std::move(turns),
-                      .persona = EmojiPersonaRef(),
-                      .backend = picked ? std::optional<AIInferenceBackend>(picked->backend) : std::nullopt});
-    chat.loadEmojiFromMeta(meta);
-    if (picked) {
-        // The file keeps everything it held (turns, persona, buddy) and now the model too.
-        chat.saveCurrentChat();
-    }
-    if (repoId) {
-        chat.mountModel(chat.state().backendChoice);
-    }
-    chat.syncMeshProfile();
-    chat.scrollToEnd();
+    const std::optional<AIInferenceBackend> backend =
+        picked ? std::optional<AIInferenceBackend>(picked->backend) : std::nullopt;
+    // The thread shows at once, empty and busy, until its file is read.
+    chat.openSession(
+        chat_session::openThread(chat.state().open, {summary.id, summary.threadStyle, repoId, {}, /*reading=*/true}),
+        {.persona = EmojiPersonaRef(), .backend = backend});
+    return readThenOpen(
+        chat, [path] { return conversation_read::thread(path); },
+        [&chat, summary, repoId, picked = picked.has_value()](ConversationRead read) {
+            chat.engine().aiChatSetHistory(read.turns);
+            chat.openSession(chat_session::openThread(chat.state().open, {summary.id, summary.threadStyle, repoId,
+                                                                          chat_session::buddyFromMeta(read.meta)}),
+                             {.turns = std::move(read.turns), .persona = EmojiPersonaRef()});
+            chat.loadEmojiFromMeta(read.meta);
+            if (picked) {
+                // The file keeps everything it held (turns, persona, buddy) and now the model too.
+                chat.saveCurrentChat();
+            }
+            if (repoId) {
+                chat.mountModel(chat.state().backendChoice);
+            }
+            chat.syncMeshProfile();
+            chat.scrollToEnd();
+        });
 }
 
 void startNewThreadNow(AIChatController& chat, const NewChatChoice& choice) {
@@ -269,10 +319,7 @@ QFuture<void> AIChatNavigation::createProject() {
 }
 
 QFuture<void> AIChatNavigation::selectChat(const AIProjectChatSummary& summary) {
-    return queued(m_chat, [&chat = m_chat, summary] {
-        selectChatNow(chat, summary);
-        return done();
-    });
+    return queued(m_chat, [&chat = m_chat, summary] { return selectChatNow(chat, summary); });
 }
 
 QFuture<void> AIChatNavigation::startNewChatInProject() {
@@ -301,15 +348,14 @@ QFuture<void> AIChatNavigation::openZarnikThread(const AIZarnikThreadSummary& su
         requireSafeId(summary.id, "thread");
         // A thread made without a model (a buddy's) is given one before it opens.
         if (summary.hasRepoId || chat.state().threadId() == summary.id || chat.chatModels().empty()) {
-            openZarnikThreadNow(chat, summary);
-            return done();
+            return openZarnikThreadNow(chat, summary);
         }
         return after<std::optional<KessalJson>>(
             chat,
             chat.services().newChatSheet(NewChatSheetKind::threadModel, chat.chatModels(), chat.state().backendChoice),
             [&chat, summary](std::optional<KessalJson> result) {
                 if (const std::optional<NewChatChoice> choice = readChoice(result)) {
-                    openZarnikThreadNow(chat, summary, choice);
+                    return openZarnikThreadNow(chat, summary, choice);
                 }
                 return done();
             });

@@ -87,8 +87,11 @@ struct AIChatState {
     bool libraryChatOpen() const { return std::holds_alternative<chat_session::LibraryChat>(open); }
     // A library chat whose file could not be read is open: it shows, takes no message and is never saved.
     bool readOnlyChatOpen() const { return readOnlyReason().has_value(); }
-    // A reply or a model load runs.
-    bool busy() const { return replyPhase != ReplyPhase::idle; }
+    // The open library chat's or thread's file is still being read: the conversation shows empty, takes no message
+    // and is never saved, so nothing is written over the history it will show.
+    bool conversationReading() const;
+    // A reply or a model load runs, or the open conversation is still being read.
+    bool busy() const { return replyPhase != ReplyPhase::idle || conversationReading(); }
     // A reply runs until it is over (saved, or failed and said); its end writes into the open conversation.
     bool replyRunning() const { return streamTurnIndex.has_value() || reply_phase::replying(replyPhase); }
     // Forgets the last reply's metrics and hits together with the turn they belong to.
@@ -137,6 +140,14 @@ inline std::optional<QString> AIChatState::repoId() const {
 inline std::optional<QString> AIChatState::readOnlyReason() const {
     const auto* chat = std::get_if<chat_session::LibraryChat>(&open);
     return chat ? chat->readOnlyReason : std::nullopt;
+}
+
+inline bool AIChatState::conversationReading() const {
+    if (const auto* chat = std::get_if<chat_session::LibraryChat>(&open)) {
+        return chat->reading;
+    }
+    const auto* thread = std::get_if<chat_session::Thread>(&open);
+    return thread != nullptr && thread->reading;
 }
 
 inline chat_session::Buddy AIChatState::buddy() const {

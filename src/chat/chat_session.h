@@ -28,6 +28,8 @@ struct LibraryChat {
     std::optional<QString> repoId;  // the chat's model; none when its file names none
     // Why the chat is shown read-only: its file could not be read, so it is never written.
     std::optional<QString> readOnlyReason;
+    // Its file is still being read: it takes no message and no save writes it.
+    bool reading = false;
     bool operator==(const LibraryChat&) const = default;
 };
 
@@ -45,6 +47,8 @@ struct Thread {
     std::optional<QString> style;  // "spark", "echo" or "roots"
     std::optional<QString> repoId;
     Buddy buddy;
+    // Its file is still being read: it takes no message and no save writes it.
+    bool reading = false;
     bool operator==(const Thread&) const = default;
 };
 

@@ -11,7 +11,8 @@
 namespace conversation_file {
 
 bool saved(const AIChatState& state) {
-    return !state.readOnlyChatOpen() && (state.libraryChatOpen() || (state.threadId() && state.threadStyle()));
+    return !state.readOnlyChatOpen() && !state.conversationReading() &&
+           (state.libraryChatOpen() || (state.threadId() && state.threadStyle()));
 }
 
 std::function<void()> write(const AIChatState& state, chat_json_file::Dumped turns) {

@@ -9,7 +9,8 @@ struct AIChatState;
 // The file of the open conversation: a library chat's or a thread's.
 namespace conversation_file {
 
-// The open conversation is one whose file a save writes (a read-only library chat is never written).
+// The open conversation is one whose file a save writes (a read-only library chat, and one whose file is still
+// being read, are never written).
 bool saved(const AIChatState& state);
 // The write of the open library chat's or thread's file with these turns, as the state stands now; throws
 // StorageError when run. Only for a conversation that saved() holds.

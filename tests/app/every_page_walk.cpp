@@ -268,8 +268,10 @@ std::vector<EveryPageWalkTest::Stop> EveryPageWalkTest::stops() {
         {"a thread",
          [this, chatShows] {
              chatPage()->navigation().openZarnikThread(chatPage()->controller().state().threads.front());
-             EXPECT_TRUE(
-                 QTest::qWaitFor(chatShows([](const AIChatState& state) { return state.inZarnikChat(); }), kWaitMs));
+             EXPECT_TRUE(QTest::qWaitFor(chatShows([](const AIChatState& state) {
+                                             return state.inZarnikChat() && !state.conversationReading();
+                                         }),
+                                         kWaitMs));
              runPostedWork();
              return topContent();
          },
@@ -296,7 +298,9 @@ std::vector<EveryPageWalkTest::Stop> EveryPageWalkTest::stops() {
         {"a library's chat",
          [this, chatShows] {
              chatPage()->navigation().selectChat(chatPage()->controller().state().projectChats.front());
-             EXPECT_TRUE(QTest::qWaitFor(chatShows([](const AIChatState& state) { return state.chatId().has_value(); }),
+             EXPECT_TRUE(QTest::qWaitFor(chatShows([](const AIChatState& state) {
+                                             return state.chatId().has_value() && !state.conversationReading();
+                                         }),
                                          kWaitMs));
              runPostedWork();
              return topContent();

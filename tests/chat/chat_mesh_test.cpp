@@ -482,5 +482,5 @@ TEST_P(ChatBoundedDrainTest, ADrainTakesABoundedShareAndTheRestComeWithTheNextDr
 
 INSTANTIATE_TEST_SUITE_P(Drains, ChatBoundedDrainTest,
                          ::testing::Values(BoundedDrainCase{"ManyShortRelays", 3 * 256 + 10, 0, 256},
-                                           BoundedDrainCase{"LongRelays", 6, 1024 * 1024, 4}),
+                                           BoundedDrainCase{"LongRelays", 6, 256 * 1024, 4}),
                          [](const auto& info) { return std::string(info.param.name); });

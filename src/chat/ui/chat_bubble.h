@@ -24,10 +24,12 @@ public:
         bool streaming = false;
         std::optional<QString> remoteLabel;
         QString remoteEmojiFile;
+        bool operator==(const Content&) const = default;
     };
 
     explicit ChatBubble(const Content& content, QWidget* parent = nullptr);
     void setContent(const Content& content);
+    const Content& content() const { return m_content; }
 
     // The finished text; hidden while streaming.
     QLabel* body() const { return m_body; }

@@ -19,9 +19,9 @@ ConversationTurnRow::ConversationTurnRow(const Input& input, QWidget* parent)
     setInput(input);
 }
 
-void ConversationTurnRow::clear() {
+void ConversationTurnRow::clear(QWidget* keep) {
     while (QLayoutItem* item = m_column->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
+        if (QWidget* widget = item->widget(); widget != nullptr && widget != keep) {
             widget->deleteLater();
             widget->hide();
         }
@@ -50,10 +50,13 @@ void ConversationTurnRow::setInput(const Input& input) {
         updateGeometry();
         return;
     }
-    clear();
+    // A user's bubble that shows the same keeps its laid-out text (a relayed prompt whose reply joins it).
+    const ChatBubble::Content user{view.userText, true, false, view.remoteLabel, view.remoteEmojiFile};
+    ChatBubble* kept = m_userBubble != nullptr && m_userBubble->content() == user ? m_userBubble : nullptr;
+    clear(kept);
     m_index = input.index;
     if (!view.userText.isEmpty()) {
-        m_userBubble = new ChatBubble({view.userText, true, false, view.remoteLabel, view.remoteEmojiFile}, this);
+        m_userBubble = kept != nullptr ? kept : new ChatBubble(user, this);
         add(m_userBubble);
         m_column->addSpacing(8);
     }

@@ -47,7 +47,8 @@ signals:
     void copyWholeReplyRequested(int turn);
 
 private:
-    void clear();
+    // Drops the row's parts; `keep` (one of them, or null) is taken out of the row and kept.
+    void clear(QWidget* keep = nullptr);
     void add(QWidget* part);
     void addCopyWholeReply();
 

@@ -173,7 +173,10 @@ TEST_F(AIChatPageTest, ACardPressedWhileTheListsArriveOpensOnRelease) {
     ASSERT_EQ(cards->model()->index(0, 0).data(ChatCardModel::idRole).toString(), "thread_1");
 
     QTest::mouseRelease(host.windowHandle(), Qt::LeftButton, {}, at);
-    EXPECT_TRUE(waitFor([chat] { return chat->controller().state().threadId() == QStringLiteral("thread_1"); }));
+    EXPECT_TRUE(waitFor([chat] {
+        return chat->controller().state().threadId() == QStringLiteral("thread_1") &&
+               !chat->controller().state().conversationReading();
+    }));
 }
 
 // A paste the message field cannot hold inserts nothing and says so at once; one it can hold shows whole. Ctrl+V
@@ -290,7 +293,10 @@ TEST_F(AIChatPageTest, AThreadWithoutAModelAsksForOneOrSaysWhyItDoesNotOpen) {
                 saveWidgetShot(host, QStringLiteral("chat_thread_model_sheet_%1").arg(width));
                 QTest::mouseClick(host.windowHandle(), Qt::LeftButton, {}, start->mapTo(&host, start->rect().center()));
                 ASSERT_TRUE(waitFor([&] { return navigator->depth() == depth; }));
-                ASSERT_TRUE(waitFor([chat, id] { return chat->controller().state().threadId() == id; }));
+                ASSERT_TRUE(waitFor([chat, id] {
+                    return chat->controller().state().threadId() == id &&
+                           !chat->controller().state().conversationReading();
+                }));
                 EXPECT_EQ(chat->controller().state().repoId(), QString(kModel));
                 settle();
                 EXPECT_NE(qobject_cast<ConversationView*>(mainArea(*chat)), nullptr);

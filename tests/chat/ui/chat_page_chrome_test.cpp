@@ -63,7 +63,9 @@ protected:
         chat.navigation().openFolder(library);
         ASSERT_TRUE(waitFor([&] { return !chat.controller().state().projectChats.empty(); }));
         chat.navigation().selectChat(chat.controller().state().projectChats.front());
-        ASSERT_TRUE(waitFor([&] { return chat.controller().state().chatId().has_value(); }));
+        ASSERT_TRUE(waitFor([&] {
+            return chat.controller().state().chatId().has_value() && !chat.controller().state().conversationReading();
+        }));
         settle();
     }
 
@@ -274,7 +276,9 @@ TEST_F(ChatPageChromeTest, InALibraryChatTheIndexedAndRetrievedChipsOpenTheirShe
             chat->navigation().selectChat(row);
         }
     }
-    ASSERT_TRUE(waitFor([chat] { return chat->controller().state().chatId() == "chat_2"; }));
+    ASSERT_TRUE(waitFor([chat] {
+        return chat->controller().state().chatId() == "chat_2" && !chat->controller().state().conversationReading();
+    }));
     settle();
 
     ChatChrome* band = chrome(*chat);
@@ -355,7 +359,9 @@ TEST_F(ChatPageChromeTest, ThePersonaLineShowsInDimmedWhiteWithAndWithoutAPerson
         chat->controller().refreshAll();
         ASSERT_TRUE(waitFor([&] { return summary() != nullptr; }));
         chat->navigation().openZarnikThread(*summary());
-        ASSERT_TRUE(waitFor([&] { return chat->controller().state().threadId() == id; }));
+        ASSERT_TRUE(waitFor([&] {
+            return chat->controller().state().threadId() == id && !chat->controller().state().conversationReading();
+        }));
         settle();
         ChatChrome* band = chrome(*chat);
         ASSERT_NE(band, nullptr);

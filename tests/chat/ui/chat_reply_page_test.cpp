@@ -63,7 +63,9 @@ protected:
         chat.controller().refreshAll();
         ASSERT_TRUE(waitFor([&] { return !chat.controller().state().threads.empty(); }));
         chat.navigation().openZarnikThread(chat.controller().state().threads.front());
-        ASSERT_TRUE(waitFor([&] { return chat.controller().state().inZarnikChat(); }));
+        ASSERT_TRUE(waitFor([&] {
+            return chat.controller().state().inZarnikChat() && !chat.controller().state().conversationReading();
+        }));
         settle();
     }
     // The message typed into the field and sent with Enter, through the window.

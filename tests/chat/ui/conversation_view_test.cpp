@@ -175,6 +175,24 @@ TEST_F(ConversationViewTest, ALongThreadMakesOnlyTheRowsInView) {
     EXPECT_EQ(lastRow()->userBubble()->body()->text(), QStringLiteral("question 2999"));
 }
 
+// A peer's reply that joins its relayed prompt in a later drain keeps the prompt's bubble as it was laid out: a long
+// prompt is not laid out a second time.
+TEST_F(ConversationViewTest, APeersReplyJoinsItsPromptsRowWithoutBuildingThePromptAgain) {
+    const std::string prompt(30'000, 'p');
+    state.turns.push_back({{"remote", true}, {"remote_device", "desk"}, {"user", prompt}, {"assistant", ""}});
+    show();
+    ASSERT_NE(lastRow(), nullptr);
+    const ChatBubble* promptBubble = lastRow()->userBubble();
+    ASSERT_NE(promptBubble, nullptr);
+    EXPECT_EQ(lastRow()->replyBubble(), nullptr);
+
+    state.turns.back()["assistant"] = "the peer's answer";
+    show();
+    ASSERT_NE(lastRow()->replyBubble(), nullptr);
+    EXPECT_EQ(lastRow()->replyBubble()->body()->text(), QStringLiteral("the peer's answer"));
+    EXPECT_EQ(lastRow()->userBubble(), promptBubble);
+}
+
 TEST_F(ConversationViewTest, BubblesShowTextAsWrittenAndPeersByName) {
     state.turns.push_back({{"user", "<b>bold?</b>"}, {"assistant", "<i>no</i>"}});
     state.turns.push_back({{"user", "hello from afar"}, {"assistant", "hi"}, {"remote", true}});
