@@ -15,7 +15,7 @@
 #include "chat/ui/docs_drop_zone.h"
 #include "chat/ui/embedder_banner.h"
 #include "support/widget_shot.h"
-#include "widgets/chat_spinner.h"
+#include "widgets/app_spinner.h"
 
 namespace chat_folder_view_test {
 
