@@ -5,23 +5,12 @@
 #include <limits>
 #include <vector>
 
+#include "echo/echo_act_keys.h"
+
 namespace zarurireruda {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-const char* actKeyName(int64_t act) {
-    switch (act) {
-        case 1:
-            return "spin_x";
-        case 2:
-            return "anchor";
-        case 3:
-            return "pulse";
-        default:
-            return "emoji";
-    }
-}
 
 int32_t clampedInt(int64_t value) {
     const int64_t low = std::numeric_limits<int32_t>::min();
@@ -67,7 +56,7 @@ std::optional<int64_t> parsedInteger(const std::string& text) {
 }  // namespace
 
 std::string EchoTrait::key() const {
-    return std::string(actKeyName(act)) + ":" + std::to_string(hue) + ":" + actCue + ":" + std::to_string(biomeId) +
+    return std::string(echoActKeyName(act)) + ":" + std::to_string(hue) + ":" + actCue + ":" + std::to_string(biomeId) +
            ":" + role;
 }
 
@@ -97,7 +86,7 @@ std::string normalizeTraitKey(const std::string& key) {
     if (!act) {
         return key;
     }
-    parts[0] = actKeyName(*act);
+    parts[0] = echoActKeyName(*act);
     return parts[0] + ":" + parts[1] + ":" + parts[2] + ":" + parts[3] + ":" + parts[4];
 }
 

@@ -10,48 +10,25 @@
 namespace zarurireruda {
 namespace {
 
-constexpr int32_t kLastBuiltinDemo = 3;
-
-constexpr std::array<const char*, kLastScene> kSceneTitles = {
-    "Planet Stress (Go)",
-    "Planet Physics (Go)",
-    "Physics Lab (Go)",
-    "Planet (JSON radial)",
-    "Simple Car",
-    "Bear / Dog Constraints",
-    "Ragdoll Flail",
-    "Ragdoll Sphere Joints",
-    "Ragdoll Hinges",
-    "Ragdoll Motors",
-    "Swing / Whack-a-mole",
-    "Reflex Automation",
-    "Reflex Sequence Bowl",
-    "Open The Gates",
-    "Playground (possess Player)",
-    "Jenga Tower",
-    "Chain Reaction",
-    "Ragdoll Falldown",
-    "Simple Tower",
-    "Ground Arena",
-    "Bear or Dog",
-    "Ghost Castle",
-    "Mega Fortress",
-    "Course 1",
-    "Something Random",
-    "Throw Down",
-    "Wall n Ball",
-    "Splat (stress)",
-    "Human with AI",
+struct BuiltinScene {
+    int32_t index;
+    const char* kind;
+    const char* title;
 };
+
+constexpr std::array kBuiltinScenes = {
+#define KESSAL_BUILTIN_SCENE(index, kind, title) BuiltinScene{index, kind, title},
+#include "scenes/builtin_scenes.def"
+};
+static_assert(kBuiltinScenes.size() == kLastScene - kFirstScene + 1);
+static_assert(kBuiltinScenes.front().index == kFirstScene && kBuiltinScenes.back().index == kLastScene);
 
 }  // namespace
 
 std::string sceneCatalogJson() {
     nlohmann::ordered_json rows = nlohmann::ordered_json::array();
-    for (int32_t index = kFirstScene; index <= kLastScene; ++index) {
-        rows.push_back({{"index", index},
-                        {"title", kSceneTitles[static_cast<std::size_t>(index - kFirstScene)]},
-                        {"kind", index <= kLastBuiltinDemo ? "go" : "json"}});
+    for (const BuiltinScene& scene : kBuiltinScenes) {
+        rows.push_back({{"index", scene.index}, {"title", scene.title}, {"kind", scene.kind}});
     }
     return rows.dump();
 }

@@ -45,6 +45,8 @@ inline constexpr QRgb kChatRed = 0xFFFF5252;
 inline constexpr QRgb kChatMuted = 0xFF8A94A6;
 inline constexpr QRgb kChatFaint = 0xFF5C6675;
 inline constexpr QRgb kChatHairline = 0x22FFFFFF;
+// A faint white border: notices, the telemetry zones, the scene runner's pad card.
+inline constexpr QRgb kFaintBorder = 0x33FFFFFF;
 
 // A colour with its alpha replaced by the fraction (0..1) of full opacity.
 QColor withAlpha(QRgb rgb, double opacity);

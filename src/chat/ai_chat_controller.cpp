@@ -12,6 +12,7 @@
 #include "app/zozizadivo_storage.h"
 #include "base/json_member.h"
 #include "base/kessal_json.h"
+#include "base/qt_text.h"
 #include "chat/ai_chat_lookups.h"
 #include "chat/ai_chat_mesh.h"
 #include "chat/ai_chat_mesh_relay.h"
@@ -37,10 +38,6 @@ constexpr std::chrono::seconds kNoticeDuration{4};
 // The engine starts with the mesh's auto relay on; the first boot of the process turns it off, later boots keep
 // what the user chose since.
 bool g_autoRelayDefaultApplied = false;
-
-QString text(const std::string& utf8) {
-    return QString::fromStdString(utf8);
-}
 
 }  // namespace
 
@@ -96,7 +93,7 @@ void AIChatController::boot() {
         });
     } catch (const std::exception& error) {
         m_poll.failures().failed(kBootEdge, error);
-        update([&error](AIChatState& state) { state.error = text(error.what()); });
+        update([&error](AIChatState& state) { state.error = toQString(error.what()); });
         return;
     }
     refreshAll();
@@ -162,7 +159,7 @@ void AIChatController::runPoll() {
     }
     // The end of a load this poll watched.
     if (idle && phaseBefore == ReplyPhase::loadingModel && !record.error.empty()) {
-        snack(text(record.error), kNoticeDuration, true);
+        snack(toQString(record.error), kNoticeDuration, true);
     }
     if (idle && previousPhase == EnginePhase::chatLoad && !record.hasError) {
         if (m_state.requestedBackend == AIInferenceBackend::gpu &&
@@ -184,7 +181,7 @@ void AIChatController::refreshAll() {
             request.projectIds.push_back(projects.back().id);
         }
     } catch (const std::exception& error) {
-        update([&error](AIChatState& state) { state.error = text(error.what()); });
+        update([&error](AIChatState& state) { state.error = toQString(error.what()); });
         return;
     }
     request.openProjectId = m_state.projectId();
@@ -212,7 +209,7 @@ void AIChatController::refreshAll() {
                 state.ragStatus = std::move(ragStatus);
             });
         } catch (const std::exception& error) {
-            update([&error](AIChatState& state) { state.error = text(error.what()); });
+            update([&error](AIChatState& state) { state.error = toQString(error.what()); });
         }
     });
 }
@@ -348,7 +345,7 @@ void AIChatController::mountModel(AIInferenceBackend backend) {
         state.requestedBackend = backend;
     });
     if (m_engine.aiChatLoadModel(repoId, ai_backend::code(backend)) < 0) {
-        snack(text(m_engine.lastError()), kNoticeDuration, true);
+        snack(toQString(m_engine.lastError()), kNoticeDuration, true);
     }
 }
 

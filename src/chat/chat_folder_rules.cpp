@@ -57,15 +57,4 @@ QString tileTrailing(const ChatTile& tile) {
     return !tile.busy && tile.turnCount > 0 ? QString::number(tile.turnCount) : QString();
 }
 
-QStringList droppedPaths(const QList<QUrl>& urls) {
-    QStringList paths;
-    for (const QUrl& url : urls) {
-        const QString path = url.toLocalFile();
-        if (!path.isEmpty()) {
-            paths.append(path);
-        }
-    }
-    return paths;
-}
-
 }  // namespace chat_folder

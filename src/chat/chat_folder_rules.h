@@ -3,10 +3,8 @@
 #include <optional>
 #include <vector>
 
-#include <QList>
 #include <QString>
 #include <QStringList>
-#include <QUrl>
 
 #include "base/kessal_json_fwd.h"
 #include "chat/ai_chat_records.h"
@@ -49,8 +47,5 @@ std::vector<ChatTile> chatTiles(const std::vector<AIProjectChatSummary>& chats, 
                                 const std::optional<QString>& selectedChatId, const KessalJson& task);
 // The tile's right-hand text: the turn count when above 0 and the tile is not busy, else empty.
 QString tileTrailing(const ChatTile& tile);
-
-// The local paths of the dropped items in drop order, empty ones left out.
-QStringList droppedPaths(const QList<QUrl>& urls);
 
 }  // namespace chat_folder

@@ -8,6 +8,7 @@
 
 #include "base/json_member.h"
 #include "base/kessal_json.h"
+#include "echo/echo_act_keys.h"
 
 namespace {
 
@@ -28,19 +29,6 @@ std::optional<std::int64_t> parseInteger(std::string_view text) {
         return std::nullopt;
     }
     return value;
-}
-
-std::string actKeyName(std::int64_t act) {
-    switch (act) {
-        case 1:
-            return "spin_x";
-        case 2:
-            return "anchor";
-        case 3:
-            return "pulse";
-        default:
-            return "emoji";
-    }
 }
 
 std::vector<std::string> splitAtColons(const std::string& text) {
@@ -83,7 +71,8 @@ Json EchoTrait::toJson() const {
 }
 
 std::string EchoTrait::key() const {
-    return actKeyName(act) + ":" + std::to_string(hue) + ":" + actCue + ":" + std::to_string(biomeId) + ":" + role;
+    return std::string(echoActKeyName(act)) + ":" + std::to_string(hue) + ":" + actCue + ":" + std::to_string(biomeId) +
+           ":" + role;
 }
 
 std::string EchoTrait::normalizeTraitKey(const std::string& key) {
@@ -95,7 +84,7 @@ std::string EchoTrait::normalizeTraitKey(const std::string& key) {
     if (!act) {
         return key;
     }
-    return actKeyName(*act) + ":" + parts[1] + ":" + parts[2] + ":" + parts[3] + ":" + parts[4];
+    return std::string(echoActKeyName(*act)) + ":" + parts[1] + ":" + parts[2] + ":" + parts[3] + ":" + parts[4];
 }
 
 std::int64_t EchoTrait::dexNumber() const {

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "app/number_text.h"
+#include "base/qt_text.h"
 #include "infer_report/report_tables.h"
 #include "infer_report/report_text.h"
 #include "infer_report/report_theme.h"
@@ -19,7 +20,6 @@ using pdf_kit::HAlign;
 using pdf_kit::Line;
 using pdf_kit::Position;
 using pdf_kit::TextStyle;
-using report_text::qs;
 
 // The plot area of a grouped bar chart and the tallest bar in it.
 constexpr double kPlotHeight = 130;
@@ -33,7 +33,7 @@ TextStyle sized(double points) {
 }
 
 Block note(const std::string& text) {
-    return pdf_kit::text(qs(text), reportNoteStyle());
+    return pdf_kit::text(toQString(text), reportNoteStyle());
 }
 
 // A filled bar as wide as the room it is given.
@@ -74,8 +74,8 @@ Block tickColumn(const ChartScale& scale, double height) {
     BoxStyle box;
     box.width = kTickColumnWidth;
     box.height = height;
-    return pdf_kit::box(pdf_kit::column({pdf_kit::text(qs(scale.formatTick(scale.max())), style, right),
-                                         pdf_kit::text(qs(scale.formatTick(scale.max() / 2)), style, right),
+    return pdf_kit::box(pdf_kit::column({pdf_kit::text(toQString(scale.formatTick(scale.max())), style, right),
+                                         pdf_kit::text(toQString(scale.formatTick(scale.max() / 2)), style, right),
                                          pdf_kit::text(QStringLiteral("0"), style, right)},
                                         {.mainAlign = pdf_kit::MainAlign::SpaceBetween}),
                         box);
@@ -113,9 +113,10 @@ Block legend(const std::vector<ChartSeries>& series, int maxLegend) {
         square.width = 7;
         square.height = 7;
         square.fill = reportSeriesColor(s);
-        entries.push_back(pdf_kit::tagged(
-            QStringLiteral("legend"), pdf_kit::row({pdf_kit::box(square), pdf_kit::text(qs(series[s].name), sized(6))},
-                                                   {.spacing = 3, .crossAlign = pdf_kit::VAlign::Center})));
+        entries.push_back(
+            pdf_kit::tagged(QStringLiteral("legend"),
+                            pdf_kit::row({pdf_kit::box(square), pdf_kit::text(toQString(series[s].name), sized(6))},
+                                         {.spacing = 3, .crossAlign = pdf_kit::VAlign::Center})));
     }
     return pdf_kit::wrapRow(std::move(entries), {.spacing = 6, .runSpacing = 3});
 }
@@ -127,7 +128,7 @@ Block xLabelRow(const std::vector<std::string>& xLabels) {
     for (const std::string& label : xLabels) {
         labels.push_back(pdf_kit::expanded(horizontallyPadded(
             pdf_kit::tagged(QStringLiteral("x label"),
-                            pdf_kit::text(qs(label), sized(5), {.align = HAlign::Center, .maxLines = 2})),
+                            pdf_kit::text(toQString(label), sized(5), {.align = HAlign::Center, .maxLines = 2})),
             1)));
     }
     return pdf_kit::row({pdf_kit::spacer(kTickColumnWidth, 0),
@@ -211,7 +212,7 @@ Block buildPerDeviceSampleChart(const TelemetryAnalytics& analytics, const Telem
         chart.allZeroNote = "All bars at baseline 0 \u2014 bit-identical CPU/GPU (scale: float32 epsilon)";
     }
     return onOnePage(pdf_kit::column(
-        {telemetrySectionTitle(qs(title)),
+        {telemetrySectionTitle(toQString(title)),
          buildGroupedBarChart(analytics.deviceLabels(), options.fixedMax, series, unit, height, chart)}));
 }
 
@@ -225,9 +226,10 @@ Block buildDeviceScalarChart(const std::vector<std::string>& labels, const std::
         const double value = i < values.size() ? values[i] : 0.0;
         const double height = scale.max() > 0 ? std::max(value / scale.max() * kDeviceBarMaxHeight, 0.0) : 0.0;
         devices.push_back(pdf_kit::expanded(pdf_kit::column(
-            {pdf_kit::text(qs(fmtMs1(value)), sized(6), {.align = HAlign::Center}),
+            {pdf_kit::text(toQString(fmtMs1(value)), sized(6), {.align = HAlign::Center}),
              horizontallyPadded(pdf_kit::tagged(QStringLiteral("bar"), bar(height, reportSeriesColor(i))), 2),
-             pdf_kit::gap(2), pdf_kit::text(qs(labels[i]), sized(5), {.align = HAlign::Center, .maxLines = 2})})));
+             pdf_kit::gap(2),
+             pdf_kit::text(toQString(labels[i]), sized(5), {.align = HAlign::Center, .maxLines = 2})})));
     }
     BoxStyle box;
     box.height = 138;
@@ -287,7 +289,7 @@ Block buildHeatmap(const std::vector<std::string>& columns, const std::string& u
         return pdf_kit::text(QStringLiteral("No data"));
     }
     const HeatmapScale scale = reportHeatmapScale(matrix, scientific);
-    std::vector<Block> parts{telemetrySectionTitle(qs(title))};
+    std::vector<Block> parts{telemetrySectionTitle(toQString(title))};
     if (scientific) {
         const std::string maxText = exponentialText(scale.max, 2);
         parts.push_back(pdf_kit::keepWithNext(
@@ -306,17 +308,17 @@ Block buildHeatmap(const std::vector<std::string>& columns, const std::string& u
     head.fill = QColor(0xEE, 0xEE, 0xEE);
     head.cells.emplace_back(QString(), kCorner);
     for (const std::string& heading : columns) {
-        head.cells.emplace_back(qs(heading), kCentred);
+        head.cells.emplace_back(toQString(heading), kCentred);
     }
     spec.rows.push_back(std::move(head));
     for (std::size_t r = 0; r < matrix.size(); ++r) {
         pdf_kit::TableRow row;
         row.cells.reserve(columns.size() + 1);
-        row.cells.emplace_back(r < rowLabels.size() ? qs(rowLabels[r]) : QString(), kLabel);
+        row.cells.emplace_back(r < rowLabels.size() ? toQString(rowLabels[r]) : QString(), kLabel);
         for (std::size_t c = 0; c < columns.size(); ++c) {
             const double value = c < matrix[r].size() ? matrix[r][c] : 0.0;
             const std::string text = unit == "drift" ? fmtDrift(value) : fmtMs3(value);
-            row.cells.emplace_back(qs(text), kCentred, reportHeatCellColor(value, scale, scientific));
+            row.cells.emplace_back(toQString(text), kCentred, reportHeatCellColor(value, scale, scientific));
         }
         spec.rows.push_back(std::move(row));
     }

@@ -11,6 +11,7 @@
 #include "app/number_text.h"
 #include "base/json_member.h"
 #include "base/kessal_json.h"
+#include "base/qt_text.h"
 #include "infer_report/report_charts.h"
 #include "infer_report/report_tables.h"
 #include "infer_report/report_text.h"
@@ -25,13 +26,12 @@ namespace {
 using pdf_kit::Block;
 using pdf_kit::TextStyle;
 using report_text::joined;
-using report_text::qs;
 using report_text::textOr;
 
 const std::string kDot = " \u00b7 ";
 
 QString safe(const std::string& text) {
-    return pdfSafeText(qs(text));
+    return pdfSafeText(toQString(text));
 }
 
 const TelemetryJson& objectAt(const TelemetryJson& payload, std::string_view key) {
@@ -106,7 +106,7 @@ public:
     void section(const QString& title) { add(telemetrySectionTitle(title)); }
     void text(const QString& text, const TextStyle& style) { add(pdf_kit::text(text, style)); }
     void bullet(const std::string& text) {
-        add(pdf_kit::bullet(pdf_kit::text(qs(text), m_state->theme.bullet)));
+        add(pdf_kit::bullet(pdf_kit::text(toQString(text), m_state->theme.bullet)));
         gap(5.67);
     }
 
@@ -131,7 +131,7 @@ Block titleBlock(const QString& businessName, const QString& generatedAt, std::s
          pdf_kit::gap(2.83), pdf_kit::rule(1), pdf_kit::gap(14.17)}));
     parts.push_back(pdf_kit::text(QStringLiteral("Generated on ") + generatedAt, text));
     parts.push_back(pdf_kit::text(
-        qs("Analyzed " + std::to_string(deviceCount) + " device(s). Total sample runs: " + sampleCount), text));
+        toQString("Analyzed " + std::to_string(deviceCount) + " device(s). Total sample runs: " + sampleCount), text));
     parts.push_back(pdf_kit::text(QStringLiteral("Prepared with ZoziZadivo ISO Telemetry."), text));
     return pdf_kit::column(std::move(parts));
 }
@@ -278,9 +278,9 @@ Block runsTable(const TelemetryDeviceRecord& device, const ReportTheme& theme) {
     for (const TelemetryRunRecord& run : device.runs()) {
         const std::optional<double> maxDrift = run.maxDriftCpuGpu();
         const std::optional<double> mae = run.driftMae();
-        rows.push_back({safe(run.displayName()), qs(fmtMs2(run.cpuMs())),
-                        run.gpuAvailable() ? qs(fmtMs2(run.gpuMs())) : QStringLiteral("-"),
-                        qs(fmtDriftShort(mae ? mae : maxDrift)), qs(fmtDriftShort(maxDrift)),
+        rows.push_back({safe(run.displayName()), toQString(fmtMs2(run.cpuMs())),
+                        run.gpuAvailable() ? toQString(fmtMs2(run.gpuMs())) : QStringLiteral("-"),
+                        toQString(fmtDriftShort(mae ? mae : maxDrift)), toQString(fmtDriftShort(maxDrift)),
                         run.agreement() ? "Y" : "N"});
     }
     return reportTextTable({"Sample", "CPU ms", "GPU ms", "MAE", "Max abs", "CPU<->GPU"}, std::move(rows), theme.cell,

@@ -3,6 +3,7 @@
 #include "app/number_text.h"
 #include "base/json_member.h"
 #include "base/kessal_json.h"
+#include "base/qt_text.h"
 #include "infer_report/report_text.h"
 #include "infer_report/report_theme.h"
 #include "infer_report/telemetry_format.h"
@@ -12,7 +13,6 @@ namespace {
 using pdf_kit::Block;
 using pdf_kit::TextStyle;
 using report_text::joined;
-using report_text::qs;
 using report_text::textOr;
 
 const std::string kDash = "\u2014";
@@ -56,15 +56,15 @@ std::optional<QStringList> compareRow(const QString& label, const TelemetryJson*
     }
     const TelemetryJson& c = *compare;
     const auto end = [&](const char* name, const char* ms) {
-        return qs(textOr(c, name, kDash) + " (" + fmtMs2(json_member::doubleAt(c, ms)) + " ms)");
+        return toQString(textOr(c, name, kDash) + " (" + fmtMs2(json_member::doubleAt(c, ms)) + " ms)");
     };
     return QStringList{label,
                        end("fastest_device_name", "fastest_ms"),
-                       qs(textOr(c, "fastest_gpu_name", kDash)),
+                       toQString(textOr(c, "fastest_gpu_name", kDash)),
                        end("slowest_device_name", "slowest_ms"),
-                       qs(textOr(c, "slowest_gpu_name", kDash)),
-                       qs(fmtMs2(json_member::doubleAt(c, "slowdown_ratio"))),
-                       qs(fmtMs2(json_member::doubleAt(c, "spread_ms")))};
+                       toQString(textOr(c, "slowest_gpu_name", kDash)),
+                       toQString(fmtMs2(json_member::doubleAt(c, "slowdown_ratio"))),
+                       toQString(fmtMs2(json_member::doubleAt(c, "spread_ms")))};
 }
 
 }  // namespace
@@ -143,7 +143,7 @@ Block buildModelArchSection(const TelemetryJson* modelArch, const TextStyle& cel
     }
     std::vector<Block> blocks;
     for (const std::string& line : lines) {
-        blocks.push_back(pdf_kit::text(qs(line), cellStyle));
+        blocks.push_back(pdf_kit::text(toQString(line), cellStyle));
     }
     return pdf_kit::column(std::move(blocks));
 }
@@ -155,11 +155,12 @@ Block buildMachineSpecsTable(const TextStyle& cellStyle, const TelemetryJson& de
     std::vector<QStringList> rows;
     for (const TelemetryJson& device : devices) {
         const TelemetryDeviceRecord record(device);
-        rows.push_back({qs(record.deviceName().value_or(record.deviceId().value_or(""))),
-                        qs(record.arch().value_or("")), qs(record.os().value_or("")),
-                        qs(record.osVersion().value_or(kDash)), qs(record.cpuModel().value_or(kDash)),
-                        qs(reportGpuLabel(device)), qs(record.gpuBackend().value_or(kDash)),
-                        qs(fmtRamGB(record.ramBytes())), qs(shortTs(record.startedOrCompletedAt().value_or("")))});
+        rows.push_back({toQString(record.deviceName().value_or(record.deviceId().value_or(""))),
+                        toQString(record.arch().value_or("")), toQString(record.os().value_or("")),
+                        toQString(record.osVersion().value_or(kDash)), toQString(record.cpuModel().value_or(kDash)),
+                        toQString(reportGpuLabel(device)), toQString(record.gpuBackend().value_or(kDash)),
+                        toQString(fmtRamGB(record.ramBytes())),
+                        toQString(shortTs(record.startedOrCompletedAt().value_or("")))});
     }
     return reportTextTable({"Machine", "Arch", "OS", "OS Version", "CPU", "GPU", "Backend", "RAM (GB)", "Started"},
                            std::move(rows), cellStyle, headerStyle);
@@ -187,16 +188,17 @@ Block buildMicroDriftTable(const TextStyle& cellStyle, const TextStyle& headerSt
     }
     std::vector<QStringList> cells;
     for (const TelemetryJson& row : rows) {
-        cells.push_back({qs(textOr(row, "machine", "")), qs(textOr(row, "sample", "")), qs(textOr(row, "elements", "")),
-                         qs(fmtDriftShort(json_member::doubleAt(row, "mae"))),
-                         qs(fmtDriftShort(json_member::doubleAt(row, "max_abs"))),
+        cells.push_back({toQString(textOr(row, "machine", "")), toQString(textOr(row, "sample", "")),
+                         toQString(textOr(row, "elements", "")),
+                         toQString(fmtDriftShort(json_member::doubleAt(row, "mae"))),
+                         toQString(fmtDriftShort(json_member::doubleAt(row, "max_abs"))),
                          json_member::boolAt(row, "above_epsilon").value_or(false) ? "Y" : "N",
-                         qs(textOr(row, "first_diff_idx", ""))});
+                         toQString(textOr(row, "first_diff_idx", ""))});
     }
-    const QString note =
-        qs("Every output element compared (float32). MAE = mean |cpu-gpu|; Max abs = worst element. "
-           "Epsilon = " +
-           exponentialText(kFloat32Epsilon, 3) + ".");
+    const QString note = toQString(
+        "Every output element compared (float32). MAE = mean |cpu-gpu|; Max abs = worst element. "
+        "Epsilon = " +
+        exponentialText(kFloat32Epsilon, 3) + ".");
     return pdf_kit::column({pdf_kit::keepWithNext(pdf_kit::text(note, reportNoteStyle())), pdf_kit::gap(6),
                             reportTextTable({"Machine", "Sample", "N", "MAE", "Max abs", "> eps", "1st diff"},
                                             std::move(cells), cellStyle, headerStyle)});
@@ -208,13 +210,14 @@ Block buildSummaryPerfTable(const TextStyle& cellStyle, const TextStyle& headerS
     }
     std::vector<QStringList> cells;
     for (const TelemetryJson& row : rows) {
-        cells.push_back({qs(textOr(row, "machine", "")), qs(textOr(row, "sample", "")), qs(textOr(row, "size", "")),
-                         qs(fmtAgree(json_member::doubleAt(row, "cpu_agree"))),
-                         qs(fmtAgree(json_member::doubleAt(row, "gpu_agree"))),
-                         qs(fmtDriftShort(json_member::doubleAt(row, "drift_mae"))),
-                         qs(fmtDriftShort(json_member::doubleAt(row, "drift"))),
-                         qs(fmtMs1(json_member::doubleAt(row, "init_ms"))),
-                         qs(fmtMs2(json_member::doubleAt(row, "speedup")))});
+        cells.push_back({toQString(textOr(row, "machine", "")), toQString(textOr(row, "sample", "")),
+                         toQString(textOr(row, "size", "")),
+                         toQString(fmtAgree(json_member::doubleAt(row, "cpu_agree"))),
+                         toQString(fmtAgree(json_member::doubleAt(row, "gpu_agree"))),
+                         toQString(fmtDriftShort(json_member::doubleAt(row, "drift_mae"))),
+                         toQString(fmtDriftShort(json_member::doubleAt(row, "drift"))),
+                         toQString(fmtMs1(json_member::doubleAt(row, "init_ms"))),
+                         toQString(fmtMs2(json_member::doubleAt(row, "speedup")))});
     }
     return reportTextTable({"Machine", "Sample", "Size", "CPU agree", "GPU agree", "MAE", "Max abs", "Init (ms)",
                             QStringLiteral("Speedup \u00d7")},

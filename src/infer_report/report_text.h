@@ -11,10 +11,6 @@
 // Small text helpers of the report's builders.
 namespace report_text {
 
-inline QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 // The plain text of the value under key, or the fallback when it is missing.
 inline std::string textOr(const TelemetryJson& object, std::string_view key, const std::string& fallback) {
     return telemetryTextAt(object, key).value_or(fallback);

@@ -7,6 +7,7 @@
 #include "app/number_text.h"
 #include "base/json_member.h"
 #include "base/kessal_json.h"
+#include "base/qt_text.h"
 #include "infer_report/telemetry_cross_device.h"
 #include "infer_report/telemetry_format.h"
 #include "infer_report/telemetry_records.h"
@@ -14,12 +15,8 @@
 namespace telemetry_device_card {
 namespace {
 
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 QString textOr(const KessalJson& object, const char* key, const char* fallback) {
-    return qs(telemetryTextAt(object, key).value_or(fallback));
+    return toQString(telemetryTextAt(object, key).value_or(fallback));
 }
 
 // The progress × 100 as the plain number: an integer stays an integer, a real stays a real.
@@ -32,10 +29,10 @@ QString percentText(const KessalJson& device) {
     if (progress->is_number_integer()) {
         const double value = progress->get<double>();
         if (std::fabs(value) * 100.0 < static_cast<double>(kExactLimit)) {
-            return qs(plainNumberText(static_cast<std::int64_t>(value) * 100));
+            return toQString(plainNumberText(static_cast<std::int64_t>(value) * 100));
         }
     }
-    return qs(plainNumberText(progress->get<double>() * 100.0));
+    return toQString(plainNumberText(progress->get<double>() * 100.0));
 }
 
 RunRow runRow(const KessalJson& json) {
@@ -44,9 +41,9 @@ RunRow runRow(const KessalJson& json) {
     const std::optional<double> mae = run.driftMae() ? run.driftMae() : maxDrift;
     const QString cpu = textOr(json, "cpu_ms", "—");
     const QString gpu = textOr(json, "gpu_ms", "—");
-    return RunRow{qs(run.displayName()),
+    return RunRow{toQString(run.displayName()),
                   QStringLiteral("MAE %1 · max %2 · CPU %3ms · GPU %4ms")
-                      .arg(qs(fmtDriftShort(mae)), qs(fmtDriftShort(maxDrift)), cpu, gpu),
+                      .arg(toQString(fmtDriftShort(mae)), toQString(fmtDriftShort(maxDrift)), cpu, gpu),
                   run.agreement()};
 }
 
@@ -55,32 +52,32 @@ RunRow runRow(const KessalJson& json) {
 Lines deviceCardLines(const KessalJson& device) {
     Lines lines;
     const std::optional<std::string> name = telemetryTextAt(device, "device_name");
-    lines.title = qs(name ? *name : telemetryTextAt(device, "device_id").value_or("Device"));
+    lines.title = toQString(name ? *name : telemetryTextAt(device, "device_id").value_or("Device"));
     lines.platform = QStringLiteral("%1/%2 · %3 · %4%")
                          .arg(textOr(device, "os", "—"), textOr(device, "arch", "—"), textOr(device, "state", "—"),
                               percentText(device));
     if (const std::optional<std::string> cpu = telemetryTextAt(device, "cpu_model")) {
         QString hardware =
-            QStringLiteral("CPU: ") + qs(*cpu) + QStringLiteral(" · GPU: ") + textOr(device, "gpu_name", "n/a");
+            QStringLiteral("CPU: ") + toQString(*cpu) + QStringLiteral(" · GPU: ") + textOr(device, "gpu_name", "n/a");
         if (const std::optional<std::string> backend = telemetryTextAt(device, "gpu_backend")) {
-            hardware += QStringLiteral(" (") + qs(*backend) + QLatin1Char(')');
+            hardware += QStringLiteral(" (") + toQString(*backend) + QLatin1Char(')');
         }
-        hardware += QStringLiteral(" · RAM: ") + qs(fmtRamGB(json_member::doubleAt(device, "ram_bytes"))) +
+        hardware += QStringLiteral(" · RAM: ") + toQString(fmtRamGB(json_member::doubleAt(device, "ram_bytes"))) +
                     QStringLiteral(" GB");
         lines.hardware = hardware;
     }
     if (json_member::doubleAt(device, "model_ram_bytes").value_or(0.0) > 0.0) {
         lines.model = QStringLiteral("Model: %1 RAM est · entity %2")
-                          .arg(qs(fmtBytes(json_member::doubleAt(device, "model_ram_bytes"))),
-                               qs(fmtBytes(json_member::doubleAt(device, "entity_bytes"))));
+                          .arg(toQString(fmtBytes(json_member::doubleAt(device, "model_ram_bytes"))),
+                               toQString(fmtBytes(json_member::doubleAt(device, "entity_bytes"))));
     }
     if (json_member::doubleAt(device, "webgpu_init_ms").value_or(0.0) > 0.0) {
         lines.webgpu = QStringLiteral("WebGPU init %1 ms · speedup %2×")
-                           .arg(qs(fmtMs1(json_member::doubleAt(device, "webgpu_init_ms"))),
-                                qs(fmtMs2(json_member::doubleAt(device, "speedup"))));
+                           .arg(toQString(fmtMs1(json_member::doubleAt(device, "webgpu_init_ms"))),
+                                toQString(fmtMs2(json_member::doubleAt(device, "speedup"))));
     }
     if (const std::optional<std::string> detail = telemetryTextAt(device, "detail")) {
-        lines.detail = qs(*detail);
+        lines.detail = toQString(*detail);
     }
     for (const KessalJson& run : json_member::listAt(device, "runs")) {
         if (run.is_object()) {
@@ -99,7 +96,7 @@ QString crossSampleCounts(const CrossDeviceSampleSummary& sample) {
 }
 
 QString crossSampleTitle(const CrossDeviceSampleSummary& sample) {
-    return qs(sample.sampleName ? *sample.sampleName : sample.sampleId);
+    return toQString(sample.sampleName ? *sample.sampleName : sample.sampleId);
 }
 
 }  // namespace telemetry_device_card

@@ -7,14 +7,11 @@
 #include "app/number_text.h"
 #include "base/json_member.h"
 #include "base/kessal_json.h"
+#include "base/qt_text.h"
 #include "base/shown_text.h"
 #include "models/ai_task_record.h"
 
 namespace {
-
-QString text(const std::string& utf8) {
-    return QString::fromStdString(utf8);
-}
 
 bool isPort(std::int64_t value) {
     return value >= 1 && value <= 65535;
@@ -45,9 +42,9 @@ namespace entity_share {
 
 ShareModel shareModelFromJson(const KessalJson& model) {
     ShareModel row;
-    row.repoId = text(json_member::stringAt(model, "repo_id").value_or(std::string()));
-    row.title = text(json_member::stringAt(model, "title").value_or(std::string()));
-    row.dtype = text(json_member::stringAt(model, "dtype").value_or("Q4"));
+    row.repoId = toQString(json_member::stringAt(model, "repo_id").value_or(std::string()));
+    row.title = toQString(json_member::stringAt(model, "title").value_or(std::string()));
+    row.dtype = toQString(json_member::stringAt(model, "dtype").value_or("Q4"));
     row.bytes = json_member::doubleAt(model, "bytes");
     return row;
 }
@@ -62,8 +59,8 @@ QString modelSubtitle(const ShareModel& model) {
 
 SharePeer sharePeerFromJson(const KessalJson& peer) {
     SharePeer row;
-    row.ip = text(json_member::stringAt(peer, "ip").value_or(std::string()));
-    row.device = text(json_member::stringAt(peer, "device").value_or("device"));
+    row.ip = toQString(json_member::stringAt(peer, "ip").value_or(std::string()));
+    row.device = toQString(json_member::stringAt(peer, "device").value_or("device"));
     row.port = json_member::int32At(peer, "port", json_member::IntRule::Truncate).value_or(kDefaultPort);
     return row;
 }
@@ -90,7 +87,7 @@ ShareStatus shareStatusFromJson(const KessalJson& status) {
     if (const auto ips = status.find("local_ips"); ips != status.end() && ips->is_array()) {
         for (const KessalJson& ip : *ips) {
             if (ip.is_string()) {
-                read.localIps << text(ip.get_ref<const std::string&>());
+                read.localIps << toQString(ip.get_ref<const std::string&>());
             }
         }
     }
@@ -186,7 +183,7 @@ DownloadProgress downloadProgress(const AITaskRecord& task) {
     if (task.progress > 0) {
         progress.fraction = clamped;
     }
-    progress.detail = task.detail.empty() ? QStringLiteral("Downloading…") : text(task.detail);
+    progress.detail = task.detail.empty() ? QStringLiteral("Downloading…") : toQString(task.detail);
     return progress;
 }
 
@@ -220,7 +217,7 @@ QString remoteHeading(const std::optional<QString>& host, std::int32_t port) {
 }
 
 QString connectingText(const AITaskRecord& task) {
-    return task.detail.empty() ? QStringLiteral("Connecting…") : text(task.detail);
+    return task.detail.empty() ? QStringLiteral("Connecting…") : toQString(task.detail);
 }
 
 }  // namespace entity_share

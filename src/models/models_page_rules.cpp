@@ -5,20 +5,14 @@
 
 #include "base/json_member.h"
 #include "base/kessal_json.h"
+#include "base/qt_text.h"
 #include "models/ai_task_record.h"
 
 namespace models_page {
 
-namespace {
-
-QString text(const std::string& utf8) {
-    return QString::fromStdString(utf8);
-}
-
-}  // namespace
-
 QString rowTitle(const KessalJson& entry) {
-    return text(json_member::stringAt(entry, "title").value_or(json_member::stringAt(entry, "repo_id").value_or("?")));
+    return toQString(
+        json_member::stringAt(entry, "title").value_or(json_member::stringAt(entry, "repo_id").value_or("?")));
 }
 
 bool rowActive(const KessalJson& entry, const KessalJson& task) {
@@ -38,22 +32,22 @@ QString statusLine(const KessalJson& entry, const KessalJson& task) {
                     .arg(json_member::int64At(task, "file_index", json_member::IntRule::Truncate).value_or(0))
                     .arg(total);
             }
-            return text(json_member::stringAt(task, "detail").value_or("Downloading…"));
+            return toQString(json_member::stringAt(task, "detail").value_or("Downloading…"));
         }
         if (phase == "share_download") {
-            return text(json_member::stringAt(task, "detail").value_or("LAN download…"));
+            return toQString(json_member::stringAt(task, "detail").value_or("LAN download…"));
         }
-        return text(json_member::stringAt(task, "detail").value_or(phase));
+        return toQString(json_member::stringAt(task, "detail").value_or(phase));
     }
     const bool hf = json_member::boolAt(entry, "hf_installed").value_or(false);
     if (json_member::boolAt(entry, "entity_exists").value_or(false)) {
-        return ".entity ready · " + text(json_member::stringAt(entry, "entity_dtype").value_or("Q4"));
+        return ".entity ready · " + toQString(json_member::stringAt(entry, "entity_dtype").value_or("Q4"));
     }
     if (hf && json_member::boolAt(entry, "entity_convertible").value_or(false)) {
         return QStringLiteral("Downloaded — tap to convert");
     }
     if (!hf) {
-        return text(json_member::stringAt(entry, "approx_size").value_or("Tap to set up"));
+        return toQString(json_member::stringAt(entry, "approx_size").value_or("Tap to set up"));
     }
     return QStringLiteral("Downloaded");
 }

@@ -1,6 +1,7 @@
 #include "scenes/scene_catalog.h"
 
 #include <string>
+#include <string_view>
 
 #include "base/json_member.h"
 #include "base/kessal_error.h"
@@ -8,39 +9,21 @@
 
 namespace {
 
-constexpr std::array<const char*, 29> kBuiltInSceneTitles = {
-    "Planet Stress (Go)",
-    "Planet Physics (Go)",
-    "Physics Lab (Go)",
-    "Planet (JSON radial)",
-    "Simple Car",
-    "Bear / Dog Constraints",
-    "Ragdoll Flail",
-    "Ragdoll Sphere Joints",
-    "Ragdoll Hinges",
-    "Ragdoll Motors",
-    "Swing / Whack-a-mole",
-    "Reflex Automation",
-    "Reflex Sequence Bowl",
-    "Open The Gates",
-    "Playground (possess Player)",
-    "Jenga Tower",
-    "Chain Reaction",
-    "Ragdoll Falldown",
-    "Simple Tower",
-    "Ground Arena",
-    "Bear or Dog",
-    "Ghost Castle",
-    "Mega Fortress",
-    "Course 1",
-    "Something Random",
-    "Throw Down",
-    "Wall n Ball",
-    "Splat (stress)",
-    "Human with AI",
+struct BuiltInScene {
+    std::int32_t index;
+    SceneRuntimeKind kind;
+    const char* title;
 };
-// The built-in scenes up to this index are Go demos.
-constexpr std::int32_t kLastBuiltInGoScene = 3;
+
+// The kind as the engine's catalog reply names it: "go" for a Go demo, anything else a JSON scene.
+constexpr SceneRuntimeKind sceneKindNamed(std::string_view kind) {
+    return kind == "go" ? SceneRuntimeKind::goBuiltin : SceneRuntimeKind::jsonScene;
+}
+
+constexpr std::array kBuiltInScenes = {
+#define KESSAL_BUILTIN_SCENE(index, kind, title) BuiltInScene{index, sceneKindNamed(kind), title},
+#include "scenes/builtin_scenes.def"
+};
 
 QString sceneCatalogSubtitle(SceneRuntimeKind kind) {
     return kind == SceneRuntimeKind::goBuiltin ? QStringLiteral("Go builtin demo")
@@ -96,9 +79,7 @@ SceneCatalogEntry sceneFromRow(const KessalJson& row, std::size_t position) {
         if (!kindValue->is_string()) {
             badSceneRow(position, "\"kind\" is not a string");
         }
-        if (kindValue->get_ref<const std::string&>() == "go") {
-            kind = SceneRuntimeKind::goBuiltin;
-        }
+        kind = sceneKindNamed(kindValue->get_ref<const std::string&>());
     }
     return embeddedScene(QString::fromStdString(index->dump()),
                          json_member::toInt32(*index, json_member::IntRule::Truncate).value_or(0),
@@ -137,13 +118,10 @@ std::array<QString, 2> SceneCatalogEntry::tags() const {
 
 std::vector<SceneCatalogEntry> buildSceneGalleryCatalog() {
     std::vector<SceneCatalogEntry> catalog;
-    catalog.reserve(kBuiltInSceneTitles.size() + 2);
-    std::int32_t index = 1;
-    for (const char* title : kBuiltInSceneTitles) {
-        const SceneRuntimeKind kind =
-            index <= kLastBuiltInGoScene ? SceneRuntimeKind::goBuiltin : SceneRuntimeKind::jsonScene;
-        catalog.push_back(embeddedScene(QString::number(index), index, QString::fromUtf8(title), kind));
-        ++index;
+    catalog.reserve(kBuiltInScenes.size() + 2);
+    for (const BuiltInScene& scene : kBuiltInScenes) {
+        catalog.push_back(
+            embeddedScene(QString::number(scene.index), scene.index, QString::fromUtf8(scene.title), scene.kind));
     }
     appendPlannedScenes(catalog);
     return catalog;

@@ -32,7 +32,7 @@ public:
             title->setObjectName("appDialogTitle");
             title->setTextFormat(Qt::PlainText);
             title->setWordWrap(true);
-            title->setStyleSheet(AppFonts::kDialogTitle.css() + " background: transparent;");
+            title->setStyleSheet(AppFonts::kBold20.css() + " background: transparent;");
             column->addWidget(title);
         }
         if (!request.message.isEmpty()) {
@@ -40,9 +40,8 @@ public:
             message->setObjectName("appDialogMessage");
             message->setTextFormat(Qt::PlainText);
             message->setWordWrap(true);
-            message->setStyleSheet(
-                QString("color: %1; %2 background: transparent;")
-                    .arg(AppTheme::scheme().onSurfaceVariant.name(), AppFonts::kDialogMessage.css()));
+            message->setStyleSheet(QString("color: %1; %2 background: transparent;")
+                                       .arg(AppTheme::scheme().onSurfaceVariant.name(), AppFonts::kRegular14.css()));
             column->addWidget(message);
         }
         if (body != nullptr) {

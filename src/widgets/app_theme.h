@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QPalette>
 #include <QString>
+#include "base/app_corners.h"
 
 #include "base/app_palette.h"
 #include "base/app_text_style.h"
@@ -12,7 +13,6 @@ class QApplication;
 // Notices: the card and its border (plain and error), the shadow and the action's text.
 namespace AppColors {
 inline constexpr QRgb kNoticeCard = 0xEE121726;
-inline constexpr QRgb kNoticeBorder = 0x33FFFFFF;
 inline constexpr QRgb kNoticeErrorCard = 0xEE3A1518;
 inline constexpr QRgb kNoticeErrorBorder = 0x55FF6666;
 inline constexpr QRgb kNoticeShadow = 0x66000000;
@@ -20,28 +20,12 @@ inline constexpr QRgb kNoticeAction = 0xFF8EFAFF;
 }  // namespace AppColors
 
 // Corner radii of the notices and the menu cards of the panels laid over the world.
-namespace AppRadii {
-inline constexpr int kNotice = 12;
-inline constexpr int kNoticeAction = 8;
-inline constexpr int kMenuCard = 16;
-}  // namespace AppRadii
 
 // The fonts of the notices, the panels laid over the world and the icon tab bar.
 namespace AppFonts {
-inline constexpr AppTextStyle kNoticeMessage{13, QFont::DemiBold};
 inline constexpr AppTextStyle kNoticeAction{0, QFont::Bold};
 // The panels laid over the world: the shell's header, the menu sections, rows and cards.
-inline constexpr AppTextStyle kOverlayBack{14, QFont::DemiBold};
-inline constexpr AppTextStyle kOverlayTitle{17, QFont::Bold};
-inline constexpr AppTextStyle kOverlaySubtitle{12};
 inline constexpr AppTextStyle kMenuSectionTitle{11, QFont::Black, 1.4};
-inline constexpr AppTextStyle kMenuSectionSubtitle{12};
-inline constexpr AppTextStyle kMenuRowTitle{15, QFont::DemiBold};
-inline constexpr AppTextStyle kMenuRowSubtitle{12};
-inline constexpr AppTextStyle kMenuCardTitle{15, QFont::Bold};
-inline constexpr AppTextStyle kMenuCardSubtitle{12};
-// The tab labels of the chat's home tabs.
-inline constexpr AppTextStyle kChatTab{13, QFont::DemiBold};
 }  // namespace AppFonts
 
 // The dark tonal scheme derived from the seed colour.

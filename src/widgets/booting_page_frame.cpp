@@ -21,7 +21,7 @@ BootingPageFrame bootingPageFrame(QWidget* page, QWidget* busy, const QString& t
     auto* column = new QVBoxLayout(live);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(pageAppBar(page, title, AppFonts::kChatSheetTitle));
+    column->addWidget(pageAppBar(page, title, AppFonts::kBold18));
     faces->addWidget(live);
     return {.faces = faces, .live = live, .column = column};
 }

@@ -21,7 +21,7 @@ struct BottomSheetExtent {
 
 struct BottomSheetOptions {
     QColor background = QColor::fromRgb(AppColors::kSheetBackground);
-    int topCornerRadius = AppRadii::kSheetTop;
+    int topCornerRadius = AppRadii::kCorner16;
     // The sheet may take the window's full height (else at most 9/16 of it).
     bool fullHeight = false;
     bool showDragHandle = true;

@@ -11,9 +11,9 @@
 #include <QToolTip>
 
 #include "base/app_palette.h"
+#include "widgets/app_glyphs.h"
 #include "widgets/app_theme.h"
 #include "widgets/card_list_view.h"
-#include "widgets/chat_glyphs.h"
 #include "widgets/focus_ring.h"
 #include "widgets/glyph_icon.h"
 #include "widgets/shared_look.h"
@@ -72,7 +72,7 @@ void ChatCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const bool hovered = option.state & QStyle::State_MouseOver;
     painter->setPen(QPen(AppColors::withAlpha(AppColors::kWhite, 0.08), 1));
     painter->setBrush(QColor::fromRgba(hovered ? AppColors::kChatCardHover : AppColors::kChatCard));
-    painter->drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), AppRadii::kChatCard, AppRadii::kChatCard);
+    painter->drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), AppRadii::kCorner12, AppRadii::kCorner12);
 
     const QRect iconRect(box.left() + kPadding, box.center().y() - kIcon / 2, kIcon, kIcon);
     glyphIcon(m_icon, m_accent).paint(painter, iconRect);
@@ -80,7 +80,7 @@ void ChatCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QRect trash = deleteButtonRect(option.rect);
     const bool deletable = index.data(ChatCardModel::deletableRole).toBool();
     const QColor trashInk = AppColors::withAlpha(AppColors::kWhite, deletable ? 0.7 : 0.25);
-    glyphIcon(chat_glyphs::trash(), trashInk).paint(painter, trash.adjusted(6, 6, -6, -6));
+    glyphIcon(app_glyphs::trash(), trashInk).paint(painter, trash.adjusted(6, 6, -6, -6));
 
     // The keyboard's place: the card or its delete button.
     const auto* list = qobject_cast<const ChatCardList*>(option.widget);
@@ -90,20 +90,20 @@ void ChatCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         if (list->onDeleteButton()) {
             painter->drawEllipse(QRectF(trash).adjusted(1, 1, -1, -1));
         } else {
-            painter->drawRoundedRect(QRectF(box).adjusted(1, 1, -1, -1), AppRadii::kChatCard, AppRadii::kChatCard);
+            painter->drawRoundedRect(QRectF(box).adjusted(1, 1, -1, -1), AppRadii::kCorner12, AppRadii::kCorner12);
         }
     }
 
     const int textLeft = iconRect.right() + kPadding;
     const QRect text(textLeft, box.top() + 10, trash.left() - 8 - textLeft, box.height() - 20);
-    const QFont titleFont = AppFonts::kChatCardTitle.applyTo(option.font);
+    const QFont titleFont = AppFonts::kDemiBold14.applyTo(option.font);
     const QFontMetrics titleMetrics(titleFont);
     painter->setFont(titleFont);
     painter->setPen(QColor::fromRgba(AppColors::kWhite));
     const QString title = titleMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, text.width());
     painter->drawText(QRect(text.left(), text.top(), text.width(), titleMetrics.height()), Qt::AlignLeft, title);
 
-    const QFont subtitleFont = AppFonts::kChatCardSubtitle.applyTo(option.font);
+    const QFont subtitleFont = AppFonts::kRegular12.applyTo(option.font);
     const QFontMetrics subtitleMetrics(subtitleFont);
     painter->setFont(subtitleFont);
     painter->setPen(AppColors::withAlpha(AppColors::kWhite, 0.6));

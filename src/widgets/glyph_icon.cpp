@@ -6,7 +6,6 @@
 #include <QIconEngine>
 #include <QImage>
 #include <QPainter>
-#include <QPainterPathStroker>
 
 #include "widgets/app_theme.h"
 
@@ -57,19 +56,4 @@ private:
 
 QIcon glyphIcon(const QPainterPath& glyph, const QColor& ink) {
     return QIcon(new GlyphIconEngine(glyph.simplified(), ink));
-}
-
-QPainterPath glyphStroke(const QPainterPath& path, double width) {
-    QPainterPathStroker stroker;
-    stroker.setWidth(width);
-    stroker.setCapStyle(Qt::RoundCap);
-    stroker.setJoinStyle(Qt::RoundJoin);
-    return stroker.createStroke(path);
-}
-
-QPainterPath glyphLine(QPointF from, QPointF to) {
-    QPainterPath line;
-    line.moveTo(from);
-    line.lineTo(to);
-    return line;
 }

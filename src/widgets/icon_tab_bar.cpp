@@ -21,7 +21,7 @@ constexpr double kIdleOpacity = 0.6;
 IconTabBar::IconTabBar(QWidget* parent) : QTabBar(parent) {
     setExpanding(true);
     setDrawBase(false);
-    setFont(AppFonts::kChatTab.applyTo(font()));
+    setFont(AppFonts::kDemiBold13.applyTo(font()));
     setIconSize(QSize(kIconSize, kIconSize));
     setCursor(Qt::PointingHandCursor);
 }

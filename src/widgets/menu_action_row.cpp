@@ -46,11 +46,11 @@ MenuActionRow::MenuActionRow(const QPainterPath& icon, QColor accent, QColor ico
 }
 
 QFont MenuActionRow::titleFont() const {
-    return AppFonts::kMenuRowTitle.applyTo(font());
+    return AppFonts::kDemiBold15.applyTo(font());
 }
 
 QFont MenuActionRow::subtitleFont() const {
-    return AppFonts::kMenuRowSubtitle.applyTo(font());
+    return AppFonts::kRegular12.applyTo(font());
 }
 
 int MenuActionRow::textWidth(int rowWidth) const {

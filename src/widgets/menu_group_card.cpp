@@ -45,13 +45,13 @@ MenuGroupCard::MenuGroupCard(const QString& title, const QString& subtitle, QCol
     auto* titleLabel = new QLabel(title);
     titleLabel->setObjectName("cardTitle");
     titleLabel->setTextFormat(Qt::PlainText);
-    titleLabel->setFont(AppFonts::kMenuCardTitle.applyTo(titleLabel->font()));
+    titleLabel->setFont(AppFonts::kBold15.applyTo(titleLabel->font()));
     titleLabel->setStyleSheet("color: " + AppColors::css(QColor::fromRgb(AppColors::kWhite)) + ";");
     auto* subtitleLabel = new QLabel(subtitle);
     subtitleLabel->setObjectName("cardSubtitle");
     subtitleLabel->setTextFormat(Qt::PlainText);
     subtitleLabel->setWordWrap(true);
-    subtitleLabel->setFont(AppFonts::kMenuCardSubtitle.applyTo(subtitleLabel->font()));
+    subtitleLabel->setFont(AppFonts::kRegular12.applyTo(subtitleLabel->font()));
     subtitleLabel->setStyleSheet("color: " + AppColors::css(AppColors::withAlpha(AppColors::kWhite, 0.5)) + ";");
     texts->addWidget(titleLabel);
     texts->addWidget(subtitleLabel);
@@ -68,5 +68,5 @@ void MenuGroupCard::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(AppColors::withAlpha(m_accent.rgb(), 0.18), 1));
     painter.setBrush(AppColors::withAlpha(AppColors::kWhite, 0.03));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadii::kMenuCard, AppRadii::kMenuCard);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadii::kCorner16, AppRadii::kCorner16);
 }

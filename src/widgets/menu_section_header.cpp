@@ -19,7 +19,7 @@ MenuSectionHeader::MenuSectionHeader(const QString& title, const QString& subtit
     subtitleLabel->setObjectName("sectionSubtitle");
     subtitleLabel->setTextFormat(Qt::PlainText);
     subtitleLabel->setWordWrap(true);
-    subtitleLabel->setFont(AppFonts::kMenuSectionSubtitle.applyTo(subtitleLabel->font()));
+    subtitleLabel->setFont(AppFonts::kRegular12.applyTo(subtitleLabel->font()));
     subtitleLabel->setStyleSheet("color: " + AppColors::css(AppColors::withAlpha(AppColors::kWhite, 0.5)) + ";");
     column->addWidget(titleLabel);
     column->addWidget(subtitleLabel);

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kRadius = AppRadii::kNotice;
+constexpr int kRadius = AppRadii::kCorner12;
 constexpr int kCloseSide = 32;
 constexpr int kShadowBlur = 16;
 constexpr int kShadowOffsetY = 4;
@@ -65,9 +65,8 @@ NoticeBanner::NoticeBanner(AppNoticeController& controller, QWidget* parent)
 
     m_message->setObjectName("noticeMessage");
     m_message->setTextFormat(Qt::PlainText);
-    m_message->setStyleSheet(
-        QString("color: %1; %2 background: transparent;")
-            .arg(AppColors::css(QColor::fromRgb(AppColors::kWhite)), AppFonts::kNoticeMessage.css()));
+    m_message->setStyleSheet(QString("color: %1; %2 background: transparent;")
+                                 .arg(AppColors::css(QColor::fromRgb(AppColors::kWhite)), AppFonts::kDemiBold13.css()));
 
     m_action->setObjectName("noticeAction");
     m_action->setFlat(true);
@@ -78,7 +77,7 @@ NoticeBanner::NoticeBanner(AppNoticeController& controller, QWidget* parent)
                 "QPushButton:hover { background: %4; }"
                 "QPushButton:pressed { background: %5; }")
             .arg(AppColors::css(QColor::fromRgba(AppColors::kNoticeAction)), AppFonts::kNoticeAction.css())
-            .arg(AppRadii::kNoticeAction)
+            .arg(AppRadii::kCorner8)
             .arg(AppColors::css(AppColors::withAlpha(AppColors::kNoticeAction, 0.12)),
                  AppColors::css(AppColors::withAlpha(AppColors::kNoticeAction, 0.24))));
     connect(m_action, &QPushButton::clicked, this, [this] { m_controller.runAction(); });
@@ -227,6 +226,6 @@ void NoticeBanner::paintEvent(QPaintEvent*) {
     }
 
     painter.setBrush(QColor::fromRgba(m_error ? AppColors::kNoticeErrorCard : AppColors::kNoticeCard));
-    painter.setPen(QPen(QColor::fromRgba(m_error ? AppColors::kNoticeErrorBorder : AppColors::kNoticeBorder), 1.0));
+    painter.setPen(QPen(QColor::fromRgba(m_error ? AppColors::kNoticeErrorBorder : AppColors::kFaintBorder), 1.0));
     painter.drawRoundedRect(card, kRadius, kRadius);
 }

@@ -76,7 +76,7 @@ PlanetOverlayShell::PlanetOverlayShell(const QPainterPath& icon, const QString& 
     back->setObjectName("overlayBack");
     back->setFlat(true);
     back->setCursor(Qt::PointingHandCursor);
-    back->setFont(AppFonts::kOverlayBack.applyTo(back->font()));
+    back->setFont(AppFonts::kDemiBold14.applyTo(back->font()));
     back->setStyleSheet("QPushButton { background: transparent; border: none; padding: 6px 4px; " + colourRule(accent) +
                         " }");
     connect(back, &QPushButton::clicked, this, [onBack = std::move(onBack)] {
@@ -98,13 +98,13 @@ PlanetOverlayShell::PlanetOverlayShell(const QPainterPath& icon, const QString& 
     titleLabel->setObjectName("overlayTitle");
     titleLabel->setTextFormat(Qt::PlainText);
     titleLabel->setAlignment(Qt::AlignRight);
-    titleLabel->setFont(AppFonts::kOverlayTitle.applyTo(titleLabel->font()));
+    titleLabel->setFont(AppFonts::kBold17.applyTo(titleLabel->font()));
     titleLabel->setStyleSheet(colourRule(QColor::fromRgb(AppColors::kWhite)));
     QLabel* subtitleLabel = m_subtitle;
     subtitleLabel->setObjectName("overlaySubtitle");
     subtitleLabel->setTextFormat(Qt::PlainText);
     subtitleLabel->setAlignment(Qt::AlignRight);
-    subtitleLabel->setFont(AppFonts::kOverlaySubtitle.applyTo(subtitleLabel->font()));
+    subtitleLabel->setFont(AppFonts::kRegular12.applyTo(subtitleLabel->font()));
     subtitleLabel->setStyleSheet(colourRule(AppColors::withAlpha(AppColors::kWhite, 0.6)));
     texts->addWidget(titleLabel);
     texts->addWidget(subtitleLabel);

@@ -119,11 +119,4 @@ TEST(ChatFolderRules, TheTrailingTextIsTheTurnCountUnlessBusyOrNone) {
     }
 }
 
-TEST(ChatFolderRules, DroppedPathsKeepTheirOrderWithoutEmptyOnes) {
-    const QList<QUrl> urls = {QUrl::fromLocalFile("/docs/b.pdf"), QUrl("https://example.org/page"), QUrl(),
-                              QUrl::fromLocalFile("/docs/a.txt"), QUrl::fromLocalFile("/docs/folder")};
-    EXPECT_EQ(folder::droppedPaths(urls), QStringList({"/docs/b.pdf", "/docs/a.txt", "/docs/folder"}));
-    EXPECT_TRUE(folder::droppedPaths({QUrl("https://example.org/x")}).isEmpty());
-}
-
 }  // namespace chat_folder_rules_test

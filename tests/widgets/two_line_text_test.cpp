@@ -9,7 +9,7 @@
 namespace two_line_text_test {
 
 TEST(TwoLineText, BreaksAPathAnywhereAndCutsWhatIsLeftAfterTheSecondLine) {
-    TwoLineText text(AppFonts::kModelsFolder, Qt::white);
+    TwoLineText text(AppFonts::kRegular10, Qt::white);
     const double line = QFontMetricsF(text.font()).height();
     const QString segment = QStringLiteral("/zozizadivo");
     struct Case {

@@ -84,7 +84,7 @@ QString FpsOverlay::text() const {
 }
 
 QFont FpsOverlay::lineFont() const {
-    return AppFonts::kFpsLine.applyTo(font());
+    return AppFonts::kDemiBold12.applyTo(font());
 }
 
 void FpsOverlay::onOverlayToggle() {

@@ -14,13 +14,9 @@ inline constexpr QRgb kTitleCopyViolet = 0x77CC00FF;
 
 // The FPS line, the audio pill's label and the splash card.
 namespace AppFonts {
-inline constexpr AppTextStyle kFpsLine{12, QFont::DemiBold};
 inline constexpr AppTextStyle kAudioPillLabel{11, QFont::Bold, 0.6};
 // The splash card, regular and compact.
 inline constexpr AppTextStyle kSplashTitle{46, QFont::ExtraBold, 6.0};
 inline constexpr AppTextStyle kSplashTitleCompact{38, QFont::ExtraBold, 4.5};
-inline constexpr AppTextStyle kSplashSubtitle{14};
-inline constexpr AppTextStyle kSplashSubtitleCompact{13};
 inline constexpr AppTextStyle kSplashCredit{12, QFont::Bold, 1.4};
-inline constexpr AppTextStyle kSplashTagline{11, QFont::Medium};
 }  // namespace AppFonts

@@ -38,9 +38,8 @@ struct CardMetrics {
     int gapAfterRule;
 };
 
-constexpr CardMetrics kCompact{18, 28, 124, 22, AppFonts::kSplashTitleCompact, 14, AppFonts::kSplashSubtitleCompact,
-                               28, 22};
-constexpr CardMetrics kRegular{24, 36, 144, 28, AppFonts::kSplashTitle, 16, AppFonts::kSplashSubtitle, 34, 26};
+constexpr CardMetrics kCompact{18, 28, 124, 22, AppFonts::kSplashTitleCompact, 14, AppFonts::kRegular13, 28, 22};
+constexpr CardMetrics kRegular{24, 36, 144, 28, AppFonts::kSplashTitle, 16, AppFonts::kRegular14, 34, 26};
 
 constexpr int kMaxColumnWidth = 520;
 constexpr double kTitleLineHeight = 0.96;
@@ -135,7 +134,7 @@ void SplashContent::relayout() {
 
     // The maker row: logo, gap, and two left-aligned lines.
     m_creditFont = AppFonts::kSplashCredit.applyTo(font());
-    m_taglineFont = AppFonts::kSplashTagline.applyTo(font());
+    m_taglineFont = AppFonts::kMedium11.applyTo(font());
     const QFontMetricsF creditMetrics(m_creditFont);
     const QFontMetricsF taglineMetrics(m_taglineFont);
     const double textWidth = std::max(creditMetrics.horizontalAdvance(QString::fromLatin1(kMakerCredit)),

@@ -32,7 +32,7 @@
 #include "chat/ui/rag_chunks_sheet.h"
 #include "engine/kessal_engine.h"
 #include "lan/plex_host_state.h"
-#include "widgets/chat_glyphs.h"
+#include "widgets/app_glyphs.h"
 #include "widgets/elided_label.h"
 #include "widgets/glyph_icon.h"
 #include "widgets/menu_icons.h"
@@ -55,18 +55,18 @@ QToolButton* barButton(const QIcon& icon, const QString& tooltip, QWidget* paren
 QPainterPath actionGlyph(chat_page::AppBarAction action) {
     switch (action) {
         case chat_page::AppBarAction::inferenceSettings:
-            return chat_glyphs::tune();
+            return app_glyphs::tune();
         case chat_page::AppBarAction::exportAllChats:
         case chat_page::AppBarAction::exportChat:
-            return chat_glyphs::share();
+            return app_glyphs::share();
         case chat_page::AppBarAction::plexLink:
-            return chat_glyphs::tree();
+            return app_glyphs::tree();
         case chat_page::AppBarAction::zarnikLink:
-            return chat_glyphs::hub();
+            return app_glyphs::hub();
         case chat_page::AppBarAction::trash:
-            return chat_glyphs::trash();
+            return app_glyphs::trash();
         case chat_page::AppBarAction::refresh:
-            return chat_glyphs::refresh();
+            return app_glyphs::refresh();
     }
     return {};
 }
@@ -157,7 +157,7 @@ QWidget* AIChatPage::buildAppBar() {
     layout->addWidget(back);
     m_title = new ElidedLabel(bar);
     m_title->setTextFormat(Qt::PlainText);
-    m_title->setStyleSheet(AppFonts::kChatSheetTitle.css());
+    m_title->setStyleSheet(AppFonts::kBold18.css());
     m_title->setMinimumWidth(40);
     layout->addWidget(m_title, 1);
     m_actions = new QHBoxLayout;

@@ -35,7 +35,7 @@ QLabel* plainText(const QString& text, const AppTextStyle& style, const QColor& 
 }
 
 QLabel* sectionCaption(const QString& caption) {
-    QLabel* label = plainText(caption, AppFonts::kChatSectionCaption, QColor::fromRgba(AppColors::kChatAmber));
+    QLabel* label = plainText(caption, AppFonts::kBold12, QColor::fromRgba(AppColors::kChatAmber));
     label->setObjectName("sectionCaption");
     label->setContentsMargins(0, 10, 0, 0);
     return label;
@@ -61,7 +61,7 @@ AIChatSettingsSheet::AIChatSettingsSheet(const AIChatSettings& settings, QWidget
     column->setSpacing(8);
 
     auto* titleRow = new QHBoxLayout;
-    QLabel* title = plainText("Inference settings", AppFonts::kChatSheetTitle, QColor::fromRgba(AppColors::kWhite));
+    QLabel* title = plainText("Inference settings", AppFonts::kBold18, QColor::fromRgba(AppColors::kWhite));
     title->setObjectName("title");
     titleRow->addWidget(title, 1);
     auto* resetButton = new QPushButton("Reset");
@@ -74,7 +74,7 @@ AIChatSettingsSheet::AIChatSettingsSheet(const AIChatSettings& settings, QWidget
     column->addWidget(
         plainText("Saved for all library chats. Smaller RAG top-K leaves more room for replies in the "
                   "512-token window.",
-                  AppFonts::kChatSheetNote, AppColors::withAlpha(AppColors::kWhite, 0.55), true));
+                  AppFonts::kRegular12, AppColors::withAlpha(AppColors::kWhite, 0.55), true));
 
     auto* body = new QWidget;
     auto* list = new QVBoxLayout(body);
@@ -109,8 +109,8 @@ AIChatSettingsSheet::AIChatSettingsSheet(const AIChatSettings& settings, QWidget
         QString("QPushButton { color: %1; background: %2; border: none; border-radius: %3px; %4 }")
             .arg(AppColors::css(QColor::fromRgba(AppColors::kBlack)),
                  AppColors::css(QColor::fromRgba(AppColors::kChatAmberAccent)))
-            .arg(AppRadii::kChatSaveButton)
-            .arg(AppFonts::kChatSaveButton.css()));
+            .arg(AppRadii::kCorner12)
+            .arg(AppFonts::kBold15.css()));
     connect(saveButton, &QPushButton::clicked, this, &AIChatSettingsSheet::save);
     column->addWidget(saveButton);
     refresh();
@@ -124,8 +124,8 @@ QWidget* AIChatSettingsSheet::sliderRow(ChatSettingsSlider slider) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     auto* line = new QHBoxLayout;
-    line->addWidget(plainText(label, AppFonts::kChatSettingLabel, AppColors::withAlpha(AppColors::kWhite, 0.9)), 1);
-    QLabel* value = plainText({}, AppFonts::kChatSettingValue, QColor::fromRgba(AppColors::kChatAmber));
+    line->addWidget(plainText(label, AppFonts::kMedium14, AppColors::withAlpha(AppColors::kWhite, 0.9)), 1);
+    QLabel* value = plainText({}, AppFonts::kBold14, QColor::fromRgba(AppColors::kChatAmber));
     value->setObjectName("value");
     line->addWidget(value);
     layout->addLayout(line);
@@ -152,9 +152,9 @@ QWidget* AIChatSettingsSheet::deterministicRow() {
     layout->setSpacing(12);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(plainText("Deterministic (greedy)", AppFonts::kChatSettingLabel,
-                               AppColors::withAlpha(AppColors::kWhite, 0.9), true));
-    texts->addWidget(plainText("Off enables temperature sampling", AppFonts::kChatSettingSubtitle,
+    texts->addWidget(
+        plainText("Deterministic (greedy)", AppFonts::kMedium14, AppColors::withAlpha(AppColors::kWhite, 0.9), true));
+    texts->addWidget(plainText("Off enables temperature sampling", AppFonts::kRegular12,
                                AppColors::withAlpha(AppColors::kWhite, 0.55), true));
     layout->addLayout(texts, 1);
     m_deterministic = new AppSwitch(QColor::fromRgba(AppColors::kChatAmber));

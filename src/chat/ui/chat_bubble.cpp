@@ -36,7 +36,7 @@ QPixmap roundedFace(const QString& file) {
     QPainter painter(&out);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath clip;
-    clip.addRoundedRect(QRectF(0, 0, kFace, kFace), AppRadii::kChatPeerFace, AppRadii::kChatPeerFace);
+    clip.addRoundedRect(QRectF(0, 0, kFace, kFace), AppRadii::kCorner6, AppRadii::kCorner6);
     painter.setClipPath(clip);
     painter.drawPixmap(QRect(0, 0, kFace, kFace), source);
     return out;
@@ -58,12 +58,12 @@ ChatBubble::ChatBubble(const Content& content, QWidget* parent)
     header->addWidget(m_peerLabel, 1);
     m_peerFace->setFixedSize(kFace, kFace);
     m_peerLabel->setTextFormat(Qt::PlainText);
-    m_peerLabel->setFont(AppFonts::kChatPeerLabel.applyTo(m_peerLabel->font()));
+    m_peerLabel->setFont(AppFonts::kDemiBold11.applyTo(m_peerLabel->font()));
     m_peerLabel->setStyleSheet(
         QStringLiteral("color: %1;").arg(withAlpha(AppColors::kChatPurple, 0.85).name(QColor::HexArgb)));
     m_body->setTextFormat(Qt::PlainText);
     m_body->setWordWrap(true);
-    m_body->setFont(AppFonts::kChatBubbleText.applyTo(m_body->font()));
+    m_body->setFont(AppFonts::kRegular14.applyTo(m_body->font()));
     m_streamed->setFont(m_body->font());
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -181,8 +181,8 @@ void ChatBubble::paintEvent(QPaintEvent*) {
         border = withAlpha(AppColors::kChatGreen, 0.15);
     }
     const QRectF r = QRectF(box(width())).adjusted(0.5, 0.5, -0.5, -0.5);
-    const double big = AppRadii::kChatBubble;
-    const double tail = AppRadii::kChatBubbleTail;
+    const double big = AppRadii::kCorner14;
+    const double tail = AppRadii::kCorner4;
     const double bottomLeft = m_content.isUser ? big : tail;
     const double bottomRight = m_content.isUser ? tail : big;
     QPainterPath path;

@@ -76,14 +76,14 @@ ChatChrome::ChatChrome(const Content& content, QWidget* parent)
     m_face->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: 1px solid %1; "
                                          "border-radius: %2px; }")
                               .arg(chromeRgba(AppColors::kChatPurple, 0.35))
-                              .arg(AppRadii::kChatPersonaBox));
+                              .arg(AppRadii::kCorner12));
     connect(m_face, &QToolButton::clicked, this, &ChatChrome::personaTapped);
     m_first->addWidget(m_face, 0, Qt::AlignTop);
 
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
     m_title->setTextFormat(Qt::PlainText);
-    m_title->setFont(AppFonts::kChatTitle.applyTo(m_title->font()));
+    m_title->setFont(AppFonts::kDemiBold15.applyTo(m_title->font()));
     m_title->setStyleSheet(QStringLiteral("color: white;"));
     m_title->setMinimumWidth(0);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -133,7 +133,7 @@ void ChatChrome::setPersona(const std::optional<EmojiPersona>& persona) {
     m_personaSet = true;
     m_persona = persona;
     const QPixmap personaImage =
-        persona ? roundedImage(persona->assetPath(), kChromeFace - 2, AppRadii::kChatPersonaImage) : QPixmap();
+        persona ? roundedImage(persona->assetPath(), kChromeFace - 2, AppRadii::kCorner10) : QPixmap();
     if (!personaImage.isNull()) {
         m_face->setIcon(QIcon(personaImage));
         m_face->setIconSize(QSize(kChromeFace - 2, kChromeFace - 2));
@@ -145,11 +145,11 @@ void ChatChrome::setPersona(const std::optional<EmojiPersona>& persona) {
     }
     if (persona) {
         m_personaLine->setText(persona->name);
-        m_personaLine->setFont(AppFonts::kChatPersonaName.applyTo(m_personaLine->font()));
+        m_personaLine->setFont(AppFonts::kRegular12.applyTo(m_personaLine->font()));
         m_personaLine->setStyleSheet(QStringLiteral("color: %1;").arg(chromeRgba(AppColors::kWhite, 0.54)));
     } else {
         m_personaLine->setText(QStringLiteral("Default assistant · tap face to pick vibe"));
-        m_personaLine->setFont(AppFonts::kChatPersonaNone.applyTo(m_personaLine->font()));
+        m_personaLine->setFont(AppFonts::kRegular11.applyTo(m_personaLine->font()));
         m_personaLine->setStyleSheet(QStringLiteral("color: %1;").arg(chromeRgba(AppColors::kWhite, 0.38)));
     }
 }

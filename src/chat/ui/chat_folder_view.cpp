@@ -16,8 +16,7 @@
 #include "chat/ui/docs_drop_zone.h"
 #include "chat/ui/embedder_banner.h"
 #include "lan/ui/lan_theme.h"
-#include "widgets/chat_glyphs.h"
-#include "widgets/common_glyphs.h"
+#include "widgets/app_glyphs.h"
 #include "widgets/glyph_icon.h"
 #include "widgets/menu_icons.h"
 #include "widgets/wrap_anywhere_label.h"
@@ -56,7 +55,7 @@ ChatFolderView::ChatFolderView(ChatFolderActions actions, bool sideForm, QWidget
       m_sideForm(sideForm),
       m_scroll(new QScrollArea),
       m_caption(plainLabel(AppFonts::kChatCaption, AppColors::kChatMuted)),
-      m_noChats(plainLabel(AppFonts::kChatSmall, AppColors::kChatMuted)),
+      m_noChats(plainLabel(AppFonts::kRegular12, AppColors::kChatMuted)),
       m_tiles(new ChatTileList) {
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, sideForm ? 1 : 0, 0);
@@ -72,8 +71,8 @@ ChatFolderView::ChatFolderView(ChatFolderActions actions, bool sideForm, QWidget
     items->setSpacing(12);
     if (!sideForm) {
         // A long name without spaces breaks inside its words rather than widen the column.
-        m_name = plainLabel<WrapAnywhereLabel>(AppFonts::kChatFolderName, AppColors::kWhite);
-        m_counts = plainLabel<WrapAnywhereLabel>(AppFonts::kChatSmall, AppColors::kChatMuted);
+        m_name = plainLabel<WrapAnywhereLabel>(AppFonts::kBold20, AppColors::kWhite);
+        m_counts = plainLabel<WrapAnywhereLabel>(AppFonts::kRegular12, AppColors::kChatMuted);
         auto* title = new QVBoxLayout;
         title->setSpacing(4);
         title->addWidget(m_name);
@@ -122,9 +121,9 @@ QWidget* ChatFolderView::buildHeader() {
     row->setSpacing(4);
     QPushButton* back = iconButton(menu_icons::backArrow(), AppColors::kWhite, QStringLiteral("All libraries"));
     connect(back, &QPushButton::clicked, this, [this] { m_actions.goHome(); });
-    m_headerName = plainLabel(AppFonts::kChatPanelName, AppColors::kWhite);
+    m_headerName = plainLabel(AppFonts::kDemiBold15, AppColors::kWhite);
     m_headerName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    QPushButton* remove = iconButton(chat_glyphs::trash(), AppColors::kChatDelete, QStringLiteral("Delete library"));
+    QPushButton* remove = iconButton(app_glyphs::trash(), AppColors::kChatRed, QStringLiteral("Delete library"));
     m_delete = remove;
     connect(remove, &QPushButton::clicked, this, [this] {
         if (m_library) {
@@ -144,28 +143,28 @@ QWidget* ChatFolderView::buildButtons() {
     column->setSpacing(10);
 
     auto* newChat = new QPushButton(QStringLiteral("New chat"));
-    newChat->setIcon(glyphIcon(chat_glyphs::addComment(), QColor::fromRgba(AppColors::kBlack)));
+    newChat->setIcon(glyphIcon(app_glyphs::addComment(), QColor::fromRgba(AppColors::kBlack)));
     newChat->setIconSize({20, 20});
-    newChat->setFont(AppFonts::kChatFolderButton.applyTo(newChat->font()));
+    newChat->setFont(AppFonts::kDemiBold14.applyTo(newChat->font()));
     newChat->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: "
                                           "%3px; padding: 11px; }")
                                .arg(AppColors::css(QColor::fromRgba(AppColors::kBlack)),
                                     AppColors::css(QColor::fromRgba(AppColors::kChatAmber)))
-                               .arg(AppRadii::kChatFolderButton));
+                               .arg(AppRadii::kCorner12));
     connect(newChat, &QPushButton::clicked, this, [this] { m_actions.newChat(); });
     column->addWidget(newChat);
 
     const auto outlined = [](const QString& text, const QPainterPath& glyph) {
         auto* button = new QPushButton(text);
         button->setProperty("buttonRole", "outlined");
-        button->setFont(AppFonts::kChatSmall.applyTo(button->font()));
+        button->setFont(AppFonts::kRegular12.applyTo(button->font()));
         button->setStyleSheet(
             QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %2; border-radius: "
                            "%3px; padding: 9px 4px; }"
                            "QPushButton:disabled { color: %4; }")
                 .arg(AppColors::css(QColor::fromRgba(AppColors::kWhite)),
                      AppColors::css(QColor::fromRgba(AppColors::kChatFaint)))
-                .arg(AppRadii::kChatFolderButton)
+                .arg(AppRadii::kCorner12)
                 .arg(AppColors::css(QColor::fromRgba(AppColors::kChatFaint))));
         QIcon icon = glyphIcon(glyph, QColor::fromRgba(AppColors::kChatAmber));
         icon.addPixmap(glyphIcon(glyph, QColor::fromRgba(AppColors::kChatFaint)).pixmap(18, 18), QIcon::Disabled);
@@ -174,8 +173,8 @@ QWidget* ChatFolderView::buildButtons() {
         button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         return button;
     };
-    m_addDocuments = outlined(QStringLiteral("Add documents"), common_glyphs::upload());
-    m_viewChunks = outlined(QStringLiteral("View chunks"), chat_glyphs::list());
+    m_addDocuments = outlined(QStringLiteral("Add documents"), app_glyphs::upload());
+    m_viewChunks = outlined(QStringLiteral("View chunks"), app_glyphs::list());
     connect(m_addDocuments, &QPushButton::clicked, this, [this] { m_actions.addDocuments(); });
     connect(m_viewChunks, &QPushButton::clicked, this, [this] { m_actions.viewChunks(); });
     auto* pair = new QHBoxLayout;

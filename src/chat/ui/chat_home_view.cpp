@@ -13,8 +13,8 @@
 #include "chat/ui/chat_theme.h"
 #include "lan/ui/lan_theme.h"
 #include "lan/ui/plex_host_tab.h"
+#include "widgets/app_glyphs.h"
 #include "widgets/chat_card_list.h"
-#include "widgets/chat_glyphs.h"
 #include "widgets/glyph_icon.h"
 #include "widgets/icon_tab_bar.h"
 #include "widgets/shared_look.h"
@@ -29,7 +29,7 @@ QLabel* noteLabel(const QString& text, QWidget* parent) {
     note->setWordWrap(true);
     note->setStyleSheet(
         QStringLiteral("color: %1; %2")
-            .arg(AppColors::withAlpha(AppColors::kWhite, 0.55).name(QColor::HexArgb), AppFonts::kChatNote.css()));
+            .arg(AppColors::withAlpha(AppColors::kWhite, 0.55).name(QColor::HexArgb), AppFonts::kRegular12.css()));
     return note;
 }
 
@@ -46,8 +46,8 @@ QPushButton* filledButton(const QString& text, const QPainterPath& icon, QRgb fi
         QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: %3px; "
                        "padding: 0 16px; min-height: 44px; %4 } QPushButton:hover { background: %5; }")
             .arg(QColor::fromRgba(fill).name(), QColor::fromRgba(ink).name())
-            .arg(AppRadii::kChatCard)
-            .arg(AppFonts::kChatButton.css(), QColor::fromRgba(fill).lighter(115).name()));
+            .arg(AppRadii::kCorner12)
+            .arg(AppFonts::kBold14.css(), QColor::fromRgba(fill).lighter(115).name()));
     return button;
 }
 
@@ -66,9 +66,9 @@ ChatHomeView::ChatHomeView(PlexHostState& hostState, QWidget* parent) : QWidget(
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_tabs = new IconTabBar(this);
-    m_tabs->addTab(glyphIcon(chat_glyphs::bolt()), QStringLiteral("Threads"));
-    m_tabs->addTab(glyphIcon(chat_glyphs::folder()), QStringLiteral("Libraries"));
-    m_tabs->addTab(glyphIcon(chat_glyphs::tree()), QStringLiteral("Doze"));
+    m_tabs->addTab(glyphIcon(app_glyphs::bolt()), QStringLiteral("Threads"));
+    m_tabs->addTab(glyphIcon(app_glyphs::folder()), QStringLiteral("Libraries"));
+    m_tabs->addTab(glyphIcon(app_glyphs::tree()), QStringLiteral("Doze"));
     layout->addWidget(m_tabs);
     auto* divider = new QWidget(this);
     divider->setFixedHeight(1);
@@ -93,7 +93,7 @@ void ChatHomeView::showTab(int index) {
 QWidget* ChatHomeView::buildThreadsTab() {
     QVBoxLayout* layout = nullptr;
     QWidget* page = tabPage(this, layout);
-    QPushButton* start = filledButton(QStringLiteral("New zarnik thread"), chat_glyphs::sparkle(),
+    QPushButton* start = filledButton(QStringLiteral("New zarnik thread"), app_glyphs::sparkle(),
                                       AppColors::kChatPurple, AppColors::kWhite, page);
     connect(start, &QPushButton::clicked, this, &ChatHomeView::newThreadRequested);
     layout->addWidget(start);
@@ -104,7 +104,7 @@ QWidget* ChatHomeView::buildThreadsTab() {
     // The empty text takes the room the hidden list leaves, at its top.
     layout->addWidget(m_noThreads, 1, Qt::AlignTop);
     m_threadCards = new ChatCardModel;
-    auto* delegate = new ChatCardDelegate(chat_glyphs::bolt(), QColor::fromRgba(AppColors::kChatPurple),
+    auto* delegate = new ChatCardDelegate(app_glyphs::bolt(), QColor::fromRgba(AppColors::kChatPurple),
                                           QStringLiteral("Delete thread"));
     m_threadList = new ChatCardList(m_threadCards, delegate, page);
     connect(delegate, &ChatCardDelegate::opened, this, [this](const QString& id) {
@@ -129,14 +129,14 @@ QWidget* ChatHomeView::buildLibrariesTab() {
     m_bannerSlot = new QVBoxLayout;
     m_bannerSlot->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(m_bannerSlot);
-    QPushButton* create = filledButton(QStringLiteral("New library"), chat_glyphs::newFolder(),
+    QPushButton* create = filledButton(QStringLiteral("New library"), app_glyphs::newFolder(),
                                        AppColors::kChatAmberAccent, 0xFF000000, page);
     connect(create, &QPushButton::clicked, this, &ChatHomeView::newLibraryRequested);
     layout->addWidget(create);
     m_noLibraries = emptyLabel(QStringLiteral("No libraries yet — tap New library"), page);
     layout->addWidget(m_noLibraries, 1, Qt::AlignTop);
     m_libraryCards = new ChatCardModel;
-    auto* delegate = new ChatCardDelegate(chat_glyphs::folder(), QColor::fromRgba(AppColors::kChatAmberAccent),
+    auto* delegate = new ChatCardDelegate(app_glyphs::folder(), QColor::fromRgba(AppColors::kChatAmberAccent),
                                           QStringLiteral("Delete library"));
     m_libraryList = new ChatCardList(m_libraryCards, delegate, page);
     connect(delegate, &ChatCardDelegate::opened, this, &ChatHomeView::libraryOpened);

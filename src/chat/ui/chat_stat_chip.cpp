@@ -20,10 +20,10 @@ QColor chipColour(QRgb rgb, double alpha) {
 }
 
 QFont labelFont(const QFont& base) {
-    return AppFonts::kChatChipLabel.applyTo(base);
+    return AppFonts::kRegular11.applyTo(base);
 }
 QFont valueFont(const QFont& base) {
-    return AppFonts::kChatChipValue.applyTo(base);
+    return AppFonts::kDemiBold11.applyTo(base);
 }
 
 }  // namespace
@@ -70,7 +70,7 @@ void ChatStatChipView::paintEvent(QPaintEvent*) {
     }
     painter.setBrush(fill);
     painter.setPen(QPen(m_chip.highlight ? chipColour(AppColors::kChatCyan, 0.35) : chipColour(0xFFFFFFFF, 0.12), 1));
-    painter.drawRoundedRect(box, AppRadii::kChatChip, AppRadii::kChatChip);
+    painter.drawRoundedRect(box, AppRadii::kCorner6, AppRadii::kCorner6);
 
     const QColor dim = chipColour(0xFFFFFFFF, 0.38);
     int x = kChipPadH;

@@ -6,8 +6,8 @@
 #include "chat/ui/chat_theme.h"
 #include "chat/ui/chat_tile_model.h"
 #include "lan/ui/lan_theme.h"
+#include "widgets/app_glyphs.h"
 #include "widgets/card_list_view.h"
-#include "widgets/chat_glyphs.h"
 #include "widgets/glyph_icon.h"
 
 namespace {
@@ -50,25 +50,25 @@ void ChatTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->setPen(Qt::NoPen);
     if (selected) {
         painter->setBrush(QColor::fromRgba(AppColors::kChatSelectedTile));
-        painter->drawRoundedRect(row, AppRadii::kChatTile, AppRadii::kChatTile);
+        painter->drawRoundedRect(row, AppRadii::kCorner12, AppRadii::kCorner12);
     } else if (option.state & QStyle::State_MouseOver) {
         painter->setBrush(QColor::fromRgba(AppColors::kChatHairline));
-        painter->drawRoundedRect(row, AppRadii::kChatTile, AppRadii::kChatTile);
+        painter->drawRoundedRect(row, AppRadii::kCorner12, AppRadii::kCorner12);
     }
-    paintKeyboardFocus(*painter, option, row, AppRadii::kChatTile);
+    paintKeyboardFocus(*painter, option, row, AppRadii::kCorner12);
 
     const QRectF avatar(row.left() + kPad, row.center().y() - kAvatar / 2.0, kAvatar, kAvatar);
     const QColor accent = QColor::fromRgba(selected ? AppColors::kChatAmber : AppColors::kChatMuted);
     painter->setBrush(selected ? QColor::fromRgba(AppColors::kChatAvatarDisc)
                                : QColor::fromRgba(AppColors::kChatHairline));
     painter->drawEllipse(avatar);
-    glyphIcon(chat_glyphs::chatBubble(), accent).paint(painter, avatar.adjusted(9, 9, -9, -9).toRect());
+    glyphIcon(app_glyphs::chatBubble(), accent).paint(painter, avatar.adjusted(9, 9, -9, -9).toRect());
 
     const double textLeft = avatar.right() + kPad;
     const double textWidth = row.right() - kPad - kTrailing - textLeft;
-    QFont titleFont = (selected ? AppFonts::kChatTileTitleSelected : AppFonts::kChatTileTitle).applyTo(option.font);
+    QFont titleFont = (selected ? AppFonts::kDemiBold14 : AppFonts::kMedium14).applyTo(option.font);
     const QFontMetricsF titleMetrics(titleFont);
-    const QFont previewFont = AppFonts::kChatSmall.applyTo(option.font);
+    const QFont previewFont = AppFonts::kRegular12.applyTo(option.font);
     const double textHeight = titleMetrics.height() + 2 * QFontMetricsF(previewFont).height();
     const double top = row.center().y() - textHeight / 2;
     painter->setFont(titleFont);
@@ -86,7 +86,7 @@ void ChatTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         painter->setBrush(Qt::NoBrush);
         painter->drawArc(ring, -m_angle * 16, 270 * 16);
     } else {
-        painter->setFont(AppFonts::kChatTileCount.applyTo(option.font));
+        painter->setFont(AppFonts::kRegular11.applyTo(option.font));
         painter->setPen(QColor::fromRgba(AppColors::kChatFaint));
         painter->drawText(trailing, Qt::AlignRight | Qt::AlignVCenter,
                           index.data(ChatTileModel::TrailingRole).toString());

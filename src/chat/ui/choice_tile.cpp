@@ -21,7 +21,7 @@ ChoiceTile::ChoiceTile(const QString& title, const QString& subtitle, Look look,
     setAccessibleName(title);
     setAccessibleDescription(subtitle);
     m_title->setTextFormat(Qt::PlainText);
-    m_title->setFont(AppFonts::kChatTileTitle.applyTo(m_title->font()));
+    m_title->setFont(AppFonts::kMedium14.applyTo(m_title->font()));
     m_title->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::css(QColor::fromRgba(AppColors::kWhite))));
     auto* text = new QVBoxLayout;
     text->setSpacing(2);
@@ -30,7 +30,7 @@ ChoiceTile::ChoiceTile(const QString& title, const QString& subtitle, Look look,
         auto* below = new QLabel(subtitle);
         below->setTextFormat(Qt::PlainText);
         below->setWordWrap(true);
-        below->setFont(AppFonts::kChatSmall.applyTo(below->font()));
+        below->setFont(AppFonts::kRegular12.applyTo(below->font()));
         below->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::css(QColor::fromRgba(AppColors::kChatMuted))));
         text->addWidget(below);
     }
@@ -61,7 +61,7 @@ void ChoiceTile::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(m_look.chosenBackground);
-    painter.drawRoundedRect(rect(), AppRadii::kChatTile, AppRadii::kChatTile);
+    painter.drawRoundedRect(rect(), AppRadii::kCorner12, AppRadii::kCorner12);
 }
 
 void ChoiceTile::mouseReleaseEvent(QMouseEvent* event) {

@@ -76,7 +76,7 @@ void ConversationTurnRow::setInput(const Input& input) {
         line->addWidget(new ChatProgressRing(18, AppColors::kChatAmberAccent, row));
         m_generatingLabel = new QLabel(input.generatingLabel, row);
         m_generatingLabel->setTextFormat(Qt::PlainText);
-        m_generatingLabel->setFont(AppFonts::kChatGenerating.applyTo(m_generatingLabel->font()));
+        m_generatingLabel->setFont(AppFonts::kRegular13.applyTo(m_generatingLabel->font()));
         m_generatingLabel->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 54%);"));
         line->addWidget(m_generatingLabel, 1);
         add(row);

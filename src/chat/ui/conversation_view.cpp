@@ -73,7 +73,7 @@ ConversationView::ConversationView(Submit submit, QWidget* parent)
 
     m_error->setTextFormat(Qt::PlainText);
     m_error->setWordWrap(true);
-    m_error->setFont(AppFonts::kChatError.applyTo(m_error->font()));
+    m_error->setFont(AppFonts::kRegular12.applyTo(m_error->font()));
     m_error->setStyleSheet(QStringLiteral("color: %1; padding: 8px 16px 0 16px;").arg(rgba(AppColors::kChatRed, 1)));
     m_error->hide();
     m_column->addWidget(m_error);
@@ -90,7 +90,7 @@ ConversationView::ConversationView(Submit submit, QWidget* parent)
     m_hint->setAlignment(Qt::AlignCenter);
     m_hint->setTextFormat(Qt::PlainText);
     m_hint->setWordWrap(true);
-    m_hint->setFont(AppFonts::kChatHint.applyTo(m_hint->font()));
+    m_hint->setFont(AppFonts::kRegular14.applyTo(m_hint->font()));
     m_hint->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 38%);"));
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setStyleSheet(QStringLiteral("QAbstractScrollArea { background: transparent; }"));

@@ -7,17 +7,17 @@
 
 #include "chat/ui/chat_theme.h"
 #include "lan/ui/lan_theme.h"
-#include "widgets/chat_spinner.h"
+#include "widgets/app_spinner.h"
 
 EmbedderBanner::EmbedderBanner(std::function<void()> download, bool downloading, QWidget* parent)
     : QWidget(parent),
       m_download(new QPushButton(QStringLiteral("Download"))),
-      m_spinner(new ChatSpinner(QColor::fromRgba(AppColors::kChatAmber), 18)) {
+      m_spinner(new AppSpinner(QColor::fromRgba(AppColors::kChatAmber), 18)) {
     auto* note =
         new QLabel(QStringLiteral("Jina embedder not installed — required for library document search (not zarnik "
                                   "threads)"));
     note->setWordWrap(true);
-    note->setFont(AppFonts::kChatSmall.applyTo(note->font()));
+    note->setFont(AppFonts::kRegular12.applyTo(note->font()));
     note->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::css(AppColors::kChatAmber)));
     m_download->setProperty("buttonRole", "text");
     m_download->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::css(AppColors::kChatAmber)));
@@ -42,5 +42,5 @@ void EmbedderBanner::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgba(AppColors::kChatBannerBackground));
-    painter.drawRoundedRect(rect(), AppRadii::kChatBanner, AppRadii::kChatBanner);
+    painter.drawRoundedRect(rect(), AppRadii::kCorner10, AppRadii::kCorner10);
 }

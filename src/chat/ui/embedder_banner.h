@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-class ChatSpinner;
+class AppSpinner;
 class QPushButton;
 
 // Asks for the retrieval embedder: a note and a "Download" button, or a spinner while it downloads.
@@ -16,12 +16,12 @@ public:
 
     void setDownloading(bool downloading);
     QPushButton* downloadButton() const { return m_download; }
-    ChatSpinner* spinner() const { return m_spinner; }
+    AppSpinner* spinner() const { return m_spinner; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QPushButton* m_download;
-    ChatSpinner* m_spinner;
+    AppSpinner* m_spinner;
 };

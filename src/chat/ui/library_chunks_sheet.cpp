@@ -102,7 +102,7 @@ LibraryChunksSheet::LibraryChunksSheet(const QString& libraryName, const QString
     failure->setTextFormat(Qt::PlainText);
     failure->setWordWrap(true);
     failure->setStyleSheet(
-        QString("color: %1; %2").arg(AppColors::css(AppTheme::scheme().error), AppFonts::kRagSheetSubtitle.css()));
+        QString("color: %1; %2").arg(AppColors::css(AppTheme::scheme().error), AppFonts::kRegular13.css()));
     QVBoxLayout* column = sheetColumn(this);
     addRagSheetHeading(*column, "Library chunks", libraryName);
     column->addWidget(failure);

@@ -14,8 +14,8 @@
 #include "persona/ui/emoji_persona_picker_page.h"
 #include "persona/ui/emoji_persona_preview.h"
 #include "widgets/app_dialog.h"
+#include "widgets/app_glyphs.h"
 #include "widgets/bottom_sheet.h"
-#include "widgets/chat_glyphs.h"
 #include "widgets/glyph_icon.h"
 #include "widgets/scroll_area.h"
 #include "widgets/shared_look.h"
@@ -34,11 +34,11 @@ QLabel* textLabel(const QString& text, const AppTextStyle& style, QRgb ink, bool
 QPainterPath styleGlyph(int index) {
     switch (index) {
         case 1:
-            return chat_glyphs::loop();
+            return app_glyphs::loop();
         case 2:
-            return chat_glyphs::tree();
+            return app_glyphs::tree();
         default:
-            return chat_glyphs::flash();
+            return app_glyphs::flash();
     }
 }
 
@@ -60,17 +60,17 @@ NewChatSheet::NewChatSheet(NewChatSheetKind kind, const KessalJson& chatModels, 
     const QString title = kind == NewChatSheetKind::libraryChat    ? QStringLiteral("New chat")
                           : kind == NewChatSheetKind::zarnikThread ? QStringLiteral("New zarnik thread")
                                                                    : QStringLiteral("Pick this thread's model");
-    items->addWidget(textLabel(title, AppFonts::kChatSheetTitle, AppColors::kWhite));
+    items->addWidget(textLabel(title, AppFonts::kBold18, AppColors::kWhite));
     if (kind == NewChatSheetKind::threadModel) {
         items->addWidget(textLabel(QStringLiteral("This thread was made without a model. The one you pick stays "
                                                   "with it."),
-                                   AppFonts::kChatSheetNote, AppColors::kChatMuted, true));
+                                   AppFonts::kRegular12, AppColors::kChatMuted, true));
     }
     if (kind == NewChatSheetKind::zarnikThread) {
         items->addWidget(textLabel(QStringLiteral("dero2 v4 aurn-RAG: chat → Task 1 condense → Task 2 correlate → "
                                                   "keyword recall. Rows grow from chat on-device — no document "
                                                   "embedder."),
-                                   AppFonts::kChatSheetNote, AppColors::kChatMuted, true));
+                                   AppFonts::kRegular12, AppColors::kChatMuted, true));
     }
     // A thread that is given its model keeps its own persona.
     if (kind != NewChatSheetKind::threadModel) {
@@ -84,10 +84,10 @@ NewChatSheet::NewChatSheet(NewChatSheetKind kind, const KessalJson& chatModels, 
     });
     items->addWidget(m_backend);
     if (kind == NewChatSheetKind::zarnikThread) {
-        items->addWidget(textLabel(QStringLiteral("Thread vibe"), AppFonts::kChatSmall, AppColors::kChatMuted));
+        items->addWidget(textLabel(QStringLiteral("Thread vibe"), AppFonts::kRegular12, AppColors::kChatMuted));
         items->addWidget(styleTiles());
     }
-    items->addWidget(textLabel(QStringLiteral("Pick a model"), AppFonts::kChatSmall, AppColors::kChatMuted));
+    items->addWidget(textLabel(QStringLiteral("Pick a model"), AppFonts::kRegular12, AppColors::kChatMuted));
     items->addWidget(modelTiles(chatModels));
     items->addStretch(1);
 
@@ -96,13 +96,13 @@ NewChatSheet::NewChatSheet(NewChatSheetKind kind, const KessalJson& chatModels, 
 
     const bool chat = kind == NewChatSheetKind::libraryChat;
     m_start = new QPushButton;
-    m_start->setFont(AppFonts::kChatSaveButton.applyTo(m_start->font()));
+    m_start->setFont(AppFonts::kBold15.applyTo(m_start->font()));
     m_start->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: %3px; padding: 13px; }"
                        "QPushButton:disabled { color: %4; background: %5; }")
             .arg(AppColors::css(QColor::fromRgba(chat ? AppColors::kBlack : AppColors::kWhite)),
                  AppColors::css(QColor::fromRgba(chat ? AppColors::kChatAmber : AppColors::kChatPurple)))
-            .arg(AppRadii::kChatSaveButton)
+            .arg(AppRadii::kCorner12)
             .arg(AppColors::css(QColor::fromRgba(AppColors::kChatFaint)),
                  AppColors::css(QColor::fromRgba(AppColors::kChatHairline))));
     connect(m_start, &QPushButton::clicked, this, [this] { start(); });
@@ -155,7 +155,7 @@ QWidget* NewChatSheet::modelTiles(const KessalJson& chatModels) {
         auto* tile = new ChoiceTile(
             model.title, model.standalone ? QString() : QStringLiteral("needs HF snapshot"),
             {QColor::fromRgba(AppColors::kChatSelectedTile),
-             glyphIcon(model.standalone ? chat_glyphs::bolt() : chat_glyphs::memoryChip(), amber), QIcon()});
+             glyphIcon(model.standalone ? app_glyphs::bolt() : app_glyphs::memoryChip(), amber), QIcon()});
         connect(tile, &ChoiceTile::tapped, this, [this, id = model.id] {
             m_choice.repoId = id;
             refresh();

@@ -39,11 +39,11 @@ int textHeight(const QFont& font, int width, const QString& text) {
 void paintCard(QPainter& painter, const QStyleOptionViewItem& option, const QRect& box, const QModelIndex& index) {
     painter.setPen(QPen(rag_card_look::border(), 1));
     painter.setBrush(rag_card_look::fill());
-    painter.drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), AppRadii::kRagCard, AppRadii::kRagCard);
+    painter.drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), AppRadii::kCorner8, AppRadii::kCorner8);
 
     const QRect inner = box.adjusted(rag_card_look::kPadding, rag_card_look::kPadding, -rag_card_look::kPadding,
                                      -rag_card_look::kPadding);
-    const QFont headerFont = styled(option, AppFonts::kRagCardHeader);
+    const QFont headerFont = styled(option, AppFonts::kDemiBold12);
     const QString header = index.data(Qt::DisplayRole).toString();
     const int headerHeight = textHeight(headerFont, inner.width(), header);
     painter.setFont(headerFont);
@@ -52,7 +52,7 @@ void paintCard(QPainter& painter, const QStyleOptionViewItem& option, const QRec
 
     const QString body = index.data(rag_item::bodyRole).toString();
     if (!body.isEmpty()) {
-        painter.setFont(styled(option, AppFonts::kRagCardBody));
+        painter.setFont(styled(option, AppFonts::kRegular12));
         painter.setPen(AppColors::withAlpha(AppColors::kWhite, rag_card_look::kBodyOpacity));
         painter.drawText(inner.adjusted(0, headerHeight + rag_card_look::kBodyGap, 0, 0), kTextFlags, body);
     }
@@ -61,10 +61,10 @@ void paintCard(QPainter& painter, const QStyleOptionViewItem& option, const QRec
 void paintSource(QPainter& painter, const QStyleOptionViewItem& option, const QRect& box, const QModelIndex& index) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(AppColors::withAlpha(AppColors::kWhite, (option.state & QStyle::State_MouseOver) ? 0.07 : 0.04));
-    painter.drawRoundedRect(box, AppRadii::kRagCard, AppRadii::kRagCard);
+    painter.drawRoundedRect(box, AppRadii::kCorner8, AppRadii::kCorner8);
 
     const QRect iconRect(box.left() + 14, box.center().y() - kSourceIcon / 2, kSourceIcon, kSourceIcon);
-    glyphIcon(retrieval_icons::document(), QColor::fromRgb(AppColors::kRagDocument)).paint(&painter, iconRect);
+    glyphIcon(retrieval_icons::document(), QColor::fromRgb(AppColors::kChatAmberAccent)).paint(&painter, iconRect);
     const bool open = index.data(rag_item::expandedRole).toBool();
     const QRect indicatorRect(box.right() - 14 - kIndicator, box.center().y() - kIndicator / 2, kIndicator, kIndicator);
     glyphIcon(open ? retrieval_icons::expandLess() : retrieval_icons::expandMore(),
@@ -73,13 +73,13 @@ void paintSource(QPainter& painter, const QStyleOptionViewItem& option, const QR
 
     const int textLeft = iconRect.right() + 14;
     const QRect text(textLeft, box.top() + 9, indicatorRect.left() - 10 - textLeft, box.height() - 18);
-    const QFont titleFont = styled(option, AppFonts::kRagSourceTitle);
+    const QFont titleFont = styled(option, AppFonts::kDemiBold13);
     painter.setFont(titleFont);
     painter.setPen(QColor::fromRgb(AppColors::kWhite));
     const QString title =
         QFontMetrics(titleFont).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideMiddle, text.width());
     painter.drawText(text, Qt::AlignLeft | Qt::AlignTop, title);
-    painter.setFont(styled(option, AppFonts::kRagSourceCount));
+    painter.setFont(styled(option, AppFonts::kRegular12));
     painter.setPen(AppColors::withAlpha(AppColors::kWhite, 0.6));
     painter.drawText(text, Qt::AlignLeft | Qt::AlignBottom, index.data(rag_item::countRole).toString());
 }
@@ -112,10 +112,10 @@ QSize RagCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModel
     }
     const int inner = std::max(1, width - 2 * rag_card_look::kPadding);
     int height = 2 * rag_card_look::kPadding +
-                 textHeight(styled(option, AppFonts::kRagCardHeader), inner, index.data(Qt::DisplayRole).toString());
+                 textHeight(styled(option, AppFonts::kDemiBold12), inner, index.data(Qt::DisplayRole).toString());
     const QString body = index.data(rag_item::bodyRole).toString();
     if (!body.isEmpty()) {
-        height += rag_card_look::kBodyGap + textHeight(styled(option, AppFonts::kRagCardBody), inner, body);
+        height += rag_card_look::kBodyGap + textHeight(styled(option, AppFonts::kRegular12), inner, body);
     }
     return {width, height + m_cardGap};
 }

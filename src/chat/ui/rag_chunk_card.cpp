@@ -22,12 +22,12 @@ QLabel* cardText(const QString& text, const AppTextStyle& style, double opacity,
 
 RagChunkCard::RagChunkCard(const retrieval_rules::RagCardText& text, QWidget* parent)
     : QFrame(parent),
-      m_header(cardText(text.header, AppFonts::kRagCardHeader, rag_card_look::kHeaderOpacity, "ragCardHeader")),
-      m_body(cardText(text.body, AppFonts::kRagCardBody, rag_card_look::kBodyOpacity, "ragCardBody")) {
+      m_header(cardText(text.header, AppFonts::kDemiBold12, rag_card_look::kHeaderOpacity, "ragCardHeader")),
+      m_body(cardText(text.body, AppFonts::kRegular12, rag_card_look::kBodyOpacity, "ragCardBody")) {
     setObjectName("ragChunkCard");
     setStyleSheet(QString("#ragChunkCard { background: %1; border: 1px solid %2; border-radius: %3px; }")
                       .arg(AppColors::css(rag_card_look::fill()), AppColors::css(rag_card_look::border()))
-                      .arg(AppRadii::kRagCard));
+                      .arg(AppRadii::kCorner8));
     m_body->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_body->setVisible(!text.body.isEmpty());
 

@@ -10,7 +10,7 @@
 #include "chat/ui/chat_theme.h"
 #include "chat/ui/rag_chunk_card.h"
 #include "chat/ui/retrieval_icons.h"
-#include "widgets/chat_glyphs.h"
+#include "widgets/app_glyphs.h"
 #include "widgets/glyph_icon.h"
 
 namespace {
@@ -41,12 +41,12 @@ RagChunksPanel::RagChunksPanel(const KessalJson& hits, RetrievalLane lane, bool 
     setStyleSheet(QString("#ragChunksPanel { background: %1; border: 1px solid %2; border-radius: %3px; }")
                       .arg(AppColors::css(AppColors::withAlpha(accent.rgb(), 0.06)),
                            AppColors::css(AppColors::withAlpha(accent.rgb(), kBorderOpacity)))
-                      .arg(AppRadii::kRagPanel));
+                      .arg(AppRadii::kCorner12));
 
     auto* title = new QLabel(retrieval_rules::panelTitle(lane, static_cast<int>(list.size())));
     title->setObjectName("ragPanelTitle");
     title->setTextFormat(Qt::PlainText);
-    title->setStyleSheet(QString("color: %1; %2").arg(AppColors::css(accent), AppFonts::kRagPanelTitle.css()));
+    title->setStyleSheet(QString("color: %1; %2").arg(AppColors::css(accent), AppFonts::kDemiBold13.css()));
 
     auto* openFull = new QToolButton;
     openFull->setObjectName("ragOpenFull");
@@ -59,7 +59,7 @@ RagChunksPanel::RagChunksPanel(const KessalJson& hits, RetrievalLane lane, bool 
     auto* headerRow = new QHBoxLayout(m_header);
     headerRow->setContentsMargins(0, 0, 0, 0);
     headerRow->setSpacing(8);
-    headerRow->addWidget(iconLabel(lane == RetrievalLane::thread ? chat_glyphs::bolt() : retrieval_icons::books(),
+    headerRow->addWidget(iconLabel(lane == RetrievalLane::thread ? app_glyphs::bolt() : retrieval_icons::books(),
                                    accent, "ragPanelIcon"));
     headerRow->addWidget(title, 1);
     headerRow->addWidget(openFull);

@@ -20,7 +20,7 @@ QLabel* headingText(const QString& text, const AppTextStyle& style, double opaci
 }  // namespace
 
 void addRagSheetHeading(QVBoxLayout& column, const QString& title, const QString& subtitle) {
-    column.addWidget(headingText(title, AppFonts::kRagSheetTitle, 1.0, "ragSheetTitle"));
-    column.addWidget(headingText(subtitle, AppFonts::kRagSheetSubtitle, 0.54, "ragSheetSubtitle"));
+    column.addWidget(headingText(title, AppFonts::kBold18, 1.0, "ragSheetTitle"));
+    column.addWidget(headingText(subtitle, AppFonts::kRegular13, 0.54, "ragSheetSubtitle"));
     column.addSpacing(8);
 }

@@ -57,15 +57,15 @@ EchoAssignSheet::EchoAssignSheet(const EchoTrait& trait, const EchoLoadout& load
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
     titles->addStretch(1);
-    titles->addWidget(assignSheetLabel("Assign to party slot", "assignCaption", AppFonts::kEchoAssignCaption, 0.6));
+    titles->addWidget(assignSheetLabel("Assign to party slot", "assignCaption", AppFonts::kRegular12, 0.6));
     titles->addWidget(
-        assignSheetLabel(QString::fromStdString(trait.displayLabel()), "assignTitle", AppFonts::kEchoAssignTitle, 1.0));
+        assignSheetLabel(QString::fromStdString(trait.displayLabel()), "assignTitle", AppFonts::kExtraBold18, 1.0));
     titles->addStretch(1);
     header->addLayout(titles, 1);
     column->addLayout(header);
 
     QLabel* help = assignSheetLabel("Pick a slot for this absorbed echo. Call them out later from Party or controls.",
-                                    "assignHelp", AppFonts::kEchoAssignHelp, 0.75);
+                                    "assignHelp", AppFonts::kRegular13, 0.75);
     help->setWordWrap(true);
     column->addWidget(help);
 

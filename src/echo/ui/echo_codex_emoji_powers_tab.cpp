@@ -14,6 +14,8 @@
 #include "echo/ui/echo_emoji_power_pill.h"
 #include "echo/ui/echo_icons.h"
 #include "echo/ui/echo_theme.h"
+#include "widgets/app_glyphs.h"
+#include "widgets/glyph_icon.h"
 #include "widgets/scroll_area.h"
 
 namespace {
@@ -35,13 +37,13 @@ EchoCodexEmojiPowersTab::EchoCodexEmojiPowersTab(QWidget* parent)
           m_grid, [](double width) { return echoFixedGridGeometry(width, kEchoPowerColumns, kEchoPowerCellAspect); })),
       m_empty(new QLabel) {
     auto* bolt = new QLabel;
-    bolt->setPixmap(
-        echo_icons::bolt(QColor::fromRgb(AppColors::kEchoViolet)).pixmap(kEchoPowersHeaderIcon, kEchoPowersHeaderIcon));
+    bolt->setPixmap(glyphIcon(app_glyphs::lightning(), QColor::fromRgb(AppColors::kEchoViolet))
+                        .pixmap(kEchoPowersHeaderIcon, kEchoPowersHeaderIcon));
     m_header->setObjectName("powersHeader");
     m_header->setTextFormat(Qt::PlainText);
     m_header->setStyleSheet(
         QString("color: %1; %2")
-            .arg(AppColors::css(AppColors::withAlpha(AppColors::kWhite, 0.8)), AppFonts::kEchoPowersHeader.css()));
+            .arg(AppColors::css(AppColors::withAlpha(AppColors::kWhite, 0.8)), AppFonts::kDemiBold12.css()));
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
     header->addWidget(bolt);
@@ -59,7 +61,7 @@ EchoCodexEmojiPowersTab::EchoCodexEmojiPowersTab(QWidget* parent)
 
     m_search->setObjectName("powersSearch");
     m_search->setPlaceholderText(QString::fromUtf8(kEchoEmojiPowersSearchHint));
-    m_search->addAction(echo_icons::search(), QLineEdit::LeadingPosition);
+    m_search->addAction(glyphIcon(echo_icons::search()), QLineEdit::LeadingPosition);
     // Only the grid is rebuilt while typing; the field keeps its focus and cursor.
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (m_state.setQuery(text.toStdString(), echoFoundPersonaIds())) {
@@ -78,7 +80,7 @@ EchoCodexEmojiPowersTab::EchoCodexEmojiPowersTab(QWidget* parent)
     m_empty->setWordWrap(true);
     m_empty->setStyleSheet(
         QString("color: %1; %2")
-            .arg(AppColors::css(AppColors::withAlpha(AppColors::kWhite, 0.55)), AppFonts::kEchoEmptyText.css()));
+            .arg(AppColors::css(AppColors::withAlpha(AppColors::kWhite, 0.55)), AppFonts::kRegular13.css()));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 0);

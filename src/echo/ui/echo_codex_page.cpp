@@ -32,6 +32,8 @@
 #include "engine/ui/kessal_engine_scope.h"
 #include "widgets/app_dialog.h"
 #include "widgets/app_notice_host.h"
+#include "widgets/glyph_icon.h"
+#include "widgets/menu_icons.h"
 #include "widgets/widget_mounted.h"
 
 EchoCodexPage::EchoCodexPage(EchoPoll initialPoll, std::function<void()> onChanged, QWidget* parent)
@@ -51,7 +53,7 @@ void EchoCodexPage::buildHeader() {
     bar->setSpacing(4);
 
     auto* back = new QToolButton;
-    back->setIcon(echo_icons::back());
+    back->setIcon(glyphIcon(menu_icons::backArrow()));
     back->setToolTip(tr("Back"));
     connect(back, &QToolButton::clicked, this, [this] { closeRoute(this); });
     bar->addWidget(back);
@@ -61,14 +63,14 @@ void EchoCodexPage::buildHeader() {
     auto* title = new QLabel(tr("Echo Codex"));
     title->setFont(AppFonts::kEchoPageTitle.applyTo(title->font()));
     m_stats = new QLabel;
-    m_stats->setFont(AppFonts::kEchoStatsLine.applyTo(m_stats->font()));
+    m_stats->setFont(AppFonts::kMedium12.applyTo(m_stats->font()));
     m_stats->setStyleSheet("color: " + AppColors::css(AppColors::withAlpha(AppColors::kWhite, 0.55)));
     titles->addWidget(title);
     titles->addWidget(m_stats);
     bar->addLayout(titles, 1);
 
     auto* refreshButton = new QToolButton;
-    refreshButton->setIcon(echo_icons::refresh());
+    refreshButton->setIcon(glyphIcon(echo_icons::refresh()));
     refreshButton->setToolTip(tr("Refresh"));
     connect(refreshButton, &QToolButton::clicked, this, &EchoCodexPage::refresh);
     bar->addWidget(refreshButton);

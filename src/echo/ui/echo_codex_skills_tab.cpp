@@ -36,7 +36,7 @@ EchoCodexSkillsTab::EchoCodexSkillsTab(QWidget* parent) : QWidget(parent), m_sum
     note->setWordWrap(true);
     note->setStyleSheet(
         QString("color: %1; %2")
-            .arg(AppColors::css(AppColors::withAlpha(AppColors::kWhite, 0.4)), AppFonts::kEchoSkillSmall.css()));
+            .arg(AppColors::css(AppColors::withAlpha(AppColors::kWhite, 0.4)), AppFonts::kRegular11.css()));
     rows->addWidget(note);
     rows->addStretch();
 

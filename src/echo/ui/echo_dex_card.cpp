@@ -47,8 +47,8 @@ EchoDexCard::EchoDexCard(const EchoCodexEntry& entry, std::function<void()> onAs
     count->setStyleSheet(QString("color: %1; background: %2; border-radius: %3px; padding: 1px 6px; %4")
                              .arg(AppColors::css(QColor::fromRgb(AppColors::kEchoCyan)),
                                   AppColors::css(AppColors::withAlpha(AppColors::kWhite, 0.1)))
-                             .arg(AppRadii::kEchoChip)
-                             .arg(AppFonts::kEchoChip.css()));
+                             .arg(AppRadii::kCorner8)
+                             .arg(AppFonts::kBold11.css()));
     auto* top = new QHBoxLayout;
     top->setContentsMargins(0, 0, 0, 0);
     top->addWidget(number);
@@ -64,12 +64,11 @@ EchoDexCard::EchoDexCard(const EchoCodexEntry& entry, std::function<void()> onAs
     layout->addStretch();
     layout->addWidget(new EchoPortrait(entry.trait, kEchoDexCardPortrait, true, false), 0, Qt::AlignHCenter);
     layout->addStretch();
-    layout->addWidget(echoDexCardText(name.name, AppFonts::kEchoDexName, 1.0, "dexName"));
+    layout->addWidget(echoDexCardText(name.name, AppFonts::kBold14, 1.0, "dexName"));
     if (!name.title.empty()) {
-        layout->addWidget(echoDexCardText(name.title, AppFonts::kEchoDexSmall, 0.75, "dexPowerTitle"));
+        layout->addWidget(echoDexCardText(name.title, AppFonts::kRegular11, 0.75, "dexPowerTitle"));
     }
-    layout->addWidget(
-        echoDexCardText(echoDexBiomeRoleLine(entry.trait), AppFonts::kEchoDexSmall, 0.55, "dexBiomeRole"));
+    layout->addWidget(echoDexCardText(echoDexBiomeRoleLine(entry.trait), AppFonts::kRegular11, 0.55, "dexBiomeRole"));
 
     connect(this, &QAbstractButton::clicked, this, &EchoDexCard::showDetail);
 }
@@ -83,7 +82,7 @@ void EchoDexCard::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
-    shape.addRoundedRect(box, AppRadii::kEchoDexCard, AppRadii::kEchoDexCard);
+    shape.addRoundedRect(box, AppRadii::kCorner14, AppRadii::kCorner14);
     painter.fillPath(shape, QColor::fromRgb(AppColors::kEchoDexCard));
 
     const QColor hue = m_entry.trait.hueColor();

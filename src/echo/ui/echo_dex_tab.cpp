@@ -10,6 +10,7 @@
 #include "echo/ui/echo_dex_grid_layout.h"
 #include "echo/ui/echo_empty_dex.h"
 #include "echo/ui/echo_icons.h"
+#include "widgets/glyph_icon.h"
 #include "widgets/scroll_area.h"
 
 EchoDexTab::EchoDexTab(QWidget* parent)
@@ -20,7 +21,7 @@ EchoDexTab::EchoDexTab(QWidget* parent)
       m_empty(new EchoEmptyDex) {
     m_search->setObjectName("dexSearch");
     m_search->setPlaceholderText("Search species, biome, act…");
-    m_search->addAction(echo_icons::search(), QLineEdit::LeadingPosition);
+    m_search->addAction(glyphIcon(echo_icons::search()), QLineEdit::LeadingPosition);
     // Only the user's edits reach the page; setQuery does not.
     connect(m_search, &QLineEdit::textEdited, this, &EchoDexTab::queryChanged);
 

@@ -52,7 +52,7 @@ EchoEmojiPowerCard::EchoEmojiPowerCard(const EmojiDestructionPower& power, bool 
         tag->setStyleSheet(QString("color: %1; background: %2; border-radius: %3px; padding: 1px 5px; %4")
                                .arg(AppColors::css(AppColors::withAlpha(AppColors::kWhite, 0.9)),
                                     AppColors::css(AppColors::withAlpha(AppColors::kBlack, 0.65)))
-                               .arg(AppRadii::kEchoTag)
+                               .arg(AppRadii::kCorner4)
                                .arg(AppFonts::kEchoFindTag.css()));
         top->addWidget(tag);
     }
@@ -61,7 +61,7 @@ EchoEmojiPowerCard::EchoEmojiPowerCard(const EmojiDestructionPower& power, bool 
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setStyleSheet(
         QString("color: %1; %2")
-            .arg(AppColors::css(AppColors::withAlpha(AppColors::kWhite, 0.9)), AppFonts::kEchoPowerCardTitle.css()));
+            .arg(AppColors::css(AppColors::withAlpha(AppColors::kWhite, 0.9)), AppFonts::kDemiBold11.css()));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 8);
@@ -94,7 +94,7 @@ void EchoEmojiPowerCard::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
-    shape.addRoundedRect(box, AppRadii::kEchoPowerCard, AppRadii::kEchoPowerCard);
+    shape.addRoundedRect(box, AppRadii::kCorner12, AppRadii::kCorner12);
     painter.fillPath(shape, QColor::fromRgb(AppColors::kEchoDexCard));
     if (!m_image.isNull()) {
         // Fitted inside the image box, centred, its proportions kept, and never drawn larger than the image's

@@ -28,7 +28,10 @@
 #include "engine/ui/kessal_engine_scope.h"
 #include "engine/ui/own_engine.h"
 #include "widgets/app_dialog.h"
+#include "widgets/app_glyphs.h"
 #include "widgets/app_navigator.h"
+#include "widgets/glyph_icon.h"
+#include "widgets/menu_icons.h"
 #include "widgets/shared_look.h"
 #include "widgets/widget_mounted.h"
 
@@ -89,19 +92,19 @@ QWidget* EchoEmojiPowerDemoPage::buildHeader() {
     row->setContentsMargins(kMargin / 2, kMargin / 2, kMargin, 0);
 
     auto* back = new QToolButton(header);
-    back->setIcon(echo_icons::back());
+    back->setIcon(glyphIcon(menu_icons::backArrow()));
     back->setAutoRaise(true);
     back->setAccessibleName(QStringLiteral("Back"));
     connect(back, &QToolButton::clicked, this, [this] { closeRoute(this); });
     row->addWidget(back);
 
     auto* title = new EchoElidedLabel(QString::fromStdString(m_power.powerTitle), header);
-    title->setFont(AppFonts::kEchoLabHeader.applyTo(title->font()));
+    title->setFont(AppFonts::kBold17.applyTo(title->font()));
     row->addWidget(title, 1);
 
     auto* instruct = new QPushButton(QStringLiteral("Instruct"), header);
     instruct->setProperty("buttonRole", QStringLiteral("text"));
-    instruct->setIcon(echo_icons::bolt(QColor::fromRgb(AppColors::kEchoViolet)));
+    instruct->setIcon(glyphIcon(app_glyphs::lightning(), QColor::fromRgb(AppColors::kEchoViolet)));
     connect(instruct, &QPushButton::clicked, this, [this] { firePower(); });
     m_instruct = instruct;
     row->addWidget(instruct);
@@ -116,14 +119,14 @@ QWidget* EchoEmojiPowerDemoPage::buildArena() {
 
     m_arenaHint = new QLabel(QString::fromUtf8(kEchoPowerLabArenaHint), m_arenaFrame);
     m_arenaHint->setTextFormat(Qt::PlainText);
-    m_arenaHint->setFont(AppFonts::kEchoLabHint.applyTo(m_arenaHint->font()));
+    m_arenaHint->setFont(AppFonts::kMedium11.applyTo(m_arenaHint->font()));
     m_arenaHint->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
                                    .arg(AppColors::css(AppColors::withAlpha(AppColors::kWhite, kHintOpacity))));
     m_arenaHint->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     auto* replay = new QPushButton(QStringLiteral("Replay"), m_arenaFrame);
     replay->setProperty("buttonRole", QStringLiteral("filled"));
-    replay->setIcon(echo_icons::refresh());
+    replay->setIcon(glyphIcon(echo_icons::refresh()));
     connect(replay, &QPushButton::clicked, this, [this] { firePower(); });
     m_replay = replay;
     return m_arenaFrame;
@@ -134,7 +137,7 @@ void EchoEmojiPowerDemoPage::placeArenaOverlays() {
     m_arena->setGeometry(area);
     // The frame's rounded corners.
     QPainterPath rounded;
-    rounded.addRoundedRect(QRectF(m_arena->rect()), AppRadii::kPanel, AppRadii::kPanel);
+    rounded.addRoundedRect(QRectF(m_arena->rect()), AppRadii::kCorner12, AppRadii::kCorner12);
     m_arena->setMask(QRegion(rounded.toFillPolygon().toPolygon()));
 
     const QSize hint = m_arenaHint->sizeHint();

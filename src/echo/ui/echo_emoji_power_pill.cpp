@@ -40,7 +40,7 @@ EchoEmojiPowerPill::EchoEmojiPowerPill(const QString& label, const QColor& color
 void EchoEmojiPowerPill::setState(std::int64_t count, bool selected) {
     m_selected = selected;
     m_count->setText(QString::number(count));
-    echoPillInk(m_label, AppColors::withAlpha(AppColors::kWhite, selected ? 0.95 : 0.5), AppFonts::kEchoPillLabel);
+    echoPillInk(m_label, AppColors::withAlpha(AppColors::kWhite, selected ? 0.95 : 0.5), AppFonts::kBold12);
     QColor countInk = m_color;
     countInk.setAlphaF(selected ? 1.0f : 0.6f);
     echoPillInk(m_count, countInk, AppFonts::kEchoPillCount);

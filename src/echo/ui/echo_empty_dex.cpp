@@ -5,6 +5,7 @@
 
 #include "echo/ui/echo_icons.h"
 #include "echo/ui/echo_theme.h"
+#include "widgets/glyph_icon.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ QLabel* echoEmptyLine(const QString& text, const AppTextStyle& style, double opa
 EchoEmptyDex::EchoEmptyDex(QWidget* parent) : QWidget(parent) {
     auto* sparkle = new QLabel;
     sparkle->setObjectName("emptyDexSparkle");
-    sparkle->setPixmap(echo_icons::sparkle().pixmap(kEchoEmptySparkle, kEchoEmptySparkle));
+    sparkle->setPixmap(glyphIcon(echo_icons::sparkle()).pixmap(kEchoEmptySparkle, kEchoEmptySparkle));
     sparkle->setAlignment(Qt::AlignCenter);
 
     auto* layout = new QVBoxLayout(this);
@@ -33,10 +34,8 @@ EchoEmptyDex::EchoEmptyDex(QWidget* parent) : QWidget(parent) {
     layout->addStretch();
     layout->addWidget(sparkle);
     layout->addSpacing(4);
-    layout->addWidget(echoEmptyLine("No Echoes registered", AppFonts::kEchoEmptyTitle, 1.0));
-    layout->addWidget(
-        echoEmptyLine("Explore planets and use Magnet on loose capsules.", AppFonts::kEchoEmptyText, 0.6));
-    layout->addWidget(
-        echoEmptyLine("Each unique trait appears here with capture counts.", AppFonts::kEchoEmptyText, 0.6));
+    layout->addWidget(echoEmptyLine("No Echoes registered", AppFonts::kBold20, 1.0));
+    layout->addWidget(echoEmptyLine("Explore planets and use Magnet on loose capsules.", AppFonts::kRegular13, 0.6));
+    layout->addWidget(echoEmptyLine("Each unique trait appears here with capture counts.", AppFonts::kRegular13, 0.6));
     layout->addStretch();
 }

@@ -123,7 +123,7 @@ void EchoMagnetAbsorbOverlay::paintGlyphGroup(QPainter& painter, const EchoMagne
         return;
     }
     const QFont captionFont = AppFonts::kEchoAbsorbCaption.applyTo(font());
-    const QFont lineFont = AppFonts::kEchoAbsorbLine.applyTo(font());
+    const QFont lineFont = AppFonts::kRegular13.applyTo(font());
     const double captionHeight = QFontMetricsF(captionFont).height();
     const double lineHeight = QFontMetricsF(lineFont).height();
     const double columnHeight = kDiscDiameter + kCaptionGap + captionHeight + lineHeight;

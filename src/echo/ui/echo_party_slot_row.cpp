@@ -10,6 +10,7 @@
 #include "echo/ui/echo_slot_frame.h"
 #include "echo/ui/echo_theme.h"
 #include "widgets/app_switch.h"
+#include "widgets/glyph_icon.h"
 #include "widgets/shared_look.h"
 
 namespace {
@@ -50,7 +51,7 @@ EchoPartySlotRow::EchoPartySlotRow(const EchoLoadoutSlot& slot, bool active, QWi
     text->setSpacing(2);
     const QColor labelColour = m_state == EchoSlotState::empty ? cyan : QColor::fromRgb(AppColors::kWhite);
     QLabel* label = slotRowLabel(QString::fromStdString(echoSlotRowLabel(slot)), "slotLabel", labelColour, this);
-    label->setFont(AppFonts::kEchoSlotLabel.applyTo(label->font()));
+    label->setFont(AppFonts::kBold14.applyTo(label->font()));
     text->addWidget(label);
     if (const auto second = echoSlotRowSecondLine(slot)) {
         text->addWidget(
@@ -65,7 +66,7 @@ EchoPartySlotRow::EchoPartySlotRow(const EchoLoadoutSlot& slot, bool active, QWi
     target->setObjectName("instructTarget");
     target->setToolTip("Instruct target");
     target->setAutoRaise(true);
-    target->setIcon(echo_icons::target(active ? cyan : dim));
+    target->setIcon(glyphIcon(echo_icons::target(), active ? cyan : dim));
     target->setIconSize({kSlotRowTargetIcon, kSlotRowTargetIcon});
     target->setCursor(Qt::PointingHandCursor);
     connect(target, &QToolButton::clicked, this, &EchoPartySlotRow::instructTargetClicked);
@@ -89,10 +90,11 @@ void EchoPartySlotRow::paintEvent(QPaintEvent*) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(m_active ? AppColors::withAlpha(AppColors::kEchoCyan, kSlotRowActiveTint)
                               : AppColors::withAlpha(AppColors::kWhite, 0.03));
-    painter.drawRoundedRect(QRectF(rect()), AppRadii::kPanel, AppRadii::kPanel);
+    painter.drawRoundedRect(QRectF(rect()), AppRadii::kCorner12, AppRadii::kCorner12);
     if (hasFocus()) {
         painter.setPen(QPen(AppColors::withAlpha(AppColors::kWhite, 0.3), 1));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadii::kPanel, AppRadii::kPanel);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadii::kCorner12,
+                                AppRadii::kCorner12);
     }
 }

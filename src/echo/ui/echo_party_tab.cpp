@@ -12,6 +12,7 @@
 #include "echo/ui/echo_party_slot_row.h"
 #include "echo/ui/echo_portrait.h"
 #include "widgets/app_theme.h"
+#include "widgets/glyph_icon.h"
 #include "widgets/scroll_area.h"
 
 namespace {
@@ -48,9 +49,11 @@ EchoPartyTab::EchoPartyTab(QWidget* parent) : QWidget(parent) {
     const AppColorScheme& scheme = AppTheme::scheme();
     auto* commands = new QHBoxLayout;
     commands->setSpacing(10);
-    QPushButton* callAll = partyTabCommand("Call all", "filled", echo_icons::arrowNorthEast(scheme.onPrimary));
+    QPushButton* callAll =
+        partyTabCommand("Call all", "filled", glyphIcon(echo_icons::arrowNorthEast(), scheme.onPrimary));
     callAll->setObjectName("callAll");
-    QPushButton* retractAll = partyTabCommand("Retract all", "outlined", echo_icons::arrowSouthWest(scheme.primary));
+    QPushButton* retractAll =
+        partyTabCommand("Retract all", "outlined", glyphIcon(echo_icons::arrowSouthWest(), scheme.primary));
     retractAll->setObjectName("retractAll");
     connect(callAll, &QPushButton::clicked, this, &EchoPartyTab::callAllRequested);
     connect(retractAll, &QPushButton::clicked, this, &EchoPartyTab::retractAllRequested);

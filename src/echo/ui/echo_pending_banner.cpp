@@ -19,10 +19,10 @@ EchoPendingBanner::EchoPendingBanner(QWidget* parent)
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto* title = new QLabel(tr("Echo ready to assign"));
-    title->setFont(AppFonts::kEchoBannerTitle.applyTo(title->font()));
+    title->setFont(AppFonts::kBold13.applyTo(title->font()));
     title->setStyleSheet("color: " + AppColors::css(QColor::fromRgb(AppColors::kWhite)));
     m_label->setTextFormat(Qt::PlainText);
-    m_label->setFont(AppFonts::kEchoBannerLabel.applyTo(m_label->font()));
+    m_label->setFont(AppFonts::kRegular11.applyTo(m_label->font()));
     m_label->setStyleSheet("color: " + AppColors::css(AppColors::withAlpha(AppColors::kWhite, 0.55)));
     texts->addWidget(title);
     texts->addWidget(m_label);
@@ -64,5 +64,5 @@ void EchoPendingBanner::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(QPen(AppColors::withAlpha(AppColors::kEchoCyan, 0.35), 1));
     painter.setBrush(AppColors::withAlpha(AppColors::kEchoCyan, 0.08));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadii::kPanel, AppRadii::kPanel);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadii::kCorner12, AppRadii::kCorner12);
 }

@@ -59,11 +59,11 @@ QLabel* emojiImage(const EmojiDestructionPower& power, QWidget* parent) {
 }
 
 QLabel* chip(const EchoPowerLabChip& data, QWidget* parent) {
-    QLabel* label = plainLabel(data.text(), AppFonts::kEchoChip, QColor::fromRgb(AppColors::kWhite), parent);
+    QLabel* label = plainLabel(data.text(), AppFonts::kBold11, QColor::fromRgb(AppColors::kWhite), parent);
     label->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: %3px; padding: %4px %5px;")
                              .arg(AppColors::css(QColor::fromRgb(AppColors::kWhite)),
                                   AppColors::css(AppColors::withAlpha(AppColors::kWhite, kChipOpacity)))
-                             .arg(AppRadii::kEchoChip)
+                             .arg(AppRadii::kCorner8)
                              .arg(kChipPaddingY)
                              .arg(kChipPaddingX));
     return label;
@@ -81,7 +81,7 @@ EchoPowerLabInfoPanel::EchoPowerLabInfoPanel(const EmojiDestructionPower& power,
     setStyleSheet(QStringLiteral("#echoPowerLabInfoPanel { background: %1; border-top-left-radius: %2px; "
                                  "border-top-right-radius: %2px; }")
                       .arg(AppColors::css(QColor::fromRgb(AppColors::kEchoLabPanel)))
-                      .arg(AppRadii::kSheetTop));
+                      .arg(AppRadii::kCorner16));
     viewport()->setAutoFillBackground(false);
 
     auto* content = new QWidget;
@@ -95,15 +95,15 @@ EchoPowerLabInfoPanel::EchoPowerLabInfoPanel(const EmojiDestructionPower& power,
     heading->addWidget(emojiImage(power, content), 0, Qt::AlignTop);
     auto* names = new QVBoxLayout;
     names->setSpacing(2);
-    names->addWidget(plainLabel(QString::fromStdString(power.name), AppFonts::kEchoLabName, white, content));
-    names->addWidget(plainLabel(QString::fromStdString(power.powerTitle), AppFonts::kEchoLabTitle,
+    names->addWidget(plainLabel(QString::fromStdString(power.name), AppFonts::kBold22, white, content));
+    names->addWidget(plainLabel(QString::fromStdString(power.powerTitle), AppFonts::kDemiBold15,
                                 QColor::fromRgb(AppColors::kEchoCyan), content));
-    names->addWidget(plainLabel(QString::fromStdString(power.powerKind), AppFonts::kEchoLabKind,
+    names->addWidget(plainLabel(QString::fromStdString(power.powerKind), AppFonts::kRegular11,
                                 AppColors::withAlpha(AppColors::kWhite, kKindOpacity), content));
     heading->addLayout(names, 1);
     column->addLayout(heading);
 
-    QLabel* description = plainLabel(QString::fromStdString(power.powerDescription), AppFonts::kEchoLabBody,
+    QLabel* description = plainLabel(QString::fromStdString(power.powerDescription), AppFonts::kRegular13,
                                      AppColors::withAlpha(AppColors::kWhite, kBodyOpacity), content);
     description->setWordWrap(true);
     column->addWidget(description);
@@ -116,8 +116,8 @@ EchoPowerLabInfoPanel::EchoPowerLabInfoPanel(const EmojiDestructionPower& power,
     column->addWidget(chips);
 
     if (EchoCodexStore::instance().isEmojiCaptured(power.id)) {
-        QLabel* found = plainLabel(kEchoPowerLabFoundLine, AppFonts::kEchoLabBody,
-                                   QColor::fromRgb(AppColors::kEchoViolet), content);
+        QLabel* found =
+            plainLabel(kEchoPowerLabFoundLine, AppFonts::kRegular13, QColor::fromRgb(AppColors::kEchoViolet), content);
         found->setWordWrap(true);
         column->addWidget(found);
     }

@@ -12,6 +12,7 @@
 #include "echo/ui/echo_icons.h"
 #include "echo/ui/echo_portrait.h"
 #include "echo/ui/echo_theme.h"
+#include "widgets/glyph_icon.h"
 
 namespace {
 
@@ -83,8 +84,8 @@ void EchoSkillCard::setProgress(const EchoSkillProgress& progress) {
 
     m_title->setText(QString::fromStdString(progress.def.title));
     m_line->setText(QString::fromStdString(m_face.secondLine));
-    echoSkillStyle(m_title, AppFonts::kEchoSkillCardTitle, unlocked ? 1.0 : 0.55);
-    echoSkillStyle(m_line, AppFonts::kEchoSkillCardLine, unlocked ? 0.6 : 0.38);
+    echoSkillStyle(m_title, AppFonts::kBold13, unlocked ? 1.0 : 0.55);
+    echoSkillStyle(m_line, AppFonts::kRegular11, unlocked ? 0.6 : 0.38);
 
     const QColor markInk = echoSkillInk(0.45);
     m_mark->clear();
@@ -93,13 +94,13 @@ void EchoSkillCard::setProgress(const EchoSkillProgress& progress) {
             m_mark->setText(QString::fromStdString(m_face.markText));
             m_mark->setStyleSheet(
                 QString("color: %1; %2")
-                    .arg(AppColors::css(QColor::fromRgb(AppColors::kEchoCyan)), AppFonts::kEchoSkillCardMark.css()));
+                    .arg(AppColors::css(QColor::fromRgb(AppColors::kEchoCyan)), AppFonts::kBold12.css()));
             break;
         case EchoSkillCardMark::clock:
-            m_mark->setPixmap(echo_icons::clock(markInk).pixmap(kEchoSkillMarkIcon, kEchoSkillMarkIcon));
+            m_mark->setPixmap(glyphIcon(echo_icons::clock(), markInk).pixmap(kEchoSkillMarkIcon, kEchoSkillMarkIcon));
             break;
         case EchoSkillCardMark::lock:
-            m_mark->setPixmap(echo_icons::lock(markInk).pixmap(kEchoSkillMarkIcon, kEchoSkillMarkIcon));
+            m_mark->setPixmap(glyphIcon(echo_icons::lock(), markInk).pixmap(kEchoSkillMarkIcon, kEchoSkillMarkIcon));
             break;
         case EchoSkillCardMark::none:
             break;
@@ -124,7 +125,7 @@ void EchoSkillCard::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
-    shape.addRoundedRect(box, AppRadii::kEchoSkillCard, AppRadii::kEchoSkillCard);
+    shape.addRoundedRect(box, AppRadii::kCorner12, AppRadii::kCorner12);
     const bool unlocked = m_face.look == EchoSkillCardLook::unlocked;
     painter.fillPath(shape, echoSkillInk(unlocked ? 0.07 : 0.03));
     const QColor border = echoFoundBorderColor(unlocked, m_progress.sampleTrait, QColor::fromRgb(AppColors::kEchoCyan),

@@ -7,13 +7,14 @@
 #include <QVBoxLayout>
 
 #include "echo/echo_skill_rules.h"
-#include "echo/ui/echo_icons.h"
 #include "echo/ui/echo_portrait.h"
 #include "echo/ui/echo_theme.h"
 #include "echo/ui/echo_wrap_layout.h"
 #include "widgets/app_dialog.h"
+#include "widgets/app_glyphs.h"
 #include "widgets/app_theme.h"
 #include "widgets/bottom_sheet.h"
+#include "widgets/glyph_icon.h"
 
 namespace {
 
@@ -40,8 +41,8 @@ QLabel* echoSkillDetailChip(const std::string& text) {
     chip->setTextFormat(Qt::PlainText);
     chip->setStyleSheet(QString("color: %1; background: %2; border-radius: %3px; padding: 4px 10px; %4")
                             .arg(AppColors::css(echoSkillDetailInk(0.85)), AppColors::css(echoSkillDetailInk(0.08)))
-                            .arg(AppRadii::kEchoChip)
-                            .arg(AppFonts::kEchoChip.css()));
+                            .arg(AppRadii::kCorner8)
+                            .arg(AppFonts::kBold11.css()));
     return chip;
 }
 
@@ -60,12 +61,11 @@ EchoSkillDetailSheet::EchoSkillDetailSheet(const EchoSkillProgress& progress, Ec
         layout->addWidget(
             echoSkillDetailText(def.glyph, AppFonts::kEchoSkillDetailGlyph, echoSkillDetailInk(0.95), "skillGlyph"));
     }
+    layout->addWidget(echoSkillDetailText(def.title, AppFonts::kExtraBold20, echoSkillDetailInk(1.0), "skillTitle"));
     layout->addWidget(
-        echoSkillDetailText(def.title, AppFonts::kEchoDetailTitle, echoSkillDetailInk(1.0), "skillTitle"));
+        echoSkillDetailText(def.subtitle, AppFonts::kRegular13, echoSkillDetailInk(0.6), "skillSubtitle"));
     layout->addWidget(
-        echoSkillDetailText(def.subtitle, AppFonts::kEchoDetailSubtitle, echoSkillDetailInk(0.6), "skillSubtitle"));
-    layout->addWidget(echoSkillDetailText(def.description, AppFonts::kEchoSkillDetailText, echoSkillDetailInk(0.85),
-                                          "skillDescription"));
+        echoSkillDetailText(def.description, AppFonts::kRegular13, echoSkillDetailInk(0.85), "skillDescription"));
 
     auto* chips = new EchoWrapLayout(kEchoSkillDetailChipGap);
     for (const std::string& chip : echoSkillDetailChips(progress)) {
@@ -82,9 +82,10 @@ EchoSkillDetailSheet::EchoSkillDetailSheet(const EchoSkillProgress& progress, Ec
 }
 
 void EchoSkillDetailSheet::addPowerBlock(QVBoxLayout* layout, const EmojiDestructionPower& power) {
-    layout->addWidget(echoSkillDetailText(power.powerTitle, AppFonts::kEchoSkillPowerTitle,
-                                          QColor::fromRgb(AppColors::kEchoCyan), "skillPowerTitle"));
-    auto* button = new QPushButton(echo_icons::bolt(AppTheme::scheme().onPrimary), "Preview destruction");
+    layout->addWidget(echoSkillDetailText(power.powerTitle, AppFonts::kBold14, QColor::fromRgb(AppColors::kEchoCyan),
+                                          "skillPowerTitle"));
+    auto* button =
+        new QPushButton(glyphIcon(app_glyphs::lightning(), AppTheme::scheme().onPrimary), "Preview destruction");
     button->setObjectName("previewDestruction");
     button->setProperty("buttonRole", "filled");
     connect(button, &QPushButton::clicked, this, &EchoSkillDetailSheet::preview);

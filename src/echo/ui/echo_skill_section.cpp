@@ -27,8 +27,8 @@ EchoSkillSection::EchoSkillSection(const EchoSkillSectionDef& def, EchoPowerPrev
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    layout->addWidget(echoSectionText(def.title, AppFonts::kEchoSkillSectionTitle, 0.95, "skillSectionTitle"));
-    layout->addWidget(echoSectionText(def.subtitle, AppFonts::kEchoSkillSmall, 0.5, "skillSectionSubtitle"));
+    layout->addWidget(echoSectionText(def.title, AppFonts::kBold15, 0.95, "skillSectionTitle"));
+    layout->addWidget(echoSectionText(def.subtitle, AppFonts::kRegular11, 0.5, "skillSectionSubtitle"));
     layout->addLayout(m_list);
 }
 

@@ -10,6 +10,7 @@
 #include "echo/echo_skill_rules.h"
 #include "echo/ui/echo_icons.h"
 #include "echo/ui/echo_theme.h"
+#include "widgets/glyph_icon.h"
 
 namespace {
 
@@ -29,16 +30,14 @@ QLabel* echoSummaryText(const AppTextStyle& style, const QColor& ink, const char
 
 EchoSkillSummaryBar::EchoSkillSummaryBar(QWidget* parent)
     : QWidget(parent),
-      m_count(echoSummaryText(AppFonts::kEchoSkillSummary, AppColors::withAlpha(AppColors::kWhite, 0.95),
-                              "skillSummaryCount")),
+      m_count(echoSummaryText(AppFonts::kBold14, AppColors::withAlpha(AppColors::kWhite, 0.95), "skillSummaryCount")),
       m_percent(
           echoSummaryText(AppFonts::kEchoSkillPercent, QColor::fromRgb(AppColors::kEchoCyan), "skillSummaryPercent")),
-      m_hint(echoSummaryText(AppFonts::kEchoSkillSmall, AppColors::withAlpha(AppColors::kWhite, 0.55),
-                             "skillSummaryHint")),
+      m_hint(echoSummaryText(AppFonts::kRegular11, AppColors::withAlpha(AppColors::kWhite, 0.55), "skillSummaryHint")),
       m_bar(new QProgressBar) {
     auto* icon = new QLabel;
-    icon->setPixmap(
-        echo_icons::construction(QColor::fromRgb(AppColors::kEchoCyan)).pixmap(kEchoSummaryIcon, kEchoSummaryIcon));
+    icon->setPixmap(glyphIcon(echo_icons::construction(), QColor::fromRgb(AppColors::kEchoCyan))
+                        .pixmap(kEchoSummaryIcon, kEchoSummaryIcon));
     auto* top = new QHBoxLayout;
     top->setContentsMargins(0, 0, 0, 0);
     top->setSpacing(8);

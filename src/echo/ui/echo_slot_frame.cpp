@@ -7,6 +7,7 @@
 #include "echo/ui/echo_icons.h"
 #include "echo/ui/echo_portrait.h"
 #include "echo/ui/echo_theme.h"
+#include "widgets/glyph_icon.h"
 
 namespace {
 
@@ -42,11 +43,11 @@ EchoSlotFrame::EchoSlotFrame(const EchoLoadoutSlot& slot, QWidget* parent) : QWi
     switch (echoSlotState(slot)) {
         case EchoSlotState::empty:
             m_ring = QColor::fromRgb(AppColors::kEchoCyan);
-            m_icon = echo_icons::plus(m_ring);
+            m_icon = glyphIcon(echo_icons::plus(), m_ring);
             break;
         case EchoSlotState::zarniked:
             m_ring = QColor::fromRgb(AppColors::kOrangeAccent);
-            m_icon = echo_icons::warning(m_ring);
+            m_icon = glyphIcon(echo_icons::warning(), m_ring);
             break;
         case EchoSlotState::filled: {
             m_ring = EchoVisualPalette::fromTrait(*slot.trait).accent;

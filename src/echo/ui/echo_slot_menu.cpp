@@ -7,6 +7,7 @@
 #include "echo/ui/echo_icons.h"
 #include "widgets/app_dialog.h"
 #include "widgets/bottom_sheet.h"
+#include "widgets/glyph_icon.h"
 
 namespace {
 
@@ -25,8 +26,9 @@ QFuture<QVariant> showEchoSlotMenu(const QWidget* context) {
     auto* rows = new QVBoxLayout(menu);
     rows->setContentsMargins(8, 0, 8, 16);
     rows->setSpacing(0);
-    rows->addWidget(slotMenuRow(menu, echo_icons::swap(), QObject::tr("Change echo"), EchoSlotMenuChoice::changeEcho));
-    rows->addWidget(slotMenuRow(menu, echo_icons::personRemove(), QObject::tr("Remove from party"),
+    rows->addWidget(
+        slotMenuRow(menu, glyphIcon(echo_icons::swap()), QObject::tr("Change echo"), EchoSlotMenuChoice::changeEcho));
+    rows->addWidget(slotMenuRow(menu, glyphIcon(echo_icons::personRemove()), QObject::tr("Remove from party"),
                                 EchoSlotMenuChoice::removeFromParty));
     return showBottomSheet(context, menu);
 }

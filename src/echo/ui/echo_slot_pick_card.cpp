@@ -10,6 +10,7 @@
 #include "echo/ui/echo_icons.h"
 #include "echo/ui/echo_portrait.h"
 #include "echo/ui/echo_theme.h"
+#include "widgets/glyph_icon.h"
 #include "widgets/shared_look.h"
 
 namespace {
@@ -46,7 +47,7 @@ EchoSlotPickCard::EchoSlotPickCard(int position, const EchoLoadoutSlot& slot, QW
     column->setContentsMargins(4, 6, 4, 6);
     column->setSpacing(4);
     QLabel* number = pickCardLabel(QString::number(position + 1), "pickCardNumber", 0.6, m_body);
-    number->setFont(AppFonts::kEchoPickCardNumber.applyTo(number->font()));
+    number->setFont(AppFonts::kDemiBold11.applyTo(number->font()));
     column->addWidget(number);
     if (m_filled) {
         auto* portrait = new EchoPortrait(*slot.trait, kPickCardPortrait, false, false, m_body);
@@ -57,13 +58,13 @@ EchoSlotPickCard::EchoSlotPickCard(int position, const EchoLoadoutSlot& slot, QW
         plus->setObjectName("pickCardPlus");
         plus->setAttribute(Qt::WA_TransparentForMouseEvents);
         plus->setAlignment(Qt::AlignCenter);
-        plus->setPixmap(echo_icons::plus(QColor::fromRgb(AppColors::kEchoCyan))
+        plus->setPixmap(glyphIcon(echo_icons::plus(), QColor::fromRgb(AppColors::kEchoCyan))
                             .pixmap(QSize(kPickCardPlus, kPickCardPlus), devicePixelRatioF()));
         column->addWidget(plus, 1, Qt::AlignCenter);
     }
     QLabel* caption = pickCardLabel(QString::fromStdString(echoSlotPickCardLabel(slot)), "pickCardLabel",
                                     m_filled ? 0.85 : 0.7, m_body);
-    caption->setFont(AppFonts::kEchoPickCardLabel.applyTo(caption->font()));
+    caption->setFont(AppFonts::kDemiBold12.applyTo(caption->font()));
     column->addWidget(caption);
 }
 
@@ -92,5 +93,5 @@ void EchoSlotPickCard::paintEvent(QPaintEvent*) {
         m_filled ? AppColors::withAlpha(AppColors::kWhite, 0.12) : AppColors::withAlpha(AppColors::kEchoCyan, 0.6);
     painter.setPen(QPen(border, 1));
     painter.setBrush(AppColors::withAlpha(AppColors::kWhite, isDown() ? 0.1 : 0.04));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadii::kPanel, AppRadii::kPanel);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadii::kCorner12, AppRadii::kCorner12);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/app_corners.h"
 #include "base/app_palette.h"
 #include "base/app_text_style.h"
 
@@ -15,67 +16,17 @@ inline constexpr QRgb kEchoLabPage = 0xFF06070B;
 inline constexpr QRgb kEchoLabPanel = 0xFF10141E;
 }  // namespace AppColors
 
-namespace AppRadii {
-inline constexpr int kEchoDexCard = 14;
-// Small rounded boxes: a card's count, a detail sheet's facts.
-inline constexpr int kEchoChip = 8;
-// The skill cards and the emoji power cards; the power card's "FIND" plate.
-inline constexpr int kEchoSkillCard = 12;
-inline constexpr int kEchoPowerCard = 12;
-inline constexpr int kEchoTag = 4;
-}  // namespace AppRadii
-
+// The echo screens' own fonts (the others are the shared type scale): the codex page's title, a species card's
+// number, a skill's percentage and glyphs, the powers tab's counts and "FIND" plate, the magnet absorb effect's glyph
+// and caption.
 namespace AppFonts {
-// The power lab.
-inline constexpr AppTextStyle kEchoLabHeader{17, QFont::Bold};
-inline constexpr AppTextStyle kEchoLabName{22, QFont::Bold};
-inline constexpr AppTextStyle kEchoLabTitle{15, QFont::DemiBold};
-inline constexpr AppTextStyle kEchoLabKind{11};
-inline constexpr AppTextStyle kEchoLabBody{13};
-inline constexpr AppTextStyle kEchoLabHint{11, QFont::Medium};
-// The echo codex page: its title and stats line, and the banner of an echo waiting for a slot.
 inline constexpr AppTextStyle kEchoPageTitle{20, QFont::ExtraBold, -0.3};
-inline constexpr AppTextStyle kEchoStatsLine{12, QFont::Medium};
-inline constexpr AppTextStyle kEchoBannerTitle{13, QFont::Bold};
-inline constexpr AppTextStyle kEchoBannerLabel{11};
-// The echo codex's dex tab: species cards, the trait detail sheet and the empty codex.
 inline constexpr AppTextStyle kEchoDexNumber{12, QFont::ExtraBold};
-inline constexpr AppTextStyle kEchoChip{11, QFont::Bold};
-inline constexpr AppTextStyle kEchoDexName{14, QFont::Bold};
-inline constexpr AppTextStyle kEchoDexSmall{11};
-inline constexpr AppTextStyle kEchoDetailTitle{20, QFont::ExtraBold};
-inline constexpr AppTextStyle kEchoDetailSubtitle{13};
-inline constexpr AppTextStyle kEchoEmptyTitle{20, QFont::Bold};
-inline constexpr AppTextStyle kEchoEmptyText{13};
-// The codex's skills tab: the summary bar, the section heads, the skill cards and the skill detail sheet.
-inline constexpr AppTextStyle kEchoSkillSummary{14, QFont::Bold};
 inline constexpr AppTextStyle kEchoSkillPercent{14, QFont::ExtraBold};
-inline constexpr AppTextStyle kEchoSkillSmall{11};
-inline constexpr AppTextStyle kEchoSkillSectionTitle{15, QFont::Bold};
-inline constexpr AppTextStyle kEchoSkillCardTitle{13, QFont::Bold};
-inline constexpr AppTextStyle kEchoSkillCardLine{11};
-inline constexpr AppTextStyle kEchoSkillCardMark{12, QFont::Bold};
 inline constexpr AppTextStyle kEchoSkillCardGlyph{22};
 inline constexpr AppTextStyle kEchoSkillDetailGlyph{56};
-inline constexpr AppTextStyle kEchoSkillDetailText{13};
-inline constexpr AppTextStyle kEchoSkillPowerTitle{14, QFont::Bold};
-// The codex's powers tab: the header, the filter pills and the power cards.
-inline constexpr AppTextStyle kEchoPowersHeader{12, QFont::DemiBold};
-inline constexpr AppTextStyle kEchoPillLabel{12, QFont::Bold};
 inline constexpr AppTextStyle kEchoPillCount{16, QFont::ExtraBold};
 inline constexpr AppTextStyle kEchoFindTag{9, QFont::ExtraBold, 0.8};
-inline constexpr AppTextStyle kEchoPowerCardTitle{11, QFont::DemiBold};
-// The party tab's slot rows, the trait picker and the assign sheet with its slot cards.
-inline constexpr AppTextStyle kEchoSlotLabel{14, QFont::Bold};
-inline constexpr AppTextStyle kEchoPickerTitle{18, QFont::ExtraBold};
-inline constexpr AppTextStyle kEchoPickerLabel{15, QFont::Bold};
-inline constexpr AppTextStyle kEchoAssignCaption{12};
-inline constexpr AppTextStyle kEchoAssignTitle{18, QFont::ExtraBold};
-inline constexpr AppTextStyle kEchoAssignHelp{13};
-inline constexpr AppTextStyle kEchoPickCardNumber{11, QFont::DemiBold};
-inline constexpr AppTextStyle kEchoPickCardLabel{12, QFont::DemiBold};
-// The magnet absorb effect: the echo's glyph in its disc, the caption and the codex line below.
 inline constexpr AppTextStyle kEchoAbsorbGlyph{34};
 inline constexpr AppTextStyle kEchoAbsorbCaption{18, QFont::ExtraBold, 0.5};
-inline constexpr AppTextStyle kEchoAbsorbLine{13};
 }  // namespace AppFonts

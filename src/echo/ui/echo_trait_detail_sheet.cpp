@@ -14,6 +14,7 @@
 #include "widgets/app_dialog.h"
 #include "widgets/app_theme.h"
 #include "widgets/bottom_sheet.h"
+#include "widgets/glyph_icon.h"
 
 namespace {
 
@@ -38,8 +39,8 @@ QLabel* echoDetailChip(const std::string& text) {
     chip->setStyleSheet(QString("color: %1; background: %2; border-radius: %3px; padding: 4px 10px; %4")
                             .arg(AppColors::css(AppColors::withAlpha(AppColors::kWhite, 0.85)),
                                  AppColors::css(AppColors::withAlpha(AppColors::kWhite, 0.08)))
-                            .arg(AppRadii::kEchoChip)
-                            .arg(AppFonts::kEchoChip.css()));
+                            .arg(AppRadii::kCorner8)
+                            .arg(AppFonts::kBold11.css()));
     return chip;
 }
 
@@ -47,7 +48,7 @@ QLabel* echoDetailChip(const std::string& text) {
 
 EchoTraitDetailSheet::EchoTraitDetailSheet(const EchoCodexEntry& entry, std::function<void()> onAssign, QWidget* parent)
     : QWidget(parent), m_onAssign(std::move(onAssign)) {
-    auto* addButton = new QPushButton(echo_icons::groupAdd(AppTheme::scheme().onPrimary), "Add to party");
+    auto* addButton = new QPushButton(glyphIcon(echo_icons::groupAdd(), AppTheme::scheme().onPrimary), "Add to party");
     addButton->setObjectName("addToParty");
     addButton->setProperty("buttonRole", "filled");
     connect(addButton, &QPushButton::clicked, this, &EchoTraitDetailSheet::addToParty);
@@ -61,9 +62,8 @@ EchoTraitDetailSheet::EchoTraitDetailSheet(const EchoCodexEntry& entry, std::fun
     layout->setContentsMargins(20, 8, 20, 24);
     layout->setSpacing(10);
     layout->addWidget(new EchoPortraitHero(entry.trait, kEchoDetailHero), 0, Qt::AlignHCenter);
-    layout->addWidget(
-        echoDetailText(echoTraitDetailTitle(entry.trait), AppFonts::kEchoDetailTitle, 1.0, "detailTitle"));
-    layout->addWidget(echoDetailText(entry.trait.dexSubtitle(), AppFonts::kEchoDetailSubtitle, 0.6, "detailSubtitle"));
+    layout->addWidget(echoDetailText(echoTraitDetailTitle(entry.trait), AppFonts::kExtraBold20, 1.0, "detailTitle"));
+    layout->addWidget(echoDetailText(entry.trait.dexSubtitle(), AppFonts::kRegular13, 0.6, "detailSubtitle"));
     layout->addWidget(addButton, 0, Qt::AlignHCenter);
     layout->addLayout(chips);
 }

@@ -40,7 +40,7 @@ EchoTraitPickerRow::EchoTraitPickerRow(const EchoCodexEntry& entry, QWidget* par
     auto* text = new QVBoxLayout;
     text->setSpacing(2);
     QLabel* label = pickerRowLabel(entry.trait.displayLabel(), "pickerLabel", this);
-    label->setFont(AppFonts::kEchoPickerLabel.applyTo(label->font()));
+    label->setFont(AppFonts::kBold15.applyTo(label->font()));
     text->addWidget(label);
     QLabel* line = pickerRowLabel(echoTraitPickerLine(entry), "pickerLine", this);
     line->setStyleSheet("color: " + AppColors::css(AppColors::withAlpha(AppColors::kWhite, 0.6)) + ";");
@@ -60,5 +60,5 @@ void EchoTraitPickerRow::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(AppColors::withAlpha(AppColors::kWhite, isDown() ? 0.1 : 0.05));
-    painter.drawRoundedRect(QRectF(rect()), AppRadii::kPanel, AppRadii::kPanel);
+    painter.drawRoundedRect(QRectF(rect()), AppRadii::kCorner12, AppRadii::kCorner12);
 }

@@ -18,7 +18,7 @@ EchoTraitPickerSheet::EchoTraitPickerSheet(const std::vector<EchoCodexEntry>& en
     auto* heading = new QLabel(title);
     heading->setObjectName("pickerTitle");
     heading->setTextFormat(Qt::PlainText);
-    heading->setFont(AppFonts::kEchoPickerTitle.applyTo(heading->font()));
+    heading->setFont(AppFonts::kExtraBold18.applyTo(heading->font()));
     column->addWidget(heading);
 
     auto* list = new QWidget;

@@ -8,11 +8,11 @@
 #include <QMouseEvent>
 
 #include "base/app_palette.h"
+#include "base/app_text_style.h"
 #include "engine/engine_viewport_rules.h"
 #include "engine/kessal_engine.h"
 #include "engine/kessal_frame.h"
 #include "engine/ui/engine_frame_view.h"
-#include "engine/ui/engine_view_theme.h"
 #include "engine/ui/frame_surface.h"
 
 namespace {
@@ -34,7 +34,7 @@ EngineViewport::EngineViewport(QWidget* parent)
     m_status->setTextFormat(Qt::PlainText);
     m_status->setAlignment(Qt::AlignCenter);
     m_status->setWordWrap(true);
-    m_status->setFont(AppFonts::kEngineStatus.applyTo(font()));
+    m_status->setFont(AppFonts::kMedium13.applyTo(font()));
     m_status->setStyleSheet(
         QStringLiteral("color: %1;").arg(AppColors::css(AppColors::withAlpha(AppColors::kWhite, kStatusOpacity))));
     m_status->setAttribute(Qt::WA_TransparentForMouseEvents);

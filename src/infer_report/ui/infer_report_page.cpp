@@ -109,7 +109,7 @@ InferReportPage::InferReportPage(KessalEngine& engine, InferReportServices servi
     m_error->setWordWrap(true);
     m_error->setStyleSheet(
         QStringLiteral("color: %1; padding: 8px 20px 0 20px; %2")
-            .arg(AppColors::css(QColor::fromRgba(AppColors::kTelemetryError)), AppFonts::kTelemetryBody.css()));
+            .arg(AppColors::css(QColor::fromRgba(AppColors::kTelemetryError)), AppFonts::kRegular14.css()));
     column->addWidget(m_error);
 
     m_views = new QStackedWidget(live);

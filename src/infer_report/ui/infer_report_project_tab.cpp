@@ -13,8 +13,8 @@
 #include "infer_report/ui/telemetry_glyphs.h"
 #include "infer_report/ui/telemetry_project_row.h"
 #include "infer_report/ui/telemetry_theme.h"
+#include "widgets/app_glyphs.h"
 #include "widgets/app_switch.h"
-#include "widgets/common_glyphs.h"
 #include "widgets/plain_label.h"
 
 namespace {
@@ -29,8 +29,7 @@ bool sameEntries(const std::vector<telemetry_status::ProjectEntry>& a,
 }
 
 QLineEdit* labelledField(const QString& caption, const QString& text, QVBoxLayout* column, QWidget* parent) {
-    column->addWidget(
-        plainLabel(caption, AppFonts::kTelemetryNote, QColor::fromRgba(AppColors::kTelemetryDim), parent));
+    column->addWidget(plainLabel(caption, AppFonts::kRegular12, QColor::fromRgba(AppColors::kTelemetryDim), parent));
     auto* field = new QLineEdit(text, parent);
     field->setAccessibleName(caption);
     column->addWidget(field);
@@ -57,13 +56,13 @@ InferReportProjectTab::InferReportProjectTab(InferReportController& controller, 
     column->setSpacing(10);
     column->addWidget(plainLabel(QStringLiteral("1. Create a submission · 2. Upload .entity + samples.json · 3. Host "
                                                 "on Mac · 4. Join from phones"),
-                                 AppFonts::kTelemetryNote, dim, this));
+                                 AppFonts::kRegular12, dim, this));
     m_title = labelledField(QStringLiteral("Report title"), QStringLiteral("Inference telemetry"), column, this);
     m_business = labelledField(QStringLiteral("Business name (optional, PDF header)"), QString(), column, this);
 
     auto* sweepRow = new QHBoxLayout;
-    sweepRow->addWidget(
-        plainLabel(QStringLiteral("Quantization step-down sweep"), AppFonts::kTelemetryBody, white, this), 1);
+    sweepRow->addWidget(plainLabel(QStringLiteral("Quantization step-down sweep"), AppFonts::kRegular14, white, this),
+                        1);
     m_sweep = new AppSwitch(QColor::fromRgba(AppColors::kTelemetryJoin), this);
     m_sweep->setChecked(true);
     m_sweep->setAccessibleName(QStringLiteral("Quantization step-down sweep"));
@@ -77,7 +76,7 @@ InferReportProjectTab::InferReportProjectTab(InferReportController& controller, 
     column->addWidget(m_create, 0, Qt::AlignLeft);
 
     column->addSpacing(6);
-    column->addWidget(plainLabel(QStringLiteral("Existing projects"), AppFonts::kTelemetryHeading, white, this));
+    column->addWidget(plainLabel(QStringLiteral("Existing projects"), AppFonts::kBold14, white, this));
     m_list = new QWidget(this);
     m_listRows = new QVBoxLayout(m_list);
     m_listRows->setContentsMargins(0, 0, 0, 0);
@@ -85,10 +84,10 @@ InferReportProjectTab::InferReportProjectTab(InferReportController& controller, 
     column->addWidget(m_list);
 
     m_warning = plainLabel(QStringLiteral("Select or create a submission before uploading files."),
-                           AppFonts::kTelemetryWarning, QColor::fromRgba(AppColors::kTelemetryAmber), this);
+                           AppFonts::kRegular13, QColor::fromRgba(AppColors::kTelemetryAmber), this);
     column->addWidget(m_warning);
     m_entityZone = new FileImportZone(
-        common_glyphs::upload(), kZoneHint,
+        app_glyphs::upload(), kZoneHint,
         [this] {
             pick(QStringLiteral("Select Brannix .entity file"), QStringLiteral("Brannix model (*.entity)"),
                  [this](const QString& path) { m_controller.importEntityPath(path); });
@@ -111,7 +110,7 @@ InferReportProjectTab::InferReportProjectTab(InferReportController& controller, 
         },
         this);
     column->addWidget(m_samplesZone);
-    column->addWidget(plainLabel(helpText(), AppFonts::kTelemetryNote, dim, this));
+    column->addWidget(plainLabel(helpText(), AppFonts::kRegular12, dim, this));
     column->addStretch(1);
     refresh();
 }

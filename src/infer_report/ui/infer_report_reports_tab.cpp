@@ -59,7 +59,7 @@ InferReportReportsTab::InferReportReportsTab(InferReportController& controller, 
     column->addLayout(buttons);
     column->addWidget(plainLabel(QStringLiteral("Saves to the OS Downloads folder when permitted. Android, Windows, "
                                                 "and Linux use standard download paths; iOS uses Share."),
-                                 AppFonts::kTelemetryNote, dim, this));
+                                 AppFonts::kRegular12, dim, this));
 
     m_cards = new QWidget(this);
     m_cardColumn = new QVBoxLayout(m_cards);
@@ -150,7 +150,7 @@ void InferReportReportsTab::rebuildCards(const KessalJson& devices) {
     }
     m_cardColumn->addWidget(new TelemetryCrossDeviceCard(computeCrossDeviceAggregate(devices), m_cards));
     if (devices.empty()) {
-        m_cardColumn->addWidget(plainLabel(QStringLiteral("No device reports yet"), AppFonts::kTelemetryNote,
+        m_cardColumn->addWidget(plainLabel(QStringLiteral("No device reports yet"), AppFonts::kRegular12,
                                            QColor::fromRgba(AppColors::kTelemetryDim), m_cards));
     }
     for (const KessalJson& device : devices) {

@@ -15,7 +15,7 @@
 #include "infer_report/ui/telemetry_icon_button.h"
 #include "infer_report/ui/telemetry_row_list.h"
 #include "infer_report/ui/telemetry_theme.h"
-#include "widgets/common_glyphs.h"
+#include "widgets/app_glyphs.h"
 #include "widgets/plain_label.h"
 
 namespace {
@@ -50,37 +50,37 @@ InferReportSessionTab::InferReportSessionTab(InferReportController& controller, 
 
     m_title = plainLabel(QString(), AppFonts::kTelemetryTitle, white, this);
     column->addWidget(m_title);
-    m_state = plainLabel(QString(), AppFonts::kTelemetryNote, dim, this);
+    m_state = plainLabel(QString(), AppFonts::kRegular12, dim, this);
     column->addWidget(m_state);
-    m_connected = plainLabel(QString(), AppFonts::kTelemetryBody, QColor::fromRgba(AppColors::kTelemetryOk), this);
+    m_connected = plainLabel(QString(), AppFonts::kRegular14, QColor::fromRgba(AppColors::kTelemetryOk), this);
     column->addWidget(m_connected);
     m_runBar = fractionBar(this);
     column->addWidget(m_runBar);
-    m_runDetail = plainLabel(QString(), AppFonts::kTelemetryNote, dim, this);
+    m_runDetail = plainLabel(QString(), AppFonts::kRegular12, dim, this);
     column->addWidget(m_runDetail);
 
-    column->addWidget(plainLabel(QStringLiteral("Host (usually Mac)"), AppFonts::kTelemetryHeading, white, this));
+    column->addWidget(plainLabel(QStringLiteral("Host (usually Mac)"), AppFonts::kBold14, white, this));
     m_hosting = new QWidget(this);
     auto* hosting = new QVBoxLayout(m_hosting);
     hosting->setContentsMargins(0, 0, 0, 0);
     hosting->setSpacing(8);
-    m_hostingLine = plainLabel(QString(), AppFonts::kTelemetryBody, white, m_hosting);
+    m_hostingLine = plainLabel(QString(), AppFonts::kRegular14, white, m_hosting);
     hosting->addWidget(m_hostingLine);
-    m_joinAt = plainLabel(QString(), AppFonts::kTelemetryBody, QColor::fromRgba(AppColors::kTelemetryJoin), m_hosting);
+    m_joinAt = plainLabel(QString(), AppFonts::kRegular14, QColor::fromRgba(AppColors::kTelemetryJoin), m_hosting);
     m_joinAt->setTextInteractionFlags(Qt::TextSelectableByMouse);
     hosting->addWidget(m_joinAt);
     m_stop = new QPushButton(QStringLiteral("Stop hosting"), m_hosting);
     m_stop->setProperty("buttonRole", "outlined");
     connect(m_stop, &QPushButton::clicked, this, [this] { m_controller.stopHost(); });
     hosting->addWidget(m_stop, 0, Qt::AlignLeft);
-    m_workersHeading = plainLabel(QString(), AppFonts::kTelemetryHeading, white, m_hosting);
+    m_workersHeading = plainLabel(QString(), AppFonts::kBold14, white, m_hosting);
     hosting->addWidget(m_workersHeading);
     m_noWorkers = plainLabel(QStringLiteral("None yet — start Host, then Join from other devices on the same Wi‑Fi"),
-                             AppFonts::kTelemetryNote, dim, m_hosting);
+                             AppFonts::kRegular12, dim, m_hosting);
     hosting->addWidget(m_noWorkers);
     m_workers = new TelemetryRowList(m_hosting);
     hosting->addWidget(m_workers);
-    m_devicesHeading = plainLabel(QStringLiteral("Device progress"), AppFonts::kTelemetrySubheading, white, m_hosting);
+    m_devicesHeading = plainLabel(QStringLiteral("Device progress"), AppFonts::kBold13, white, m_hosting);
     hosting->addWidget(m_devicesHeading);
     m_devices = new TelemetryRowList(m_hosting);
     hosting->addWidget(m_devices);
@@ -95,19 +95,18 @@ InferReportSessionTab::InferReportSessionTab(InferReportController& controller, 
     divider->setStyleSheet(
         QStringLiteral("color: %1;").arg(AppColors::css(QColor::fromRgba(AppColors::kChatHairline))));
     column->addWidget(divider);
-    column->addWidget(
-        plainLabel(QStringLiteral("Worker (phone / second Mac)"), AppFonts::kTelemetryHeading, white, this));
+    column->addWidget(plainLabel(QStringLiteral("Worker (phone / second Mac)"), AppFonts::kBold14, white, this));
     m_scan = telemetryIconButton(telemetry_glyphs::wifiSearch(), QString(), "tonal", this);
     connect(m_scan, &QPushButton::clicked, this, [this] { m_controller.scanHosts(); });
     column->addWidget(m_scan, 0, Qt::AlignLeft);
     m_scanBar = fractionBar(this);
     column->addWidget(m_scanBar);
-    m_scanDetail = plainLabel(QString(), AppFonts::kTelemetryNote, dim, this);
+    m_scanDetail = plainLabel(QString(), AppFonts::kRegular12, dim, this);
     column->addWidget(m_scanDetail);
     m_peers = new TelemetryRowList(this);
     column->addWidget(m_peers);
 
-    column->addWidget(plainLabel(QStringLiteral("Or enter host IP manually"), AppFonts::kTelemetryNote, dim, this));
+    column->addWidget(plainLabel(QStringLiteral("Or enter host IP manually"), AppFonts::kRegular12, dim, this));
     m_hostField = new QLineEdit(this);
     m_hostField->setPlaceholderText(QStringLiteral("192.168.1.42"));
     m_hostField->setAccessibleName(QStringLiteral("Or enter host IP manually"));
@@ -117,13 +116,13 @@ InferReportSessionTab::InferReportSessionTab(InferReportController& controller, 
     m_join->setProperty("buttonRole", "outlined");
     connect(m_join, &QPushButton::clicked, this, [this] { m_controller.joinHost(m_hostField->text()); });
     column->addWidget(m_join, 0, Qt::AlignLeft);
-    m_start = telemetryIconButton(common_glyphs::play(), QStringLiteral("Start benchmark (host only)"), "filled", this);
+    m_start = telemetryIconButton(app_glyphs::play(), QStringLiteral("Start benchmark (host only)"), "filled", this);
     connect(m_start, &QPushButton::clicked, this, [this] { m_controller.startRun(); });
     column->addWidget(m_start, 0, Qt::AlignLeft);
     column->addWidget(plainLabel(QStringLiteral("Workflow: Mac hosts with .entity loaded → iPhones join via Scan LAN → "
                                                 "host taps Start benchmark. Each device runs CPU+GPU inference and "
                                                 "streams progress; Reports tab fills in per device."),
-                                 AppFonts::kTelemetryNote, dim, this));
+                                 AppFonts::kRegular12, dim, this));
     column->addStretch(1);
     refresh();
 }

@@ -10,5 +10,5 @@ void paintTelemetryCard(QWidget* card) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgba(AppColors::kTelemetryCard));
-    painter.drawRoundedRect(QRectF(card->rect()), AppRadii::kTelemetryCard, AppRadii::kTelemetryCard);
+    painter.drawRoundedRect(QRectF(card->rect()), AppRadii::kCorner12, AppRadii::kCorner12);
 }

@@ -9,6 +9,7 @@
 #include "infer_report/ui/telemetry_card_paint.h"
 #include "infer_report/ui/telemetry_glyphs.h"
 #include "infer_report/ui/telemetry_theme.h"
+#include "widgets/app_glyphs.h"
 #include "widgets/glyph_icon.h"
 #include "widgets/plain_label.h"
 
@@ -27,9 +28,9 @@ QWidget* sampleRow(const CrossDeviceSampleSummary& sample, QWidget* parent) {
     line->setSpacing(6);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
-    texts->addWidget(plainLabel(telemetry_device_card::crossSampleTitle(sample), AppFonts::kTelemetryNote,
+    texts->addWidget(plainLabel(telemetry_device_card::crossSampleTitle(sample), AppFonts::kRegular12,
                                 QColor::fromRgba(AppColors::kWhite), row));
-    texts->addWidget(plainLabel(telemetry_device_card::crossSampleCounts(sample), AppFonts::kTelemetrySmall,
+    texts->addWidget(plainLabel(telemetry_device_card::crossSampleCounts(sample), AppFonts::kRegular11,
                                 QColor::fromRgba(AppColors::kTelemetryDim), row));
     line->addLayout(texts, 1);
     line->addWidget(TelemetryCrossDeviceCard::chip(QStringLiteral("CPU"), sample.cpuMatch, row), 0, Qt::AlignVCenter);
@@ -45,14 +46,13 @@ TelemetryCrossDeviceCard::TelemetryCrossDeviceCard(const CrossDeviceAggregate& a
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(14, 12, 14, 12);
     column->setSpacing(6);
-    column->addWidget(plainLabel(QStringLiteral("Cross-device isomorphic check"), AppFonts::kTelemetryHeading,
+    column->addWidget(plainLabel(QStringLiteral("Cross-device isomorphic check"), AppFonts::kBold14,
                                  QColor::fromRgba(AppColors::kWhite), this));
     column->addWidget(plainLabel(QStringLiteral("Same model + samples: CPU outputs should match on every device; GPU "
                                                 "outputs should match on every device."),
-                                 AppFonts::kTelemetryNote, dim, this));
+                                 AppFonts::kRegular12, dim, this));
     if (!aggregate.crossDeviceReady) {
-        column->addWidget(
-            plainLabel(QStringLiteral("Need 2+ devices with results."), AppFonts::kTelemetryNote, dim, this));
+        column->addWidget(plainLabel(QStringLiteral("Need 2+ devices with results."), AppFonts::kRegular12, dim, this));
         return;
     }
     column->addWidget(verdictRow(QStringLiteral("All CPUs match"), aggregate.allCpuCrossAgree, this));
@@ -68,8 +68,8 @@ QLabel* TelemetryCrossDeviceCard::chip(const QString& label, bool ok, QWidget* p
     tag->setTextFormat(Qt::PlainText);
     tag->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: %3px; padding: 2px 8px; %4")
                            .arg(AppColors::css(AppColors::withAlpha(ink, 0.15)), AppColors::css(QColor::fromRgba(ink)))
-                           .arg(AppRadii::kTelemetryChip)
-                           .arg(AppFonts::kTelemetryChip.css()));
+                           .arg(AppRadii::kCorner8)
+                           .arg(AppFonts::kDemiBold11.css()));
     return tag;
 }
 
@@ -79,10 +79,10 @@ QWidget* TelemetryCrossDeviceCard::verdictRow(const QString& label, bool ok, QWi
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(8);
     auto* icon = new QLabel(row);
-    const QPainterPath glyph = ok ? telemetry_glyphs::checkCircle() : telemetry_glyphs::errorOutline();
+    const QPainterPath glyph = ok ? app_glyphs::checkCircle() : telemetry_glyphs::errorOutline();
     icon->setPixmap(glyphIcon(glyph, QColor::fromRgba(verdictInk(ok))).pixmap(kVerdictIconSide, kVerdictIconSide));
     line->addWidget(icon);
-    line->addWidget(plainLabel(telemetry_device_card::verdictText(label, ok), AppFonts::kTelemetryBody,
+    line->addWidget(plainLabel(telemetry_device_card::verdictText(label, ok), AppFonts::kRegular14,
                                QColor::fromRgba(AppColors::kWhite), row),
                     1);
     return row;

@@ -13,7 +13,6 @@ QPainterPath phone();         // a handset: a joined worker
 QPainterPath pdf();           // a page with a folded corner: export
 QPainterPath folder();        // a folder: save as
 QPainterPath trash();         // a bin: delete a project
-QPainterPath checkCircle();   // a disc with a tick cut out: a match
 QPainterPath errorOutline();  // a ring with an exclamation mark: no match
 QPainterPath warning();       // a triangle with an exclamation mark: outputs disagree
 QPainterPath project();       // three tiles: the Project tab

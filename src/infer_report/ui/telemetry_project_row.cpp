@@ -9,7 +9,7 @@
 #include "infer_report/ui/telemetry_card_paint.h"
 #include "infer_report/ui/telemetry_glyphs.h"
 #include "infer_report/ui/telemetry_theme.h"
-#include "widgets/common_glyphs.h"
+#include "widgets/app_glyphs.h"
 #include "widgets/glyph_icon.h"
 #include "widgets/plain_label.h"
 
@@ -27,13 +27,13 @@ TelemetryProjectRow::TelemetryProjectRow(const telemetry_status::ProjectEntry& e
     row->setSpacing(8);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(plainLabel(entry.title, AppFonts::kTelemetryBody, QColor::fromRgba(AppColors::kWhite), this));
-    texts->addWidget(plainLabel(entry.id + QStringLiteral(" · ") + entry.state, AppFonts::kTelemetryNote,
+    texts->addWidget(plainLabel(entry.title, AppFonts::kRegular14, QColor::fromRgba(AppColors::kWhite), this));
+    texts->addWidget(plainLabel(entry.id + QStringLiteral(" · ") + entry.state, AppFonts::kRegular12,
                                 QColor::fromRgba(AppColors::kTelemetryDim), this));
     row->addLayout(texts, 1);
     m_check = new QLabel(this);
-    m_check->setPixmap(glyphIcon(common_glyphs::check(), QColor::fromRgba(AppColors::kTelemetryOk))
-                           .pixmap(kRowIconSide, kRowIconSide));
+    m_check->setPixmap(
+        glyphIcon(app_glyphs::check(), QColor::fromRgba(AppColors::kTelemetryOk)).pixmap(kRowIconSide, kRowIconSide));
     m_check->setVisible(open);
     row->addWidget(m_check, 0, Qt::AlignVCenter);
     m_delete = new QToolButton(this);

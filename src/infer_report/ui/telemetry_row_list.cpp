@@ -24,16 +24,15 @@ QWidget* makeRow(const TelemetryRowSpec& spec, QWidget* parent) {
     }
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
-    texts->addWidget(plainLabel(spec.title, AppFonts::kTelemetryBody, QColor::fromRgba(AppColors::kWhite), row));
+    texts->addWidget(plainLabel(spec.title, AppFonts::kRegular14, QColor::fromRgba(AppColors::kWhite), row));
     if (!spec.subtitle.isEmpty()) {
         texts->addWidget(
-            plainLabel(spec.subtitle, AppFonts::kTelemetryNote, QColor::fromRgba(AppColors::kTelemetryDim), row));
+            plainLabel(spec.subtitle, AppFonts::kRegular12, QColor::fromRgba(AppColors::kTelemetryDim), row));
     }
     line->addLayout(texts, 1);
     if (!spec.trailingText.isEmpty()) {
-        line->addWidget(
-            plainLabel(spec.trailingText, AppFonts::kTelemetryHeading, QColor::fromRgba(AppColors::kWhite), row), 0,
-            Qt::AlignVCenter);
+        line->addWidget(plainLabel(spec.trailingText, AppFonts::kBold14, QColor::fromRgba(AppColors::kWhite), row), 0,
+                        Qt::AlignVCenter);
     }
     if (spec.trailing) {
         line->addWidget(spec.trailing(row), 0, Qt::AlignVCenter);

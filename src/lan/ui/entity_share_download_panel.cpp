@@ -43,7 +43,7 @@ EntityShareDownloadPanel::EntityShareDownloadPanel(QWidget* parent) : QWidget(pa
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#shareDownloadPanel { background: %1; border-radius: %2px; }")
                       .arg(AppColors::css(QColor::fromRgba(AppColors::kChatSheet)))
-                      .arg(AppRadii::kChatTile));
+                      .arg(AppRadii::kCorner12));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 12, 16, 12);
     column->setSpacing(8);
@@ -55,7 +55,7 @@ EntityShareDownloadPanel::EntityShareDownloadPanel(QWidget* parent) : QWidget(pa
     m_amount = new QLabel(this);
     m_amount->setTextFormat(Qt::PlainText);
     m_amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_amount->setStyleSheet(AppFonts::kChatSmall.css() +
+    m_amount->setStyleSheet(AppFonts::kRegular12.css() +
                             QStringLiteral(" color: %1;").arg(AppColors::css(QColor::fromRgba(AppColors::kChatMuted))));
     top->addWidget(m_percent);
     top->addWidget(m_amount, 1);
@@ -66,7 +66,7 @@ EntityShareDownloadPanel::EntityShareDownloadPanel(QWidget* parent) : QWidget(pa
     column->addWidget(m_bar);
     m_detail = new QLabel(this);
     m_detail->setTextFormat(Qt::PlainText);
-    m_detail->setStyleSheet(AppFonts::kChatSmall.css() +
+    m_detail->setStyleSheet(AppFonts::kRegular12.css() +
                             QStringLiteral(" color: %1;").arg(AppColors::css(QColor::fromRgba(AppColors::kWhite))));
     column->addWidget(m_detail);
 }
@@ -99,5 +99,5 @@ void EntityShareDownloadPanel::resizeEvent(QResizeEvent* event) {
 }
 
 void EntityShareDownloadPanel::layOutDetail() {
-    m_detail->setText(twoLines(m_detailText, AppFonts::kChatSmall.applyTo(m_detail->font()), m_detail->width()));
+    m_detail->setText(twoLines(m_detailText, AppFonts::kRegular12.applyTo(m_detail->font()), m_detail->width()));
 }

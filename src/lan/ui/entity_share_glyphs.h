@@ -2,7 +2,7 @@
 
 #include <QPainterPath>
 
-// The model sync page's glyphs, on the 24 × 24 grid of glyphIcon(); its upload glyph is common_glyphs::upload().
+// The model sync page's glyphs, on the 24 × 24 grid of glyphIcon(); its upload glyph is app_glyphs::upload().
 namespace entity_share_glyphs {
 
 QPainterPath download();  // an arrow down into a tray

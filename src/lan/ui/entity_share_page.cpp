@@ -18,11 +18,10 @@
 #include "lan/ui/entity_share_receive_tab.h"
 #include "lan/ui/entity_share_serve_tab.h"
 #include "lan/ui/lan_theme.h"
+#include "widgets/app_glyphs.h"
 #include "widgets/app_notice_host.h"
+#include "widgets/app_spinner.h"
 #include "widgets/booting_page_frame.h"
-#include "widgets/chat_glyphs.h"
-#include "widgets/chat_spinner.h"
-#include "widgets/common_glyphs.h"
 #include "widgets/glyph_icon.h"
 #include "widgets/icon_tab_bar.h"
 #include "widgets/scroll_area.h"
@@ -59,10 +58,10 @@ EntitySharePage::EntitySharePage(QWidget* parent)
 EntitySharePage::EntitySharePage(KessalEngine& engine, int pollIntervalMs, QWidget* parent) : QWidget(parent) {
     m_state = std::make_unique<EntitySharePageState>(engine, screenServices(this, pollIntervalMs));
     const auto [faces, live, column] = bootingPageFrame(
-        this, new ChatSpinner(QColor::fromRgba(AppColors::kChatCyan), 32), QStringLiteral("Model sync (LAN)"));
+        this, new AppSpinner(QColor::fromRgba(AppColors::kChatCyan), 32), QStringLiteral("Model sync (LAN)"));
     m_root = faces;
     m_tabs = new IconTabBar(live);
-    m_tabs->addTab(glyphIcon(common_glyphs::upload()), QStringLiteral("Share out"));
+    m_tabs->addTab(glyphIcon(app_glyphs::upload()), QStringLiteral("Share out"));
     m_tabs->addTab(glyphIcon(entity_share_glyphs::download()), QStringLiteral("Download"));
     column->addWidget(m_tabs);
 
@@ -74,7 +73,7 @@ EntitySharePage::EntitySharePage(KessalEngine& engine, int pollIntervalMs, QWidg
     m_error->setWordWrap(true);
     m_error->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 10px 12px; %3")
                                .arg(AppColors::css(AppColors::withAlpha(AppColors::kChatRed, 0.14)),
-                                    AppColors::css(QColor::fromRgba(AppColors::kChatRed)), AppFonts::kChatError.css()));
+                                    AppColors::css(QColor::fromRgba(AppColors::kChatRed)), AppFonts::kRegular12.css()));
     bands->addWidget(m_error);
     m_localBar = thinBar(live);
     bands->addWidget(m_localBar);
@@ -88,7 +87,7 @@ EntitySharePage::EntitySharePage(KessalEngine& engine, int pollIntervalMs, QWidg
     m_connectText = new QLabel(m_connectBox);
     m_connectText->setTextFormat(Qt::PlainText);
     m_connectText->setStyleSheet(
-        AppFonts::kChatSmall.css() +
+        AppFonts::kRegular12.css() +
         QStringLiteral(" color: %1;").arg(AppColors::css(QColor::fromRgba(AppColors::kChatMuted))));
     connectColumn->addWidget(m_connectText);
     bands->addWidget(m_connectBox);

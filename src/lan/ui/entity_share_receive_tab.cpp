@@ -15,7 +15,7 @@
 #include "lan/ui/lan_theme.h"
 #include "lan/ui/share_row_list.h"
 #include "lan/ui/share_row_model.h"
-#include "widgets/chat_spinner.h"
+#include "widgets/app_spinner.h"
 #include "widgets/glyph_icon.h"
 
 namespace {
@@ -40,7 +40,7 @@ EntityShareReceiveTab::EntityShareReceiveTab(EntitySharePageState& state, QWidge
     column->setContentsMargins(20, 16, 20, 20);
     column->setSpacing(12);
 
-    QLabel* fieldCaption = plainLabel(AppFonts::kChatSmall, AppColors::kChatMuted, this);
+    QLabel* fieldCaption = plainLabel(AppFonts::kRegular12, AppColors::kChatMuted, this);
     fieldCaption->setText(QStringLiteral("Device IP"));
     column->addWidget(fieldCaption);
     auto* fieldRow = new QHBoxLayout;
@@ -64,7 +64,7 @@ EntityShareReceiveTab::EntityShareReceiveTab(EntitySharePageState& state, QWidge
     m_connect->setProperty("buttonRole", "filled");
     m_connect->setMinimumSize(104, 40);
     m_connect->setAccessibleName(QStringLiteral("Connect"));
-    m_connectSpinner = new ChatSpinner(QColor::fromRgba(AppColors::kWhite), 18, m_connect);
+    m_connectSpinner = new AppSpinner(QColor::fromRgba(AppColors::kWhite), 18, m_connect);
     auto* spinnerBox = new QHBoxLayout(m_connect);
     spinnerBox->setContentsMargins(0, 0, 0, 0);
     spinnerBox->addWidget(m_connectSpinner, 0, Qt::AlignCenter);
@@ -81,7 +81,7 @@ EntityShareReceiveTab::EntityShareReceiveTab(EntitySharePageState& state, QWidge
     scanRow->setSpacing(10);
     m_scanIcon = new QLabel(m_scan);
     m_scanIcon->setPixmap(glyphIcon(entity_share_glyphs::radar(), QColor::fromRgba(AppColors::kChatCyan)).pixmap(20));
-    m_scanSpinner = new ChatSpinner(QColor::fromRgba(AppColors::kChatCyan), 18, m_scan);
+    m_scanSpinner = new AppSpinner(QColor::fromRgba(AppColors::kChatCyan), 18, m_scan);
     m_scanText = new QLabel(m_scan);
     m_scanText->setTextFormat(Qt::PlainText);
     for (QWidget* part :
@@ -99,10 +99,10 @@ EntityShareReceiveTab::EntityShareReceiveTab(EntitySharePageState& state, QWidge
     m_scanProgress->setTextVisible(false);
     m_scanProgress->setFixedHeight(4);
     column->addWidget(m_scanProgress);
-    m_scanDetail = plainLabel(AppFonts::kChatSmall, AppColors::kChatMuted, this);
+    m_scanDetail = plainLabel(AppFonts::kRegular12, AppColors::kChatMuted, this);
     column->addWidget(m_scanDetail);
 
-    m_peersCaption = plainLabel(AppFonts::kChatSectionCaption, AppColors::kWhite, this);
+    m_peersCaption = plainLabel(AppFonts::kBold12, AppColors::kWhite, this);
     m_peersCaption->setText(QStringLiteral("Found on network:"));
     column->addWidget(m_peersCaption);
     m_peerModel = new ShareRowModel(QStringLiteral("Connect"));
@@ -115,7 +115,7 @@ EntityShareReceiveTab::EntityShareReceiveTab(EntitySharePageState& state, QWidge
     auto* remoteColumn = new QVBoxLayout(m_remote);
     remoteColumn->setContentsMargins(0, 4, 0, 0);
     remoteColumn->setSpacing(10);
-    m_remoteHeading = plainLabel(AppFonts::kChatSectionCaption, AppColors::kWhite, m_remote);
+    m_remoteHeading = plainLabel(AppFonts::kBold12, AppColors::kWhite, m_remote);
     remoteColumn->addWidget(m_remoteHeading);
     m_remoteModel = new ShareRowModel;
     connect(m_remoteModel, &ShareRowModel::toggled, this,
@@ -138,7 +138,7 @@ EntityShareReceiveTab::EntityShareReceiveTab(EntitySharePageState& state, QWidge
     remoteColumn->addLayout(buttons);
     column->addWidget(m_remote);
 
-    m_hint = plainLabel(AppFonts::kChatSmall, AppColors::kChatMuted, this);
+    m_hint = plainLabel(AppFonts::kRegular12, AppColors::kChatMuted, this);
     m_hint->setText(
         QStringLiteral("Convert .entity on a Mac/PC, enable Share out there, then scan or enter its IP here."));
     column->addWidget(m_hint);

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class ChatSpinner;
+class AppSpinner;
 class EntitySharePageState;
 class QLabel;
 class QLineEdit;
@@ -32,10 +32,10 @@ private:
     EntitySharePageState& m_state;
     QLineEdit* m_ip = nullptr;
     QPushButton* m_connect = nullptr;
-    ChatSpinner* m_connectSpinner = nullptr;
+    AppSpinner* m_connectSpinner = nullptr;
     QPushButton* m_scan = nullptr;
     QLabel* m_scanIcon = nullptr;
-    ChatSpinner* m_scanSpinner = nullptr;
+    AppSpinner* m_scanSpinner = nullptr;
     QLabel* m_scanText = nullptr;
     QProgressBar* m_scanProgress = nullptr;
     QLabel* m_scanDetail = nullptr;

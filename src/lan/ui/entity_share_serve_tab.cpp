@@ -30,22 +30,22 @@ EntityShareServeTab::EntityShareServeTab(EntitySharePageState& state, QWidget* p
     column->setContentsMargins(20, 16, 20, 20);
     column->setSpacing(12);
 
-    m_portLine = servedLabel(AppFonts::kChatSmall, AppColors::kChatMuted, this);
+    m_portLine = servedLabel(AppFonts::kRegular12, AppColors::kChatMuted, this);
     column->addWidget(m_portLine);
 
     auto* card = new QWidget(this);
     card->setObjectName("shareSwitchCard");
     card->setStyleSheet(QStringLiteral("#shareSwitchCard { background: %1; border-radius: %2px; }")
                             .arg(AppColors::css(QColor::fromRgba(AppColors::kChatSheet)))
-                            .arg(AppRadii::kChatTile));
+                            .arg(AppRadii::kCorner12));
     auto* cardRow = new QHBoxLayout(card);
     cardRow->setContentsMargins(16, 12, 16, 12);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    QLabel* title = servedLabel(AppFonts::kChatTileTitle, AppColors::kWhite, card);
+    QLabel* title = servedLabel(AppFonts::kMedium14, AppColors::kWhite, card);
     title->setText(QStringLiteral("Share my .entity files"));
     texts->addWidget(title);
-    m_switchSubtitle = servedLabel(AppFonts::kChatSmall, AppColors::kChatMuted, card);
+    m_switchSubtitle = servedLabel(AppFonts::kRegular12, AppColors::kChatMuted, card);
     texts->addWidget(m_switchSubtitle);
     cardRow->addLayout(texts, 1);
     m_switch = new AppSwitch(QColor::fromRgba(AppColors::kChatCyan), card);
@@ -59,9 +59,9 @@ EntityShareServeTab::EntityShareServeTab(EntitySharePageState& state, QWidget* p
     connect(m_copy, &QPushButton::clicked, this, [this] { m_state.copyFirstIp(); });
     column->addWidget(m_copy, 0, Qt::AlignLeft);
 
-    m_localText = servedLabel(AppFonts::kChatHint, AppColors::kChatMuted, this);
+    m_localText = servedLabel(AppFonts::kRegular14, AppColors::kChatMuted, this);
     column->addWidget(m_localText);
-    m_offerCaption = servedLabel(AppFonts::kChatSectionCaption, AppColors::kWhite, this);
+    m_offerCaption = servedLabel(AppFonts::kBold12, AppColors::kWhite, this);
     m_offerCaption->setText(QStringLiteral("Models to offer:"));
     column->addWidget(m_offerCaption);
     m_offerModel = new ShareRowModel;

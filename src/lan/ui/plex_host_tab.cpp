@@ -20,8 +20,8 @@
 #include "lan/ui/plex_peer_list.h"
 #include "lan/ui/plex_status_card.h"
 #include "widgets/accent_slider.h"
+#include "widgets/app_glyphs.h"
 #include "widgets/chat_card_list.h"
-#include "widgets/chat_glyphs.h"
 #include "widgets/eliding_combo_box.h"
 #include "widgets/plain_label.h"
 #include "widgets/scroll_area.h"
@@ -46,8 +46,8 @@ QString segmentStyle() {
                "%5 } QPushButton:checked { color: %6; background: %7; border: 1.5px solid %7; font-weight: 700; }")
         .arg(AppColors::css(QColor::fromRgba(AppColors::kChatChoiceInk)),
              AppColors::css(QColor::fromRgba(AppColors::kChatChoiceFill)), AppColors::css(hostDim(0.12)))
-        .arg(AppRadii::kPlexButton)
-        .arg(AppFonts::kPlexButton.css(), AppColors::css(QColor::fromRgba(AppColors::kBlack)),
+        .arg(AppRadii::kCorner10)
+        .arg(AppFonts::kDemiBold14.css(), AppColors::css(QColor::fromRgba(AppColors::kBlack)),
              AppColors::css(QColor::fromRgba(AppColors::kChatAmber)));
 }
 
@@ -62,12 +62,12 @@ PlexHostTab::PlexHostTab(PlexHostState& state, QWidget* parent) : QWidget(parent
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(10);
-    QLabel* title = plainLabel(QString::fromUtf8(plex_host::kTitle), AppFonts::kChatPanelName, Qt::white, body);
+    QLabel* title = plainLabel(QString::fromUtf8(plex_host::kTitle), AppFonts::kDemiBold15, Qt::white, body);
     title->setObjectName("title");
     column->addWidget(title);
-    m_description = plainLabel({}, AppFonts::kChatNote, hostDim(0.55), body);
+    m_description = plainLabel({}, AppFonts::kRegular12, hostDim(0.55), body);
     column->addWidget(m_description);
-    m_error = plainLabel({}, AppFonts::kChatError, QColor::fromRgba(AppColors::kChatRed), body);
+    m_error = plainLabel({}, AppFonts::kRegular12, QColor::fromRgba(AppColors::kChatRed), body);
     m_error->setObjectName("error");
     column->addWidget(m_error);
     m_live = buildLiveView();
@@ -88,17 +88,17 @@ QWidget* PlexHostTab::buildLiveView() {
     auto* column = new QVBoxLayout(live);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    m_liveCard = new PlexStatusCard(QColor::fromRgba(AppColors::kChatGreen), chat_glyphs::tree(), live);
+    m_liveCard = new PlexStatusCard(QColor::fromRgba(AppColors::kChatGreen), app_glyphs::tree(), live);
     column->addWidget(m_liveCard);
-    QLabel* noPairing = plainLabel(QString::fromUtf8(kLanNoPairingNotice), AppFonts::kChatNote,
+    QLabel* noPairing = plainLabel(QString::fromUtf8(kLanNoPairingNotice), AppFonts::kRegular12,
                                    QColor::fromRgba(AppColors::kChatAmber), live);
     noPairing->setObjectName("noPairing");
     column->addWidget(noPairing);
-    m_waiting = plainLabel(QString::fromUtf8(plex_host::kWaitingForClients), AppFonts::kChatNote, hostDim(0.55), live);
+    m_waiting = plainLabel(QString::fromUtf8(plex_host::kWaitingForClients), AppFonts::kRegular12, hostDim(0.55), live);
     column->addWidget(m_waiting);
     m_clients = new ChatCardModel;
     m_clientList = new PlexPeerList(
-        m_clients, new PlexPeerDelegate(chat_glyphs::person(), QColor::fromRgba(AppColors::kChatCyan), {}, true), live);
+        m_clients, new PlexPeerDelegate(app_glyphs::person(), QColor::fromRgba(AppColors::kChatCyan), {}, true), live);
     column->addWidget(m_clientList);
     auto* stop = new QPushButton(QStringLiteral("Stop host"), live);
     stop->setObjectName("stop");
@@ -107,8 +107,8 @@ QWidget* PlexHostTab::buildLiveView() {
         QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: %2px; "
                        "padding: 0 16px; min-height: 40px; %3 } QPushButton:hover { background: %4; }")
             .arg(QColor::fromRgba(AppColors::kPlexStopHost).name())
-            .arg(AppRadii::kPlexButton)
-            .arg(AppFonts::kPlexButton.css(), QColor::fromRgba(AppColors::kPlexStopHost).lighter(120).name()));
+            .arg(AppRadii::kCorner10)
+            .arg(AppFonts::kDemiBold14.css(), QColor::fromRgba(AppColors::kPlexStopHost).lighter(120).name()));
     connect(stop, &QPushButton::clicked, this, [this] { m_state.stopHost(); });
     column->addWidget(stop);
     return live;
@@ -120,7 +120,7 @@ QWidget* PlexHostTab::buildForm() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
 
-    column->addWidget(plainLabel(QStringLiteral("Model (.entity)"), AppFonts::kPlexLabel, hostDim(0.85), form));
+    column->addWidget(plainLabel(QStringLiteral("Model (.entity)"), AppFonts::kDemiBold13, hostDim(0.85), form));
     m_models = new ElidingComboBox(form);
     m_models->setAccessibleName(QStringLiteral("Model (.entity)"));
     m_models->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -137,16 +137,16 @@ QWidget* PlexHostTab::buildForm() {
                                 .arg(AppColors::css(QColor::fromRgba(AppColors::kChatChoiceInk)),
                                      AppColors::css(QColor::fromRgba(AppColors::kChatChoiceFill)),
                                      AppColors::css(hostDim(0.12)))
-                                .arg(AppRadii::kPlexButton)
-                                .arg(AppFonts::kPlexButton.css(), AppColors::css(hostDim(0.35)),
+                                .arg(AppRadii::kCorner10)
+                                .arg(AppFonts::kDemiBold14.css(), AppColors::css(hostDim(0.35)),
                                      AppColors::css(AppColors::withAlpha(AppColors::kChatAmber, 0.3))));
     connect(m_models, &QComboBox::activated, this,
             [this](int index) { m_state.setRepoId(m_models->itemData(index).toString()); });
     column->addWidget(m_models);
 
     auto* slotsRow = new QHBoxLayout;
-    slotsRow->addWidget(plainLabel(QStringLiteral("Client slots"), AppFonts::kPlexLabel, hostDim(0.85), form), 1);
-    m_slotCount = plainLabel({}, AppFonts::kChatSettingValue, QColor::fromRgba(AppColors::kChatAmber), form);
+    slotsRow->addWidget(plainLabel(QStringLiteral("Client slots"), AppFonts::kDemiBold13, hostDim(0.85), form), 1);
+    m_slotCount = plainLabel({}, AppFonts::kBold14, QColor::fromRgba(AppColors::kChatAmber), form);
     m_slotCount->setObjectName("slotCount");
     m_slotCount->setWordWrap(false);
     slotsRow->addWidget(m_slotCount);
@@ -158,7 +158,7 @@ QWidget* PlexHostTab::buildForm() {
             [this](int step) { m_state.setSlotCount(step + plex_host::kMinSlots); });
     column->addWidget(m_slots);
 
-    column->addWidget(plainLabel(QStringLiteral("Backend"), AppFonts::kPlexLabel, hostDim(0.85), form));
+    column->addWidget(plainLabel(QStringLiteral("Backend"), AppFonts::kDemiBold13, hostDim(0.85), form));
     auto* segments = new QHBoxLayout;
     segments->setSpacing(6);
     auto* group = new QButtonGroup(form);
@@ -184,7 +184,7 @@ QWidget* PlexHostTab::buildForm() {
     connect(m_start, &QPushButton::clicked, this, [this] { m_state.startHost(); });
     column->addSpacing(4);
     column->addWidget(m_start);
-    m_noModelHint = plainLabel(QString::fromUtf8(plex_host::kNoModelHint), AppFonts::kChatNote, hostDim(0.55), form);
+    m_noModelHint = plainLabel(QString::fromUtf8(plex_host::kNoModelHint), AppFonts::kRegular12, hostDim(0.55), form);
     column->addWidget(m_noModelHint);
     return form;
 }

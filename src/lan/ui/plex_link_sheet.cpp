@@ -16,10 +16,10 @@
 #include "lan/ui/lan_theme.h"
 #include "lan/ui/plex_peer_list.h"
 #include "lan/ui/plex_status_card.h"
+#include "widgets/app_glyphs.h"
 #include "widgets/app_theme.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/chat_card_list.h"
-#include "widgets/chat_glyphs.h"
 #include "widgets/glyph_icon.h"
 #include "widgets/plain_label.h"
 #include "widgets/scroll_area.h"
@@ -57,15 +57,15 @@ PlexLinkSheet::PlexLinkSheet(KessalEngine& engine, QWidget* parent) : QWidget(pa
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);
     auto* mark = new QLabel(this);
-    mark->setPixmap(glyphIcon(chat_glyphs::tree(), QColor::fromRgba(AppColors::kChatCyan)).pixmap(24, 24));
+    mark->setPixmap(glyphIcon(app_glyphs::tree(), QColor::fromRgba(AppColors::kChatCyan)).pixmap(24, 24));
     titleRow->addWidget(mark);
-    QLabel* title = plainLabel(QStringLiteral("Doze Link"), AppFonts::kChatSheetTitle, Qt::white, this);
+    QLabel* title = plainLabel(QStringLiteral("Doze Link"), AppFonts::kBold18, Qt::white, this);
     title->setObjectName("title");
     titleRow->addWidget(title, 1);
     column->addLayout(titleRow);
-    m_header = plainLabel({}, AppFonts::kChatSheetNote, dim(0.6), this);
+    m_header = plainLabel({}, AppFonts::kRegular12, dim(0.6), this);
     column->addWidget(m_header);
-    m_error = plainLabel({}, AppFonts::kChatError, QColor::fromRgba(AppColors::kChatRed), this);
+    m_error = plainLabel({}, AppFonts::kRegular12, QColor::fromRgba(AppColors::kChatRed), this);
     m_error->setObjectName("error");
     column->addWidget(m_error);
 
@@ -78,15 +78,15 @@ PlexLinkSheet::PlexLinkSheet(KessalEngine& engine, QWidget* parent) : QWidget(pa
     auto* connectedColumn = new QVBoxLayout(m_connected);
     connectedColumn->setContentsMargins(0, 0, 0, 0);
     connectedColumn->setSpacing(10);
-    m_connectedCard = new PlexStatusCard(QColor::fromRgba(AppColors::kChatCyan), chat_glyphs::cloudDone(), m_connected);
+    m_connectedCard = new PlexStatusCard(QColor::fromRgba(AppColors::kChatCyan), app_glyphs::cloudDone(), m_connected);
     m_connectedCard->setTitle(QStringLiteral("Connected"));
     connectedColumn->addWidget(m_connectedCard);
-    QPushButton* leave = roleButton(QStringLiteral("Disconnect"), "outlined", chat_glyphs::linkOff(), m_connected);
+    QPushButton* leave = roleButton(QStringLiteral("Disconnect"), "outlined", app_glyphs::linkOff(), m_connected);
     connect(leave, &QPushButton::clicked, this, [this] { m_state->disconnectFromHost(); });
     connectedColumn->addWidget(leave);
     blocks->addWidget(m_connected);
 
-    auto* hostingCard = new PlexStatusCard(QColor::fromRgba(AppColors::kChatPurple), chat_glyphs::tree(), body);
+    auto* hostingCard = new PlexStatusCard(QColor::fromRgba(AppColors::kChatPurple), app_glyphs::tree(), body);
     hostingCard->setTitle(QString::fromUtf8(plex_link::kHostingTitle));
     hostingCard->setLines(QString::fromUtf8(plex_link::kHostingLine));
     m_hosting = hostingCard;
@@ -95,7 +95,7 @@ PlexLinkSheet::PlexLinkSheet(KessalEngine& engine, QWidget* parent) : QWidget(pa
     m_joinForm = buildJoinForm();
     blocks->addWidget(m_joinForm);
     blocks->addStretch(1);
-    m_thisDevice = plainLabel({}, AppFonts::kPlexSmall, dim(0.45), body);
+    m_thisDevice = plainLabel({}, AppFonts::kRegular11, dim(0.45), body);
     m_thisDevice->setObjectName("thisDevice");
     blocks->addWidget(m_thisDevice);
 
@@ -128,7 +128,7 @@ QWidget* PlexLinkSheet::buildJoinForm() {
     joinRow->addWidget(join);
     column->addLayout(joinRow);
 
-    m_scan = roleButton({}, "outlined", chat_glyphs::lanSearch(), form);
+    m_scan = roleButton({}, "outlined", app_glyphs::lanSearch(), form);
     m_scan->setObjectName("scan");
     connect(m_scan, &QPushButton::clicked, this, [this] { m_state->scan(); });
     column->addWidget(m_scan);
@@ -136,14 +136,14 @@ QWidget* PlexLinkSheet::buildJoinForm() {
     m_scanBar->setTextVisible(false);
     m_scanBar->setFixedHeight(4);
     column->addWidget(m_scanBar);
-    m_scanDetail = plainLabel({}, AppFonts::kPlexSmall, dim(0.45), form);
+    m_scanDetail = plainLabel({}, AppFonts::kRegular11, dim(0.45), form);
     column->addWidget(m_scanDetail);
 
-    m_hitsHeading = plainLabel(QStringLiteral("Found hosts"), AppFonts::kPlexLabel, dim(0.85), form);
+    m_hitsHeading = plainLabel(QStringLiteral("Found hosts"), AppFonts::kDemiBold13, dim(0.85), form);
     column->addWidget(m_hitsHeading);
     m_hits = new ChatCardModel;
     auto* delegate =
-        new PlexPeerDelegate(chat_glyphs::tree(), QColor::fromRgba(AppColors::kChatCyan), chat_glyphs::logIn(), false);
+        new PlexPeerDelegate(app_glyphs::tree(), QColor::fromRgba(AppColors::kChatCyan), app_glyphs::logIn(), false);
     connect(delegate, &PlexPeerDelegate::tapped, this, [this](int row) {
         const std::vector<PlexScanHit>& hits = m_state->status().scanHits;
         if (row >= 0 && row < static_cast<int>(hits.size())) {

@@ -45,7 +45,7 @@ void PlexPeerDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const bool hovered = !m_trailing.isEmpty() && (option.state & QStyle::State_MouseOver);
     painter->setPen(QPen(AppColors::withAlpha(AppColors::kWhite, 0.08), 1));
     painter->setBrush(QColor::fromRgba(hovered ? AppColors::kChatCardHover : AppColors::kChatCard));
-    painter->drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), AppRadii::kPlexCard, AppRadii::kPlexCard);
+    painter->drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), AppRadii::kCorner12, AppRadii::kCorner12);
 
     const int mark = m_compact ? kCompactMark : kMark;
     const QRect markRect(box.left() + kPadding, box.center().y() - mark / 2, mark, mark);
@@ -59,9 +59,9 @@ void PlexPeerDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 
     const int textLeft = markRect.right() + kPadding;
     const int width = textRight - textLeft;
-    const QFont titleFont = AppFonts::kChatCardTitle.applyTo(option.font);
+    const QFont titleFont = AppFonts::kDemiBold14.applyTo(option.font);
     const QFontMetrics titleMetrics(titleFont);
-    const QFont subtitleFont = AppFonts::kChatCardSubtitle.applyTo(option.font);
+    const QFont subtitleFont = AppFonts::kRegular12.applyTo(option.font);
     const QFontMetrics subtitleMetrics(subtitleFont);
     const QString subtitle = index.data(ChatCardModel::subtitleRole).toString();
     const int textHeight = titleMetrics.height() + (subtitle.isEmpty() ? 0 : 2 + subtitleMetrics.height());

@@ -30,7 +30,7 @@ PlexStatusCard::PlexStatusCard(const QColor& color, const QPainterPath& mark, QW
     m_title = new QLabel(this);
     m_title->setTextFormat(Qt::PlainText);
     m_title->setWordWrap(true);
-    m_title->setStyleSheet(QStringLiteral("color: %1; %2").arg(AppColors::css(color), AppFonts::kPlexCardTitle.css()));
+    m_title->setStyleSheet(QStringLiteral("color: %1; %2").arg(AppColors::css(color), AppFonts::kBold14.css()));
     texts->addWidget(m_title);
     m_lines = new QLabel(this);
     m_lines->setTextFormat(Qt::PlainText);
@@ -38,7 +38,7 @@ PlexStatusCard::PlexStatusCard(const QColor& color, const QPainterPath& mark, QW
     m_lines->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_lines->setStyleSheet(
         QStringLiteral("color: %1; %2")
-            .arg(AppColors::css(AppColors::withAlpha(AppColors::kWhite, 0.8)), AppFonts::kPlexCardLine.css()));
+            .arg(AppColors::css(AppColors::withAlpha(AppColors::kWhite, 0.8)), AppFonts::kRegular12.css()));
     texts->addWidget(m_lines);
     row->addLayout(texts, 1);
 }
@@ -69,5 +69,5 @@ void PlexStatusCard::paintEvent(QPaintEvent*) {
     edge.setAlphaF(kEdgeOpacity);
     painter.setPen(QPen(edge, 1));
     painter.setBrush(fill);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadii::kPlexCard, AppRadii::kPlexCard);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadii::kCorner12, AppRadii::kCorner12);
 }

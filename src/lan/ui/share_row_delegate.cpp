@@ -22,7 +22,7 @@ QRect tickRect(const QRect& row) {
 }
 
 QFont pillFont(const QFont& base) {
-    return AppFonts::kChatFolderButton.applyTo(base);
+    return AppFonts::kDemiBold14.applyTo(base);
 }
 
 void drawTick(QPainter& painter, const QRect& box, bool checked) {
@@ -65,7 +65,7 @@ void ShareRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     }
     const QRect card = cardRect(option.rect);
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(card), AppRadii::kChatTile, AppRadii::kChatTile);
+    shape.addRoundedRect(QRectF(card), AppRadii::kCorner12, AppRadii::kCorner12);
     painter->fillPath(shape, QColor::fromRgba(AppColors::kChatCard));
 
     int textLeft = card.left() + kPad;
@@ -85,8 +85,8 @@ void ShareRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         textRight = pill.left() - 10;
     }
 
-    const QFont titleFont = AppFonts::kChatTileTitle.applyTo(option.font);
-    const QFont subtitleFont = AppFonts::kChatSmall.applyTo(option.font);
+    const QFont titleFont = AppFonts::kMedium14.applyTo(option.font);
+    const QFont subtitleFont = AppFonts::kRegular12.applyTo(option.font);
     const int width = std::max(0, textRight - textLeft);
     const QFontMetrics titleMetrics(titleFont);
     const QFontMetrics subtitleMetrics(subtitleFont);

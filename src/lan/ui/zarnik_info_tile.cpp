@@ -7,7 +7,7 @@
 #include <QToolButton>
 
 #include "lan/ui/lan_theme.h"
-#include "widgets/chat_glyphs.h"
+#include "widgets/app_glyphs.h"
 #include "widgets/glyph_icon.h"
 
 ZarnikInfoTile::ZarnikInfoTile(const QString& label, QWidget* parent)
@@ -15,17 +15,17 @@ ZarnikInfoTile::ZarnikInfoTile(const QString& label, QWidget* parent)
     auto* caption = new QLabel(label);
     caption->setTextFormat(Qt::PlainText);
     caption->setFixedWidth(kLabelWidth);
-    caption->setFont(AppFonts::kChatSmall.applyTo(caption->font()));
+    caption->setFont(AppFonts::kRegular12.applyTo(caption->font()));
     caption->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::css(QColor::fromRgba(AppColors::kChatMuted))));
 
     m_value->setObjectName("tileValue");
     m_value->setTextFormat(Qt::PlainText);
     m_value->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_value->setWordWrap(true);
-    m_value->setFont(AppFonts::kChatTileTitle.applyTo(m_value->font()));
+    m_value->setFont(AppFonts::kMedium14.applyTo(m_value->font()));
     m_value->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::css(QColor::fromRgba(AppColors::kWhite))));
 
-    m_copy->setIcon(glyphIcon(chat_glyphs::copy(), QColor::fromRgba(AppColors::kChatMuted)));
+    m_copy->setIcon(glyphIcon(app_glyphs::copy(), QColor::fromRgba(AppColors::kChatMuted)));
     m_copy->setIconSize({16, 16});
     m_copy->setToolTip(QStringLiteral("Copy"));
     m_copy->setAutoRaise(true);

@@ -19,9 +19,9 @@
 #include "lan/zarnik_link_rules.h"
 #include "lan/zarnik_link_sheet_state.h"
 #include "widgets/app_dialog.h"
+#include "widgets/app_glyphs.h"
 #include "widgets/app_switch.h"
 #include "widgets/bottom_sheet.h"
-#include "widgets/chat_glyphs.h"
 #include "widgets/glyph_icon.h"
 #include "widgets/scroll_area.h"
 
@@ -55,7 +55,7 @@ QWidget* switchRow(const QString& title, QLabel* detail, AppSwitch* toggle) {
     layout->setSpacing(12);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(plainLabel(title, AppFonts::kChatTileTitle, AppColors::kWhite));
+    texts->addWidget(plainLabel(title, AppFonts::kMedium14, AppColors::kWhite));
     texts->addWidget(detail);
     layout->addLayout(texts, 1);
     layout->addWidget(toggle, 0, Qt::AlignVCenter);
@@ -65,12 +65,12 @@ QWidget* switchRow(const QString& title, QLabel* detail, AppSwitch* toggle) {
 QPushButton* outlinedButton(const QString& text, QRgb accent) {
     auto* button = new QPushButton(text);
     button->setCursor(Qt::PointingHandCursor);
-    button->setFont(AppFonts::kChatFolderButton.applyTo(button->font()));
+    button->setFont(AppFonts::kDemiBold14.applyTo(button->font()));
     button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %1; "
                                          "border-radius: %2px; padding: 8px 14px; }"
                                          "QPushButton:disabled { color: %3; border-color: %3; }")
                               .arg(colorCss(accent))
-                              .arg(AppRadii::kChatFolderButton)
+                              .arg(AppRadii::kCorner12)
                               .arg(colorCss(AppColors::kChatFaint)));
     return button;
 }
@@ -100,10 +100,10 @@ ZarnikLinkSheet::ZarnikLinkSheet(KessalEngine& engine, std::function<KessalJson(
     const QRgb accent = AppColors::kChatCyan;
 
     auto* icon = new QLabel;
-    icon->setPixmap(glyphIcon(chat_glyphs::hub(), QColor::fromRgba(accent)).pixmap(24, 24));
+    icon->setPixmap(glyphIcon(app_glyphs::hub(), QColor::fromRgba(accent)).pixmap(24, 24));
     auto* close = new QToolButton;
     close->setObjectName("close");
-    close->setIcon(glyphIcon(chat_glyphs::close(), AppColors::withAlpha(AppColors::kWhite, 0.8)));
+    close->setIcon(glyphIcon(app_glyphs::close(), AppColors::withAlpha(AppColors::kWhite, 0.8)));
     close->setIconSize({20, 20});
     close->setToolTip(QStringLiteral("Close"));
     close->setAutoRaise(true);
@@ -112,11 +112,11 @@ ZarnikLinkSheet::ZarnikLinkSheet(KessalEngine& engine, std::function<KessalJson(
     auto* header = new QHBoxLayout;
     header->setSpacing(10);
     header->addWidget(icon);
-    header->addWidget(plainLabel(QStringLiteral("Zarnik Link"), AppFonts::kChatFolderName, AppColors::kWhite), 1);
+    header->addWidget(plainLabel(QStringLiteral("Zarnik Link"), AppFonts::kBold20, AppColors::kWhite), 1);
     header->addWidget(close);
 
-    m_intro = plainLabel({}, AppFonts::kChatSmall, AppColors::kChatMuted);
-    m_error = plainLabel({}, AppFonts::kChatError, AppColors::kChatRed);
+    m_intro = plainLabel({}, AppFonts::kRegular12, AppColors::kChatMuted);
+    m_error = plainLabel({}, AppFonts::kRegular12, AppColors::kChatRed);
     m_error->setObjectName("error");
 
     m_name = new ZarnikInfoTile(QStringLiteral("Name"));
@@ -129,21 +129,21 @@ ZarnikLinkSheet::ZarnikLinkSheet(KessalEngine& engine, std::function<KessalJson(
     m_host = new AppSwitch(QColor::fromRgba(accent));
     m_host->setObjectName("hostChannel");
     connect(m_host, &AppSwitch::clicked, this, [this](bool on) { m_state->host(on); });
-    m_hostText = plainLabel({}, AppFonts::kChatSmall, AppColors::kChatMuted);
-    m_noPairing = plainLabel(QString::fromUtf8(kLanNoPairingNotice), AppFonts::kChatSmall, AppColors::kOrangeAccent);
+    m_hostText = plainLabel({}, AppFonts::kRegular12, AppColors::kChatMuted);
+    m_noPairing = plainLabel(QString::fromUtf8(kLanNoPairingNotice), AppFonts::kRegular12, AppColors::kOrangeAccent);
     m_noPairing->setObjectName("noPairing");
 
     m_address = new QLineEdit;
     m_address->setPlaceholderText(QStringLiteral("192.168.1.42"));
     m_address->setValidator(new LanAddressValidator(LanAddressValidator::Port::none, m_address));
     m_address->setInputMethodHints(Qt::ImhUrlCharactersOnly | Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
-    m_address->setFont(AppFonts::kChatTileTitle.applyTo(m_address->font()));
+    m_address->setFont(AppFonts::kMedium14.applyTo(m_address->font()));
     m_address->setStyleSheet(
         QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3; "
                        "border-radius: %4px; padding: 7px 12px; }"
                        "QLineEdit:focus { border-color: %5; }")
             .arg(colorCss(AppColors::kWhite), colorCss(AppColors::kChatChoiceFill), colorCss(AppColors::kChatHairline))
-            .arg(AppRadii::kChatFolderButton)
+            .arg(AppRadii::kCorner12)
             .arg(colorCss(accent)));
     QPalette fieldPalette = m_address->palette();
     fieldPalette.setColor(QPalette::PlaceholderText, QColor::fromRgba(AppColors::kChatFaint));
@@ -162,7 +162,7 @@ ZarnikLinkSheet::ZarnikLinkSheet(KessalEngine& engine, std::function<KessalJson(
     m_scanProgress = new QProgressBar;
     m_scanProgress->setTextVisible(false);
     m_scanProgress->setFixedHeight(4);
-    m_scanDetail = plainLabel({}, AppFonts::kChatTileCount, AppColors::kChatMuted);
+    m_scanDetail = plainLabel({}, AppFonts::kRegular11, AppColors::kChatMuted);
 
     m_found = new ZarnikPeerList;
     m_found->setObjectName("foundChannels");
@@ -187,7 +187,7 @@ ZarnikLinkSheet::ZarnikLinkSheet(KessalEngine& engine, std::function<KessalJson(
     list->addWidget(switchRow(QStringLiteral("Auto-reply to remote emojis"),
                               plainLabel(QStringLiteral("When a linked device finishes speaking, your emoji responds "
                                                         "automatically."),
-                                         AppFonts::kChatSmall, AppColors::kChatMuted),
+                                         AppFonts::kRegular12, AppColors::kChatMuted),
                               m_autoRelay));
     list->addWidget(sectionTitle(QStringLiteral("Host channel")));
     list->addWidget(switchRow(QStringLiteral("Open zarnik channel"), m_hostText, m_host));

@@ -32,7 +32,7 @@ void ZarnikPeerDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QRect card = peerCardRect(option.rect);
     painter->setPen(Qt::NoPen);
     painter->setBrush(QColor::fromRgba(AppColors::kChatCard));
-    painter->drawRoundedRect(card, AppRadii::kChatCard, AppRadii::kChatCard);
+    painter->drawRoundedRect(card, AppRadii::kCorner12, AppRadii::kCorner12);
 
     const bool joinable = index.data(ZarnikPeerListModel::joinableRole).toBool();
     const QRect button = joinButtonRect(option.rect);
@@ -40,8 +40,8 @@ void ZarnikPeerDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QRect text(card.left() + kPeerPadding, card.top() + 8, textRight - card.left() - kPeerPadding,
                      card.height() - 16);
 
-    const QFont titleFont = AppFonts::kChatTileTitle.applyTo(option.font);
-    const QFont detailFont = AppFonts::kChatSmall.applyTo(option.font);
+    const QFont titleFont = AppFonts::kMedium14.applyTo(option.font);
+    const QFont detailFont = AppFonts::kRegular12.applyTo(option.font);
     const QRect titleRect(text.left(), text.top(), text.width(), QFontMetrics(titleFont).height());
     const QRect detailRect(text.left(), titleRect.bottom() + 3, text.width(), QFontMetrics(detailFont).height());
     painter->setFont(titleFont);
@@ -59,9 +59,8 @@ void ZarnikPeerDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         const QColor accent = QColor::fromRgba(AppColors::kChatCyan);
         painter->setBrush(Qt::NoBrush);
         painter->setPen(QPen(accent, 1));
-        painter->drawRoundedRect(QRectF(button).adjusted(0.5, 0.5, -0.5, -0.5), AppRadii::kChatChip,
-                                 AppRadii::kChatChip);
-        painter->setFont(AppFonts::kChatChipValue.applyTo(option.font));
+        painter->drawRoundedRect(QRectF(button).adjusted(0.5, 0.5, -0.5, -0.5), AppRadii::kCorner6, AppRadii::kCorner6);
+        painter->setFont(AppFonts::kDemiBold11.applyTo(option.font));
         painter->drawText(button, Qt::AlignCenter, QStringLiteral("Join"));
     }
     painter->restore();

@@ -20,9 +20,9 @@
 #include "models/ui/model_list_view.h"
 #include "models/ui/model_pipeline_sheet.h"
 #include "models/ui/models_theme.h"
+#include "widgets/app_glyphs.h"
 #include "widgets/app_navigator.h"
-#include "widgets/chat_glyphs.h"
-#include "widgets/chat_spinner.h"
+#include "widgets/app_spinner.h"
 #include "widgets/glyph_icon.h"
 #include "widgets/page_app_bar.h"
 #include "widgets/plain_label.h"
@@ -63,7 +63,7 @@ AIModelsPage::AIModelsPage(KessalEngine& engine, AIModelsPageRoutes routes, Mode
     m_body = new QStackedWidget(this);
     m_booting = new QWidget(m_body);
     auto* bootingLayout = new QVBoxLayout(m_booting);
-    bootingLayout->addWidget(new ChatSpinner(QColor::fromRgba(AppColors::kChatAmber), 32, m_booting), 0,
+    bootingLayout->addWidget(new AppSpinner(QColor::fromRgba(AppColors::kChatAmber), 32, m_booting), 0,
                              Qt::AlignCenter);
     m_body->addWidget(m_booting);
     m_failed = buildFailedBody();
@@ -82,11 +82,11 @@ AIModelsPage::~AIModelsPage() {
 }
 
 QWidget* AIModelsPage::buildAppBar() {
-    m_chatButton = pageBarButton(chat_glyphs::chatBubble(), QStringLiteral("Open chat"), this);
+    m_chatButton = pageBarButton(app_glyphs::chatBubble(), QStringLiteral("Open chat"), this);
     connect(m_chatButton, &QToolButton::clicked, this, &AIModelsPage::openChat);
-    m_refreshButton = pageBarButton(chat_glyphs::refresh(), QStringLiteral("Refresh"), this);
+    m_refreshButton = pageBarButton(app_glyphs::refresh(), QStringLiteral("Refresh"), this);
     connect(m_refreshButton, &QToolButton::clicked, this, [this] { m_state->refreshCatalog(); });
-    return pageAppBar(this, QStringLiteral("AI Models"), AppFonts::kModelsTitle, {m_chatButton, m_refreshButton});
+    return pageAppBar(this, QStringLiteral("AI Models"), AppFonts::kBold18, {m_chatButton, m_refreshButton});
 }
 
 QWidget* AIModelsPage::buildFailedBody() {
@@ -95,7 +95,7 @@ QWidget* AIModelsPage::buildFailedBody() {
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(16);
     layout->addStretch(1);
-    m_failedText = plainLabel({}, AppFonts::kModelsError, QColor::fromRgba(AppColors::kChatRed), body);
+    m_failedText = plainLabel({}, AppFonts::kRegular12, QColor::fromRgba(AppColors::kChatRed), body);
     m_failedText->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_failedText);
     auto* retry = new QPushButton(QStringLiteral("Retry"), body);
@@ -117,21 +117,21 @@ QWidget* AIModelsPage::buildReadyBody() {
     intro->setSpacing(6);
     intro->addWidget(plainLabel(QStringLiteral("ENTITY pipeline"), AppFonts::kModelsCaption,
                                 QColor::fromRgba(AppColors::kChatAmber), body));
-    intro->addWidget(plainLabel(QString::fromUtf8(models_page::kIntro), AppFonts::kModelsIntro,
+    intro->addWidget(plainLabel(QString::fromUtf8(models_page::kIntro), AppFonts::kRegular13,
                                 AppColors::withAlpha(AppColors::kWhite, 0.72), body));
-    auto* sync = new QPushButton(glyphIcon(chat_glyphs::hub()), QStringLiteral("Model sync (LAN)"), body);
+    auto* sync = new QPushButton(glyphIcon(app_glyphs::hub()), QStringLiteral("Model sync (LAN)"), body);
     sync->setProperty("buttonRole", "outlined");
     sync->setCursor(Qt::PointingHandCursor);
     connect(sync, &QPushButton::clicked, this, &AIModelsPage::openModelSync);
     intro->addWidget(sync, 0, Qt::AlignLeft);
-    m_folder = new TwoLineText(AppFonts::kModelsFolder, AppColors::withAlpha(AppColors::kWhite, 0.38), body);
+    m_folder = new TwoLineText(AppFonts::kRegular10, AppColors::withAlpha(AppColors::kWhite, 0.38), body);
     intro->addWidget(m_folder);
-    m_error = plainLabel({}, AppFonts::kModelsError, QColor::fromRgba(AppColors::kChatRed), body);
+    m_error = plainLabel({}, AppFonts::kRegular12, QColor::fromRgba(AppColors::kChatRed), body);
     intro->addWidget(m_error);
     layout->addLayout(intro);
 
     m_listArea = new QStackedWidget(body);
-    m_empty = plainLabel(QString::fromUtf8(models_page::kEmptyCatalog), AppFonts::kModelsEmpty,
+    m_empty = plainLabel(QString::fromUtf8(models_page::kEmptyCatalog), AppFonts::kRegular14,
                          AppColors::withAlpha(AppColors::kWhite, 0.6), m_listArea);
     m_empty->setAlignment(Qt::AlignCenter);
     m_listArea->addWidget(m_empty);

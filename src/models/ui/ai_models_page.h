@@ -9,7 +9,7 @@
 #include "base/kessal_json_fwd.h"
 
 class AIModelsPageState;
-class ChatSpinner;
+class AppSpinner;
 class KessalEngine;
 class ModelListView;
 class QLabel;

@@ -82,7 +82,7 @@ QSize BackendChoiceButton::sizeHint() const {
     if (m_look.iconOnly) {
         return {m_look.height, m_look.height};
     }
-    const AppTextStyle& style = m_look.compact ? AppFonts::kChatChoiceLabelCompact : AppFonts::kChatChoiceLabel;
+    const AppTextStyle& style = m_look.compact ? AppFonts::kRegular11 : AppFonts::kRegular12;
     QFont bold = style.applyTo(font());
     bold.setBold(true);
     // As wide as the widest label, so that equal shares of the picker fit every label.
@@ -118,7 +118,7 @@ void BackendChoiceButton::paintEvent(QPaintEvent*) {
         paintMark(painter, inkOf(m_selected), QEasingCurve(QEasingCurve::OutCubic).valueForProgress(m_markPart));
         return;
     }
-    const AppTextStyle& style = m_look.compact ? AppFonts::kChatChoiceLabelCompact : AppFonts::kChatChoiceLabel;
+    const AppTextStyle& style = m_look.compact ? AppFonts::kRegular11 : AppFonts::kRegular12;
     QFont labelFont = style.applyTo(font());
     labelFont.setBold(m_selected);
     painter.setFont(labelFont);

@@ -1,6 +1,7 @@
 #include "models/ui/backend_marks.h"
 
-#include "widgets/glyph_icon.h"
+#include "base/glyph_paths.h"
+#include "widgets/app_glyphs.h"
 
 namespace {
 
@@ -14,35 +15,14 @@ QPainterPath grid() {
     return path;
 }
 
-QPainterPath bolt() {
-    QPainterPath path;
-    path.moveTo(13.5, 2);
-    path.lineTo(5, 13.5);
-    path.lineTo(11, 13.5);
-    path.lineTo(10, 22);
-    path.lineTo(19, 10);
-    path.lineTo(13, 10);
-    path.closeSubpath();
-    return path;
-}
-
-QPainterPath speedometer() {
-    QPainterPath dial;
-    dial.arcMoveTo(QRectF(3, 5, 18, 18), 200);
-    dial.arcTo(QRectF(3, 5, 18, 18), 200, -220);
-    QPainterPath hub;
-    hub.addEllipse(QPointF(12, 14), 2, 2);
-    return glyphStroke(dial, 2.2).united(glyphStroke(glyphLine({12, 14}, {16.5, 9}), 2.2)).united(hub);
-}
-
 }  // namespace
 
 QPainterPath backendMark(AIInferenceBackend backend) {
     switch (backend) {
         case AIInferenceBackend::gpu:
-            return bolt();
+            return app_glyphs::lightning();
         case AIInferenceBackend::cpuSimd:
-            return speedometer();
+            return app_glyphs::gauge({16.5, 9}, 2.2);
         case AIInferenceBackend::cpuTiled:
             break;
     }

@@ -118,7 +118,7 @@ void InferenceBackendSegmented::build() {
     const int gap = compact ? 4 : 6;
     const BackendChoiceButton::Look look{
         .height = m_options.collapsed ? (compact ? 30 : 32) : (compact ? 34 : 38),
-        .radius = compact ? AppRadii::kChatChoiceCompact : AppRadii::kChatChoice,
+        .radius = compact ? AppRadii::kCorner8 : AppRadii::kChatChoice,
         .compact = compact,
         .iconOnly = m_options.collapsed,
     };

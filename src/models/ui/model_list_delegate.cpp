@@ -6,6 +6,7 @@
 #include "models/ui/model_list_model.h"
 #include "models/ui/models_glyphs.h"
 #include "models/ui/models_theme.h"
+#include "widgets/app_glyphs.h"
 #include "widgets/card_list_view.h"
 #include "widgets/chat_progress_ring.h"
 #include "widgets/glyph_icon.h"
@@ -79,8 +80,8 @@ void ModelListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     }
     painter->setPen(QPen(border, row.active ? 1.5 : 1));
     painter->setBrush(QColor::fromRgba(hovered ? AppColors::kChatCardHover : AppColors::kChatSheet));
-    painter->drawRoundedRect(card.adjusted(0.75, 0.75, -0.75, -0.75), AppRadii::kModelRow, AppRadii::kModelRow);
-    paintKeyboardFocus(*painter, option, card, AppRadii::kModelRow);
+    painter->drawRoundedRect(card.adjusted(0.75, 0.75, -0.75, -0.75), AppRadii::kCorner14, AppRadii::kCorner14);
+    paintKeyboardFocus(*painter, option, card, AppRadii::kCorner14);
 
     const QColor tint = toneColor(row.markTint);
     const QRectF mark(card.left() + kPad, card.center().y() - kMark / 2.0, kMark, kMark);
@@ -88,8 +89,8 @@ void ModelListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     wash.setAlphaF(0.16);
     painter->setPen(Qt::NoPen);
     painter->setBrush(wash);
-    painter->drawRoundedRect(mark, AppRadii::kModelMark, AppRadii::kModelMark);
-    const QPainterPath glyph = row.mark == models_page::Mark::check ? models_glyphs::check() : models_glyphs::brain();
+    painter->drawRoundedRect(mark, AppRadii::kCorner10, AppRadii::kCorner10);
+    const QPainterPath glyph = row.mark == models_page::Mark::check ? app_glyphs::boldCheck() : models_glyphs::brain();
     glyphIcon(glyph, tint).paint(painter, mark.adjusted(10, 10, -10, -10).toRect());
 
     const QRectF trailing(card.right() - kPad - kTrailing, card.center().y() - kTrailing / 2.0, kTrailing, kTrailing);
@@ -101,8 +102,8 @@ void ModelListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 
     const double textLeft = mark.right() + kPad;
     const double textWidth = trailing.left() - 10 - textLeft;
-    const QFont titleFont = AppFonts::kModelRowTitle.applyTo(option.font);
-    const QFont statusFont = AppFonts::kModelRowStatus.applyTo(option.font);
+    const QFont titleFont = AppFonts::kDemiBold14.applyTo(option.font);
+    const QFont statusFont = AppFonts::kRegular12.applyTo(option.font);
     const QFontMetricsF titleMetrics(titleFont);
     const QFontMetricsF statusMetrics(statusFont);
     const double textHeight = titleMetrics.height() + 2 + statusMetrics.height() + 6 + kChipHeight;

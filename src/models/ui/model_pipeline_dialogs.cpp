@@ -35,12 +35,11 @@ QFuture<bool> showPipelineConfirm(const QWidget* context, const QString& title, 
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    QLabel* heading =
-        pipeline_look::label(title, AppFonts::kDialogTitle, QColor::fromRgba(AppColors::kChatAmber), true);
+    QLabel* heading = pipeline_look::label(title, AppFonts::kBold20, QColor::fromRgba(AppColors::kChatAmber), true);
     heading->setObjectName("confirmTitle");
     column->addWidget(heading);
     QLabel* text =
-        pipeline_look::label(message, AppFonts::kDialogMessage, AppColors::withAlpha(AppColors::kWhite, 0.75), true);
+        pipeline_look::label(message, AppFonts::kRegular14, AppColors::withAlpha(AppColors::kWhite, 0.75), true);
     text->setObjectName("confirmMessage");
     column->addWidget(text);
 

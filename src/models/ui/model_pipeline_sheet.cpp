@@ -22,9 +22,9 @@
 #include "models/ui/pipeline_progress_banner.h"
 #include "models/ui/pipeline_step_card.h"
 #include "widgets/app_dialog.h"
+#include "widgets/app_glyphs.h"
 #include "widgets/app_notice_host.h"
 #include "widgets/bottom_sheet.h"
-#include "widgets/chat_glyphs.h"
 #include "widgets/glyph_icon.h"
 #include "widgets/plain_text_field.h"
 #include "widgets/scroll_area.h"
@@ -79,7 +79,7 @@ ModelPipelineSheet::ModelPipelineSheet(std::shared_ptr<KessalEngine> engine, Kes
     connect(m_banner, &PipelineProgressBanner::resetRequested, m_state, &ModelPipelineSheetState::resetTask);
     layout->addWidget(m_banner);
 
-    m_error = pipeline_look::label({}, AppFonts::kPipelineSmall, QColor::fromRgba(AppColors::kChatRed), true);
+    m_error = pipeline_look::label({}, AppFonts::kRegular12, QColor::fromRgba(AppColors::kChatRed), true);
     m_error->setObjectName("errorLine");
     m_error->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(m_error);
@@ -94,7 +94,7 @@ ModelPipelineSheet::ModelPipelineSheet(std::shared_ptr<KessalEngine> engine, Kes
     const std::pair<Step, QWidget*> cards[] = {
         {Step::download, downloadBody()},
         {Step::safetensorsOnly,
-         pipeline_look::label(QStringLiteral("Download only — no .entity pipeline."), AppFonts::kPipelineBody,
+         pipeline_look::label(QStringLiteral("Download only — no .entity pipeline."), AppFonts::kRegular13,
                               QColor::fromRgba(AppColors::kOrangeAccent), true)},
         {Step::convert, convertBody()},
         {Step::test, testBody()},
@@ -121,16 +121,16 @@ ModelPipelineSheet::ModelPipelineSheet(std::shared_ptr<KessalEngine> engine, Kes
 }
 
 QWidget* ModelPipelineSheet::header() {
-    m_title = pipeline_look::label({}, AppFonts::kPipelineTitle, QColor::fromRgba(AppColors::kWhite), true);
+    m_title = pipeline_look::label({}, AppFonts::kBold18, QColor::fromRgba(AppColors::kWhite), true);
     m_title->setObjectName("title");
-    m_repoId = pipeline_look::label({}, AppFonts::kPipelineSmall, AppColors::withAlpha(AppColors::kWhite, 0.55), true);
+    m_repoId = pipeline_look::label({}, AppFonts::kRegular12, AppColors::withAlpha(AppColors::kWhite, 0.55), true);
     m_repoId->setObjectName("repoId");
     m_repoId->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* close = new QPushButton;
     close->setObjectName("close");
     close->setAccessibleName(QStringLiteral("Close"));
-    close->setIcon(glyphIcon(chat_glyphs::close(), AppColors::withAlpha(AppColors::kWhite, 0.8)));
+    close->setIcon(glyphIcon(app_glyphs::close(), AppColors::withAlpha(AppColors::kWhite, 0.8)));
     close->setIconSize(QSize(kCloseSide, kCloseSide));
     close->setProperty("buttonRole", "text");
     close->setCursor(Qt::PointingHandCursor);
@@ -152,7 +152,7 @@ QPushButton* ModelPipelineSheet::controlButton(Control control, const char* name
 }
 
 QWidget* ModelPipelineSheet::downloadBody() {
-    m_downloaded = pipeline_look::label({}, AppFonts::kPipelineBody, AppColors::withAlpha(AppColors::kWhite, 0.8));
+    m_downloaded = pipeline_look::label({}, AppFonts::kRegular13, AppColors::withAlpha(AppColors::kWhite, 0.8));
     m_downloaded->setObjectName("downloadedLine");
     QPushButton* download = controlButton(Control::download, "download");
     connect(download, &QPushButton::clicked, m_state, &ModelPipelineSheetState::download);
@@ -163,7 +163,7 @@ QWidget* ModelPipelineSheet::downloadBody() {
 }
 
 QWidget* ModelPipelineSheet::convertBody() {
-    m_entityStatus = pipeline_look::label({}, AppFonts::kPipelineBody, Qt::white, true);
+    m_entityStatus = pipeline_look::label({}, AppFonts::kRegular13, Qt::white, true);
     m_entityStatus->setObjectName("entityStatus");
     QPushButton* reconvert = controlButton(Control::reconvert, "reconvert");
     QPushButton* convert = controlButton(Control::convert, "convert");
@@ -202,13 +202,13 @@ QWidget* ModelPipelineSheet::testBody() {
     m_result->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_result->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_result->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_result->setFont(AppFonts::kPipelineResult.applyTo(QFontDatabase::systemFont(QFontDatabase::FixedFont)));
+    m_result->setFont(AppFonts::kRegular11.applyTo(QFontDatabase::systemFont(QFontDatabase::FixedFont)));
     m_result->setStyleSheet(QString("QPlainTextEdit { color: %1; background: %2; border: 1px solid %3;"
                                     " border-radius: %4px; }")
                                 .arg(AppColors::css(AppColors::withAlpha(AppColors::kWhite, 0.85)),
                                      AppColors::css(QColor::fromRgba(AppColors::kChatPage)),
                                      AppColors::css(QColor::fromRgba(AppColors::kChatHairline)))
-                                .arg(AppRadii::kPipelineResult));
+                                .arg(AppRadii::kCorner8));
     m_result->setLineRange(1, kResultLines);
     return column({buttons, m_result}, 10);
 }
@@ -276,7 +276,7 @@ void ModelPipelineSheet::refresh() {
     m_entityStatus->setVisible(status.has_value());
     if (status) {
         m_entityStatus->setText(status->text);
-        pipeline_look::recolor(m_entityStatus, AppFonts::kPipelineBody, pipeline_look::toneColor(status->tone));
+        pipeline_look::recolor(m_entityStatus, AppFonts::kRegular13, pipeline_look::toneColor(status->tone));
     }
     const std::optional<QString>& result = m_state->result();
     m_result->setVisible(result.has_value());

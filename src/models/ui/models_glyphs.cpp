@@ -2,17 +2,9 @@
 
 #include <QTransform>
 
-#include "widgets/glyph_icon.h"
+#include "base/glyph_paths.h"
 
 namespace models_glyphs {
-
-QPainterPath check() {
-    QPainterPath tick;
-    tick.moveTo(5, 12.5);
-    tick.lineTo(10, 17.5);
-    tick.lineTo(19.5, 7);
-    return glyphStroke(tick, 2.6);
-}
 
 QPainterPath brain() {
     QPainterPath lobe;
@@ -29,9 +21,7 @@ QPainterPath brain() {
     QPainterPath left = lobe;
     left.addPath(fold);
     const QPainterPath right = QTransform(-1, 0, 0, 1, 24, 0).map(left);
-    return glyphStroke(left, 1.8)
-        .united(glyphStroke(right, 1.8))
-        .united(glyphStroke(glyphLine({12, 5.5}, {12, 18.5}), 1.8));
+    return glyphStroke(left, 1.8).united(glyphStroke(right, 1.8)).united(glyphStrokedLine({12, 5.5}, {12, 18.5}, 1.8));
 }
 
 }  // namespace models_glyphs

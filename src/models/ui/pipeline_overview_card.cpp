@@ -13,8 +13,8 @@
 
 PipelineOverviewCard::PipelineOverviewCard(QWidget* parent)
     : QWidget(parent),
-      m_status(pipeline_look::label({}, AppFonts::kPipelineStatus, Qt::white, true)),
-      m_size(pipeline_look::label({}, AppFonts::kPipelineSmall, AppColors::withAlpha(AppColors::kWhite, 0.55))),
+      m_status(pipeline_look::label({}, AppFonts::kBold15, Qt::white, true)),
+      m_size(pipeline_look::label({}, AppFonts::kRegular12, AppColors::withAlpha(AppColors::kWhite, 0.55))),
       m_dots(new WrapLayout(14)) {
     m_status->setObjectName("overviewStatus");
     m_size->setObjectName("overviewSize");
@@ -40,7 +40,7 @@ void PipelineOverviewCard::setEntry(const ModelCatalogEntry& entry, bool tested)
     m_shownKey = key;
     m_tone = pipeline_look::toneColor(status.tone);
     m_status->setText(status.label);
-    pipeline_look::recolor(m_status, AppFonts::kPipelineStatus, m_tone);
+    pipeline_look::recolor(m_status, AppFonts::kBold15, m_tone);
     m_size->setText(QString::fromStdString(entry.approxSize));
     m_size->setVisible(!entry.approxSize.empty());
     while (QLayoutItem* item = m_dots->takeAt(0)) {
@@ -66,6 +66,5 @@ void PipelineOverviewCard::paintEvent(QPaintEvent*) {
     border.setAlphaF(0.35);
     painter.setPen(QPen(border, 1.0));
     painter.setBrush(fill);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadii::kPipelineCard,
-                            AppRadii::kPipelineCard);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadii::kCorner12, AppRadii::kCorner12);
 }

@@ -15,7 +15,7 @@
 #include "models/model_pipeline_rules.h"
 #include "models/ui/models_theme.h"
 #include "models/ui/pipeline_look.h"
-#include "widgets/chat_spinner.h"
+#include "widgets/app_spinner.h"
 
 namespace {
 
@@ -27,10 +27,10 @@ constexpr int kSpinnerSide = 16;
 
 PipelineProgressBanner::PipelineProgressBanner(QWidget* parent)
     : QWidget(parent),
-      m_headline(pipeline_look::label({}, AppFonts::kPipelineHeadline, QColor::fromRgba(AppColors::kWhite))),
-      m_percent(pipeline_look::label({}, AppFonts::kPipelineHeadline, QColor::fromRgba(AppColors::kChatAmber))),
+      m_headline(pipeline_look::label({}, AppFonts::kDemiBold13, QColor::fromRgba(AppColors::kWhite))),
+      m_percent(pipeline_look::label({}, AppFonts::kDemiBold13, QColor::fromRgba(AppColors::kChatAmber))),
       m_bar(new QProgressBar),
-      m_detail(pipeline_look::label({}, AppFonts::kPipelineSmall, AppColors::withAlpha(AppColors::kWhite, 0.5), true)) {
+      m_detail(pipeline_look::label({}, AppFonts::kRegular12, AppColors::withAlpha(AppColors::kWhite, 0.5), true)) {
     m_headline->setObjectName("bannerHeadline");
     m_percent->setObjectName("bannerPercent");
     m_detail->setObjectName("bannerDetail");
@@ -43,7 +43,7 @@ PipelineProgressBanner::PipelineProgressBanner(QWidget* parent)
     column->setSpacing(6);
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
-    row->addWidget(new ChatSpinner(QColor::fromRgba(AppColors::kChatAmber), kSpinnerSide));
+    row->addWidget(new AppSpinner(QColor::fromRgba(AppColors::kChatAmber), kSpinnerSide));
     row->addWidget(m_headline, 1);
     row->addWidget(m_percent);
     auto* reset = new QPushButton(QStringLiteral("Reset"));
@@ -103,6 +103,5 @@ void PipelineProgressBanner::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(AppColors::withAlpha(AppColors::kChatAmber, 0.35), 1.0));
     painter.setBrush(AppColors::withAlpha(AppColors::kChatAmber, 0.08));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadii::kPipelineCard,
-                            AppRadii::kPipelineCard);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadii::kCorner12, AppRadii::kCorner12);
 }

@@ -6,7 +6,7 @@
 #include "base/app_palette.h"
 #include "models/ui/models_theme.h"
 #include "models/ui/pipeline_look.h"
-#include "widgets/chat_glyphs.h"
+#include "widgets/app_glyphs.h"
 #include "widgets/glyph_icon.h"
 
 namespace {
@@ -21,9 +21,8 @@ PipelineStatusDot::PipelineStatusDot(const QString& label, QColor color, bool on
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
     auto* mark = new QLabel;
-    mark->setPixmap(
-        glyphIcon(on ? chat_glyphs::checkCircle() : chat_glyphs::circle(), ink).pixmap(kMarkSide, kMarkSide));
+    mark->setPixmap(glyphIcon(on ? app_glyphs::checkCircle() : app_glyphs::circle(), ink).pixmap(kMarkSide, kMarkSide));
     row->addWidget(mark);
-    row->addWidget(pipeline_look::label(label, AppFonts::kPipelineDot, ink));
+    row->addWidget(pipeline_look::label(label, AppFonts::kDemiBold12, ink));
     setAccessibleName(label + (on ? QStringLiteral(": on") : QStringLiteral(": off")));
 }

@@ -8,7 +8,7 @@
 #include "base/app_palette.h"
 #include "models/ui/models_theme.h"
 #include "models/ui/pipeline_look.h"
-#include "widgets/chat_glyphs.h"
+#include "widgets/app_glyphs.h"
 #include "widgets/glyph_icon.h"
 
 namespace {
@@ -34,7 +34,7 @@ protected:
         painter.setPen(QPen(ink, 1.5));
         painter.setBrush(fill);
         painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
-        painter.setFont(AppFonts::kPipelineStepNumber.applyTo(font()));
+        painter.setFont(AppFonts::kBold12.applyTo(font()));
         painter.setPen(ink);
         painter.drawText(rect(), Qt::AlignCenter, QString::number(m_number));
     }
@@ -49,14 +49,14 @@ private:
 PipelineStepCard::PipelineStepCard(int number, QWidget* body, QWidget* parent)
     : QWidget(parent),
       m_badge(new StepBadge(number, this)),
-      m_title(pipeline_look::label({}, AppFonts::kPipelineStepTitle, QColor::fromRgba(AppColors::kWhite), true)),
+      m_title(pipeline_look::label({}, AppFonts::kBold14, QColor::fromRgba(AppColors::kWhite), true)),
       m_check(new QLabel),
       m_description(
-          pipeline_look::label({}, AppFonts::kPipelineSmall, AppColors::withAlpha(AppColors::kWhite, 0.6), true)) {
+          pipeline_look::label({}, AppFonts::kRegular12, AppColors::withAlpha(AppColors::kWhite, 0.6), true)) {
     m_title->setObjectName("stepTitle");
     m_description->setObjectName("stepDescription");
     m_check->setPixmap(
-        glyphIcon(chat_glyphs::check(), QColor::fromRgba(AppColors::kChatGreen)).pixmap(kCheckSide, kCheckSide));
+        glyphIcon(app_glyphs::boldCheck(), QColor::fromRgba(AppColors::kChatGreen)).pixmap(kCheckSide, kCheckSide));
     m_check->hide();
 
     auto* row = new QHBoxLayout(this);
@@ -105,6 +105,6 @@ void PipelineStepCard::paintEvent(QPaintEvent*) {
     const QColor border = tone ? pipeline_look::toneColor(*tone) : AppColors::withAlpha(AppColors::kWhite, 0.08);
     painter.setPen(QPen(border, m_active ? 1.5 : 1.0));
     painter.setBrush(QColor::fromRgba(AppColors::kChatCard));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), AppRadii::kPipelineCard,
-                            AppRadii::kPipelineCard);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), AppRadii::kCorner12,
+                            AppRadii::kCorner12);
 }

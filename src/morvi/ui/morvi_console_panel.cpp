@@ -40,9 +40,9 @@ MorviConsolePanel::MorviConsolePanel(QWidget* parent)
     m_header->setAutoRaise(true);
     m_header->setCursor(Qt::PointingHandCursor);
     m_header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_header->setStyleSheet(QStringLiteral("QToolButton { %1 color: %2; text-align: left; }")
-                                .arg(AppFonts::kMorviConsoleHeader.css(),
-                                     AppColors::css(AppColors::withAlpha(AppColors::kWhite, kHeaderOpacity))));
+    m_header->setStyleSheet(
+        QStringLiteral("QToolButton { %1 color: %2; text-align: left; }")
+            .arg(AppFonts::kDemiBold12.css(), AppColors::css(AppColors::withAlpha(AppColors::kWhite, kHeaderOpacity))));
     connect(m_header, &QToolButton::clicked, this, [this] { setOpen(!m_open); });
     header->addWidget(m_header, 1);
     m_clear->setProperty("buttonRole", QStringLiteral("text"));
@@ -52,9 +52,9 @@ MorviConsolePanel::MorviConsolePanel(QWidget* parent)
     column->addLayout(header);
 
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPixelSize(AppFonts::kMorviConsoleLine.pixelSize);
+    mono.setPixelSize(AppFonts::kRegular10.pixelSize);
     const int lineHeight =
-        static_cast<int>(std::lround(AppFonts::kMorviConsoleLine.pixelSize * AppFonts::kMorviConsoleLineHeight));
+        static_cast<int>(std::lround(AppFonts::kRegular10.pixelSize * AppFonts::kMorviConsoleLineHeight));
     m_list->setFont(mono);
     m_list->setModel(m_model);
     m_list->setUniformItemSizes(true);

@@ -41,12 +41,12 @@ MorviPage::MorviPage(QWidget* parent) : QWidget(parent) {
     column->setSpacing(0);
     column->addWidget(buildAppBar());
 
-    QLabel* help = plainLabel(QString::fromUtf8(kHelp), AppFonts::kMorviHelp,
+    QLabel* help = plainLabel(QString::fromUtf8(kHelp), AppFonts::kRegular12,
                               AppColors::withAlpha(AppColors::kWhite, kHelpOpacity), this);
     help->setContentsMargins(kMargin, 0, kMargin, 0);
     column->addWidget(help);
     m_listenHelp = plainLabel(QString::fromStdString(morviListenHelpText(MorviHub::instance().listenConfig())),
-                              AppFonts::kMorviHelp, AppColors::withAlpha(AppColors::kWhite, kHelpOpacity), this);
+                              AppFonts::kRegular12, AppColors::withAlpha(AppColors::kWhite, kHelpOpacity), this);
     m_listenHelp->setContentsMargins(kMargin, 0, kMargin, kMargin / 2);
     column->addWidget(m_listenHelp);
 
@@ -98,7 +98,7 @@ void MorviPage::paintEvent(QPaintEvent* event) {
 QWidget* MorviPage::buildAppBar() {
     QToolButton* copy = pageBarButton(morvi_glyphs::terminal(), QStringLiteral("Copy run command"), this);
     connect(copy, &QToolButton::clicked, this, &MorviPage::copyRunCommand);
-    return pageAppBar(this, QStringLiteral("MORVI"), AppFonts::kMorviTitle, {copy});
+    return pageAppBar(this, QStringLiteral("MORVI"), AppFonts::kBold18, {copy});
 }
 
 QWidget* MorviPage::half(const QString& heading, QWidget* body) {

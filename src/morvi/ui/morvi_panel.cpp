@@ -26,14 +26,14 @@ constexpr double kPlaceholderOpacity = 0.55;
 
 MorviPanel::MorviPanel(QWidget* parent)
     : QWidget(parent),
-      m_status(plainLabel(QString::fromUtf8(kMorviStatusWaitingForUdp), AppFonts::kMorviStatus,
+      m_status(plainLabel(QString::fromUtf8(kMorviStatusWaitingForUdp), AppFonts::kRegular12,
                           AppColors::withAlpha(AppColors::kWhite, kStatusOpacity), this)),
       m_scrubber(new MorviScrubber(this)),
       m_console(new MorviConsolePanel(this)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(kPanelMargin / 2);
-    const QFontMetrics status(AppFonts::kMorviStatus.applyTo(font()));
+    const QFontMetrics status(AppFonts::kRegular12.applyTo(font()));
     m_status->setMaximumHeight(kStatusLines * status.lineSpacing());
     m_status->setContentsMargins(kPanelMargin, 0, kPanelMargin, 0);
     column->addWidget(m_status);
@@ -78,12 +78,12 @@ QWidget* MorviPanel::buildCanvasArea() {
                                               "border-radius: %3px; }")
                                    .arg(AppColors::css(QColor::fromRgba(AppColors::kMorviCanvas)),
                                         AppColors::css(QColor::fromRgba(AppColors::kMorviCanvasBorder)))
-                                   .arg(AppRadii::kMorviCanvas));
+                                   .arg(AppRadii::kCorner8));
     auto* fill = new QVBoxLayout(m_canvasBox);
     fill->setContentsMargins(1, 1, 1, 1);
     m_canvasArea = new QStackedWidget(m_canvasBox);
-    m_placeholder = plainLabel({}, AppFonts::kMorviPlaceholder,
-                               AppColors::withAlpha(AppColors::kWhite, kPlaceholderOpacity), m_canvasArea);
+    m_placeholder = plainLabel({}, AppFonts::kRegular13, AppColors::withAlpha(AppColors::kWhite, kPlaceholderOpacity),
+                               m_canvasArea);
     m_placeholder->setAlignment(Qt::AlignCenter);
     m_canvasArea->addWidget(m_placeholder);
     m_canvas = new MorviCanvasView(m_canvasArea);
@@ -102,7 +102,7 @@ bool MorviPanel::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_canvasArea && event->type() == QEvent::Resize) {
         // The canvas is clipped to the box's rounded corners.
         QPainterPath rounded;
-        const int radius = AppRadii::kMorviCanvas - 1;
+        const int radius = AppRadii::kCorner8 - 1;
         rounded.addRoundedRect(QRectF(m_canvasArea->rect()), radius, radius);
         m_canvasArea->setMask(QRegion(rounded.toFillPolygon().toPolygon()));
     }

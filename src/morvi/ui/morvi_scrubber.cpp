@@ -28,7 +28,7 @@ MorviScrubber::MorviScrubber(QWidget* parent)
                                          "QPushButton:checked { background: %2; }")
                               .arg(AppColors::css(AppColors::withAlpha(AppColors::kWhite, kChipBorderOpacity)),
                                    AppColors::css(AppColors::withAlpha(AppColors::kSeed, kChipFillOpacity)))
-                              .arg(AppRadii::kMorviChip));
+                              .arg(AppRadii::kCorner8));
     row->addWidget(m_chip);
 
     connect(m_slider, &QSlider::valueChanged, this, [this](int value) {

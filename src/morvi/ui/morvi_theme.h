@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/app_corners.h"
 #include "base/app_palette.h"
 #include "base/app_text_style.h"
 
@@ -12,21 +13,8 @@ inline constexpr QRgb kMorviCanvasBorder = 0x1FFFFFFF;
 inline constexpr QRgb kMorviConsole = 0xFF0A0E18;
 inline constexpr QRgb kMorviConsoleInk = 0xFF9BE870;
 }  // namespace AppColors
-namespace AppRadii {
-inline constexpr int kMorviCanvas = 8;
-inline constexpr int kMorviZoomButton = 8;
-inline constexpr int kMorviChip = 8;
-}  // namespace AppRadii
 namespace AppFonts {
-inline constexpr AppTextStyle kMorviTitle{18, QFont::Bold};
-inline constexpr AppTextStyle kMorviHelp{12};
 inline constexpr AppTextStyle kMorviHeading{12, QFont::DemiBold, 1.0};
-inline constexpr AppTextStyle kMorviStatus{12};
-inline constexpr AppTextStyle kMorviPlaceholder{13};
-inline constexpr AppTextStyle kMorviViewStatusCentre{12};
-inline constexpr AppTextStyle kMorviViewStatusCorner{11};
-inline constexpr AppTextStyle kMorviConsoleHeader{12, QFont::DemiBold};
 // The console's lines: a monospace face of this size, 1.3 lines apart.
-inline constexpr AppTextStyle kMorviConsoleLine{10};
 inline constexpr double kMorviConsoleLineHeight = 1.3;
 }  // namespace AppFonts

@@ -47,8 +47,8 @@ MorviView3D::MorviView3D(QWidget* parent) : QWidget(parent) {
     m_viewport->setBackdrop(AppColors::kMorviViewBackdrop);
     m_viewport->installEventFilter(this);
 
-    m_cornerStatus = plainLabel({}, AppFonts::kMorviViewStatusCorner,
-                                AppColors::withAlpha(AppColors::kWhite, kViewStatusOpacity), m_viewport);
+    m_cornerStatus =
+        plainLabel({}, AppFonts::kRegular11, AppColors::withAlpha(AppColors::kWhite, kViewStatusOpacity), m_viewport);
     m_cornerStatus->setWordWrap(false);
     m_cornerStatus->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* shadow = new QGraphicsDropShadowEffect(m_cornerStatus);

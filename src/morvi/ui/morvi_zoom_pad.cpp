@@ -26,7 +26,7 @@ MorviZoomPad::MorviZoomPad(QWidget* parent) : QWidget(parent) {
     setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: %2px; }"
                                  "QToolButton:pressed { background: %3; }")
                       .arg(AppColors::css(AppColors::withAlpha(AppColors::kWhite, kButtonOpacity)))
-                      .arg(AppRadii::kMorviZoomButton)
+                      .arg(AppRadii::kCorner8)
                       .arg(AppColors::css(AppColors::withAlpha(AppColors::kWhite, kButtonPressedOpacity))));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

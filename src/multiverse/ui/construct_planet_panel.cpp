@@ -23,6 +23,7 @@
 #include "multiverse/ui/world_theme.h"
 #include "widgets/accessible_roles.h"
 #include "widgets/app_switch.h"
+#include "widgets/glyph_icon.h"
 #include "widgets/widget_mounted.h"
 #include "widgets/wrap_layout.h"
 
@@ -94,9 +95,9 @@ ConstructPlanetPanel::ConstructPlanetPanel(ConstructPlanetPanelActions actions, 
     m_pollTimer.setInterval(construct_panel::kPollIntervalMs);
     connect(&m_pollTimer, &QTimer::timeout, this, &ConstructPlanetPanel::refreshStatus);
 
-    m_errorLine = parts::text({}, AppFonts::kConstructNotice, QColor::fromRgba(AppColors::kConstructError), true);
+    m_errorLine = parts::text({}, AppFonts::kDemiBold12, QColor::fromRgba(AppColors::kConstructError), true);
     m_errorLine->setObjectName("error");
-    m_awayNotice = parts::text(construct_panel::kAwayNotice, AppFonts::kConstructNotice,
+    m_awayNotice = parts::text(construct_panel::kAwayNotice, AppFonts::kDemiBold12,
                                QColor::fromRgba(AppColors::kConstructAmber), true);
     m_awayNotice->setObjectName("awayNotice");
 
@@ -122,13 +123,13 @@ ConstructPlanetPanel::ConstructPlanetPanel(ConstructPlanetPanelActions actions, 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(1, 14, 0, 0);
     column->setSpacing(8);
-    QWidget* header =
-        parts::header(parts::iconBadge(world_icons::constructHub(QColor::fromRgba(AppColors::kConstructGreen))),
-                      "Construct TCP", [this] {
-                          if (m_actions.onClose) {
-                              m_actions.onClose();
-                          }
-                      });
+    QWidget* header = parts::header(
+        parts::iconBadge(glyphIcon(world_icons::constructHub(), QColor::fromRgba(AppColors::kConstructGreen))),
+        "Construct TCP", [this] {
+            if (m_actions.onClose) {
+                m_actions.onClose();
+            }
+        });
     header->setContentsMargins(18, 0, 14, 0);
     column->addWidget(header);
     column->addWidget(parts::scrollingColumn(body), 1);
@@ -143,9 +144,8 @@ QWidget* ConstructPlanetPanel::hostRow() {
     layout->setSpacing(12);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(
-        parts::text("Host server", AppFonts::kWorldSettingTitle, AppColors::withAlpha(AppColors::kWhite, 0.92)));
-    m_hostSubtitle = parts::text({}, AppFonts::kWorldSettingHelp, AppColors::withAlpha(AppColors::kWhite, 0.55), true);
+    texts->addWidget(parts::text("Host server", AppFonts::kDemiBold14, AppColors::withAlpha(AppColors::kWhite, 0.92)));
+    m_hostSubtitle = parts::text({}, AppFonts::kRegular12, AppColors::withAlpha(AppColors::kWhite, 0.55), true);
     m_hostSubtitle->setObjectName("hostSubtitle");
     texts->addWidget(m_hostSubtitle);
     layout->addLayout(texts, 1);
@@ -166,15 +166,15 @@ QWidget* ConstructPlanetPanel::playersRow() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
     const QColor ink = AppColors::withAlpha(AppColors::kWhite, 0.9);
-    m_minus = constructStepButton(world_icons::minus(ink), "minus", "One player fewer");
+    m_minus = constructStepButton(glyphIcon(world_icons::minus(), ink), "minus", "One player fewer");
     connect(m_minus, &QToolButton::clicked, this, [this] { setPlayers(m_status.players - 1); });
     m_playerCount = parts::text({}, AppFonts::kConstructPlayerCount, QColor::fromRgba(AppColors::kWhite));
     m_playerCount->setObjectName("playerCount");
     m_playerCount->setAlignment(Qt::AlignCenter);
     m_playerCount->setMinimumWidth(44);
-    m_plus = constructStepButton(world_icons::plus(ink), "plus", "One player more");
+    m_plus = constructStepButton(glyphIcon(world_icons::plus(), ink), "plus", "One player more");
     connect(m_plus, &QToolButton::clicked, this, [this] { setPlayers(m_status.players + 1); });
-    m_cycle = new QPushButton(world_icons::swap(QColor::fromRgba(AppColors::kConstructGreen)), {});
+    m_cycle = new QPushButton(glyphIcon(world_icons::swap(), QColor::fromRgba(AppColors::kConstructGreen)), {});
     m_cycle->setObjectName("cyclePlayer");
     m_cycle->setProperty("buttonRole", "tonal");
     m_cycle->setToolTip("Next player");
@@ -223,10 +223,9 @@ QWidget* ConstructPlanetPanel::statusBox() {
         auto* layout = new QVBoxLayout(card);
         layout->setContentsMargins(14, 12, 14, 12);
         layout->setSpacing(4);
-        m_statusTitle = parts::text({}, AppFonts::kConstructStatusTitle, QColor::fromRgba(AppColors::kWhite));
+        m_statusTitle = parts::text({}, AppFonts::kBold13, QColor::fromRgba(AppColors::kWhite));
         m_statusTitle->setObjectName("statusTitle");
-        m_statusHelp =
-            parts::text({}, AppFonts::kConstructStatusHelp, AppColors::withAlpha(AppColors::kWhite, 0.6), true);
+        m_statusHelp = parts::text({}, AppFonts::kRegular11, AppColors::withAlpha(AppColors::kWhite, 0.6), true);
         m_statusHelp->setObjectName("statusHelp");
         layout->addWidget(m_statusTitle);
         layout->addWidget(m_statusHelp);
@@ -238,10 +237,10 @@ QWidget* ConstructPlanetPanel::footer() {
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    layout->addWidget(parts::text(construct_panel::clientFolder(), AppFonts::kConstructFooter,
+    layout->addWidget(parts::text(construct_panel::clientFolder(), AppFonts::kRegular10,
                                   AppColors::withAlpha(AppColors::kWhite, 0.45), true));
     // The command is only shown (and can be selected for copying); nothing here runs it.
-    m_command = parts::text({}, AppFonts::kConstructCommand, AppColors::withAlpha(AppColors::kWhite, 0.7), true);
+    m_command = parts::text({}, AppFonts::kRegular11, AppColors::withAlpha(AppColors::kWhite, 0.7), true);
     m_command->setObjectName("clientCommand");
     m_command->setStyleSheet(
         m_command->styleSheet() +
@@ -449,7 +448,7 @@ void ConstructPlanetPanel::refreshView() {
         QString("color: %1; background: transparent; %2")
             .arg(AppColors::css(m_status.running ? QColor::fromRgba(AppColors::kConstructGreen)
                                                  : AppColors::withAlpha(AppColors::kWhite, 0.85)),
-                 AppFonts::kConstructStatusTitle.css());
+                 AppFonts::kBold13.css());
     if (m_statusTitle->styleSheet() != titleSheet) {
         m_statusTitle->setStyleSheet(titleSheet);
     }

@@ -31,7 +31,7 @@ void ConstructViewTile::setSelected(bool selected) {
 }
 
 QSize ConstructViewTile::sizeHint() const {
-    const QFontMetrics metrics(AppFonts::kConstructTileLabel.applyTo(font()));
+    const QFontMetrics metrics(AppFonts::kBold13.applyTo(font()));
     return {metrics.horizontalAdvance(text()) + 24, kViewTileHeight};
 }
 
@@ -39,8 +39,7 @@ void ConstructViewTile::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadii::kConstructTile,
-                         AppRadii::kConstructTile);
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadii::kCorner12, AppRadii::kCorner12);
     const bool lit = isEnabled() && (isDown() || hasFocus());
     if (m_selected) {
         painter.fillPath(shape, AppColors::withAlpha(AppColors::kConstructGreen, lit ? 0.30 : 0.22));
@@ -51,7 +50,7 @@ void ConstructViewTile::paintEvent(QPaintEvent*) {
     }
     painter.drawPath(shape);
 
-    const QFont labelFont = AppFonts::kConstructTileLabel.applyTo(font());
+    const QFont labelFont = AppFonts::kBold13.applyTo(font());
     const QFont hintFont = AppFonts::kConstructTileHint.applyTo(font());
     const QFontMetrics labelMetrics(labelFont);
     const QFontMetrics hintMetrics(hintFont);

@@ -18,6 +18,7 @@
 #include "widgets/app_dialog.h"
 #include "widgets/app_notice_host.h"
 #include "widgets/bottom_sheet.h"
+#include "widgets/glyph_icon.h"
 #include "widgets/widget_mounted.h"
 
 namespace parts = world_sheet_parts;
@@ -25,7 +26,7 @@ namespace parts = world_sheet_parts;
 DevToolsSheet::DevToolsSheet(MultiverseDevToolsActions actions, DevToolsStore& devTools, OnboardingStore& onboarding,
                              QWidget* parent)
     : QWidget(parent), m_actions(std::move(actions)), m_devTools(devTools), m_onboarding(onboarding) {
-    const QIcon gauge = world_icons::gauge();
+    const QIcon gauge = glyphIcon(world_icons::gauge());
     m_fpsToggle = new ZoziZadivoAudioToggle(
         m_devTools.showFpsOverlay(), [this] { m_devTools.setShowFpsOverlay(!m_fpsToggle->isOn()); }, "On", "Off", gauge,
         gauge);
@@ -33,11 +34,11 @@ DevToolsSheet::DevToolsSheet(MultiverseDevToolsActions actions, DevToolsStore& d
     connect(&m_devTools, &DevToolsStore::showFpsOverlayChanged, m_fpsToggle, &ZoziZadivoAudioToggle::setOn);
 
     const QColor cyan = QColor::fromRgba(AppColors::kWorldSheetCyan);
-    auto* play = new WorldActionTile(world_icons::replay(cyan), "Play hatch animation",
+    auto* play = new WorldActionTile(glyphIcon(world_icons::replay(), cyan), "Play hatch animation",
                                      "Replay the ZoziZadivo fall cinematic on My Planet");
     play->setObjectName("playHatchIntro");
     connect(play, &WorldActionTile::clicked, this, &DevToolsSheet::playHatchIntro);
-    auto* reset = new WorldActionTile(world_icons::refresh(cyan), "Reset hatch intro flag",
+    auto* reset = new WorldActionTile(glyphIcon(world_icons::refresh(), cyan), "Reset hatch intro flag",
                                       "Treat the next launch as first-run (does not play immediately)");
     reset->setObjectName("resetHatchIntro");
     connect(reset, &WorldActionTile::clicked, this, &DevToolsSheet::resetHatchIntro);
@@ -45,8 +46,9 @@ DevToolsSheet::DevToolsSheet(MultiverseDevToolsActions actions, DevToolsStore& d
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 4, 20, 24);
     column->setSpacing(12);
-    column->addWidget(parts::header(parts::iconBadge(world_icons::tool(QColor::fromRgba(AppColors::kWorldViolet))),
-                                    "Developer tools", [this] { closeRoute(this); }));
+    column->addWidget(
+        parts::header(parts::iconBadge(glyphIcon(world_icons::tool(), QColor::fromRgba(AppColors::kWorldViolet))),
+                      "Developer tools", [this] { closeRoute(this); }));
     column->addWidget(parts::sectionCaption("PERFORMANCE"));
     column->addWidget(parts::toggleRow("FPS overlay", "Frame rate on My Planet and gallery scenes", m_fpsToggle));
     column->addWidget(parts::sectionCaption("HATCH INTRO"));

@@ -75,8 +75,7 @@ void MoveStickButton::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(m_pressed ? QColor::fromRgb(kMoveStickCyan) : withAlpha(kWhite, 0.16), 1.2));
     painter.setBrush(m_pressed ? QColor::fromRgb(kMoveStickBlue) : withAlpha(kBlack, 0.42));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.6, 0.6, -0.6, -0.6), AppRadii::kMoveStickButton,
-                            AppRadii::kMoveStickButton);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.6, 0.6, -0.6, -0.6), AppRadii::kCorner12, AppRadii::kCorner12);
     const double side = width() * kMoveStickIconShare;
     const QRectF box((width() - side) / 2, (height() - side) / 2, side, side);
     glyphIcon(m_icon, m_pressed ? QColor::fromRgb(kMoveStickCyan) : withAlpha(kWhite, 0.7))

@@ -23,6 +23,7 @@
 #include "widgets/app_dialog.h"
 #include "widgets/app_navigator.h"
 #include "widgets/app_theme.h"
+#include "widgets/glyph_icon.h"
 
 namespace parts = world_sheet_parts;
 
@@ -47,7 +48,7 @@ MultiverseAudioPanel::MultiverseAudioPanel(AudioStore& store, QWidget* parent) :
         list->addWidget(channelRow(row.channel, row.title, row.subtitle));
     }
     list->addSpacing(6);
-    QPushButton* reset = parts::outlinedButton(world_icons::restore(AppTheme::scheme().primary),
+    QPushButton* reset = parts::outlinedButton(glyphIcon(world_icons::restore(), AppTheme::scheme().primary),
                                                "Reset audio to defaults", AppTheme::scheme().primary.rgba());
     reset->setObjectName("reset");
     connect(reset, &QPushButton::clicked, this, &MultiverseAudioPanel::confirmReset);
@@ -76,14 +77,13 @@ QWidget* MultiverseAudioPanel::masterVolumeCard() {
         line->setSpacing(10);
         line->addWidget(parts::iconBadge(audio_icons::speakerWithWaves()));
         line->addWidget(
-            parts::text("Master volume", AppFonts::kWorldSettingTitle, AppColors::withAlpha(AppColors::kWhite, 0.92)),
-            1);
-        m_percent = parts::text({}, AppFonts::kWorldSettingValue, QColor::fromRgba(AppColors::kWorldSheetCyan));
+            parts::text("Master volume", AppFonts::kDemiBold14, AppColors::withAlpha(AppColors::kWhite, 0.92)), 1);
+        m_percent = parts::text({}, AppFonts::kBold14, QColor::fromRgba(AppColors::kWorldSheetCyan));
         m_percent->setObjectName("percent");
         line->addWidget(m_percent);
         layout->addLayout(line);
         layout->addWidget(parts::text(QString::fromUtf8("Scales every sound \u2014 music and effects."),
-                                      AppFonts::kWorldSettingHelp, AppColors::withAlpha(AppColors::kWhite, 0.5), true));
+                                      AppFonts::kRegular12, AppColors::withAlpha(AppColors::kWhite, 0.5), true));
         m_master = parts::slider(world_audio_panel::kMasterDivisions);
         m_master->setObjectName("master");
         m_master->setAccessibleName("Master volume");

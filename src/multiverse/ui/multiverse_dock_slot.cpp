@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include <QFontMetrics>
 #include <QPainter>
 
 #include "multiverse/ui/world_icons.h"
@@ -10,20 +9,17 @@
 #include "widgets/cached_drop_shadow_effect.h"
 #include "widgets/glyph_icon.h"
 
-namespace {
-
-constexpr int kDockLabelGap = 2;
-
-}  // namespace
-
 MultiverseDockSlot::MultiverseDockSlot(const DockSlotSpec& spec, QColor accent, std::function<void()> onTap,
                                        QWidget* parent)
-    : QAbstractButton(parent), m_spec(spec), m_accent(accent) {
+    : LabelledGlyphButton(AppFonts::kDockLabel, parent), m_spec(spec), m_accent(accent) {
     setToolTip(spec.tooltip);
-    setAccessibleName(spec.label);
-    setEnabled(spec.enabled);
-    setCursor(spec.enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFace(spec.label,
+            {.faceSide = spec.size,
+             .showLabel = spec.showLabel,
+             .labelGap = 2,
+             .sideRoom = 2 * kLabelSidePadding,
+             .labelWidens = true},
+            spec.enabled);
     if (look().glow) {
         auto* glow = new CachedDropShadowEffect(*this);
         glow->setOffset(0, 0);
@@ -37,25 +33,8 @@ MultiverseDockSlot::MultiverseDockSlot(const DockSlotSpec& spec, QColor accent, 
     });
 }
 
-QFont MultiverseDockSlot::labelFont() const {
-    return AppFonts::kDockLabel.applyTo(font());
-}
-
-QSize MultiverseDockSlot::sizeHint() const {
-    if (!m_spec.showLabel) {
-        return {m_spec.size, m_spec.size};
-    }
-    const QFontMetrics metrics(labelFont());
-    const int width = std::max(m_spec.size, metrics.horizontalAdvance(m_spec.label)) + 2 * kLabelSidePadding;
-    return {width, m_spec.size + kDockLabelGap + metrics.height()};
-}
-
-QRect MultiverseDockSlot::buttonRect() const {
-    return {(width() - m_spec.size) / 2, 0, m_spec.size, m_spec.size};
-}
-
 bool MultiverseDockSlot::hitButton(const QPoint& position) const {
-    const QRectF circle(buttonRect());
+    const QRectF circle(faceRect());
     const QPointF offset = QPointF(position) - circle.center();
     const double radius = circle.width() / 2;
     return offset.x() * offset.x() + offset.y() * offset.y() <= radius * radius;
@@ -65,7 +44,7 @@ void MultiverseDockSlot::paintEvent(QPaintEvent*) {
     const DockSlotLook shown = look();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF circle = QRectF(buttonRect()).adjusted(0.75, 0.75, -0.75, -0.75);
+    const QRectF circle = QRectF(faceRect()).adjusted(0.75, 0.75, -0.75, -0.75);
     painter.setBrush(AppColors::withAlpha(shown.fillInAccent ? m_accent.rgb() : AppColors::kWhite, shown.fillOpacity));
     if (shown.ringOpacity > 0) {
         painter.setPen(QPen(AppColors::withAlpha(m_accent.rgb(), shown.ringOpacity), shown.ringWidth));
@@ -84,7 +63,6 @@ void MultiverseDockSlot::paintEvent(QPaintEvent*) {
     if (m_spec.showLabel) {
         painter.setFont(labelFont());
         painter.setPen(shown.labelInAccent ? m_accent : AppColors::withAlpha(AppColors::kWhite, 0.55));
-        const QRect labelBox(0, m_spec.size + kDockLabelGap, width(), height() - m_spec.size - kDockLabelGap);
-        painter.drawText(labelBox, Qt::AlignHCenter | Qt::AlignTop, m_spec.label);
+        painter.drawText(labelRect(), Qt::AlignHCenter | Qt::AlignTop, m_spec.label);
     }
 }

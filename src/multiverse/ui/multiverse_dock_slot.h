@@ -2,13 +2,13 @@
 
 #include <functional>
 
-#include <QAbstractButton>
 #include <QColor>
 
 #include "multiverse/planet_dock_rules.h"
+#include "widgets/labelled_glyph_button.h"
 
 // One round button of the world's dock, with its label under it on a narrow window. A disabled slot ignores taps.
-class MultiverseDockSlot : public QAbstractButton {
+class MultiverseDockSlot : public LabelledGlyphButton {
     Q_OBJECT
 
 public:
@@ -18,19 +18,13 @@ public:
 
     const DockSlotSpec& spec() const { return m_spec; }
     DockSlotLook look() const { return dockSlotLook(m_spec); }
-    // The round button inside the slot.
-    QRect buttonRect() const;
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Only the round face takes taps.
     bool hitButton(const QPoint& position) const override;
 
 private:
-    QFont labelFont() const;
-
     DockSlotSpec m_spec;
     QColor m_accent;
 };

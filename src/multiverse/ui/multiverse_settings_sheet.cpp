@@ -23,6 +23,7 @@
 #include "widgets/app_navigator.h"
 #include "widgets/app_theme.h"
 #include "widgets/bottom_sheet.h"
+#include "widgets/glyph_icon.h"
 #include "widgets/widget_mounted.h"
 
 namespace parts = world_sheet_parts;
@@ -61,15 +62,16 @@ MultiverseSettingsSheet::MultiverseSettingsSheet(std::optional<MultiverseDevTool
     column->addWidget(orbDetailRow());
     column->addWidget(parts::sectionCaption("DEVELOPER"));
 
-    QPushButton* devTools = parts::outlinedButton(world_icons::tool(QColor::fromRgba(AppColors::kWorldViolet)),
-                                                  "Developer tools", AppColors::kWorldViolet);
+    QPushButton* devTools =
+        parts::outlinedButton(glyphIcon(world_icons::tool(), QColor::fromRgba(AppColors::kWorldViolet)),
+                              "Developer tools", AppColors::kWorldViolet);
     devTools->setObjectName("devTools");
     devTools->setEnabled(m_devToolsActions.has_value());
     connect(devTools, &QPushButton::clicked, this, &MultiverseSettingsSheet::openDevTools);
     column->addWidget(devTools);
 
-    QPushButton* reset = parts::outlinedButton(world_icons::restore(AppTheme::scheme().primary), "Reset to defaults",
-                                               AppTheme::scheme().primary.rgba());
+    QPushButton* reset = parts::outlinedButton(glyphIcon(world_icons::restore(), AppTheme::scheme().primary),
+                                               "Reset to defaults", AppTheme::scheme().primary.rgba());
     reset->setObjectName("reset");
     connect(reset, &QPushButton::clicked, this, &MultiverseSettingsSheet::resetToDefaults);
     column->addWidget(reset);
@@ -86,8 +88,8 @@ QWidget* MultiverseSettingsSheet::sliderRow(PlanetViewSlider slider, const QStri
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     auto* line = new QHBoxLayout;
-    line->addWidget(parts::text(title, AppFonts::kWorldSettingTitle, AppColors::withAlpha(AppColors::kWhite, 0.92)), 1);
-    QLabel* value = parts::text({}, AppFonts::kWorldSettingValue, settingsValueColor());
+    line->addWidget(parts::text(title, AppFonts::kDemiBold14, AppColors::withAlpha(AppColors::kWhite, 0.92)), 1);
+    QLabel* value = parts::text({}, AppFonts::kBold14, settingsValueColor());
     value->setObjectName("value");
     line->addWidget(value);
     layout->addLayout(line);
@@ -98,8 +100,7 @@ QWidget* MultiverseSettingsSheet::sliderRow(PlanetViewSlider slider, const QStri
     connect(control, &QSlider::sliderReleased, this, [this] { applyView(); });
     layout->addWidget(control);
     if (!help.isEmpty()) {
-        layout->addWidget(
-            parts::text(help, AppFonts::kWorldSettingHelp, AppColors::withAlpha(AppColors::kWhite, 0.5), true));
+        layout->addWidget(parts::text(help, AppFonts::kRegular12, AppColors::withAlpha(AppColors::kWhite, 0.5), true));
     }
     m_sliders[settingsIndex(slider)] = control;
     m_values[settingsIndex(slider)] = value;
@@ -110,10 +111,9 @@ QWidget* MultiverseSettingsSheet::orbDetailRow() {
     QWidget* row = sliderRow(PlanetViewSlider::playerOrbDetail, "Player orb detail", {});
     auto* layout = static_cast<QVBoxLayout*>(row->layout());
     // The help sits between the title line and the slider here.
-    layout->insertWidget(1,
-                         parts::text(QString::fromUtf8("Simple orb \u2192 transparent shell \u2192 glow aura "
-                                                       "\u2192 full trail & smoke"),
-                                     AppFonts::kWorldSettingHelp, AppColors::withAlpha(AppColors::kWhite, 0.5), true));
+    layout->insertWidget(1, parts::text(QString::fromUtf8("Simple orb \u2192 transparent shell \u2192 glow aura "
+                                                          "\u2192 full trail & smoke"),
+                                        AppFonts::kRegular12, AppColors::withAlpha(AppColors::kWhite, 0.5), true));
     return row;
 }
 

@@ -42,14 +42,14 @@ protected:
         }
         const int chevron = 20;
         const QRect text = rect().adjusted(kPickerSide, 10, -(kPickerSide + chevron + 8), -10);
-        QFont titleFont = AppFonts::kPickerRowTitle.applyTo(font());
+        QFont titleFont = AppFonts::kDemiBold15.applyTo(font());
         painter.setFont(titleFont);
         painter.setPen(QColor::fromRgba(AppColors::kWhite));
         const QFontMetrics titleMetrics(titleFont);
         painter.drawText(QRect(text.left(), text.top(), text.width(), titleMetrics.height()),
                          Qt::AlignLeft | Qt::AlignVCenter,
                          titleMetrics.elidedText(m_title, Qt::ElideRight, text.width()));
-        QFont subtitleFont = AppFonts::kPickerRowSubtitle.applyTo(font());
+        QFont subtitleFont = AppFonts::kRegular12.applyTo(font());
         painter.setFont(subtitleFont);
         painter.setPen(AppColors::withAlpha(AppColors::kWhite, 0.55));
         const QFontMetrics subtitleMetrics(subtitleFont);
@@ -72,8 +72,8 @@ PatchBuildPickerSheet::PatchBuildPickerSheet(std::vector<SceneCatalogEntry> scen
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 4, 0, 8);
     column->setSpacing(12);
-    QLabel* title = world_sheet_parts::text(tr("Choose a scene to build"), AppFonts::kWorldSheetTitle,
-                                            QColor::fromRgba(AppColors::kWhite));
+    QLabel* title =
+        world_sheet_parts::text(tr("Choose a scene to build"), AppFonts::kBold18, QColor::fromRgba(AppColors::kWhite));
     title->setObjectName("title");
     title->setContentsMargins(kPickerSide, 0, kPickerSide, 0);
     column->addWidget(title);
@@ -96,7 +96,7 @@ PatchBuildPickerSheet::PatchBuildPickerSheet(std::vector<SceneCatalogEntry> scen
     m_rows->addStretch(1);
     m_listArea = world_sheet_parts::scrollingColumn(m_list);
     column->addWidget(m_listArea, 1);
-    m_empty = world_sheet_parts::text(tr("No JSON scenes match your search"), AppFonts::kWorldSettingHelp,
+    m_empty = world_sheet_parts::text(tr("No JSON scenes match your search"), AppFonts::kRegular12,
                                       AppColors::withAlpha(AppColors::kWhite, 0.55));
     m_empty->setObjectName("empty");
     m_empty->setAlignment(Qt::AlignCenter);
@@ -142,7 +142,7 @@ QFuture<std::optional<SceneCatalogEntry>> showPatchBuildPickerSheet(const QWidge
                                                                     std::vector<SceneCatalogEntry> scenes) {
     return showBottomSheet(context, new PatchBuildPickerSheet(std::move(scenes)),
                            {.background = QColor::fromRgba(AppColors::kSheetBackground),
-                            .topCornerRadius = AppRadii::kSheetTop,
+                            .topCornerRadius = AppRadii::kCorner16,
                             .fullHeight = true,
                             .draggableExtent = BottomSheetExtent{0.45, 0.72, 0.92}})
         .then(QtFuture::Launch::Sync, [](const QVariant& chosen) -> std::optional<SceneCatalogEntry> {

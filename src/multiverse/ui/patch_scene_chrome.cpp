@@ -12,7 +12,7 @@
 #include "multiverse/ui/world_bar_button.h"
 #include "multiverse/ui/world_icons.h"
 #include "multiverse/ui/world_theme.h"
-#include "widgets/common_glyphs.h"
+#include "widgets/app_glyphs.h"
 #include "widgets/glyph_icon.h"
 #include "widgets/menu_icons.h"
 
@@ -39,7 +39,7 @@ protected:
 class PatchSceneTitle final : public QWidget {
 public:
     PatchSceneTitle() {
-        setFont(AppFonts::kPatchSceneTitle.applyTo(font()));
+        setFont(AppFonts::kBold16.applyTo(font()));
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     }
     void setText(const QString& text) {
@@ -84,7 +84,7 @@ PatchSceneChrome::PatchSceneChrome(PatchSceneChromeActions actions, QWidget* par
     m_title = new PatchSceneTitle;
     row->addWidget(m_title, 1);
     m_play =
-        new WorldBarButton(glyphIcon(common_glyphs::play(), white), tr("Play"), act(&PatchSceneChromeActions::onPlay));
+        new WorldBarButton(glyphIcon(app_glyphs::play(), white), tr("Play"), act(&PatchSceneChromeActions::onPlay));
     m_play->setObjectName("patchPlay");
     row->addWidget(m_play);
     m_pause =

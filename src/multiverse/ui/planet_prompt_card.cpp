@@ -28,7 +28,7 @@ PlanetPromptCard::PlanetPromptCard(const PlanetPromptCardContent& content, std::
     setStyleSheet(QString("QFrame#planetPromptCard { background: %1; border: 1px solid %2; border-radius: %3px; }")
                       .arg(AppColors::css(QColor::fromRgba(AppColors::kSurfacePromptCard)),
                            AppColors::css(QColor::fromRgba(AppColors::kSurfacePromptBorder)))
-                      .arg(AppRadii::kSurfacePrompt));
+                      .arg(AppRadii::kCorner16));
     const QColor cyan = QColor::fromRgba(AppColors::kWorldCyan);
     const QColor white = QColor::fromRgba(AppColors::kWhite);
 
@@ -37,7 +37,7 @@ PlanetPromptCard::PlanetPromptCard(const PlanetPromptCardContent& content, std::
     column->setSpacing(10);
     column->addWidget(world_sheet_parts::header(world_sheet_parts::iconBadge(glyphIcon(content.icon, cyan)),
                                                 content.title, onDismiss));
-    QLabel* question = world_sheet_parts::text(content.question, AppFonts::kSurfacePromptText,
+    QLabel* question = world_sheet_parts::text(content.question, AppFonts::kRegular13,
                                                AppColors::withAlpha(AppColors::kWhite, 0.85), true);
     question->setObjectName("question");
     column->addWidget(question);
@@ -47,18 +47,18 @@ PlanetPromptCard::PlanetPromptCard(const PlanetPromptCardContent& content, std::
     for (const QString& label : content.rowLabels) {
         auto* row = new QHBoxLayout;
         row->setSpacing(0);
-        QLabel* name = world_sheet_parts::text(label, AppFonts::kSurfacePromptLabel,
-                                               AppColors::withAlpha(AppColors::kWhite, 0.55));
+        QLabel* name =
+            world_sheet_parts::text(label, AppFonts::kRegular11, AppColors::withAlpha(AppColors::kWhite, 0.55));
         name->setFixedWidth(kPromptLabelColumn);
         row->addWidget(name);
-        QLabel* value = world_sheet_parts::text(QString(), AppFonts::kSurfacePromptValue, white);
+        QLabel* value = world_sheet_parts::text(QString(), AppFonts::kDemiBold12, white);
         value->setObjectName("rowValue");
         row->addWidget(value, 1);
         rows->addLayout(row);
         m_values.push_back(value);
     }
     column->addLayout(rows);
-    m_line = world_sheet_parts::text(QString(), AppFonts::kSurfacePromptValue, cyan);
+    m_line = world_sheet_parts::text(QString(), AppFonts::kDemiBold12, cyan);
     m_line->setObjectName("line");
     m_line->hide();
     column->addWidget(m_line);

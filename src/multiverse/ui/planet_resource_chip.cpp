@@ -34,7 +34,7 @@ void PlanetResourceChip::setState(const ResourceChipState& state) {
 }
 
 QFont PlanetResourceChip::countFont() const {
-    return AppFonts::kResourceCount.applyTo(font());
+    return AppFonts::kBold12.applyTo(font());
 }
 
 QSize PlanetResourceChip::sizeHint() const {
@@ -52,8 +52,8 @@ void PlanetResourceChip::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(AppColors::withAlpha(shown.borderInBiome ? colour : AppColors::kWhite, shown.borderOpacity),
                         shown.borderWidth));
     painter.setBrush(AppColors::withAlpha(shown.fillInBiome ? colour : AppColors::kWhite, shown.fillOpacity));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), AppRadii::kResourceChip,
-                            AppRadii::kResourceChip);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), AppRadii::kCorner10,
+                            AppRadii::kCorner10);
 
     const QRect iconBox(kChipPadX, (height() - kChipIcon) / 2, kChipIcon, kChipIcon);
     glyphIcon(world_icons::resource(resourceIcon(m_state.biome)), AppColors::withAlpha(colour, shown.iconOpacity))

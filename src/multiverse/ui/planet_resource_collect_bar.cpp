@@ -50,7 +50,7 @@ QString PlanetResourceCollectBar::text() const {
 }
 
 QFont PlanetResourceCollectBar::lineFont() const {
-    return AppFonts::kCollectLine.applyTo(font());
+    return AppFonts::kDemiBold13.applyTo(font());
 }
 
 QSize PlanetResourceCollectBar::sizeHint() const {
@@ -72,8 +72,7 @@ void PlanetResourceCollectBar::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(AppColors::withAlpha(colour, 0.35), 1));
     painter.setBrush(QColor::fromRgba(AppColors::kResourcePanel));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadii::kResourcePanel,
-                            AppRadii::kResourcePanel);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadii::kCorner14, AppRadii::kCorner14);
 
     const int top = kCollectPad;
     const QRect iconBox(kCollectPad, top, kCollectIcon, kCollectIcon);

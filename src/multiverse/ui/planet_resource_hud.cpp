@@ -24,7 +24,7 @@ PlanetResourceHud::PlanetResourceHud(QWidget* parent)
     }
     column->addLayout(row);
     m_hint->setTextFormat(Qt::PlainText);
-    m_hint->setFont(AppFonts::kResourceHint.applyTo(m_hint->font()));
+    m_hint->setFont(AppFonts::kRegular11.applyTo(m_hint->font()));
     m_hint->setStyleSheet("color: " + AppColors::css(AppColors::withAlpha(AppColors::kWhite, 0.5)) + ";");
     column->addWidget(m_hint);
     setState({});
@@ -48,5 +48,5 @@ void PlanetResourceHud::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgba(AppColors::kResourcePanel));
-    painter.drawRoundedRect(QRectF(rect()), AppRadii::kResourcePanel, AppRadii::kResourcePanel);
+    painter.drawRoundedRect(QRectF(rect()), AppRadii::kCorner14, AppRadii::kCorner14);
 }

@@ -46,7 +46,7 @@ ResourceToggleFace PlanetResourceToggleButton::face() const {
 }
 
 QFont PlanetResourceToggleButton::countFont() const {
-    return AppFonts::kResourceToggleCount.applyTo(font());
+    return AppFonts::kBold13.applyTo(font());
 }
 
 QSize PlanetResourceToggleButton::sizeHint() const {
@@ -62,8 +62,7 @@ void PlanetResourceToggleButton::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(AppColors::withAlpha(AppColors::kWhite, 0.12), 1));
     painter.setBrush(AppColors::withAlpha(shown.fillInColour ? colour : AppColors::kWhite, shown.fillOpacity));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadii::kTopBarButton,
-                            AppRadii::kTopBarButton);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadii::kCorner10, AppRadii::kCorner10);
 
     const ResourceIcon icon = shown.biome ? resourceIcon(*shown.biome) : ResourceIcon::storageBox;
     const QRect iconBox(kTogglePadX, (height() - kToggleIcon) / 2, kToggleIcon, kToggleIcon);

@@ -41,8 +41,8 @@ PlayerSurfaceHud::PlayerSurfaceHud(PlayerSurfaceHudActions actions, QWidget* par
       m_row(new QWidget(this)),
       m_partyLayout(new QVBoxLayout),
       m_railLayout(new QVBoxLayout),
-      m_status(hudLine(AppFonts::kHudStatusLine, 0.82)),
-      m_tags(hudLine(AppFonts::kHudStatusTags, 0.5)) {
+      m_status(hudLine(AppFonts::kBold11, 0.82)),
+      m_tags(hudLine(AppFonts::kRegular10, 0.5)) {
     setAttribute(Qt::WA_TranslucentBackground);
     m_model = playerSurfaceHudModel(std::nullopt, m_metrics, false, false);
 

@@ -10,17 +10,15 @@
 #include "widgets/cached_drop_shadow_effect.h"
 #include "widgets/glyph_icon.h"
 
-PlayerSurfaceHudButton::PlayerSurfaceHudButton(const HudButtonSpec& spec, QWidget* parent) : QAbstractButton(parent) {
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+PlayerSurfaceHudButton::PlayerSurfaceHudButton(const HudButtonSpec& spec, QWidget* parent)
+    : LabelledGlyphButton(AppFonts::kHudButtonLabel, parent) {
     setSpec(spec);
 }
 
 void PlayerSurfaceHudButton::setSpec(const HudButtonSpec& spec) {
     m_spec = spec;
     setText(spec.label);
-    setAccessibleName(spec.label);
-    setEnabled(spec.enabled);
-    setCursor(spec.enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setFace(spec.label, {.faceSide = spec.size, .labelGap = kLabelGap, .sideRoom = kLabelExtraWidth}, spec.enabled);
     const HudButtonLook shown = look();
     if (shown.castsGlow) {
         auto* glow = qobject_cast<CachedDropShadowEffect*>(graphicsEffect());
@@ -39,18 +37,6 @@ void PlayerSurfaceHudButton::setSpec(const HudButtonSpec& spec) {
     update();
 }
 
-QFont PlayerSurfaceHudButton::labelFont() const {
-    return AppFonts::kHudButtonLabel.applyTo(font());
-}
-
-QSize PlayerSurfaceHudButton::sizeHint() const {
-    return {m_spec.size + kLabelExtraWidth, m_spec.size + kLabelGap + QFontMetrics(labelFont()).height()};
-}
-
-QRect PlayerSurfaceHudButton::squareRect() const {
-    return {(width() - m_spec.size) / 2, 0, m_spec.size, m_spec.size};
-}
-
 bool PlayerSurfaceHudButton::hitButton(const QPoint& position) const {
     return rect().contains(position);
 }
@@ -62,19 +48,19 @@ void PlayerSurfaceHudButton::paintEvent(QPaintEvent*) {
     painter.setOpacity(shown.opacity);
 
     const double inset = shown.borderWidth / 2;
-    const QRectF square = QRectF(squareRect()).adjusted(inset, inset, -inset, -inset);
+    const QRectF square = QRectF(faceRect()).adjusted(inset, inset, -inset, -inset);
     painter.setPen(QPen(AppColors::withAlpha(shown.border, shown.borderOpacity), shown.borderWidth));
     painter.setBrush(AppColors::withAlpha(shown.fill, shown.fillOpacity));
-    painter.drawRoundedRect(square, AppRadii::kHudButton, AppRadii::kHudButton);
+    painter.drawRoundedRect(square, AppRadii::kCorner14, AppRadii::kCorner14);
 
     const int side = static_cast<int>(m_spec.size * 0.42);
-    const QRect iconBox(squareRect().x() + (m_spec.size - side) / 2, (m_spec.size - side) / 2, side, side);
+    const QRect iconBox(faceRect().x() + (m_spec.size - side) / 2, (m_spec.size - side) / 2, side, side);
     glyphIcon(world_icons::hudButton(m_spec.icon), AppColors::withAlpha(shown.ink, shown.iconOpacity))
         .paint(&painter, iconBox);
 
     painter.setFont(labelFont());
     const QFontMetrics metrics(painter.font());
-    const QRect labelBox(0, m_spec.size + kLabelGap, width(), height() - m_spec.size - kLabelGap);
+    const QRect labelBox = labelRect();
     const QString label = metrics.elidedText(m_spec.label, Qt::ElideRight, labelBox.width());
     // The label sits on a dark backing of its own, so it reads over any part of the world.
     const int textWidth = std::min(labelBox.width(), metrics.horizontalAdvance(label) + kLabelExtraWidth);

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <QAbstractButton>
-
 #include "multiverse/player_surface_hud_rules.h"
+#include "widgets/labelled_glyph_button.h"
 
 // A square button of the surface HUD with its label under it. It takes taps only while its spec is enabled.
-class PlayerSurfaceHudButton : public QAbstractButton {
+class PlayerSurfaceHudButton : public LabelledGlyphButton {
     Q_OBJECT
 
 public:
@@ -18,17 +17,11 @@ public:
     void setSpec(const HudButtonSpec& spec);
     const HudButtonSpec& spec() const { return m_spec; }
     HudButtonLook look() const { return hudButtonLook(m_spec); }
-    QRect squareRect() const;
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool hitButton(const QPoint& position) const override;
 
 private:
-    QFont labelFont() const;
-
     HudButtonSpec m_spec;
 };

@@ -21,7 +21,7 @@ void SurfacePill::setFace(const QPainterPath& glyph, const QString& text, const 
                       .arg(AppColors::css(QColor::fromRgba(AppColors::kSurfacePromptCard)),
                            AppColors::css(AppColors::withAlpha(ink.rgba(), 0.35)))
                       .arg(kHeight / 2)
-                      .arg(AppColors::css(ink), AppFonts::kSurfacePill.css(),
+                      .arg(AppColors::css(ink), AppFonts::kDemiBold13.css(),
                            AppColors::css(AppColors::withAlpha(ink.rgba(), 0.7))));
 }
 

@@ -27,13 +27,13 @@ WorldActionTile::WorldActionTile(const QIcon& icon, const QString& title, const 
     badge->setPixmap(icon.pixmap(kWorldTileIconSize, kWorldTileIconSize));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    QLabel* titleLabel = world_sheet_parts::text(title, AppFonts::kWorldSettingTitle,
-                                                 AppColors::withAlpha(AppColors::kWhite, 0.92), true);
-    QLabel* subtitleLabel = world_sheet_parts::text(subtitle, AppFonts::kWorldSettingHelp,
-                                                    AppColors::withAlpha(AppColors::kWhite, 0.55), true);
+    QLabel* titleLabel =
+        world_sheet_parts::text(title, AppFonts::kDemiBold14, AppColors::withAlpha(AppColors::kWhite, 0.92), true);
+    QLabel* subtitleLabel =
+        world_sheet_parts::text(subtitle, AppFonts::kRegular12, AppColors::withAlpha(AppColors::kWhite, 0.55), true);
     texts->addWidget(titleLabel);
     texts->addWidget(subtitleLabel);
-    QLabel* chevron = world_sheet_parts::text(QString::fromUtf8("\u203A"), AppFonts::kWorldSheetTitle,
+    QLabel* chevron = world_sheet_parts::text(QString::fromUtf8("\u203A"), AppFonts::kBold18,
                                               AppColors::withAlpha(AppColors::kWhite, 0.4));
     for (QLabel* part : {badge, titleLabel, subtitleLabel, chevron}) {
         part->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -50,7 +50,7 @@ void WorldActionTile::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadii::kWorldCard, AppRadii::kWorldCard);
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadii::kCorner14, AppRadii::kCorner14);
     const double fill = isDown() ? 0.14 : (m_hovered || hasFocus()) ? 0.09 : 0.05;
     painter.fillPath(shape, AppColors::withAlpha(AppColors::kWhite, fill));
     painter.setPen(QPen(AppColors::withAlpha(AppColors::kWhite, 0.09), 1));

@@ -29,8 +29,7 @@ void WorldBarButton::paintEvent(QPaintEvent*) {
     const double fill = isDown() ? 0.16 : (underMouse() ? 0.12 : 0.08);
     painter.setPen(QPen(AppColors::withAlpha(AppColors::kWhite, 0.12), 1));
     painter.setBrush(AppColors::withAlpha(AppColors::kWhite, fill));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadii::kTopBarButton,
-                            AppRadii::kTopBarButton);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadii::kCorner10, AppRadii::kCorner10);
     const QRect iconBox((width() - kIconSize) / 2, (height() - kIconSize) / 2, kIconSize, kIconSize);
     icon().paint(&painter, iconBox);
 }

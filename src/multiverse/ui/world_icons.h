@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QColor>
-#include <QIcon>
 #include <QPainterPath>
 
 #include "multiverse/browse_panel_rows.h"
@@ -9,8 +7,7 @@
 #include "multiverse/planet_resource_view_rules.h"
 #include "multiverse/player_surface_hud_rules.h"
 
-// The world's glyphs, on the 24 × 24 grid of glyphIcon(): the chrome's and panels' as paths to fill in one ink,
-// the sheets' as icons in one ink.
+// The world's glyphs, on the 24 × 24 grid of glyphIcon(); the sheets' close cross is app_glyphs::close().
 namespace world_icons {
 
 QPainterPath dockSlot(DockSlotIcon icon);
@@ -31,24 +28,22 @@ QPainterPath tune();
 QPainterPath chevronUp();
 QPainterPath chevronDown();
 
-// A cross, for closing.
-QIcon close(const QColor& ink = Qt::white);
 // A wrench, for the developer tools.
-QIcon tool(const QColor& ink = Qt::white);
+QPainterPath tool();
 // A clock face with a counter-clockwise arrow, for putting values back.
-QIcon restore(const QColor& ink = Qt::white);
+QPainterPath restore();
 // A counter-clockwise arrow around a play triangle, for replaying.
-QIcon replay(const QColor& ink = Qt::white);
+QPainterPath replay();
 // Two arrows chasing each other round a circle.
-QIcon refresh(const QColor& ink = Qt::white);
+QPainterPath refresh();
 // A speedometer dial with its needle, for the frame rate.
-QIcon gauge(const QColor& ink = Qt::white);
+QPainterPath gauge();
 
 // The construct host panel: the hub of its Browse row, minus and plus, and two arrows swapping places.
-QIcon constructHub(const QColor& ink = Qt::white);
-QIcon minus(const QColor& ink = Qt::white);
-QIcon plus(const QColor& ink = Qt::white);
-QIcon swap(const QColor& ink = Qt::white);
+QPainterPath constructHub();
+QPainterPath minus();
+QPainterPath plus();
+QPainterPath swap();
 
 // ---- The surface prompts and the patch scene bar ----
 

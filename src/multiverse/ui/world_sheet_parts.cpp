@@ -10,9 +10,10 @@
 #include <QVBoxLayout>
 
 #include "app/packaged_assets.h"
-#include "multiverse/ui/world_icons.h"
 #include "multiverse/ui/world_theme.h"
 #include "widgets/accent_slider.h"
+#include "widgets/app_glyphs.h"
+#include "widgets/glyph_icon.h"
 
 namespace world_sheet_parts {
 namespace {
@@ -66,7 +67,7 @@ QWidget* header(QLabel* badge, const QString& title, std::function<void()> onClo
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
     layout->addWidget(badge);
-    QLabel* titleLabel = text(title, AppFonts::kWorldSheetTitle, QColor::fromRgba(AppColors::kWhite));
+    QLabel* titleLabel = text(title, AppFonts::kBold18, QColor::fromRgba(AppColors::kWhite));
     titleLabel->setObjectName("title");
     layout->addWidget(titleLabel, 1);
     if (trailing != nullptr) {
@@ -74,7 +75,7 @@ QWidget* header(QLabel* badge, const QString& title, std::function<void()> onClo
     }
     auto* close = new QToolButton;
     close->setObjectName("close");
-    close->setIcon(world_icons::close(AppColors::withAlpha(AppColors::kWhite, 0.8)));
+    close->setIcon(glyphIcon(app_glyphs::close(), AppColors::withAlpha(AppColors::kWhite, 0.8)));
     close->setIconSize(QSize(22, 22));
     close->setToolTip("Close");
     QObject::connect(close, &QToolButton::clicked, close, [onClose = std::move(onClose)] { onClose(); });
@@ -89,10 +90,10 @@ QWidget* toggleRow(const QString& title, const QString& subtitle, QWidget* trail
     layout->setSpacing(12);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    QLabel* titleLabel = text(title, AppFonts::kWorldSettingTitle, AppColors::withAlpha(AppColors::kWhite, 0.92), true);
+    QLabel* titleLabel = text(title, AppFonts::kDemiBold14, AppColors::withAlpha(AppColors::kWhite, 0.92), true);
     titleLabel->setObjectName("rowTitle");
     texts->addWidget(titleLabel);
-    texts->addWidget(text(subtitle, AppFonts::kWorldSettingHelp, AppColors::withAlpha(AppColors::kWhite, 0.55), true));
+    texts->addWidget(text(subtitle, AppFonts::kRegular12, AppColors::withAlpha(AppColors::kWhite, 0.55), true));
     layout->addLayout(texts, 1);
     layout->addWidget(trailing, 0, Qt::AlignVCenter);
     return row;
@@ -142,7 +143,7 @@ QWidget* card(const std::function<void(QWidget* card)>& fill) {
     box->setStyleSheet(QString("QWidget#worldCard { background: %1; border: 1px solid %2; border-radius: %3px; }")
                            .arg(colorCss(AppColors::withAlpha(AppColors::kWhite, 0.05)),
                                 colorCss(AppColors::withAlpha(AppColors::kWhite, 0.09)))
-                           .arg(AppRadii::kWorldCard));
+                           .arg(AppRadii::kCorner14));
     fill(box);
     return box;
 }

@@ -149,8 +149,8 @@ QWidget* LiteBrainOnboardingScreen::disclaimerBody() {
 
     column->addWidget(title(QStringLiteral("Lite Brain — Risk notice")));
     column->addSpacing(6);
-    QLabel* model = label(kModelId, AppFonts::kSetupText, white(0.45));
-    model->setFont(AppFonts::kSetupText.applyTo(QFontDatabase::systemFont(QFontDatabase::FixedFont)));
+    QLabel* model = label(kModelId, AppFonts::kRegular12, white(0.45));
+    model->setFont(AppFonts::kRegular12.applyTo(QFontDatabase::systemFont(QFontDatabase::FixedFont)));
     column->addWidget(model);
     column->addSpacing(20);
 
@@ -165,16 +165,16 @@ QWidget* LiteBrainOnboardingScreen::disclaimerBody() {
                                                           "wrong.\n\n"
                                                           "Don't use this for medical, legal, financial, or "
                                                           "important decisions."),
-                                           AppFonts::kSetupWarning, white(0.88), 1.45));
+                                           AppFonts::kRegular13, white(0.88), 1.45));
     warning->column()->addSpacing(14);
     const QString swarmLine = QString(
                                   "<div style=\"line-height: %1px;\"><span style=\"%2 color: %3;\">Ask a swarm. </span>"
                                   "<span style=\"%4 color: %5;\">Don't take it too seriously.</span>"
                                   "</div>")
-                                  .arg(qRound(AppFonts::kSetupWarningEmphasis.pixelSize * 1.25))
-                                  .arg(AppFonts::kSetupWarning.css(), AppColors::css(white(0.88)),
-                                       AppFonts::kSetupWarningEmphasis.css(), AppColors::css(white(0.95)));
-    warning->column()->addWidget(label(swarmLine, AppFonts::kSetupWarning, white(0.88), Qt::RichText));
+                                  .arg(qRound(AppFonts::kExtraBold20.pixelSize * 1.25))
+                                  .arg(AppFonts::kRegular13.css(), AppColors::css(white(0.88)),
+                                       AppFonts::kExtraBold20.css(), AppColors::css(white(0.95)));
+    warning->column()->addWidget(label(swarmLine, AppFonts::kRegular13, white(0.88), Qt::RichText));
     column->addWidget(warning);
     column->addSpacing(kBodyEndGap);
     return m_disclaimerBody;
@@ -201,23 +201,23 @@ QWidget* LiteBrainOnboardingScreen::setupBody() {
     column->addWidget(paragraph(QStringLiteral("Pull Hugging Face weights into on-device storage, convert once to a "
                                                ".entity brain, then chat with planet buddies or run swarm votes — "
                                                "all on CPU unless you change it later in AI Models."),
-                                AppFonts::kSetupIntro, white(0.82), 1.45));
+                                AppFonts::kRegular14, white(0.82), 1.45));
     column->addSpacing(16);
 
     auto* payload = new OnboardingPanel(AppColors::withAlpha(AppColors::kCyanAccent, 0.08),
                                         AppColors::withAlpha(AppColors::kCyanAccent, 0.25), 12);
-    m_payload = label(QString(), AppFonts::kSetupPayload, white(0.90), Qt::RichText);
+    m_payload = label(QString(), AppFonts::kDemiBold12, white(0.90), Qt::RichText);
     m_payload->setObjectName("payload");
     payload->column()->addWidget(m_payload);
     column->addWidget(payload);
 
-    m_cacheLabel = label(QString(), AppFonts::kSetupSmall, white(0.45));
+    m_cacheLabel = label(QString(), AppFonts::kRegular11, white(0.45));
     m_cacheLabel->setObjectName("hfCache");
     m_cacheRow = spacedAbove(10, m_cacheLabel);
     column->addWidget(m_cacheRow);
 
     auto* statusBox = new OnboardingPanel(AppColors::withAlpha(AppColors::kBlack, 0.22), white(0.12), 12);
-    m_statusLabel = label(QString(), AppFonts::kSetupText, white(0.70));
+    m_statusLabel = label(QString(), AppFonts::kRegular12, white(0.70));
     m_statusLabel->setObjectName("statusLabel");
     statusBox->column()->addWidget(m_statusLabel);
     column->addWidget(spacedAbove(12, statusBox));
@@ -229,7 +229,7 @@ QWidget* LiteBrainOnboardingScreen::setupBody() {
     m_progressBar = new SetupProgressBar(AppColors::withAlpha(AppColors::kCyanAccent, 1.0), white(0.10));
     m_progressBar->setObjectName("progressBar");
     progressColumn->addWidget(m_progressBar);
-    m_fileLabel = label(QString(), AppFonts::kSetupSmall, white(0.72));
+    m_fileLabel = label(QString(), AppFonts::kRegular11, white(0.72));
     m_fileLabel->setObjectName("fileProgress");
     m_fileRow = spacedAbove(8, m_fileLabel);
     progressColumn->addWidget(m_fileRow);
@@ -238,10 +238,10 @@ QWidget* LiteBrainOnboardingScreen::setupBody() {
 
     auto* smokeBox = new OnboardingPanel(AppColors::withAlpha(AppColors::kBlack, 0.22),
                                          AppColors::withAlpha(AppColors::kCyanAccent, 0.22), 12);
-    smokeBox->column()->addWidget(label(QStringLiteral("Smoke test output"), AppFonts::kSetupText,
+    smokeBox->column()->addWidget(label(QStringLiteral("Smoke test output"), AppFonts::kRegular12,
                                         AppColors::withAlpha(AppColors::kCyanAccent, 1)));
     smokeBox->column()->addSpacing(8);
-    m_smokeOutput = label(QString(), AppFonts::kSetupText, white(0.88));
+    m_smokeOutput = label(QString(), AppFonts::kRegular12, white(0.88));
     m_smokeOutput->setObjectName("smokeOutput");
     m_smokeOutput->setTextInteractionFlags(Qt::TextSelectableByMouse);
     smokeBox->column()->addWidget(m_smokeOutput);
@@ -308,7 +308,7 @@ void LiteBrainOnboardingScreen::renderSetup() {
         QString("Approximate payload ~269 MB (%1 HF files). Use unmetered Wi‑Fi when "
                 "possible.")
             .arg(json_member::int64At(entry, "required_file_count", json_member::IntRule::Truncate).value_or(6)),
-        AppFonts::kSetupPayload.pixelSize, 1.4));
+        AppFonts::kDemiBold12.pixelSize, 1.4));
     const qint64 hfBytes = json_member::int64At(entry, "hf_bytes", json_member::IntRule::Truncate).value_or(0);
     m_cacheRow->setVisible(c.downloaded() && hfBytes > 0);
     m_cacheLabel->setText("HF cache: " + LiteBrainSetupController::formatBytes(hfBytes) + " on disk");

@@ -12,11 +12,5 @@ inline constexpr QRgb kSetupBar = 0xFF0A0D12;
 // The first-run setup screen.
 namespace AppFonts {
 inline constexpr AppTextStyle kSetupTitle{28, QFont::ExtraBold};
-inline constexpr AppTextStyle kSetupIntro{14};
-inline constexpr AppTextStyle kSetupWarning{13};
 inline constexpr AppTextStyle kSetupWarningHeading{11, QFont::ExtraBold, 0.8};
-inline constexpr AppTextStyle kSetupWarningEmphasis{20, QFont::ExtraBold};
-inline constexpr AppTextStyle kSetupText{12};
-inline constexpr AppTextStyle kSetupPayload{12, QFont::DemiBold};
-inline constexpr AppTextStyle kSetupSmall{11};
 }  // namespace AppFonts

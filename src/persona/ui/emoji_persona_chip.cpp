@@ -37,14 +37,13 @@ EmojiPersonaChip::EmojiPersonaChip(EmojiPersonaRef persona, std::function<void()
     m_titleLabel->setTextFormat(Qt::PlainText);
     m_titleLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_titleLabel->setStyleSheet(
-        QString("color: %1; %2")
-            .arg(AppColors::css(QColor::fromRgba(AppColors::kWhite)), AppFonts::kPersonaChipName.css()));
+        QString("color: %1; %2").arg(AppColors::css(QColor::fromRgba(AppColors::kWhite)), AppFonts::kDemiBold15.css()));
     m_hint->setObjectName("chipHint");
     m_hint->setTextFormat(Qt::PlainText);
     m_hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_hint->setStyleSheet(
         QString("color: %1; %2")
-            .arg(AppColors::css(AppColors::withAlpha(AppColors::kWhite, 0.54)), AppFonts::kPersonaChipHint.css()));
+            .arg(AppColors::css(AppColors::withAlpha(AppColors::kWhite, 0.54)), AppFonts::kRegular12.css()));
     // Clicks on the texts reach the chip.
     m_titleLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     // One line, cut with an ellipsis to the width it is given.
@@ -111,7 +110,7 @@ void EmojiPersonaChip::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath box;
-    box.addRoundedRect(QRectF(rect()), AppRadii::kPersonaChip, AppRadii::kPersonaChip);
+    box.addRoundedRect(QRectF(rect()), AppRadii::kCorner16, AppRadii::kCorner16);
     painter.fillPath(box, QColor::fromRgba(AppColors::kChatSheet));
     if (isDown() || underMouse()) {
         painter.fillPath(box, AppColors::withAlpha(AppColors::kWhite, 0.04));
@@ -120,7 +119,7 @@ void EmojiPersonaChip::paintEvent(QPaintEvent*) {
     const QRectF face = QRectF(faceBox()).adjusted(0.5, 0.5, -0.5, -0.5);
     if (m_persona) {
         QPainterPath clip;
-        clip.addRoundedRect(face.adjusted(1, 1, -1, -1), AppRadii::kPersonaChipImage, AppRadii::kPersonaChipImage);
+        clip.addRoundedRect(face.adjusted(1, 1, -1, -1), AppRadii::kCorner12, AppRadii::kCorner12);
         painter.save();
         painter.setClipPath(clip);
         drawEmojiPersonaImage(painter, face, *m_persona);
@@ -131,7 +130,7 @@ void EmojiPersonaChip::paintEvent(QPaintEvent*) {
             .paint(&painter, robot.translated(faceBox().center() - robot.center()));
     }
     QPainterPath frame;
-    frame.addRoundedRect(face, AppRadii::kPersonaChipFace, AppRadii::kPersonaChipFace);
+    frame.addRoundedRect(face, AppRadii::kCorner14, AppRadii::kCorner14);
     painter.setPen(QPen(AppColors::withAlpha(AppColors::kChatPurple, kFaceBorderOpacity), 1));
     painter.drawPath(frame);
 }

@@ -106,7 +106,7 @@ QWidget* EmojiPersonaPickerView::header(std::function<void()> onBack) {
     back->setCursor(Qt::PointingHandCursor);
     back->setStyleSheet(
         QString("QPushButton { background: transparent; border: none; padding: 6px 4px; color: %1; %2 }")
-            .arg(AppColors::css(amber), AppFonts::kPersonaBack.css()));
+            .arg(AppColors::css(amber), AppFonts::kDemiBold14.css()));
     connect(back, &QPushButton::clicked, this, [onBack = std::move(onBack)] {
         if (onBack) {
             onBack();
@@ -118,8 +118,7 @@ QWidget* EmojiPersonaPickerView::header(std::function<void()> onBack) {
     auto* title = new QLabel(QString::fromUtf8(rules::kPickerTitle));
     title->setObjectName("personaTitle");
     title->setStyleSheet(
-        QString("color: %1; %2")
-            .arg(AppColors::css(QColor::fromRgba(AppColors::kWhite)), AppFonts::kPersonaPickerTitle.css()));
+        QString("color: %1; %2").arg(AppColors::css(QColor::fromRgba(AppColors::kWhite)), AppFonts::kBold14.css()));
 
     auto* row = new QWidget;
     row->setObjectName("personaHeader");

@@ -39,7 +39,7 @@ EmojiPersonaPreview::EmojiPersonaPreview(EmojiPersonaRef persona, const QString&
     column->addWidget(centredText(m_persona->name, AppFonts::kPersonaPreviewName, QColor::fromRgba(AppColors::kWhite),
                                   "previewName"));
     column->addWidget(
-        centredText(hint, AppFonts::kPersonaPreviewHint, AppColors::withAlpha(AppColors::kWhite, 0.54), "previewHint"));
+        centredText(hint, AppFonts::kRegular13, AppColors::withAlpha(AppColors::kWhite, 0.54), "previewHint"));
 }
 
 QRectF EmojiPersonaPreview::circle() const {

@@ -19,7 +19,7 @@ constexpr int kExploreInset = 4;
 }  // namespace
 
 void paintEmojiPickTile(QPainter& painter, const QRect& box, const EmojiPersona& persona, EmojiPickTileLook look) {
-    const int radius = look.compact ? AppRadii::kPersonaQuickTile : AppRadii::kPersonaGridTile;
+    const int radius = look.compact ? AppRadii::kCorner12 : AppRadii::kCorner10;
     const int imageInset = look.compact ? 6 : 8;
     const int exploreSide = look.compact ? 12 : 14;
 

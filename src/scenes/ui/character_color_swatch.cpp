@@ -32,7 +32,7 @@ QWidget* colourMenu() {
     card->setAttribute(Qt::WA_StyledBackground);
     card->setStyleSheet(QStringLiteral("#characterColorMenu { background: %1; border-radius: %2px; }")
                             .arg(AppColors::css(QColor::fromRgb(AppColors::kSheetBackground)))
-                            .arg(AppRadii::kPanel));
+                            .arg(AppRadii::kCorner12));
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(0, 4, 0, 4);
     column->setSpacing(0);

@@ -16,9 +16,9 @@ constexpr int kRadius = 10;
 QString chipStyle(bool highlighted) {
     const QString fill = highlighted ? AppColors::css(QColor::fromRgb(AppColors::kCreatorChipFill))
                                      : AppColors::css(AppColors::withAlpha(AppColors::kWhite, kIdleFill));
-    const QString border = highlighted ? AppColors::css(QColor::fromRgb(AppColors::kCreatorCyan))
+    const QString border = highlighted ? AppColors::css(QColor::fromRgb(AppColors::kCyanAccent))
                                        : AppColors::css(AppColors::withAlpha(AppColors::kWhite, kIdleBorder));
-    const QString ink = highlighted ? AppColors::css(QColor::fromRgb(AppColors::kCreatorCyan))
+    const QString ink = highlighted ? AppColors::css(QColor::fromRgb(AppColors::kCyanAccent))
                                     : AppColors::css(QColor::fromRgb(AppColors::kWhite));
     return QStringLiteral(
                "QToolButton { background: %1; border: 1px solid %2; border-radius: %3px; color: %4; "
@@ -26,8 +26,7 @@ QString chipStyle(bool highlighted) {
                "QToolButton:disabled { color: %6; }")
         .arg(fill, border)
         .arg(kRadius)
-        .arg(ink, AppFonts::kCreatorLabel.css(),
-             AppColors::css(AppColors::withAlpha(AppColors::kWhite, kDisabledText)));
+        .arg(ink, AppFonts::kDemiBold12.css(), AppColors::css(AppColors::withAlpha(AppColors::kWhite, kDisabledText)));
 }
 
 }  // namespace

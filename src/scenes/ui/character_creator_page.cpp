@@ -51,7 +51,7 @@ CharacterCreatorPage::CharacterCreatorPage(WorldPageFactory worldPage, ThreadLin
       m_view(new CharacterCreatorView(this)),
       m_topBar(new CharacterCreatorTopBar(this)),
       m_panel(new CharacterCreatorPanel(this)),
-      m_warming(plainLabel(QStringLiteral("Warming up the forge…"), AppFonts::kCreatorWarming,
+      m_warming(plainLabel(QStringLiteral("Warming up the forge…"), AppFonts::kMedium13,
                            AppColors::withAlpha(AppColors::kWhite, kWarmingOpacity), this)) {
     QPalette page = palette();
     page.setColor(QPalette::Window, QColor::fromRgb(AppColors::kCreatorPage));
@@ -133,7 +133,7 @@ void CharacterCreatorPage::placeLayers() {
     m_panel->setGeometry(0, height() - panelHeight, width(), panelHeight);
     // The engine frames the buddy in the view: the view ends where the panel starts (running on under its rounded
     // corners), so the buddy and its stand stay in sight whatever room the scaled panel takes.
-    m_view->setGeometry(0, 0, width(), std::max(0, height() - panelHeight + AppRadii::kCreatorPanel));
+    m_view->setGeometry(0, 0, width(), std::max(0, height() - panelHeight + AppRadii::kCorner16));
     const int warmingHeight = m_warming->sizeHint().height();
     m_warming->setGeometry(0, height() - kWarmingAboveBottom - warmingHeight / 2, width(), warmingHeight);
     m_topBar->raise();

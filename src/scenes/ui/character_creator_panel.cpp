@@ -44,9 +44,9 @@ QColor headingInk() {
 QString tabStyle(bool selected) {
     const QString fill =
         selected ? AppColors::css(AppColors::withAlpha(AppColors::kWhite, kTabSelectedFill)) : QStringLiteral("none");
-    const QString ink = selected ? AppColors::css(QColor::fromRgb(AppColors::kCreatorCyan))
+    const QString ink = selected ? AppColors::css(QColor::fromRgb(AppColors::kCyanAccent))
                                  : AppColors::css(AppColors::withAlpha(AppColors::kWhite, kTabIdleOpacity));
-    const QString font = selected ? AppFonts::kCreatorTabSelected.css() : AppFonts::kCreatorTab.css();
+    const QString font = selected ? AppFonts::kBold13.css() : AppFonts::kRegular13.css();
     return QStringLiteral("QToolButton { background: %1; border: none; color: %2; %3 }").arg(fill, ink, font);
 }
 
@@ -68,7 +68,7 @@ CharacterCreatorPanel::CharacterCreatorPanel(QWidget* parent) : QWidget(parent) 
     box->setStyleSheet(QStringLiteral("#characterCreatorPanelBox { background: %1; border-top-left-radius: %2px; "
                                       "border-top-right-radius: %2px; }")
                            .arg(AppColors::css(QColor::fromRgba(AppColors::kCreatorPanel)))
-                           .arg(AppRadii::kCreatorPanel));
+                           .arg(AppRadii::kCorner16));
     box->setMinimumHeight(kPanelMinHeight);
     box->setMaximumHeight(kPanelMaxHeight);
     auto* boxLayout = new QVBoxLayout(box);
@@ -93,7 +93,7 @@ QWidget* CharacterCreatorPanel::panelBox(const QString& heading, QLabel** headin
     auto* label = new ElidedLabel(panel);
     label->setText(heading);
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent; %2")
-                             .arg(AppColors::css(headingInk()), AppFonts::kCreatorHeading.css()));
+                             .arg(AppColors::css(headingInk()), AppFonts::kBold13.css()));
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     column->addWidget(label);
     if (headingLabel != nullptr) {
@@ -120,10 +120,10 @@ QWidget* CharacterCreatorPanel::buildNamePanel() {
 QWidget* CharacterCreatorPanel::buildSizePanel() {
     QWidget* panel = panelBox(QStringLiteral("Block buddy size"));
     auto* row = new QHBoxLayout;
-    m_scale = accentSlider(kScaleSteps, QColor::fromRgb(AppColors::kCreatorCyan));
+    m_scale = accentSlider(kScaleSteps, QColor::fromRgb(AppColors::kCyanAccent));
     m_scale->setParent(panel);
     m_scale->setAccessibleName(QStringLiteral("Size"));
-    m_scaleText = plainLabel(QString(), AppFonts::kCreatorLabel, headingInk(), panel);
+    m_scaleText = plainLabel(QString(), AppFonts::kDemiBold12, headingInk(), panel);
     m_scaleText->setWordWrap(false);
     m_scaleText->setMinimumWidth(m_scaleText->fontMetrics().horizontalAdvance(QStringLiteral("140%")) + 4);
     m_scaleText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -155,7 +155,7 @@ QWidget* CharacterCreatorPanel::buildColorPanel() {
                 [this, part](QRgb colour) { emit colorPicked(static_cast<CharacterColorPart>(part), colour); });
         m_swatches[part] = swatch;
         cell->addWidget(swatch, 0, Qt::AlignHCenter);
-        QLabel* label = plainLabel(QString::fromLatin1(kSwatchLabels[part]), AppFonts::kCreatorLabel,
+        QLabel* label = plainLabel(QString::fromLatin1(kSwatchLabels[part]), AppFonts::kDemiBold12,
                                    AppColors::withAlpha(AppColors::kWhite, kSwatchLabelOpacity), panel);
         label->setAlignment(Qt::AlignHCenter);
         cell->addWidget(label);

@@ -12,7 +12,7 @@
 #include "scenes/ui/character_creator_chip.h"
 #include "scenes/ui/character_creator_icons.h"
 #include "scenes/ui/scenes_theme.h"
-#include "widgets/chat_spinner.h"
+#include "widgets/app_spinner.h"
 #include "widgets/glyph_icon.h"
 #include "widgets/menu_icons.h"
 
@@ -46,7 +46,7 @@ CharacterCreatorTopBar::CharacterCreatorTopBar(QWidget* parent) : QWidget(parent
     m_title = new QLabel(kTitle, this);
     m_title->setTextFormat(Qt::PlainText);
     m_title->setAlignment(Qt::AlignCenter);
-    m_title->setFont(AppFonts::kCreatorTitle.applyTo(m_title->font()));
+    m_title->setFont(AppFonts::kBold18.applyTo(m_title->font()));
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(m_title, 1);
 
@@ -60,7 +60,7 @@ CharacterCreatorTopBar::CharacterCreatorTopBar(QWidget* parent) : QWidget(parent
     m_done->setProperty("buttonRole", QStringLiteral("text"));
     connect(m_done, &QPushButton::clicked, this, &CharacterCreatorTopBar::donePressed);
     row->addWidget(m_done);
-    m_spinner = new ChatSpinner(QColor::fromRgb(AppColors::kCreatorCyan), kSpinnerSide, this);
+    m_spinner = new AppSpinner(QColor::fromRgb(AppColors::kCyanAccent), kSpinnerSide, this);
     m_spinner->hide();
     row->addWidget(m_spinner);
     column->addLayout(row);
@@ -76,10 +76,10 @@ QWidget* CharacterCreatorTopBar::buildVoiceBar() {
     row->setContentsMargins(kTopBarMargin / 2, 0, 0, 0);
     row->setSpacing(kTopBarMargin / 2);
     auto* icon = new QLabel(bar);
-    icon->setPixmap(creator_icons::bubble(QColor::fromRgb(AppColors::kCreatorCyan)).pixmap(QSize(18, 18)));
+    icon->setPixmap(creator_icons::bubble(QColor::fromRgb(AppColors::kCyanAccent)).pixmap(QSize(18, 18)));
     row->addWidget(icon);
     auto* label = new QLabel(QStringLiteral("Voice"), bar);
-    label->setFont(AppFonts::kCreatorLabel.applyTo(label->font()));
+    label->setFont(AppFonts::kDemiBold12.applyTo(label->font()));
     label->setStyleSheet(
         QStringLiteral("color: %1;").arg(AppColors::css(AppColors::withAlpha(AppColors::kWhite, kVoiceLabelOpacity))));
     row->addWidget(label);
@@ -109,7 +109,7 @@ void CharacterCreatorTopBar::setMuted(bool muted) {
         m_mute->setIcon(audio_icons::speakerCrossedOut(QColor::fromRgb(AppColors::kOrangeAccent)));
         m_mute->setToolTip(QStringLiteral("Unmute creation music"));
     } else {
-        m_mute->setIcon(audio_icons::speakerWithWaves(QColor::fromRgb(AppColors::kCreatorCyan)));
+        m_mute->setIcon(audio_icons::speakerWithWaves(QColor::fromRgb(AppColors::kCyanAccent)));
         m_mute->setToolTip(QStringLiteral("Mute creation music"));
     }
     m_mute->setAccessibleName(m_mute->toolTip());

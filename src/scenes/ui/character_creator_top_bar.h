@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-class ChatSpinner;
+class AppSpinner;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -45,6 +45,6 @@ private:
     QLabel* m_title;
     QToolButton* m_mute;
     QPushButton* m_done;
-    ChatSpinner* m_spinner;
+    AppSpinner* m_spinner;
     std::array<QToolButton*, 3> m_voices{};
 };

@@ -68,9 +68,9 @@ HatchTrainingDialog::HatchTrainingDialog(QStringList lines, AudioStore& audio, s
       m_timer(timer ? std::move(timer) : std::make_unique<QtHatchRevealTimer>()),
       m_reveal(static_cast<int>(m_lines.size())),
       m_icon(new QLabel(this)),
-      m_title(plainLabel(QString(), AppFonts::kHatchTitle, QColor::fromRgb(AppColors::kWhite), this)),
+      m_title(plainLabel(QString(), AppFonts::kBold18, QColor::fromRgb(AppColors::kWhite), this)),
       m_status(
-          plainLabel(QString(), AppFonts::kHatchStatus, AppColors::withAlpha(AppColors::kWhite, kStatusOpacity), this)),
+          plainLabel(QString(), AppFonts::kRegular13, AppColors::withAlpha(AppColors::kWhite, kStatusOpacity), this)),
       m_progress(new QProgressBar(this)),
       m_ting(new QLabel(QStringLiteral("ssssssssss · TING"), this)),
       m_transcript(new QTextEdit(this)),
@@ -249,7 +249,7 @@ void HatchTrainingDialog::paintEvent(QPaintEvent*) {
                                     : QColor(Qt::transparent);
     painter.setPen(QPen(outline, kOutline));
     painter.setBrush(QColor::fromRgba(AppColors::kHatchCard));
-    painter.drawRoundedRect(card, AppRadii::kHatchCard, AppRadii::kHatchCard);
+    painter.drawRoundedRect(card, AppRadii::kCorner18, AppRadii::kCorner18);
 }
 
 QFuture<QVariant> showBuddyNeuralTrainingDialog(QWidget* context, const QString& id, AudioStore& audio,

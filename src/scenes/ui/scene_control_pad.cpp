@@ -155,14 +155,14 @@ void SceneControlPad::send(const ScenePadCommand& command) {
 void SceneControlPad::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setFont(AppFonts::kScenePadLabel.applyTo(font()));
+    painter.setFont(AppFonts::kBold13.applyTo(font()));
     const std::vector<std::size_t> held = m_holds.held();
     for (std::size_t button = 0; button < kScenePadButtons.size(); ++button) {
         const bool down = std::find(held.begin(), held.end(), button) != held.end();
         const QRectF square = QRectF(buttonRect(button)).adjusted(0.5, 0.5, -0.5, -0.5);
         painter.setPen(QPen(QColor::fromRgba(AppColors::kScenePadButtonBorder), 1));
         painter.setBrush(QColor::fromRgba(down ? AppColors::kScenePadButtonHeld : AppColors::kScenePadButton));
-        painter.drawRoundedRect(square, AppRadii::kScenePadButton, AppRadii::kScenePadButton);
+        painter.drawRoundedRect(square, AppRadii::kCorner10, AppRadii::kCorner10);
         painter.setPen(QColor::fromRgba(AppColors::kWhite));
         painter.drawText(square, Qt::AlignCenter, QString::fromLatin1(kScenePadButtons[button].label));
     }

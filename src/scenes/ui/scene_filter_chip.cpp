@@ -4,7 +4,7 @@
 
 #include "scenes/ui/scene_icons.h"
 #include "scenes/ui/scenes_theme.h"
-#include "widgets/common_glyphs.h"
+#include "widgets/app_glyphs.h"
 #include "widgets/glyph_icon.h"
 
 namespace {
@@ -32,7 +32,7 @@ void SceneFilterChip::setSelected(bool selected) {
 }
 
 QFont SceneFilterChip::labelFont() const {
-    return (m_selected ? AppFonts::kSceneChipSelected : AppFonts::kSceneChip).applyTo(font());
+    return (m_selected ? AppFonts::kBold13 : AppFonts::kRegular13).applyTo(font());
 }
 
 QSize SceneFilterChip::sizeHint() const {
@@ -50,11 +50,11 @@ void SceneFilterChip::paintEvent(QPaintEvent*) {
     QColor fill = m_selected ? QColor::fromRgba(AppColors::kSceneChipSelected)
                              : AppColors::withAlpha(AppColors::kWhite, underMouse() ? 0.08 : 0.04);
     painter.setBrush(fill);
-    painter.drawRoundedRect(pill, AppRadii::kSceneChip, AppRadii::kSceneChip);
+    painter.drawRoundedRect(pill, AppRadii::kCorner16, AppRadii::kCorner16);
 
     int x = kPaddingX;
     if (m_selected) {
-        glyphIcon(common_glyphs::check(), ink).paint(&painter, QRect(x, (height() - kCheck) / 2, kCheck, kCheck));
+        glyphIcon(app_glyphs::check(), ink).paint(&painter, QRect(x, (height() - kCheck) / 2, kCheck, kCheck));
         x += kCheck + kCheckGap;
     }
     painter.setFont(labelFont());

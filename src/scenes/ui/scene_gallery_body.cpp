@@ -38,11 +38,10 @@ QWidget* SceneGalleryBody::sectionHeader(const SceneGallerySection& section, boo
     auto* lines = new QVBoxLayout(header);
     lines->setContentsMargins(0, 0, 0, kHeaderGap);
     lines->setSpacing(2);
-    lines->addWidget(plainLabel(section.title, wide ? AppFonts::kSceneSectionTitleWide : AppFonts::kSceneSectionTitle,
+    lines->addWidget(plainLabel(section.title, wide ? AppFonts::kBold17 : AppFonts::kBold15,
                                 QColor::fromRgba(AppColors::kWhite), header));
     if (section.subtitle) {
-        lines->addWidget(plainLabel(*section.subtitle,
-                                    wide ? AppFonts::kSceneSectionSubtitleWide : AppFonts::kSceneSectionSubtitle,
+        lines->addWidget(plainLabel(*section.subtitle, wide ? AppFonts::kRegular13 : AppFonts::kRegular12,
                                     AppColors::withAlpha(AppColors::kWhite, kSubtitleOpacity), header));
     }
     return header;

@@ -58,7 +58,7 @@ SceneGalleryPage::SceneGalleryPage(SceneGalleryServices services, QWidget* paren
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(pageAppBar(this, QStringLiteral("Scene gallery"), AppFonts::kSceneGalleryTitle));
+    column->addWidget(pageAppBar(this, QStringLiteral("Scene gallery"), AppFonts::kBold18));
 
     auto* head = new QVBoxLayout;
     head->setContentsMargins(kMargin, 4, kMargin, 8);
@@ -77,22 +77,21 @@ SceneGalleryPage::SceneGalleryPage(SceneGalleryServices services, QWidget* paren
     connect(m_search, &QLineEdit::textChanged, this, [this] { rebuild(); });
     head->addWidget(m_search);
     head->addWidget(buildChips());
-    m_countLine =
-        plainLabel({}, AppFonts::kSceneCountLine, AppColors::withAlpha(AppColors::kWhite, kCountOpacity), this);
+    m_countLine = plainLabel({}, AppFonts::kRegular12, AppColors::withAlpha(AppColors::kWhite, kCountOpacity), this);
     head->addWidget(m_countLine);
     m_progress = new QProgressBar(this);
     m_progress->setRange(0, 0);
     m_progress->setTextVisible(false);
     m_progress->setFixedHeight(2);
     head->addWidget(m_progress);
-    m_warningLine = plainLabel({}, AppFonts::kSceneMessage, QColor::fromRgba(AppColors::kOrangeAccent), this);
+    m_warningLine = plainLabel({}, AppFonts::kRegular13, QColor::fromRgba(AppColors::kOrangeAccent), this);
     head->addWidget(m_warningLine);
-    m_errorLine = plainLabel({}, AppFonts::kSceneMessage, QColor::fromRgba(AppColors::kChatRed), this);
+    m_errorLine = plainLabel({}, AppFonts::kRegular13, QColor::fromRgba(AppColors::kChatRed), this);
     head->addWidget(m_errorLine);
     column->addLayout(head);
 
     m_content = new QStackedWidget(this);
-    m_empty = plainLabel(QStringLiteral("No scenes match your search."), AppFonts::kSceneEmpty,
+    m_empty = plainLabel(QStringLiteral("No scenes match your search."), AppFonts::kRegular14,
                          AppColors::withAlpha(AppColors::kWhite, kEmptyOpacity), m_content);
     m_empty->setAlignment(Qt::AlignCenter);
     m_content->addWidget(m_empty);

@@ -9,7 +9,7 @@
 
 #include "scenes/ui/scene_icons.h"
 #include "scenes/ui/scenes_theme.h"
-#include "widgets/common_glyphs.h"
+#include "widgets/app_glyphs.h"
 #include "widgets/glyph_icon.h"
 
 namespace {
@@ -120,8 +120,8 @@ SceneGalleryTile::Metrics SceneGalleryTile::metrics() const {
         .padding = m_compact ? 14 : 16,
         .badge = m_compact ? 36 : 44,
         .mark = m_compact ? 22 : 26,
-        .title = (m_compact ? AppFonts::kSceneTileTitleCompact : AppFonts::kSceneTileTitle).applyTo(font()),
-        .subtitle = AppFonts::kSceneTileSubtitle.applyTo(font()),
+        .title = (m_compact ? AppFonts::kBold14 : AppFonts::kBold16).applyTo(font()),
+        .subtitle = AppFonts::kRegular12.applyTo(font()),
         .tag = AppFonts::kSceneTag.applyTo(font()),
         .maxSubtitleLines = m_compact ? 4 : 6,
     };
@@ -157,14 +157,14 @@ void SceneGalleryTile::paintEvent(QPaintEvent*) {
     }
     painter.setPen(Qt::NoPen);
     painter.setBrush(card);
-    painter.drawRoundedRect(QRectF(rect()), AppRadii::kSceneTile, AppRadii::kSceneTile);
+    painter.drawRoundedRect(QRectF(rect()), AppRadii::kCorner14, AppRadii::kCorner14);
 
     // The badge.
     const QRect badge(m.padding, m.padding, m.badge, m.badge);
     painter.setBrush(QColor::fromRgba(available ? AppColors::kSceneBadge : AppColors::kSceneBadgeUnavailable));
     painter.drawEllipse(badge);
     if (available) {
-        painter.setFont((m_compact ? AppFonts::kSceneBadgeCompact : AppFonts::kSceneBadge).applyTo(font()));
+        painter.setFont((m_compact ? AppFonts::kBold13 : AppFonts::kBold15).applyTo(font()));
         painter.setPen(QColor::fromRgba(AppColors::kWhite));
         painter.drawText(badge, Qt::AlignCenter,
                          m_entry.index ? QString::number(*m_entry.index) : QString::fromUtf8("·"));
@@ -179,7 +179,7 @@ void SceneGalleryTile::paintEvent(QPaintEvent*) {
     // The mark at the right.
     const QRect mark(width() - m.padding - m.mark, (height() - m.mark) / 2, m.mark, m.mark);
     if (available) {
-        glyphIcon(common_glyphs::play(), QColor::fromRgba(AppColors::kScenePlay)).paint(&painter, mark);
+        glyphIcon(app_glyphs::play(), QColor::fromRgba(AppColors::kScenePlay)).paint(&painter, mark);
     } else {
         glyphIcon(scene_icons::lockClock(), AppColors::withAlpha(AppColors::kWhite, kLockOpacity))
             .paint(&painter, mark);
@@ -214,7 +214,7 @@ void SceneGalleryTile::paintEvent(QPaintEvent*) {
         const SceneTagColors colours = sceneTagChipColors(tags[i], !available);
         painter.setPen(Qt::NoPen);
         painter.setBrush(colours.block);
-        painter.drawRoundedRect(QRectF(chip), AppRadii::kSceneTag, AppRadii::kSceneTag);
+        painter.drawRoundedRect(QRectF(chip), AppRadii::kCorner6, AppRadii::kCorner6);
         painter.setPen(colours.ink);
         painter.drawText(chip, Qt::AlignCenter, tags[i]);
     }

@@ -26,7 +26,7 @@ SceneRunnerBottomPanel::SceneRunnerBottomPanel(QWidget* parent) : QWidget(parent
     m_content->setFixedHeight(kEmptyHeight);
     m_card->addWidget(m_content);
     column->addLayout(m_card);
-    QLabel* hint = plainLabel(QString::fromUtf8("WASD · drag to orbit · pinch to zoom"), AppFonts::kSceneRunnerHint,
+    QLabel* hint = plainLabel(QString::fromUtf8("WASD · drag to orbit · pinch to zoom"), AppFonts::kMedium12,
                               AppColors::withAlpha(AppColors::kWhite, kHintOpacity), this);
     hint->setWordWrap(false);
     hint->setAlignment(Qt::AlignCenter);
@@ -44,12 +44,12 @@ void SceneRunnerBottomPanel::setContent(QWidget* widget) {
 void SceneRunnerBottomPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const double radius = AppRadii::kScenePadCard;
+    const double radius = AppRadii::kCorner18;
     const QRect cardArea = rect().adjusted(0, 0, 0, -kHintHeight);
     // The hint bar under the card, then the card, whose top corners are rounded and whose bottom runs on under it.
     painter.fillRect(rect().adjusted(0, cardArea.height(), 0, 0), QColor::fromRgba(AppColors::kScenePadCard));
     painter.setClipRect(cardArea);
-    painter.setPen(QPen(QColor::fromRgba(AppColors::kScenePadCardBorder), 1));
+    painter.setPen(QPen(QColor::fromRgba(AppColors::kFaintBorder), 1));
     painter.setBrush(QColor::fromRgba(AppColors::kScenePadCard));
     painter.drawRoundedRect(QRectF(cardArea).adjusted(0.5, 0.5, -0.5, radius), radius, radius);
 }

@@ -28,7 +28,7 @@ SceneRunnerPage::SceneRunnerPage(std::int32_t sceneIndex, QString title, QString
       m_view(new SceneView(sceneIndex, std::move(scenesDir), this)),
       m_topBar(new SceneRunnerTopBar(std::move(title), this)),
       m_bottom(new SceneRunnerBottomPanel(this)),
-      m_loading(plainLabel(QString::fromUtf8("Loading scene…"), AppFonts::kSceneRunnerLoading,
+      m_loading(plainLabel(QString::fromUtf8("Loading scene…"), AppFonts::kRegular12,
                            AppColors::withAlpha(AppColors::kWhite, kLoadingOpacity), this)) {
     QPalette page = palette();
     page.setColor(QPalette::Window, QColor::fromRgba(AppColors::kSceneRunnerPage));

@@ -53,7 +53,7 @@ void SceneRunnerTopBar::paintEvent(QPaintEvent*) {
     // The title is centred on the bar, between the slots of equal width at both ends.
     const int inset = kSide + std::max(m_back->width(), m_trailing->width()) + kSide;
     const QRect text = rect().adjusted(inset, 0, -inset, 0);
-    const QFont font = AppFonts::kSceneRunnerTitle.applyTo(this->font());
+    const QFont font = AppFonts::kBold16.applyTo(this->font());
     painter.setFont(font);
     painter.setPen(QColor::fromRgba(AppColors::kWhite));
     painter.drawText(text, Qt::AlignCenter, QFontMetrics(font).elidedText(m_title, Qt::ElideRight, text.width()));

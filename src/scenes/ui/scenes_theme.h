@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include "base/app_corners.h"
 
 #include "base/app_palette.h"
 #include "base/app_text_style.h"
@@ -31,28 +32,8 @@ inline constexpr QRgb kSceneTagLlmInk = 0xFFD8B4FE;
 inline constexpr QRgb kSceneTagOther = 0xFF252A35;
 inline constexpr QRgb kSceneTagOtherInk = 0xB3FFFFFF;
 }  // namespace AppColors
-namespace AppRadii {
-inline constexpr int kSceneTile = 14;
-inline constexpr int kSceneTag = 6;
-inline constexpr int kSceneChip = 16;
-}  // namespace AppRadii
 namespace AppFonts {
-inline constexpr AppTextStyle kSceneGalleryTitle{18, QFont::Bold};
-inline constexpr AppTextStyle kSceneSectionTitle{15, QFont::Bold};
-inline constexpr AppTextStyle kSceneSectionTitleWide{17, QFont::Bold};
-inline constexpr AppTextStyle kSceneSectionSubtitle{12};
-inline constexpr AppTextStyle kSceneSectionSubtitleWide{13};
-inline constexpr AppTextStyle kSceneCountLine{12};
-inline constexpr AppTextStyle kSceneMessage{13};
-inline constexpr AppTextStyle kSceneEmpty{14};
-inline constexpr AppTextStyle kSceneChip{13};
-inline constexpr AppTextStyle kSceneChipSelected{13, QFont::Bold};
-inline constexpr AppTextStyle kSceneTileTitle{16, QFont::Bold};
-inline constexpr AppTextStyle kSceneTileTitleCompact{14, QFont::Bold};
-inline constexpr AppTextStyle kSceneTileSubtitle{12};
 inline constexpr AppTextStyle kSceneTag{10, QFont::DemiBold};
-inline constexpr AppTextStyle kSceneBadge{15, QFont::Bold};
-inline constexpr AppTextStyle kSceneBadgeCompact{13, QFont::Bold};
 }  // namespace AppFonts
 
 // The scene runner: its near-black page, the top bar's shade, the control pad's card (light enough that the scene
@@ -61,28 +42,16 @@ namespace AppColors {
 inline constexpr QRgb kSceneRunnerPage = 0xFF050608;
 inline constexpr QRgb kSceneRunnerBarShade = 0xCC000000;
 inline constexpr QRgb kScenePadCard = 0x4D0B0F18;
-inline constexpr QRgb kScenePadCardBorder = 0x33FFFFFF;
 inline constexpr QRgb kScenePadButton = 0x1AFFFFFF;
 inline constexpr QRgb kScenePadButtonHeld = 0x4DFFFFFF;
 inline constexpr QRgb kScenePadButtonBorder = 0x40FFFFFF;
 }  // namespace AppColors
-namespace AppRadii {
-inline constexpr int kScenePadCard = 18;
-inline constexpr int kScenePadButton = 10;
-}  // namespace AppRadii
-namespace AppFonts {
-inline constexpr AppTextStyle kSceneRunnerTitle{16, QFont::Bold};
-inline constexpr AppTextStyle kSceneRunnerHint{12, QFont::Medium};
-inline constexpr AppTextStyle kSceneRunnerLoading{12};
-inline constexpr AppTextStyle kScenePadLabel{13, QFont::Bold};
-}  // namespace AppFonts
 
 // The character creator: its page, its 3D view's backdrop, the cyan of its selections on their dark teal, the panel
 // box, the eight colours every swatch offers; the hatch training dialog's card and its cyan and amber.
 namespace AppColors {
 inline constexpr QRgb kCreatorPage = 0xFF050507;
 inline constexpr QRgb kCreatorViewBackdrop = 0xFF1A1530;
-inline constexpr QRgb kCreatorCyan = 0xFF18FFFF;
 inline constexpr QRgb kCreatorChipFill = 0xFF0B3B40;
 inline constexpr QRgb kCreatorPanel = 0xF00C0F18;
 inline constexpr std::array<QRgb, 8> kCreatorSwatches = {0xFF73B8F2, 0xFFFF8C9A, 0xFFFFB85A, 0xFF9AE6B4,
@@ -91,19 +60,6 @@ inline constexpr QRgb kHatchCard = 0xFF10131A;
 inline constexpr QRgb kHatchCyan = 0xFF49E5FF;
 inline constexpr QRgb kHatchAmber = 0xFFFFD54F;
 }  // namespace AppColors
-namespace AppRadii {
-inline constexpr int kCreatorPanel = 16;
-inline constexpr int kHatchCard = 18;
-}  // namespace AppRadii
 namespace AppFonts {
-inline constexpr AppTextStyle kCreatorTitle{18, QFont::Bold};
-inline constexpr AppTextStyle kCreatorHeading{13, QFont::Bold};
-inline constexpr AppTextStyle kCreatorLabel{12, QFont::DemiBold};
-inline constexpr AppTextStyle kCreatorTab{13};
-inline constexpr AppTextStyle kCreatorTabSelected{13, QFont::Bold};
-inline constexpr AppTextStyle kCreatorWarming{13, QFont::Medium};
-inline constexpr AppTextStyle kHatchTitle{18, QFont::Bold};
-inline constexpr AppTextStyle kHatchStatus{13};
 inline constexpr AppTextStyle kHatchTing{13, QFont::Bold, 3.0};
-inline constexpr AppTextStyle kHatchLine{13};
 }  // namespace AppFonts

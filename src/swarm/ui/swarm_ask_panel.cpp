@@ -20,7 +20,6 @@
 #include "swarm/swarm_panel_texts.h"
 #include "swarm/swarm_store.h"
 #include "swarm/swarm_vote_controller.h"
-#include "swarm/ui/swarm_glyphs.h"
 #include "swarm/ui/swarm_group_chip_row.h"
 #include "swarm/ui/swarm_inference_bar.h"
 #include "swarm/ui/swarm_panel_shell.h"
@@ -29,6 +28,7 @@
 #include "swarm/ui/swarm_voter_add_button.h"
 #include "swarm/ui/swarm_voter_list.h"
 #include "swarm/ui/swarm_voter_list_model.h"
+#include "widgets/app_glyphs.h"
 #include "widgets/app_navigator.h"
 #include "widgets/app_notice_host.h"
 #include "widgets/chat_input_field.h"
@@ -67,8 +67,7 @@ MultiverseSwarmAskPanel::MultiverseSwarmAskPanel(std::function<void()> onClose, 
       m_stack(new QStackedLayout(this)) {
     setObjectName("swarmAskPanel");
     m_askShell = new SwarmPanelShell(
-        true, swarm_glyphs::ballotBox(), QStringLiteral("Swarm poll"),
-        QStringLiteral("Yes · no · maybe from your crew"),
+        true, app_glyphs::ballot(), QStringLiteral("Swarm poll"), QStringLiteral("Yes · no · maybe from your crew"),
         [this] {
             if (m_onClose) {
                 m_onClose();
@@ -125,7 +124,7 @@ QWidget* MultiverseSwarmAskPanel::buildAskBody() {
         }
     });
     votersColumn->addWidget(m_voterList);
-    m_voterCount = askLabel({}, AppFonts::kSwarmStepTitle, QColor::fromRgba(AppColors::kSwarmViolet));
+    m_voterCount = askLabel({}, AppFonts::kBold15, QColor::fromRgba(AppColors::kSwarmViolet));
     m_voterCount->setObjectName("swarmVoterCount");
     m_votersCard = new SwarmStepCard(2, QStringLiteral("Who votes?"), {}, voters, m_voterCount);
     layout->addWidget(m_votersCard);
@@ -135,7 +134,7 @@ QWidget* MultiverseSwarmAskPanel::buildAskBody() {
     m_settingsSlot->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(m_settingsSlot);
 
-    m_readyHint = askLabel(QStringLiteral("Tap Run poll below when you're ready"), AppFonts::kSwarmHint, dim(0.55));
+    m_readyHint = askLabel(QStringLiteral("Tap Run poll below when you're ready"), AppFonts::kRegular13, dim(0.55));
     m_readyHint->setObjectName("swarmReadyHint");
     m_readyHint->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_readyHint);
@@ -156,8 +155,8 @@ QWidget* MultiverseSwarmAskPanel::buildSettingsRow() {
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(
-        askLabel(QStringLiteral("Model & settings"), AppFonts::kSwarmStepTitle, QColor::fromRgba(AppColors::kWhite)));
-    m_settingsSubtitle = askLabel({}, AppFonts::kSwarmSmall, dim(0.55));
+        askLabel(QStringLiteral("Model & settings"), AppFonts::kBold15, QColor::fromRgba(AppColors::kWhite)));
+    m_settingsSubtitle = askLabel({}, AppFonts::kRegular12, dim(0.55));
     m_settingsSubtitle->setObjectName("swarmSettingsSubtitle");
     texts->addWidget(m_settingsSubtitle);
     m_settingsChevron = new QLabel;
@@ -171,8 +170,8 @@ QWidget* MultiverseSwarmAskPanel::buildSettingsRow() {
     }
     // A push button's own hint knows nothing of the texts laid into it, and the application's button rules would
     // set its height at polish: the row's own rule makes it as tall as its two lines.
-    const int titleHeight = QFontMetrics(AppFonts::kSwarmStepTitle.applyTo(row->font())).height();
-    const int subtitleHeight = QFontMetrics(AppFonts::kSwarmSmall.applyTo(row->font())).height();
+    const int titleHeight = QFontMetrics(AppFonts::kBold15.applyTo(row->font())).height();
+    const int subtitleHeight = QFontMetrics(AppFonts::kRegular12.applyTo(row->font())).height();
     const int contentHeight = 12 + titleHeight + texts->spacing() + subtitleHeight + 12;
     row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     row->setStyleSheet(QStringLiteral("QPushButton#swarmSettingsRow { background: %1; border: 1px solid %2; "
@@ -180,7 +179,7 @@ QWidget* MultiverseSwarmAskPanel::buildSettingsRow() {
                                       "max-height: %4px; }")
                            .arg(AppColors::css(QColor::fromRgba(AppColors::kSwarmCard)),
                                 AppColors::css(QColor::fromRgba(AppColors::kChatHairline)),
-                                QString::number(AppRadii::kSwarmCard), QString::number(contentHeight)));
+                                QString::number(AppRadii::kCorner14), QString::number(contentHeight)));
     connect(row, &QPushButton::clicked, this, &MultiverseSwarmAskPanel::toggleSettings);
     return row;
 }
@@ -198,7 +197,7 @@ QWidget* MultiverseSwarmAskPanel::buildAskButton() {
                                               "border-radius: %3px; %4 } QPushButton:pressed { background: %5; }")
                                    .arg(AppColors::css(QColor::fromRgba(AppColors::kSwarmViolet)),
                                         AppColors::css(QColor::fromRgba(AppColors::kOverlayPage)),
-                                        QString::number(AppRadii::kSwarmAskButton), AppFonts::kSwarmAskButton.css(),
+                                        QString::number(AppRadii::kCorner14), AppFonts::kBold15.css(),
                                         AppColors::css(AppColors::withAlpha(AppColors::kSwarmViolet, 0.8))));
     connect(m_askButton, &QPushButton::clicked, this, [this] {
         if (m_state.repoId()) {
@@ -232,13 +231,13 @@ void MultiverseSwarmAskPanel::refresh() {
     m_settingsSubtitle->setText(
         swarm_panel_texts::settingsSubtitle(m_state.models(), m_state.repoId(), m_state.backend()));
     m_settingsChevron->setPixmap(
-        glyphIcon(m_settingsOpen ? swarm_glyphs::chevronUp() : swarm_glyphs::chevronDown(), dim(0.7))
+        glyphIcon(m_settingsOpen ? app_glyphs::chevronUp() : app_glyphs::chevronDown(), dim(0.7))
             .pixmap(QSize(kChevronSide, kChevronSide), devicePixelRatioF()));
     rebuildSettings();
 
     const bool hasModel = m_state.repoId().has_value();
     m_askButton->setText(hasModel ? QStringLiteral("Run poll") : QStringLiteral("Get an AI model"));
-    m_askButton->setIcon(glyphIcon(hasModel ? swarm_glyphs::ballotBox() : entity_share_glyphs::download(),
+    m_askButton->setIcon(glyphIcon(hasModel ? app_glyphs::ballot() : entity_share_glyphs::download(),
                                    QColor::fromRgba(AppColors::kOverlayPage)));
     refreshHint();
 }

@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 #include "swarm/swarm_records.h"
-#include "swarm/ui/swarm_glyphs.h"
 #include "swarm/ui/swarm_theme.h"
+#include "widgets/app_glyphs.h"
 #include "widgets/glyph_icon.h"
 #include "widgets/scroll_area.h"
 
@@ -29,7 +29,7 @@ QString chipStyle(bool selected) {
         selected ? AppColors::css(violet) : AppColors::css(QColor::fromRgba(AppColors::kChatHairline));
     const QString ink = selected ? AppColors::css(QColor::fromRgba(AppColors::kWhite))
                                  : AppColors::css(AppColors::withAlpha(AppColors::kWhite, 0.7));
-    const AppTextStyle& font = selected ? AppFonts::kSwarmChipSelected : AppFonts::kSwarmChip;
+    const AppTextStyle& font = selected ? AppFonts::kBold13 : AppFonts::kRegular13;
     return QStringLiteral(
                "QPushButton { background: %1; border: 1px solid %2; border-radius: %3px; color: %4; "
                "padding: 0 14px; %5 }")
@@ -55,10 +55,10 @@ GroupChipRow::GroupChipRow(const std::vector<SwarmGroup>& groups, const std::opt
     auto* caption = new QLabel(QStringLiteral("Voter list"));
     caption->setStyleSheet(
         QStringLiteral("color: %1; %2")
-            .arg(AppColors::css(AppColors::withAlpha(AppColors::kWhite, 0.55)), AppFonts::kSwarmSmallLabel.css()));
+            .arg(AppColors::css(AppColors::withAlpha(AppColors::kWhite, 0.55)), AppFonts::kDemiBold12.css()));
     header->addWidget(caption, 1);
     if (onCreate) {
-        m_create = new QPushButton(glyphIcon(swarm_glyphs::plus(), QColor::fromRgba(AppColors::kSwarmViolet)),
+        m_create = new QPushButton(glyphIcon(app_glyphs::plus(7, 2.2), QColor::fromRgba(AppColors::kSwarmViolet)),
                                    QStringLiteral("New list"));
         m_create->setObjectName("swarmNewList");
         m_create->setProperty("buttonRole", "text");
@@ -67,7 +67,7 @@ GroupChipRow::GroupChipRow(const std::vector<SwarmGroup>& groups, const std::opt
         m_create->setStyleSheet(
             QStringLiteral("QPushButton { background: transparent; border: none; color: %1; "
                            "padding: 2px 4px; %2 }")
-                .arg(AppColors::css(QColor::fromRgba(AppColors::kSwarmViolet)), AppFonts::kSwarmSmallLabel.css()));
+                .arg(AppColors::css(QColor::fromRgba(AppColors::kSwarmViolet)), AppFonts::kDemiBold12.css()));
         connect(m_create, &QPushButton::clicked, this, [onCreate = std::move(onCreate)] { onCreate(); });
         header->addWidget(m_create);
     }

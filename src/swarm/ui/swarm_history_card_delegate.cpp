@@ -8,11 +8,11 @@
 #include <QTextLayout>
 
 #include "swarm/swarm_tally.h"
-#include "swarm/ui/swarm_glyphs.h"
 #include "swarm/ui/swarm_history_model.h"
 #include "swarm/ui/swarm_tally_bar.h"
 #include "swarm/ui/swarm_theme.h"
 #include "swarm/ui/swarm_vote_look.h"
+#include "widgets/app_glyphs.h"
 #include "widgets/glyph_icon.h"
 
 namespace {
@@ -73,11 +73,11 @@ struct CardFonts {
     QFont reply;
 
     explicit CardFonts(const QFont& base)
-        : question(AppFonts::kSwarmResultQuestion.applyTo(base)),
-          meta(AppFonts::kSwarmResultMeta.applyTo(base)),
+        : question(AppFonts::kDemiBold15.applyTo(base)),
+          meta(AppFonts::kRegular12.applyTo(base)),
           word(AppFonts::kSwarmVoteWord.applyTo(base)),
-          name(AppFonts::kSwarmVoteName.applyTo(base)),
-          reply(AppFonts::kSwarmVoteReply.applyTo(base)) {}
+          name(AppFonts::kDemiBold13.applyTo(base)),
+          reply(AppFonts::kRegular12.applyTo(base)) {}
 };
 
 CardLayout layoutCard(const CardFonts& fonts, QRect card, const QModelIndex& index, const SwarmResult& result) {
@@ -152,14 +152,14 @@ void SwarmHistoryCardDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(QPen(AppColors::withAlpha(AppColors::kSwarmViolet, expanded ? 0.35 : 0.15), 1));
     painter->setBrush(QColor::fromRgb(AppColors::kSwarmCard));
-    painter->drawRoundedRect(QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5), AppRadii::kSwarmCard,
-                             AppRadii::kSwarmCard);
+    painter->drawRoundedRect(QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5), AppRadii::kCorner14,
+                             AppRadii::kCorner14);
 
     painter->setFont(fonts.question);
     painter->setPen(QColor::fromRgb(AppColors::kWhite));
     painter->drawText(layout.question, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                       index.data(Qt::DisplayRole).toString());
-    glyphIcon(expanded ? swarm_glyphs::chevronUp() : swarm_glyphs::chevronDown(),
+    glyphIcon(expanded ? app_glyphs::chevronUp() : app_glyphs::chevronDown(),
               AppColors::withAlpha(AppColors::kWhite, 0.6))
         .paint(painter, layout.caret);
 

@@ -9,12 +9,12 @@
 #include "swarm/swarm_history_panel_state.h"
 #include "swarm/swarm_history_rules.h"
 #include "swarm/swarm_store.h"
-#include "swarm/ui/swarm_glyphs.h"
 #include "swarm/ui/swarm_group_chip_row.h"
 #include "swarm/ui/swarm_history_card_delegate.h"
 #include "swarm/ui/swarm_history_model.h"
 #include "swarm/ui/swarm_panel_shell.h"
 #include "swarm/ui/swarm_theme.h"
+#include "widgets/app_glyphs.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ MultiverseSwarmHistoryPanel::MultiverseSwarmHistoryPanel(SwarmStore& store, std:
     m_empty->setTextFormat(Qt::PlainText);
     m_empty->setWordWrap(true);
     m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setFont(AppFonts::kSwarmEmpty.applyTo(m_empty->font()));
+    m_empty->setFont(AppFonts::kRegular14.applyTo(m_empty->font()));
     m_empty->setStyleSheet("color: " + AppColors::css(AppColors::withAlpha(AppColors::kWhite, 0.5)) + ";");
     column->addWidget(m_empty, 1);
 
@@ -64,7 +64,7 @@ MultiverseSwarmHistoryPanel::MultiverseSwarmHistoryPanel(SwarmStore& store, std:
     connect(m_cards, &QListView::clicked, this, [this](const QModelIndex& index) { m_results->toggle(index.row()); });
     column->addWidget(m_cards, 1);
 
-    m_shell = new SwarmPanelShell(true, swarm_glyphs::history(), tr("Past votes"),
+    m_shell = new SwarmPanelShell(true, app_glyphs::history(), tr("Past votes"),
                                   tr("Previous swarm questions & tallies"), std::move(onClose), body, nullptr);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

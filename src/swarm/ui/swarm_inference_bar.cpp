@@ -11,8 +11,8 @@
 #include "base/kessal_json.h"
 #include "models/ui/inference_backend_segmented.h"
 #include "swarm/swarm_panel_texts.h"
-#include "swarm/ui/swarm_glyphs.h"
 #include "swarm/ui/swarm_theme.h"
+#include "widgets/app_glyphs.h"
 #include "widgets/eliding_combo_box.h"
 #include "widgets/glyph_icon.h"
 
@@ -41,7 +41,7 @@ SwarmInferenceBar::SwarmInferenceBar(const KessalJson& models, const std::option
         hint->setWordWrap(true);
         hint->setStyleSheet(
             QStringLiteral("color: %1; %2")
-                .arg(AppColors::css(AppColors::withAlpha(AppColors::kWhite, 0.5)), AppFonts::kSwarmSmall.css()));
+                .arg(AppColors::css(AppColors::withAlpha(AppColors::kWhite, 0.5)), AppFonts::kRegular12.css()));
         column->addWidget(hint);
         return;
     }
@@ -61,14 +61,14 @@ SwarmInferenceBar::SwarmInferenceBar(const KessalJson& models, const std::option
             "selection-background-color: %5; }")
             .arg(AppColors::css(QColor::fromRgba(AppColors::kSwarmChip)),
                  AppColors::css(QColor::fromRgba(AppColors::kWhite)),
-                 AppColors::css(AppColors::withAlpha(AppColors::kSwarmViolet, 0.35)), AppFonts::kSwarmChip.css(),
+                 AppColors::css(AppColors::withAlpha(AppColors::kSwarmViolet, 0.35)), AppFonts::kRegular13.css(),
                  AppColors::css(AppColors::withAlpha(AppColors::kSwarmViolet, 0.3))));
     for (const KessalJson& model : models) {
         const QString id = model.is_object() ? json_member::textAt(model, "repo_id").value_or(QString()) : QString();
         m_models->addItem(swarm_panel_texts::modelItemText(model), id);
     }
     auto* arrow = new QLabel(m_models);
-    arrow->setPixmap(glyphIcon(swarm_glyphs::chevronDown(), AppColors::withAlpha(AppColors::kWhite, 0.7))
+    arrow->setPixmap(glyphIcon(app_glyphs::chevronDown(), AppColors::withAlpha(AppColors::kWhite, 0.7))
                          .pixmap(QSize(kArrowSide, kArrowSide), devicePixelRatioF()));
     arrow->setFixedSize(kArrowSide, kArrowSide);
     arrow->setAttribute(Qt::WA_TransparentForMouseEvents);

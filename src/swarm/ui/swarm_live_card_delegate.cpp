@@ -47,7 +47,7 @@ int SwarmLiveCardDelegate::textWidth(int cardWidth) const {
 
 QSize SwarmLiveCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const int width = std::max(200, m_view->viewport()->width() - 2);
-    const QFontMetrics metrics(styled(AppFonts::kSwarmVoterText, option.font));
+    const QFontMetrics metrics(styled(AppFonts::kRegular13, option.font));
     const QString text = shownText(index);
     const int textHeight =
         text.isEmpty() ? 0
@@ -72,7 +72,7 @@ void SwarmLiveCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     }
     painter->setPen(QPen(border, 1));
     painter->setBrush(QColor::fromRgb(AppColors::kSwarmCard));
-    painter->drawRoundedRect(card, AppRadii::kSwarmCard, AppRadii::kSwarmCard);
+    painter->drawRoundedRect(card, AppRadii::kCorner14, AppRadii::kCorner14);
 
     const QRect inner = option.rect.adjusted(kLivePadding, kLivePadding, -kLivePadding, -kLivePadding);
     swarm_vote_look::drawVoterAvatar(*painter, QRectF(inner.left(), inner.top(), kAvatar, kAvatar),
@@ -95,7 +95,7 @@ void SwarmLiveCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         fill.setAlphaF(0.16);
         painter->setPen(Qt::NoPen);
         painter->setBrush(fill);
-        painter->drawRoundedRect(badgeBox, AppRadii::kSwarmBadge, AppRadii::kSwarmBadge);
+        painter->drawRoundedRect(badgeBox, AppRadii::kCorner6, AppRadii::kCorner6);
         painter->setPen(voteColour);
         painter->setFont(badgeFont);
         painter->drawText(badgeBox, Qt::AlignCenter, badge);
@@ -110,7 +110,7 @@ void SwarmLiveCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
 
     const QString text = shownText(index);
     if (!text.isEmpty()) {
-        painter->setFont(styled(AppFonts::kSwarmVoterText, option.font));
+        painter->setFont(styled(AppFonts::kRegular13, option.font));
         painter->setPen(AppColors::withAlpha(AppColors::kWhite, pending ? 0.55 : 0.9));
         const QRect body(left, header.bottom() + 1 + kTextGap, textWidth(option.rect.width()),
                          inner.bottom() - header.bottom() - kTextGap);

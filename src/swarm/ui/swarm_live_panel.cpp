@@ -12,14 +12,14 @@
 #include "swarm/swarm_live_rules.h"
 #include "swarm/swarm_live_vote.h"
 #include "swarm/swarm_vote_controller.h"
-#include "swarm/ui/swarm_glyphs.h"
 #include "swarm/ui/swarm_live_card_delegate.h"
 #include "swarm/ui/swarm_live_entries_model.h"
 #include "swarm/ui/swarm_panel_shell.h"
 #include "swarm/ui/swarm_tally_bar.h"
 #include "swarm/ui/swarm_theme.h"
+#include "widgets/app_glyphs.h"
 #include "widgets/app_notice_host.h"
-#include "widgets/chat_spinner.h"
+#include "widgets/app_spinner.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ QPushButton* footerButton(const char* name, const QString& text, QRgb fill) {
         QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: %3px; "
                        "font-weight: 700; padding: 10px; }")
             .arg(AppColors::css(QColor::fromRgb(AppColors::kWhite)), AppColors::css(QColor::fromRgba(fill)))
-            .arg(AppRadii::kSwarmCard));
+            .arg(AppRadii::kCorner14));
     return button;
 }
 
@@ -67,7 +67,7 @@ MultiverseSwarmLivePanel::MultiverseSwarmLivePanel(SwarmVoteController& controll
     auto* bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(0, 0, 0, 10);
 
-    m_nothing = plainLabel("swarmLiveNothing", AppFonts::kSwarmEmpty, dim);
+    m_nothing = plainLabel("swarmLiveNothing", AppFonts::kRegular14, dim);
     m_nothing->setText(tr("Nothing to show"));
     m_nothing->setAlignment(Qt::AlignCenter);
     bodyColumn->addWidget(m_nothing, 1);
@@ -78,8 +78,8 @@ MultiverseSwarmLivePanel::MultiverseSwarmLivePanel(SwarmVoteController& controll
     column->setSpacing(10);
     auto* headerRow = new QHBoxLayout;
     headerRow->setSpacing(8);
-    m_headerSpinner = new ChatSpinner(QColor::fromRgb(AppColors::kSwarmViolet), 14);
-    m_backend = plainLabel("swarmLiveBackend", AppFonts::kSwarmBackend, dim);
+    m_headerSpinner = new AppSpinner(QColor::fromRgb(AppColors::kSwarmViolet), 14);
+    m_backend = plainLabel("swarmLiveBackend", AppFonts::kBold11, dim);
     m_backend->setWordWrap(false);
     headerRow->addWidget(m_headerSpinner);
     headerRow->addWidget(m_backend, 1);
@@ -92,10 +92,10 @@ MultiverseSwarmLivePanel::MultiverseSwarmLivePanel(SwarmVoteController& controll
     m_question->setStyleSheet(
         QStringLiteral("QLabel { %1 background: %2; border-radius: %3px; padding: 12px; }")
             .arg(colourRule(QColor::fromRgb(AppColors::kWhite)), AppColors::css(QColor::fromRgb(AppColors::kSwarmCard)))
-            .arg(AppRadii::kSwarmCard));
+            .arg(AppRadii::kCorner14));
     column->addWidget(m_question);
 
-    m_error = plainLabel("swarmLiveError", AppFonts::kSwarmError, QColor::fromRgb(AppColors::kSwarmNo));
+    m_error = plainLabel("swarmLiveError", AppFonts::kRegular13, QColor::fromRgb(AppColors::kSwarmNo));
     column->addWidget(m_error);
 
     m_tally = new SwarmVoteTallyBar;
@@ -144,7 +144,7 @@ MultiverseSwarmLivePanel::MultiverseSwarmLivePanel(SwarmVoteController& controll
 
     const SwarmActiveVoteSession* session = m_controller.session();
     m_shell = new SwarmPanelShell(
-        false, swarm_glyphs::ballotBox(), swarm_live_rules::title(session), swarm_live_rules::subtitle(session),
+        false, app_glyphs::ballot(), swarm_live_rules::title(session), swarm_live_rules::subtitle(session),
         [this] { back(); }, body, footer);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

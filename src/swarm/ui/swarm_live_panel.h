@@ -9,7 +9,7 @@ class QLabel;
 class QListView;
 class QProgressBar;
 class QPushButton;
-class ChatSpinner;
+class AppSpinner;
 class SwarmLiveCardDelegate;
 class SwarmLiveEntriesModel;
 class SwarmPanelShell;
@@ -44,7 +44,7 @@ private:
     SwarmPanelShell* m_shell;
     QLabel* m_nothing;
     QWidget* m_vote;
-    ChatSpinner* m_headerSpinner;
+    AppSpinner* m_headerSpinner;
     QLabel* m_backend;
     QLabel* m_question;
     QLabel* m_error;

@@ -13,7 +13,7 @@
 #include "swarm/swarm_live_vote.h"
 #include "swarm/swarm_records.h"
 #include "swarm/ui/swarm_theme.h"
-#include "widgets/chat_glyphs.h"
+#include "widgets/app_glyphs.h"
 #include "widgets/glyph_icon.h"
 
 namespace swarm_member_chip {
@@ -50,7 +50,7 @@ int fixedWidth() {
 }  // namespace
 
 QFont font(const QFont& base) {
-    return AppFonts::kSwarmMemberName.applyTo(base);
+    return AppFonts::kDemiBold13.applyTo(base);
 }
 
 QSize size(const SwarmMember& member, const QFont& base, int maxWidth) {
@@ -72,8 +72,7 @@ void paint(QPainter& painter, const QRect& chip, const SwarmMember& member, cons
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     QPainterPath box;
-    box.addRoundedRect(QRectF(chip).adjusted(0.5, 0.5, -0.5, -0.5), AppRadii::kSwarmMemberChip,
-                       AppRadii::kSwarmMemberChip);
+    box.addRoundedRect(QRectF(chip).adjusted(0.5, 0.5, -0.5, -0.5), AppRadii::kCorner16, AppRadii::kCorner16);
     painter.fillPath(box, QColor::fromRgba(AppColors::kSwarmChip));
     painter.setPen(QPen(AppColors::withAlpha(AppColors::kSwarmViolet, 0.35), 1));
     painter.drawPath(box);
@@ -89,7 +88,7 @@ void paint(QPainter& painter, const QRect& chip, const SwarmMember& member, cons
         badge.addEllipse(QRectF(avatar));
         painter.fillPath(badge, AppColors::withAlpha(AppColors::kSwarmViolet, 0.25));
         const QRect person(0, 0, kPersonSide, kPersonSide);
-        glyphIcon(chat_glyphs::person(), QColor::fromRgba(AppColors::kSwarmViolet))
+        glyphIcon(app_glyphs::person(), QColor::fromRgba(AppColors::kSwarmViolet))
             .paint(&painter, person.translated(avatar.center() - person.center()));
     }
 
@@ -109,7 +108,7 @@ void paint(QPainter& painter, const QRect& chip, const SwarmMember& member, cons
         painter.fillPath(halo, AppColors::withAlpha(AppColors::kWhite, 0.12));
     }
     const QRect cross(0, 0, 12, 12);
-    glyphIcon(chat_glyphs::close(), AppColors::withAlpha(AppColors::kWhite, closeLit ? 0.9 : 0.55))
+    glyphIcon(app_glyphs::close(), AppColors::withAlpha(AppColors::kWhite, closeLit ? 0.9 : 0.55))
         .paint(&painter, cross.translated(close.center() - cross.center()));
     painter.restore();
 }

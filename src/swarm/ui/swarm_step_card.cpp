@@ -20,8 +20,8 @@ constexpr int kContentGap = 12;
 SwarmStepCard::SwarmStepCard(int step, const QString& title, const QString& subtitle, QWidget* content,
                              QWidget* trailing, QWidget* parent)
     : QWidget(parent),
-      m_title(plainLabel(title, AppFonts::kSwarmStepTitle, QColor::fromRgba(AppColors::kWhite))),
-      m_subtitle(plainLabel(subtitle, AppFonts::kSwarmSmall, AppColors::withAlpha(AppColors::kWhite, 0.55))),
+      m_title(plainLabel(title, AppFonts::kBold15, QColor::fromRgba(AppColors::kWhite))),
+      m_subtitle(plainLabel(subtitle, AppFonts::kRegular12, AppColors::withAlpha(AppColors::kWhite, 0.55))),
       m_content(content) {
     setObjectName("swarmStepCard");
     m_title->setObjectName("stepTitle");
@@ -34,7 +34,7 @@ SwarmStepCard::SwarmStepCard(int step, const QString& title, const QString& subt
     number->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: %3px; %4")
                               .arg(AppColors::css(AppColors::withAlpha(AppColors::kSwarmViolet, 0.22)),
                                    AppColors::css(QColor::fromRgba(AppColors::kSwarmViolet)),
-                                   QString::number(kNumberSide / 2), AppFonts::kSwarmStepNumber.css()));
+                                   QString::number(kNumberSide / 2), AppFonts::kBold12.css()));
 
     auto* texts = new QVBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);
@@ -74,7 +74,7 @@ void SwarmStepCard::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath card;
-    card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadii::kSwarmCard, AppRadii::kSwarmCard);
+    card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadii::kCorner14, AppRadii::kCorner14);
     painter.fillPath(card, QColor::fromRgba(AppColors::kSwarmCard));
     painter.setPen(QPen(QColor::fromRgba(AppColors::kChatHairline), 1));
     painter.drawPath(card);

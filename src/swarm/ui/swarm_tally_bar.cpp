@@ -60,7 +60,7 @@ void SwarmVoteTallyBar::paint(QPainter& painter, const QRectF& box, SwarmTallyCo
     const double width = (box.width() - kBucketGap * (buckets.size() - 1)) / buckets.size();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const QFont countFont = AppFonts::kSwarmTallyCount.applyTo(painter.font());
+    const QFont countFont = AppFonts::kBold22.applyTo(painter.font());
     const QFont labelFont = AppFonts::kSwarmTallyLabel.applyTo(painter.font());
     for (std::size_t i = 0; i < buckets.size(); ++i) {
         const QRectF cell(box.left() + i * (width + kBucketGap), box.top(), width, box.height());
@@ -71,8 +71,7 @@ void SwarmVoteTallyBar::paint(QPainter& painter, const QRectF& box, SwarmTallyCo
         edge.setAlphaF(0.30);
         painter.setPen(QPen(edge, 1));
         painter.setBrush(fill);
-        painter.drawRoundedRect(cell.adjusted(0.5, 0.5, -0.5, -0.5), AppRadii::kSwarmTallyBucket,
-                                AppRadii::kSwarmTallyBucket);
+        painter.drawRoundedRect(cell.adjusted(0.5, 0.5, -0.5, -0.5), AppRadii::kCorner10, AppRadii::kCorner10);
         const QRectF upper(cell.left(), cell.top() + 6, cell.width(), cell.height() * 0.55);
         const QRectF lower(cell.left() + 2, upper.bottom(), cell.width() - 4, cell.bottom() - upper.bottom() - 6);
         painter.setPen(colour);

@@ -5,7 +5,7 @@
 
 #include "app/packaged_assets.h"
 #include "swarm/ui/swarm_theme.h"
-#include "widgets/chat_glyphs.h"
+#include "widgets/app_glyphs.h"
 #include "widgets/glyph_icon.h"
 
 namespace swarm_vote_look {
@@ -45,7 +45,7 @@ void drawVoterAvatar(QPainter& painter, const QRectF& box, const QString& emojiA
         painter.drawEllipse(box);
         const QRectF glyph =
             box.adjusted(box.width() * 0.2, box.height() * 0.2, -box.width() * 0.2, -box.height() * 0.2);
-        glyphIcon(chat_glyphs::person(), QColor::fromRgb(AppColors::kSwarmViolet)).paint(&painter, glyph.toRect());
+        glyphIcon(app_glyphs::person(), QColor::fromRgb(AppColors::kSwarmViolet)).paint(&painter, glyph.toRect());
     }
     painter.restore();
 }

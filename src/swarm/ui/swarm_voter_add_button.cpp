@@ -23,7 +23,7 @@ SwarmVoterAddButton::SwarmVoterAddButton(const QString& label, const QPainterPat
     setAccessibleName(label);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
-    setFont(AppFonts::kSwarmAddLabel.applyTo(font()));
+    setFont(AppFonts::kDemiBold13.applyTo(font()));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] {
         if (onTap) {
@@ -41,7 +41,7 @@ void SwarmVoterAddButton::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath tile;
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    tile.addRoundedRect(box, AppRadii::kSwarmAddTile, AppRadii::kSwarmAddTile);
+    tile.addRoundedRect(box, AppRadii::kCorner12, AppRadii::kCorner12);
     painter.fillPath(tile, AppColors::withAlpha(m_colour.rgba(), isDown() ? 0.22 : underMouse() ? 0.16 : 0.1));
     painter.setPen(QPen(AppColors::withAlpha(m_colour.rgba(), 0.45), 1));
     painter.drawPath(tile);

@@ -16,7 +16,7 @@
 #include "chat/ui/embedder_banner.h"
 #include "support/find_button.h"
 #include "support/widget_shot.h"
-#include "widgets/chat_spinner.h"
+#include "widgets/app_spinner.h"
 
 namespace chat_folder_view_test {
 

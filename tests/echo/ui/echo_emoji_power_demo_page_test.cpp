@@ -447,7 +447,7 @@ TEST_F(EchoPowerLabLookTest, TheInfoPanelHidesTheCodexUnderIt) {
         // Down both side margins, clear of the rounded top corners and of a scroll bar, and across the empty
         // bottom under the chips.
         std::vector<QPoint> samples;
-        for (int y = box.top() + AppRadii::kSheetTop; y < box.bottom(); y += box.height() / 8) {
+        for (int y = box.top() + AppRadii::kCorner16; y < box.bottom(); y += box.height() / 8) {
             samples.push_back({box.left() + 4, y});
             samples.push_back({box.right() - 14, y});
         }

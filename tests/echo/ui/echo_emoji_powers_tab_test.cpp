@@ -121,7 +121,7 @@ TEST_F(EchoEmojiPowersTabTest, AWideCardDrawsItsEmojiNoLargerThanItsImage) {
     const QRgb background = QColor::fromRgb(AppColors::kEchoDexCard).rgb();
     const int titleTop = card->findChild<QLabel*>("powerCardTitle")->geometry().top();
     // Inside the rounded corners and the border.
-    const int inset = AppRadii::kEchoPowerCard + 2;
+    const int inset = AppRadii::kCorner12 + 2;
     QRect drawn;
     for (int y = inset; y < titleTop; ++y) {
         for (int x = inset; x < shot.width() - inset; ++x) {

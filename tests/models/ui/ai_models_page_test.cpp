@@ -27,7 +27,7 @@
 #include "support/standin_control.h"
 #include "support/temp_save_folder.h"
 #include "support/widget_shot.h"
-#include "widgets/chat_spinner.h"
+#include "widgets/app_spinner.h"
 #include "widgets/two_line_text.h"
 
 namespace ai_models_page_test {
@@ -183,7 +183,7 @@ TEST_F(AIModelsPageTest, WhileBootingTheSpinnerShowsAndTheBarsButtonsDoNothing) 
     QToolButton* refresh = barButton(*page, "Refresh");
     ASSERT_NE(chat, nullptr);
     ASSERT_NE(refresh, nullptr);
-    EXPECT_TRUE(page->findChild<ChatSpinner*>()->isVisible());
+    EXPECT_TRUE(page->findChild<AppSpinner*>()->isVisible());
     EXPECT_FALSE(chat->isEnabled());
     EXPECT_FALSE(refresh->isEnabled());
     chat->click();
@@ -191,7 +191,7 @@ TEST_F(AIModelsPageTest, WhileBootingTheSpinnerShowsAndTheBarsButtonsDoNothing) 
 
     ASSERT_TRUE(waitFor([page] { return !page->state().loading(); }));
     settle();
-    EXPECT_FALSE(page->findChild<ChatSpinner*>()->isVisible());
+    EXPECT_FALSE(page->findChild<AppSpinner*>()->isVisible());
     ASSERT_TRUE(chat->isEnabled());
     EXPECT_TRUE(refresh->isEnabled());
     chat->click();
@@ -208,7 +208,7 @@ TEST_F(AIModelsPageTest, AFailedBootShowsWhyAndRetryListsTheModels) {
     folder.useFiles(files);
     AIModelsPage* page = openPage();
     ASSERT_EQ(page->state().phase(), AIModelsPageState::Phase::bootFailed);
-    EXPECT_FALSE(page->findChild<ChatSpinner*>()->isVisible());
+    EXPECT_FALSE(page->findChild<AppSpinner*>()->isVisible());
     EXPECT_TRUE(visibleLabel(*page, page->state().error().value_or("<none>")));
     EXPECT_FALSE(barButton(*page, "Refresh")->isEnabled());
     QPushButton* retry = pushButton(*page, "Retry");

@@ -31,7 +31,7 @@ struct DockProbe {
     void tap(const QString& label) {
         for (MultiverseDockSlot* slot : dock.slotButtons()) {
             if (slot->spec().label == label) {
-                QTest::mouseClick(slot, Qt::LeftButton, {}, slot->buttonRect().center());
+                QTest::mouseClick(slot, Qt::LeftButton, {}, slot->faceRect().center());
                 return;
             }
         }
@@ -90,11 +90,11 @@ TEST(MultiversePlanetDock, ANarrowWindowGetsTallerBiggerButtonsWithLabelsAndAWid
         ASSERT_EQ(buttons.size(), 3u);
         EXPECT_EQ(probe.dock.pillRect().height(), c.height);
         EXPECT_EQ(probe.dock.pillRect().bottom(), probe.dock.height() - 1) << "the pill is the dock's bottom";
-        EXPECT_EQ(buttons[0]->buttonRect().size(), QSize(c.side, c.side));
-        EXPECT_EQ(buttons[1]->buttonRect().size(), QSize(c.centre, c.centre));
-        EXPECT_EQ(buttons[2]->buttonRect().size(), QSize(c.side, c.side));
+        EXPECT_EQ(buttons[0]->faceRect().size(), QSize(c.side, c.side));
+        EXPECT_EQ(buttons[1]->faceRect().size(), QSize(c.centre, c.centre));
+        EXPECT_EQ(buttons[2]->faceRect().size(), QSize(c.side, c.side));
         for (MultiverseDockSlot* slot : buttons) {
-            EXPECT_EQ(slot->height() > slot->buttonRect().height(), c.labels) << "room for a label under it";
+            EXPECT_EQ(slot->height() > slot->faceRect().height(), c.labels) << "room for a label under it";
             EXPECT_LE(slot->geometry().bottom(), probe.dock.pillRect().bottom()) << "the label stays on the bar";
             EXPECT_GE(slot->geometry().top(), 0);
         }
@@ -135,10 +135,10 @@ TEST(MultiversePlanetDock, TheSameStateAgainKeepsItsButtonsSoAPressUnderWayLands
     DockProbe probe({.showPlay = true});
     const std::vector<MultiverseDockSlot*> before = probe.dock.slotButtons();
     MultiverseDockSlot* play = before[1];
-    QTest::mousePress(play, Qt::LeftButton, {}, play->buttonRect().center());
+    QTest::mousePress(play, Qt::LeftButton, {}, play->faceRect().center());
     probe.dock.setState({.showPlay = true});
     EXPECT_EQ(probe.dock.slotButtons(), before);
-    QTest::mouseRelease(play, Qt::LeftButton, {}, play->buttonRect().center());
+    QTest::mouseRelease(play, Qt::LeftButton, {}, play->faceRect().center());
     EXPECT_EQ(probe.log, QStringList{"play"});
 }
 

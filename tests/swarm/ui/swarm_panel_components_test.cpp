@@ -14,13 +14,13 @@
 #include "models/ui/backend_choice_button.h"
 #include "models/ui/inference_backend_segmented.h"
 #include "swarm/swarm_records.h"
-#include "swarm/ui/swarm_glyphs.h"
 #include "swarm/ui/swarm_group_chip_row.h"
 #include "swarm/ui/swarm_inference_bar.h"
 #include "swarm/ui/swarm_member_chip.h"
 #include "swarm/ui/swarm_member_chip_painter.h"
 #include "swarm/ui/swarm_panel_shell.h"
 #include "swarm/ui/swarm_voter_add_button.h"
+#include "widgets/app_glyphs.h"
 
 namespace {
 
@@ -173,10 +173,9 @@ TEST(SwarmPanelShell, TheFooterSitsBelowTheBodyAndPlanetRunsTheCloseAction) {
     int closed = 0;
     int tapped = 0;
     auto* body = new QLabel("body");
-    auto* footer = new SwarmVoterAddButton("Emoji persona", swarm_glyphs::plus(), Qt::yellow, [&] { ++tapped; });
+    auto* footer = new SwarmVoterAddButton("Emoji persona", app_glyphs::plus(7, 2.2), Qt::yellow, [&] { ++tapped; });
     SwarmPanelShell shell(
-        false, swarm_glyphs::ballotBox(), "Swarm poll", "Yes · no · maybe from your crew", [&] { ++closed; }, body,
-        footer);
+        false, app_glyphs::ballot(), "Swarm poll", "Yes · no · maybe from your crew", [&] { ++closed; }, body, footer);
     shell.resize(440, 600);
     shell.show();
     QCoreApplication::processEvents();
@@ -191,7 +190,7 @@ TEST(SwarmPanelShell, TheFooterSitsBelowTheBodyAndPlanetRunsTheCloseAction) {
     QTest::mouseClick(back, Qt::LeftButton);
     EXPECT_EQ(closed, 1);
 
-    SwarmPanelShell loading(true, swarm_glyphs::ballotBox(), "Swarm poll", "", {}, new QLabel("body"), nullptr);
+    SwarmPanelShell loading(true, app_glyphs::ballot(), "Swarm poll", "", {}, new QLabel("body"), nullptr);
     EXPECT_TRUE(loading.isLoading());
     EXPECT_EQ(loading.footer(), nullptr);
 }

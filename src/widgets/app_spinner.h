@@ -5,11 +5,11 @@
 #include <QWidget>
 
 // A small turning arc in one colour; it turns only while shown.
-class ChatSpinner : public QWidget {
+class AppSpinner : public QWidget {
     Q_OBJECT
 
 public:
-    explicit ChatSpinner(QColor ink, int side, QWidget* parent = nullptr);
+    explicit AppSpinner(QColor ink, int side, QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

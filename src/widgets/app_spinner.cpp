@@ -1,8 +1,8 @@
-#include "widgets/chat_spinner.h"
+#include "widgets/app_spinner.h"
 
 #include <QPainter>
 
-ChatSpinner::ChatSpinner(QColor ink, int side, QWidget* parent) : QWidget(parent), m_ink(ink) {
+AppSpinner::AppSpinner(QColor ink, int side, QWidget* parent) : QWidget(parent), m_ink(ink) {
     setFixedSize(side, side);
     m_turn.setInterval(40);
     connect(&m_turn, &QTimer::timeout, this, [this] {
@@ -11,7 +11,7 @@ ChatSpinner::ChatSpinner(QColor ink, int side, QWidget* parent) : QWidget(parent
     });
 }
 
-void ChatSpinner::paintEvent(QPaintEvent*) {
+void AppSpinner::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double pen = std::max(2.0, width() / 8.0);
@@ -20,10 +20,10 @@ void ChatSpinner::paintEvent(QPaintEvent*) {
     painter.drawArc(ring, -m_angle * 16, 270 * 16);
 }
 
-void ChatSpinner::showEvent(QShowEvent*) {
+void AppSpinner::showEvent(QShowEvent*) {
     m_turn.start();
 }
 
-void ChatSpinner::hideEvent(QHideEvent*) {
+void AppSpinner::hideEvent(QHideEvent*) {
     m_turn.stop();
 }
