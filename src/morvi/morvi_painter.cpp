@@ -193,13 +193,10 @@ MorviSlab MorviPainter::slab(const MorviAnchor& node, const MorviFit& fit) const
 MorviSlab MorviPainter::slab(const MorviAnchor& node, const MorviFit& fit, MorviSlabLook look) const {
     const MorviEvent& event = node.event();
     const bool branch = node.isBranch();
-    const bool active = look.active;
-    const double glow = look.glow;
 
     MorviSlab slab;
     slab.idx = node.idx();
     slab.branch = branch;
-    slab.active = active;
     if (!branch) {
         slab.colour = morviLayerTypeColor(event.layer());
     } else {
@@ -207,14 +204,20 @@ MorviSlab MorviPainter::slab(const MorviAnchor& node, const MorviFit& fit, Morvi
     }
     slab.box = slabBox(node, fit);
     slab.radius = (branch ? 5.0 : 6.0) * std::clamp(fit.scale, 0.5, 1.5);
-    slab.fillOpacity = active ? 0.62 + 0.3 * glow : 0.32;
-    slab.outlineOpacity = active ? 1.0 : 0.45;
-    slab.outlineWidth = active ? 2.0 : 1.0;
     slab.label = branch ? branchLabel(node) : layerLabel(node);
     slab.fontPixels = (branch ? 9.0 : 10.0) * std::clamp(fit.scale, 0.45, 1.2);
     slab.bold = branch;
-    slab.textOpacity = active ? 0.95 : 0.65;
+    setLook(slab, look);
     return slab;
+}
+
+void MorviPainter::setLook(MorviSlab& slab, MorviSlabLook look) {
+    const bool active = look.active;
+    slab.active = active;
+    slab.fillOpacity = active ? 0.62 + 0.3 * look.glow : 0.32;
+    slab.outlineOpacity = active ? 1.0 : 0.45;
+    slab.outlineWidth = active ? 2.0 : 1.0;
+    slab.textOpacity = active ? 0.95 : 0.65;
 }
 
 bool MorviPainter::shouldRepaint(const MorviPainter& previous) const {

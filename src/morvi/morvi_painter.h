@@ -96,6 +96,8 @@ public:
     std::vector<MorviSlab> slabs(const MorviFit& fit, std::optional<MorviSlabLook> every = std::nullopt) const;
     MorviSlab slab(const MorviAnchor& node, const MorviFit& fit) const;
     MorviSlab slab(const MorviAnchor& node, const MorviFit& fit, MorviSlabLook look) const;
+    // Gives the slab the fill, outline and text of that look; the rest of a slab is the same in every look.
+    static void setLook(MorviSlab& slab, MorviSlabLook look);
     // The node's look at this painter's glow, playhead, last layer and live flag.
     MorviSlabLook look(const MorviAnchor& node) const;
     // The node's slab box (without its outline).

@@ -32,9 +32,17 @@ MorviTilePictures::MorviTilePictures(const MorviPainter& frame, const MorviFit& 
     for (const MorviStroke& stroke : m_strokes) {
         m_strokeReach.push_back(morviStrokeReach(stroke));
     }
+    // The slabs are made once; the other pictures differ from the first only in their looks.
     for (std::size_t picture = 0; picture < m_items.size(); ++picture) {
         Items& items = m_items[picture];
-        items.slabs = frame.slabs(fit, kLooks[picture]);
+        if (picture == 0) {
+            items.slabs = frame.slabs(fit, kLooks[picture]);
+        } else {
+            items.slabs = m_items[0].slabs;
+            for (MorviSlab& slab : items.slabs) {
+                MorviPainter::setLook(slab, kLooks[picture]);
+            }
+        }
         items.reach.reserve(items.slabs.size());
         for (const MorviSlab& slab : items.slabs) {
             items.reach.push_back(morviSlabReach(slab));
