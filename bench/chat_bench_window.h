@@ -61,7 +61,8 @@ inline KessalJson someTurns(int count) {
 class ChatBenchSaveFolder {
 public:
     explicit ChatBenchSaveFolder(const QString& kept = {}) {
-        const QString root = kept.isEmpty() ? m_dir.path() : kept;
+        m_root = kept.isEmpty() ? m_dir.path() : kept;
+        const QString& root = m_root;
         QDir().mkpath(root + "/documents/zozizadivo");
         ZozizadivoStorage::setRootForTesting(root + "/documents/zozizadivo", root + "/documents");
         KessalEngine& engine = KessalEngine::instance();
@@ -78,6 +79,8 @@ public:
         }
     }
     const QString& library() const { return m_library; }
+    // The folder that holds the save folder.
+    const QString& root() const { return m_root; }
     // Whether a kept folder was filled by an earlier run; markFilled() notes that this run filled it.
     bool filled() const { return !m_filledMark.isEmpty() && QFile::exists(m_filledMark); }
     void markFilled() const {
@@ -89,6 +92,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QString m_root;
     QString m_library;
     QString m_filledMark;
 };

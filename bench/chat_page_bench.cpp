@@ -4,6 +4,10 @@
 // page's refresh and a paint) at several lengths of the reply. The engine's task and stream records are the
 // stand-in's, forced through its control export, so the page's own poll applies each chunk.
 //
+// The page opens twice: first over cold files (every file of the save folder synced and dropped from the page
+// cache with posix_fadvise(POSIX_FADV_DONTNEED); folders and inodes stay cached), then again warm. The warm first
+// list is the anchor of the cold one; both stalls are held against 100 ms.
+//
 //   chat_page_bench [threads = 10000] [chats = 10000] [kept save folder]
 //
 // A kept save folder is filled on the first run and reused by later ones with the same counts.
@@ -12,9 +16,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
@@ -84,6 +92,40 @@ private:
     qint64 m_longest = 0;
     double m_longestCpu = 0;
 };
+
+// Drops every file under the folder from the page cache, so that the next read of it goes to the disk.
+int makeCold(const QString& folder) {
+    namespace fs = std::filesystem;
+    int dropped = 0;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folder.toStdString(), error), end; !error && it != end;
+         it.increment(error)) {
+        if (!it->is_regular_file(error)) {
+            continue;
+        }
+        const int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        // Dirty pages are not dropped.
+        ::fdatasync(fd);
+        if (::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) == 0) {
+            ++dropped;
+        }
+        ::close(fd);
+    }
+    return dropped;
+}
+
+struct PageOpen {
+    qint64 builtMs = 0;
+    qint64 listedMs = 0;
+    qint64 longestStallMs = 0;
+    double longestStallCpuMs = 0;
+};
+
+constexpr qint64 kStallLimitMs = 100;
+constexpr double kColdLimit = 2.0;
 
 void fillSaveFolder(const QString& library, int threads, int chats) {
     const KessalJson turns = someTurns(4);
@@ -180,30 +222,54 @@ int main(int argc, char** argv) {
     AppNavigator* navigator = &window.navigator();
     runFor(200);
 
+    // Pushes a chat page and waits for its lists; the page stays open.
     StallWatch stalls;
-    stalls.start();
-    QElapsedTimer opening;
-    opening.start();
-    auto* page = new AIChatPage;
-    navigator->push(RouteKind::Page, page, AppNavigator::Transition::None, "chat");
-    const qint64 builtMs = opening.elapsed();
-    AIChatController& chat = page->controller();
-    const bool listed = waitUntil(
-        [&chat, threads] { return !chat.state().loading && static_cast<int>(chat.state().threads.size()) == threads; });
-    const qint64 listedMs = opening.elapsed();
-    runFor(500);
-    stalls.stop();
-    const qint64 openStall = stalls.longestMs();
-    if (!listed) {
-        std::fprintf(stderr, "the threads were not listed\n");
-        return 1;
-    }
+    AIChatPage* page = nullptr;
+    const auto open = [&](const char* how) {
+        stalls.start();
+        QElapsedTimer opening;
+        opening.start();
+        page = new AIChatPage;
+        navigator->push(RouteKind::Page, page, AppNavigator::Transition::None, "chat");
+        PageOpen figures;
+        figures.builtMs = opening.elapsed();
+        AIChatController& chat = page->controller();
+        const bool listed = waitUntil([&chat, threads] {
+            return !chat.state().loading && static_cast<int>(chat.state().threads.size()) == threads;
+        });
+        figures.listedMs = opening.elapsed();
+        runFor(500);
+        stalls.stop();
+        figures.longestStallMs = stalls.longestMs();
+        figures.longestStallCpuMs = stalls.longestCpuMs();
+        if (!listed) {
+            std::fprintf(stderr, "the threads were not listed\n");
+            std::exit(1);
+        }
+        std::printf(
+            "page open %s: built and pushed in %lld ms, lists shown after %lld ms, longest UI stall %lld ms "
+            "(UI-thread CPU of the longest: %.0f ms)\n",
+            how, static_cast<long long>(figures.builtMs), static_cast<long long>(figures.listedMs),
+            static_cast<long long>(figures.longestStallMs), figures.longestStallCpuMs);
+        std::fflush(stdout);
+        return figures;
+    };
+    const int dropped = makeCold(save.root());
+    std::printf("cold: %d files dropped from the page cache\n", dropped);
+    const PageOpen cold = open("cold");
+    navigator->pop();
+    runFor(200);
+    const PageOpen warm = open("warm");
+    const qint64 longestStall = std::max(cold.longestStallMs, warm.longestStallMs);
     std::printf(
-        "page open: built and pushed in %lld ms, lists shown after %lld ms, longest UI stall %lld ms (UI-thread CPU "
-        "of the longest: %.0f ms)\n",
-        static_cast<long long>(builtMs), static_cast<long long>(listedMs), static_cast<long long>(openStall),
-        stalls.longestCpuMs());
+        "first list cold %lld ms against warm %lld ms (anchor): %.2fx (goal <= %.0fx); longest stall %lld ms "
+        "against %lld ms: %.2f of the limit\n",
+        static_cast<long long>(cold.listedMs), static_cast<long long>(warm.listedMs),
+        static_cast<double>(cold.listedMs) / static_cast<double>(std::max<qint64>(1, warm.listedMs)), kColdLimit,
+        static_cast<long long>(longestStall), static_cast<long long>(kStallLimitMs),
+        static_cast<double>(longestStall) / kStallLimitMs);
     std::fflush(stdout);
+    AIChatController& chat = page->controller();
 
     page->navigation().openZarnikThread(chat.state().threads.front());
     if (!waitUntil([&chat] { return chat.state().inZarnikChat() && !chat.state().conversationReading(); })) {
@@ -214,9 +280,11 @@ int main(int argc, char** argv) {
     const ChunkFigures chunk = streamIntoThread(*page, window.window());
     std::printf("chunk ms with %d threads: token 1-10 %.2f, token 791-800 %.2f, token 3991-4000 %.2f, longest %lld\n",
                 threads, chunk.firstMs, chunk.cutMs, chunk.lastMs, static_cast<long long>(chunk.longestMs));
-    std::printf("page threads=%d open-stall-ms=%lld open-stall-cpu-ms=%.0f chunk-ms first=%.2f cut=%.2f last=%.2f\n",
-                threads, static_cast<long long>(openStall), stalls.longestCpuMs(), chunk.firstMs, chunk.cutMs,
-                chunk.lastMs);
+    std::printf(
+        "page threads=%d cold-list-ms=%lld warm-list-ms=%lld open-stall-ms=%lld chunk-ms first=%.2f cut=%.2f "
+        "last=%.2f\n",
+        threads, static_cast<long long>(cold.listedMs), static_cast<long long>(warm.listedMs),
+        static_cast<long long>(longestStall), chunk.firstMs, chunk.cutMs, chunk.lastMs);
     navigator->pop();
     runFor(100);
     return 0;

@@ -3,7 +3,8 @@
 // arrives at once and its layout first shows: the longest event the UI thread handled meanwhile (its longest stall),
 // the longest paint, and when the canvas took its last tile. Then the live run: the paints a second, the mean and
 // longest paint, the longest UI event; the longest UI event while the glow fades out, and the share of a core the
-// process takes once it has faded. Last, the longest UI stall of the whole run, the first show included.
+// process takes once it has faded. Last, the longest UI stall of the whole run, the first show included, against
+// its limit of 33 ms.
 // Run with QT_QPA_PLATFORM=offscreen, pinned to one core for figures.
 #include <algorithm>
 #include <chrono>
@@ -35,6 +36,8 @@ constexpr int kIdleMs = 3000;
 // Long enough for every tile of the first show at 4,096 layers on one core.
 constexpr int kFirstShowMs = 4000;
 constexpr int kTilePollMs = 5;
+// The longest a UI event may take: two frames at 60 Hz.
+constexpr double kFrameLimitMs = 33;
 
 double processCpuSeconds() {
     return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
@@ -172,9 +175,12 @@ void runLive(TimedApplication& app, int layers) {
     const double cpuBefore = processCpuSeconds();
     wait(kIdleMs);
     const double idle = (processCpuSeconds() - cpuBefore) / (kIdleMs / 1000.0);
-    std::printf(", idle after the run %4.1f %% of a core (%d lines); longest UI stall, first show included, %7.2f ms\n",
-                idle * 100, static_cast<int>(receiver.state().eventCount()),
-                std::max({firstShowLongestMs, runAndAfterMs, fadeLongestMs, app.longestEventMs}));
+    const double longestMs = std::max({firstShowLongestMs, runAndAfterMs, fadeLongestMs, app.longestEventMs});
+    std::printf(
+        ", idle after the run %4.1f %% of a core (%d lines); longest UI stall, first show included, %7.2f ms "
+        "against a %.0f ms frame: %.2f of the limit\n",
+        idle * 100, static_cast<int>(receiver.state().eventCount()), longestMs, kFrameLimitMs,
+        longestMs / kFrameLimitMs);
     std::fflush(stdout);
     glow.stop();
     MorviHub::instance().shutdown();

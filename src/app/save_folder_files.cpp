@@ -327,6 +327,30 @@ SaveFolderFiles::Read SaveFolderFiles::read(const QString& path, qint64 maxBytes
     return {.bytes = std::move(bytes)};
 }
 
+void SaveFolderFiles::readAhead(const QStringList& paths) const {
+#if defined(Q_OS_LINUX)
+    for (const QString& path : paths) {
+        const std::optional<fs::path> file = fsPath(path);
+        struct stat named {};
+        // Checked before it is opened and opened without blocking, as read() does.
+        if (!file || ::stat(file->c_str(), &named) != 0 || !S_ISREG(named.st_mode)) {
+            continue;
+        }
+        const int fd = ::open(file->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        struct stat opened {};
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)) {
+            ::posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
+        }
+        ::close(fd);
+    }
+#else
+    Q_UNUSED(paths);
+#endif
+}
+
 bool SaveFolderFiles::writeFile(const QString& path, const QByteArray& bytes, QString* reason) {
     const auto failed = [reason](const QString& why) {
         if (reason != nullptr) {

@@ -46,6 +46,9 @@ public:
     virtual Read read(const QString& path, qint64 maxBytes = kNoLimit) const;
     // The bytes of read(), or none.
     std::optional<QByteArray> readFile(const QString& path) const { return read(path).bytes; }
+    // Asks the disk for the bytes of these files ahead of their reads, so that the reads of many files one after
+    // another overlap on a cold disk. Only regular files are asked for; nothing is read or reported here.
+    void readAhead(const QStringList& paths) const;
     // Writes the file whole and atomically (temp file, every write checked, flushed to disk, then renamed over the
     // old one); on failure the old file stays as it was and `reason`, when given, says why.
     virtual bool writeFile(const QString& path, const QByteArray& bytes, QString* reason = nullptr);

@@ -121,16 +121,24 @@ std::vector<AIProjectChatSummary> AIProjectStorage::listChats(const QString& pro
     if (!entries) {
         throw StorageError("Cannot list the chats in \"" + folder + "\"", folder);
     }
-    std::vector<AIProjectChatSummary> summaries;
+    QStringList chatIds;
+    QStringList paths;
     for (const QString& name : *entries) {
-        const QString path = folder + "/" + name;
+        QString path = folder + "/" + name;
         if (!name.endsWith(kJsonSuffix) || !files.isFile(path)) {
             continue;
         }
-        const QString chatId = QString(name).remove(kJsonSuffix);
-        if (!isSafeChatId(chatId)) {
-            continue;
+        QString chatId = QString(name).remove(kJsonSuffix);
+        if (isSafeChatId(chatId)) {
+            chatIds.append(std::move(chatId));
+            paths.append(std::move(path));
         }
+    }
+    files.readAhead(paths);
+    std::vector<AIProjectChatSummary> summaries;
+    for (qsizetype i = 0; i < chatIds.size(); ++i) {
+        const QString& chatId = chatIds[i];
+        const QString& path = paths[i];
         AIProjectChatSummary summary = summaryOf(projectId, chatId, folder + "/" + chatId + kJsonSuffix);
         summary.modified = QFileInfo(path).lastModified();
         if (!summary.modified.isValid()) {

@@ -205,14 +205,20 @@ std::vector<AIZarnikThreadSummary> AIZarnikThreadStorage::listThreads() {
     if (!entries) {
         throw StorageError("Cannot list the threads in \"" + root + "\"", root);
     }
-    std::vector<AIZarnikThreadSummary> summaries;
+    QStringList names;
+    QStringList threadFiles;
     for (const QString& name : *entries) {
         const QString folder = root + "/" + name;
-        const QString file = folder + "/" + kThreadFileName;
-        if (!isSafeChatId(name) || !files.isDir(folder) || !files.isFile(file)) {
-            continue;
+        QString file = folder + "/" + kThreadFileName;
+        if (isSafeChatId(name) && files.isDir(folder) && files.isFile(file)) {
+            names.append(name);
+            threadFiles.append(std::move(file));
         }
-        if (std::optional<AIZarnikThreadSummary> summary = summaryOf(name, file)) {
+    }
+    files.readAhead(threadFiles);
+    std::vector<AIZarnikThreadSummary> summaries;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (std::optional<AIZarnikThreadSummary> summary = summaryOf(names[i], threadFiles[i])) {
             summaries.push_back(std::move(*summary));
         }
     }

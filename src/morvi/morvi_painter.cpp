@@ -156,6 +156,19 @@ std::vector<MorviSlab> MorviPainter::slabs(const MorviFit& fit, std::optional<Mo
     return slabs;
 }
 
+std::vector<MorviSlab> MorviPainter::plainSlabs(const MorviFit& fit, MorviSlabLook every) const {
+    std::vector<MorviSlab> slabs;
+    slabs.reserve(m_layout->anchors().size());
+    for (const bool branches : {true, false}) {
+        for (const MorviAnchor& node : m_layout->anchors()) {
+            if (node.isBranch() == branches) {
+                slabs.push_back(plainSlab(node, fit, every));
+            }
+        }
+    }
+    return slabs;
+}
+
 const MorviEvent& MorviPainter::timed(const MorviAnchor& node) const {
     const MorviEvent* latest = m_latest ? m_latest->find(node.idx()) : nullptr;
     return latest != nullptr ? *latest : node.event();
@@ -191,30 +204,37 @@ MorviSlab MorviPainter::slab(const MorviAnchor& node, const MorviFit& fit) const
 }
 
 MorviSlab MorviPainter::slab(const MorviAnchor& node, const MorviFit& fit, MorviSlabLook look) const {
-    const MorviEvent& event = node.event();
+    MorviSlab slab = plainSlab(node, fit, look);
     const bool branch = node.isBranch();
-    const bool active = look.active;
-    const double glow = look.glow;
+    slab.label = branch ? branchLabel(node) : layerLabel(node);
+    slab.fontPixels = (branch ? 9.0 : 10.0) * std::clamp(fit.scale, 0.45, 1.2);
+    slab.bold = branch;
+    return slab;
+}
 
+MorviSlab MorviPainter::plainSlab(const MorviAnchor& node, const MorviFit& fit, MorviSlabLook look) const {
+    const bool branch = node.isBranch();
     MorviSlab slab;
     slab.idx = node.idx();
     slab.branch = branch;
-    slab.active = active;
     if (!branch) {
-        slab.colour = morviLayerTypeColor(event.layer());
+        slab.colour = morviLayerTypeColor(node.event().layer());
     } else {
         slab.colour = morviLayerTypeColor(node.branch()->remote() ? "Dense" : node.branch()->type());
     }
     slab.box = slabBox(node, fit);
     slab.radius = (branch ? 5.0 : 6.0) * std::clamp(fit.scale, 0.5, 1.5);
-    slab.fillOpacity = active ? 0.62 + 0.3 * glow : 0.32;
+    setLook(slab, look);
+    return slab;
+}
+
+void MorviPainter::setLook(MorviSlab& slab, MorviSlabLook look) {
+    const bool active = look.active;
+    slab.active = active;
+    slab.fillOpacity = active ? 0.62 + 0.3 * look.glow : 0.32;
     slab.outlineOpacity = active ? 1.0 : 0.45;
     slab.outlineWidth = active ? 2.0 : 1.0;
-    slab.label = branch ? branchLabel(node) : layerLabel(node);
-    slab.fontPixels = (branch ? 9.0 : 10.0) * std::clamp(fit.scale, 0.45, 1.2);
-    slab.bold = branch;
     slab.textOpacity = active ? 0.95 : 0.65;
-    return slab;
 }
 
 bool MorviPainter::shouldRepaint(const MorviPainter& previous) const {

@@ -94,8 +94,13 @@ public:
     std::vector<MorviStroke> strokes(const MorviFit& fit) const;
     // The slabs in drawing order, each in its own look, or all in `every`.
     std::vector<MorviSlab> slabs(const MorviFit& fit, std::optional<MorviSlabLook> every = std::nullopt) const;
+    // The slabs in drawing order, all in that look, without their labels: the plain boxes a frame shows until its
+    // pictures are drawn.
+    std::vector<MorviSlab> plainSlabs(const MorviFit& fit, MorviSlabLook every) const;
     MorviSlab slab(const MorviAnchor& node, const MorviFit& fit) const;
     MorviSlab slab(const MorviAnchor& node, const MorviFit& fit, MorviSlabLook look) const;
+    // Gives the slab the fill, outline and text of that look; the rest of a slab is the same in every look.
+    static void setLook(MorviSlab& slab, MorviSlabLook look);
     // The node's look at this painter's glow, playhead, last layer and live flag.
     MorviSlabLook look(const MorviAnchor& node) const;
     // The node's slab box (without its outline).
@@ -114,6 +119,7 @@ public:
     static QPointF arcControl(QPointF from, QPointF to);
 
 private:
+    MorviSlab plainSlab(const MorviAnchor& node, const MorviFit& fit, MorviSlabLook look) const;
     // The event whose times light a node.
     const MorviEvent& timed(const MorviAnchor& node) const;
 

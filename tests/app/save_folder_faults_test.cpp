@@ -214,6 +214,12 @@ TEST(SaveFolderFaults, OnlyRegularFilesAreReadAndNothingBlocks) {
         {link, SaveFolderFiles::kNoLimit, Failure::None},
         {folder.path("missing"), SaveFolderFiles::kNoLimit, Failure::CannotOpen},
     };
+    // Asking ahead for the bytes of every one of them opens none that could block and changes no read.
+    QStringList all;
+    for (const Case& c : cases) {
+        all.append(c.path);
+    }
+    SaveFolderFiles().readAhead(all);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         const SaveFolderFiles::Read read = SaveFolderFiles().read(c.path, c.limit);

@@ -22,13 +22,18 @@ std::size_t pictureIndex(MorviPicture which) {
 
 MorviCanvasLayers::MorviCanvasLayers(std::function<void(const QRectF& area)> tileReady)
     : m_tileReady(std::move(tileReady)),
-      m_worker([this](std::uint64_t generation, Picture which, int column, int row, const QImage& tile) {
-          deliver(generation, which, column, row, tile);
-      }) {}
+      m_worker([this](std::uint64_t generation, Picture which, int column, int row,
+                      const QImage& tile) { deliver(generation, which, column, row, tile); },
+               [this](std::uint64_t generation, std::shared_ptr<const MorviTilePictures> pictures) {
+                   made(generation, std::move(pictures));
+               }) {}
 
 void MorviCanvasLayers::paint(QPainter& painter, const MorviPainter& frame, QSizeF canvas, double scale,
                               const QRectF& exposed) {
     paintFrame(painter, frame, canvas, scale, exposed);
+    if (m_current.pictures) {
+        m_unshown = false;
+    }
     // Asked once the frame is drawn, so that a worker sharing the core does not hold the frame up.
     for (const Ask& ask : std::exchange(m_asks, {})) {
         m_worker.ask(m_current.pictures, ask.which, ask.column, ask.row);
@@ -113,16 +118,36 @@ void MorviCanvasLayers::begin(const MorviPainter& frame, QSizeF canvas, double s
     m_worker.start(++m_generation);
     m_asks.clear();
     m_current = {};
+    m_asked = {};
     m_waiting = 0;
-    std::size_t count = 0;
+    m_unshown = false;
+    m_making = m_fit.has_value();
+    m_plain = {};
     if (m_fit) {
-        m_current.pictures = std::make_shared<const MorviTilePictures>(frame, *m_fit, canvas, scale);
-        count = static_cast<std::size_t>(m_current.pictures->columns()) *
-                static_cast<std::size_t>(m_current.pictures->rows());
+        m_worker.make(frame, *m_fit, canvas, scale);
+        m_plain[0] = frame.plainSlabs(*m_fit, {false, 0});
+        m_plain[1] = m_plain[0];
+        for (MorviSlab& slab : m_plain[1]) {
+            MorviPainter::setLook(slab, {true, 0});
+        }
     }
+}
+
+void MorviCanvasLayers::made(std::uint64_t generation, std::shared_ptr<const MorviTilePictures> pictures) {
+    if (generation != m_generation) {
+        return;
+    }
+    m_making = false;
+    m_unshown = true;
+    const std::size_t count =
+        static_cast<std::size_t>(pictures->columns()) * static_cast<std::size_t>(pictures->rows());
+    m_current.pictures = std::move(pictures);
     for (std::size_t picture = 0; picture < m_asked.size(); ++picture) {
         m_current.images[picture].assign(count, QImage());
         m_asked[picture].assign(count, false);
+    }
+    if (m_tileReady) {
+        m_tileReady(QRectF(QPointF(0, 0), m_canvas));
     }
 }
 
@@ -141,6 +166,10 @@ void MorviCanvasLayers::deliver(std::uint64_t generation, Picture which, int col
 }
 
 void MorviCanvasLayers::copy(QPainter& painter, Picture which, const QRectF& area, bool base) {
+    if (!m_current.pictures) {
+        fillIn(painter, which, std::nullopt, area, base);
+        return;
+    }
     copyFrom(painter, m_current, which, area, [&](int column, int row, const QRectF& part) {
         const std::size_t index = m_current.pictures->tileIndex(column, row);
         if (!m_asked[pictureIndex(which)][index]) {
@@ -149,25 +178,26 @@ void MorviCanvasLayers::copy(QPainter& painter, Picture which, const QRectF& are
             m_asks.push_back({which, column, row});
         }
         if (!base) {
-            fillIn(painter, which, column, row, part, false);
+            fillIn(painter, which, std::pair(column, row), part, false);
             return;
         }
         // The same tile in the other look of the frame's first copy, where it is drawn already.
         const Picture other = which == Picture::inactive ? Picture::unlit : Picture::inactive;
         copyFrom(painter, m_current, other, part,
-                 [&](int, int, const QRectF& gap) { fillIn(painter, which, column, row, gap, true); });
+                 [&](int, int, const QRectF& gap) { fillIn(painter, which, std::pair(column, row), gap, true); });
     });
 }
 
-void MorviCanvasLayers::fillIn(QPainter& painter, Picture which, int column, int row, const QRectF& part, bool base) {
+void MorviCanvasLayers::fillIn(QPainter& painter, Picture which, std::optional<std::pair<int, int>> tile,
+                               const QRectF& part, bool base) {
     if (m_earlier.pictures) {
         copyFrom(painter, m_earlier, which, part, [&](int, int, const QRectF& gap) {
             if (base) {
-                drawBoxes(painter, which, column, row, gap);
+                drawBoxes(painter, which, tile, gap);
             }
         });
     } else if (base) {
-        drawBoxes(painter, which, column, row, part);
+        drawBoxes(painter, which, tile, part);
     }
 }
 
@@ -200,7 +230,20 @@ void MorviCanvasLayers::copyFrom(QPainter& painter, const Tiles& tiles, Picture 
     }
 }
 
-void MorviCanvasLayers::drawBoxes(QPainter& painter, Picture which, int column, int row, const QRectF& part) const {
+void MorviCanvasLayers::drawBoxes(QPainter& painter, Picture which, std::optional<std::pair<int, int>> tile,
+                                  const QRectF& part) const {
     painter.fillRect(part, QColor::fromRgba(AppColors::kMorviCanvas));
-    paintMorviBoxes(painter, m_current.pictures->slabs(which), m_current.pictures->slabsOver(column, row), part);
+    // A base copy is of the inactive or the unlit picture.
+    const std::vector<MorviSlab>& slabs = m_plain[which == Picture::inactive ? 0 : 1];
+    if (tile) {
+        paintMorviBoxes(painter, slabs, m_current.pictures->slabsOver(tile->first, tile->second), part);
+        return;
+    }
+    std::vector<std::uint32_t> over;
+    for (std::size_t i = 0; i < slabs.size(); ++i) {
+        if (slabs[i].box.intersects(part)) {
+            over.push_back(static_cast<std::uint32_t>(i));
+        }
+    }
+    paintMorviBoxes(painter, slabs, over, part);
 }

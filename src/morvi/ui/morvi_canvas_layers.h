@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <QImage>
@@ -20,11 +21,12 @@ class QPainter;
 // The canvas's pictures of one layout, kept until the layout, the canvas size or the scale changes: every slab
 // inactive, every slab active without glow, and every slab active at full glow, each over the canvas colour with
 // all strokes and labels. A frame copies only its exposed rectangle from them: an active slab is the unlit picture
-// with the lit one over it at the slab's glow, which is the fill the glow gives. Pictures are drawn by tiles on a
-// worker as frames first show them, each tile drawing only the strokes and slabs that reach it. Until a tile is
-// handed over a frame shows that part of the same layout in the frame's other look (inactive for active, active for
-// inactive) when that tile is drawn, or at the last scale whose tiles were all drawn, or else its slabs as plain boxes
-// without strokes or labels; a tile of another layout or size is never shown.
+// with the lit one over it at the slab's glow, which is the fill the glow gives. What the pictures draw is made on a
+// worker for each layout, size and scale, and the pictures are drawn there by tiles as frames first show them, each
+// tile drawing only the strokes and slabs that reach it. Until a tile is handed over a frame shows that part of the
+// same layout in the frame's other look (inactive for active, active for inactive) when that tile is drawn, or at the
+// last scale whose tiles were all drawn, or else its slabs as plain boxes without strokes or labels; a tile of
+// another layout or size is never shown. Until the pictures are made, every tile counts as not handed over.
 class MorviCanvasLayers {
 public:
     using Picture = MorviPicture;
@@ -44,8 +46,9 @@ public:
     // The tiles of a picture handed over so far for this layout, size and scale, and how many it has in all.
     std::size_t tilesDrawn(Picture which) const;
     std::size_t tileCount() const;
-    // Whether tiles asked for by a frame are still being drawn.
-    bool drawing() const { return m_waiting > 0; }
+    // Whether the pictures are being made, or made and not yet shown, or tiles asked for by a frame are still being
+    // drawn.
+    bool drawing() const { return m_making || m_unshown || m_waiting > 0; }
 
 private:
     // The tiles of one layout at one size and scale; a null image is a tile not handed over yet.
@@ -62,18 +65,22 @@ private:
 
     void paintFrame(QPainter& painter, const MorviPainter& frame, QSizeF canvas, double scale, const QRectF& exposed);
     void begin(const MorviPainter& frame, QSizeF canvas, double scale);
+    void made(std::uint64_t generation, std::shared_ptr<const MorviTilePictures> pictures);
     void deliver(std::uint64_t generation, Picture which, int column, int row, const QImage& tile);
     // Copies the area of a picture and asks for the tiles not drawn yet. Where one is not, the frame's first copy
     // (`base`) shows the same tile in the frame's other look when that is drawn, else the earlier scale's picture,
     // else the plain boxes; a later copy shows only the earlier scale's picture there.
     void copy(QPainter& painter, Picture which, const QRectF& area, bool base);
-    // The earlier scale's picture over the part of the current tile, else (for the first copy) the plain boxes.
-    void fillIn(QPainter& painter, Picture which, int column, int row, const QRectF& part, bool base);
+    // The earlier scale's picture over the part of the current tile, else (for the first copy) the plain boxes. The
+    // tile is none while the pictures are being made.
+    void fillIn(QPainter& painter, Picture which, std::optional<std::pair<int, int>> tile, const QRectF& part,
+                bool base);
     // Copies what `tiles` holds of the area; the parts of tiles it does not hold go to `missing`.
     static void copyFrom(QPainter& painter, const Tiles& tiles, Picture which, const QRectF& area,
                          const std::function<void(int column, int row, const QRectF& part)>& missing);
-    // The plain stand-in over part of a current tile: the canvas colour and the picture's slab boxes.
-    void drawBoxes(QPainter& painter, Picture which, int column, int row, const QRectF& part) const;
+    // The plain stand-in over part of a current tile, or of the canvas: the canvas colour and the picture's slab
+    // boxes.
+    void drawBoxes(QPainter& painter, Picture which, std::optional<std::pair<int, int>> tile, const QRectF& part) const;
 
     std::function<void(const QRectF& area)> m_tileReady;
     std::shared_ptr<const MorviLayout> m_layout;
@@ -83,6 +90,11 @@ private:
     // The number of the layout, size and scale on show; the tiles of another are dropped when handed over.
     std::uint64_t m_generation = 0;
     Tiles m_current;
+    bool m_making = false;
+    // Made, and no frame has asked for their tiles yet.
+    bool m_unshown = false;
+    // The plain boxes of the inactive and the unlit picture, in drawing order.
+    std::array<std::vector<MorviSlab>, 2> m_plain;
     std::array<std::vector<bool>, 3> m_asked;
     std::size_t m_waiting = 0;
     // The tiles the frame being drawn asks for.

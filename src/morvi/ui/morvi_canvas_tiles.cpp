@@ -5,6 +5,9 @@
 #include <system_error>
 #include <utility>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <QPainter>
 #include <QThread>
 
@@ -18,6 +21,7 @@ namespace {
 constexpr MorviSlabLook kLooks[] = {{false, 0.0}, {true, 0.0}, {true, 1.0}};
 
 constexpr int kMostThreads = 4;
+constexpr int kNice = 10;
 
 }  // namespace
 
@@ -32,9 +36,17 @@ MorviTilePictures::MorviTilePictures(const MorviPainter& frame, const MorviFit& 
     for (const MorviStroke& stroke : m_strokes) {
         m_strokeReach.push_back(morviStrokeReach(stroke));
     }
+    // The slabs are made once; the other pictures differ from the first only in their looks.
     for (std::size_t picture = 0; picture < m_items.size(); ++picture) {
         Items& items = m_items[picture];
-        items.slabs = frame.slabs(fit, kLooks[picture]);
+        if (picture == 0) {
+            items.slabs = frame.slabs(fit, kLooks[picture]);
+        } else {
+            items.slabs = m_items[0].slabs;
+            for (MorviSlab& slab : items.slabs) {
+                MorviPainter::setLook(slab, kLooks[picture]);
+            }
+        }
         items.reach.reserve(items.slabs.size());
         for (const MorviSlab& slab : items.slabs) {
             items.reach.push_back(morviSlabReach(slab));
@@ -64,10 +76,6 @@ QRectF MorviTilePictures::tileArea(int column, int row) const {
     return {pixels.x() / m_scale, pixels.y() / m_scale, pixels.width() / m_scale, pixels.height() / m_scale};
 }
 
-const std::vector<MorviSlab>& MorviTilePictures::slabs(MorviPicture which) const {
-    return m_items[static_cast<std::size_t>(which)].slabs;
-}
-
 const std::vector<std::uint32_t>& MorviTilePictures::slabsOver(int column, int row) const {
     return m_slabsByTile[tileIndex(column, row)];
 }
@@ -84,8 +92,8 @@ QImage MorviTilePictures::draw(MorviPicture which, int column, int row) const {
     return image;
 }
 
-MorviTileWorker::MorviTileWorker(Deliver deliver)
-    : m_deliver(std::make_shared<const Deliver>(std::move(deliver))),
+MorviTileWorker::MorviTileWorker(Deliver deliver, Made made)
+    : m_receivers(std::make_shared<const Receivers>(Receivers{std::move(deliver), std::move(made)})),
       // A core is left to the UI thread where there are several.
       m_mostThreads(static_cast<std::size_t>(std::clamp(QThread::idealThreadCount() - 1, 1, kMostThreads))) {
     // Made here, on the UI thread, so the worker's threads find it.
@@ -110,25 +118,47 @@ void MorviTileWorker::start(std::uint64_t generation) {
     m_queue.jobs.clear();
 }
 
+void MorviTileWorker::make(const MorviPainter& frame, const MorviFit& fit, QSizeF canvas, double scale) {
+    Job job;
+    job.generation = m_generation;
+    job.frame = frame;
+    job.fit = fit;
+    job.canvas = canvas;
+    job.scale = scale;
+    push(std::move(job));
+}
+
 void MorviTileWorker::ask(std::shared_ptr<const MorviTilePictures> pictures, MorviPicture which, int column, int row) {
+    Job job;
+    job.pictures = std::move(pictures);
+    job.which = which;
+    job.column = column;
+    job.row = row;
+    job.generation = m_generation;
+    push(std::move(job));
+}
+
+void MorviTileWorker::push(Job job) {
     bool another = false;
     {
         const std::lock_guard lock(m_queue.mutex);
-        m_queue.jobs.push_back({std::move(pictures), which, column, row, m_generation});
+        m_queue.jobs.push_back(std::move(job));
         another = m_queue.idle == 0 && m_threads.size() < m_mostThreads;
     }
     if (another) {
         try {
-            m_threads.emplace_back(drawLoop, std::ref(m_queue), std::weak_ptr<const Deliver>(m_deliver));
+            m_threads.emplace_back(drawLoop, std::ref(m_queue), std::weak_ptr<const Receivers>(m_receivers));
             return;
         } catch (const std::system_error&) {
-            // No thread to be had: the threads there are take the tile.
+            // No thread to be had: the threads there are take the job.
         }
     }
     m_queue.asked.notify_one();
 }
 
-void MorviTileWorker::drawLoop(Queue& queue, const std::weak_ptr<const Deliver>& deliver) {
+void MorviTileWorker::drawLoop(Queue& queue, const std::weak_ptr<const Receivers>& receivers) {
+    // Below the UI thread, so that on a shared core a frame is not held up by the tiles it asked for.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kNice);
     for (;;) {
         Job job;
         {
@@ -142,11 +172,20 @@ void MorviTileWorker::drawLoop(Queue& queue, const std::weak_ptr<const Deliver>&
             job = std::move(queue.jobs.front());
             queue.jobs.pop_front();
         }
+        if (job.frame) {
+            auto pictures = std::make_shared<const MorviTilePictures>(*job.frame, job.fit, job.canvas, job.scale);
+            kessal_ui_handoff::post([receivers, generation = job.generation, pictures = std::move(pictures)] {
+                if (const std::shared_ptr<const Receivers> to = receivers.lock()) {
+                    to->made(generation, pictures);
+                }
+            });
+            continue;
+        }
         QImage tile = job.pictures->draw(job.which, job.column, job.row);
-        job.pictures.reset();
-        kessal_ui_handoff::post([deliver, job, tile = std::move(tile)] {
-            if (const std::shared_ptr<const Deliver> to = deliver.lock()) {
-                (*to)(job.generation, job.which, job.column, job.row, tile);
+        kessal_ui_handoff::post([receivers, generation = job.generation, which = job.which, column = job.column,
+                                 row = job.row, tile = std::move(tile)] {
+            if (const std::shared_ptr<const Receivers> to = receivers.lock()) {
+                to->deliver(generation, which, column, row, tile);
             }
         });
     }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -38,13 +39,11 @@ public:
     QRectF tileArea(int column, int row) const;
     // The tile drawn over the canvas colour: only the strokes and slabs that reach it.
     QImage draw(MorviPicture which, int column, int row) const;
-    // The slabs of a picture in drawing order.
-    const std::vector<MorviSlab>& slabs(MorviPicture which) const;
     // The tile's place in a row-major list of the tiles.
     std::size_t tileIndex(int column, int row) const {
         return static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) + static_cast<std::size_t>(column);
     }
-    // The slabs whose boxes meet the tile, as places in slabs() (the same in every picture).
+    // The slabs whose boxes meet the tile, as places in the painter's slabs() in drawing order.
     const std::vector<std::uint32_t>& slabsOver(int column, int row) const;
 
 private:
@@ -66,23 +65,27 @@ private:
     std::vector<std::vector<std::uint32_t>> m_slabsByTile;
 };
 
-// Draws tiles away from the UI thread on threads of its own (one fewer than the cores, at least one, at most four,
-// started as tiles are first asked for), in the order asked, and hands each to the UI thread (kessal_ui_handoff)
-// with the generation it was asked in. Starting a generation drops the tiles asked before and not yet begun; a tile
-// being drawn is still handed over, so the receiver drops tiles of an earlier generation.
+// Makes the pictures of a layout and draws their tiles away from the UI thread on threads of its own (one fewer than
+// the cores, at least one, at most four, started as work is first asked for), in the order asked, and hands each to
+// the UI thread (kessal_ui_handoff) with the generation it was asked in. Starting a generation drops the work asked
+// before and not yet begun; work begun is still handed over, so the receiver drops what is of an earlier generation.
 class MorviTileWorker {
 public:
     // UI thread: a drawn tile.
     using Deliver =
         std::function<void(std::uint64_t generation, MorviPicture which, int column, int row, const QImage& tile)>;
+    // UI thread: the pictures made.
+    using Made = std::function<void(std::uint64_t generation, std::shared_ptr<const MorviTilePictures> pictures)>;
 
-    explicit MorviTileWorker(Deliver deliver);
+    MorviTileWorker(Deliver deliver, Made made);
     // Drops the tiles not begun and waits for those being drawn.
     ~MorviTileWorker();
     MorviTileWorker(const MorviTileWorker&) = delete;
     MorviTileWorker& operator=(const MorviTileWorker&) = delete;
 
     void start(std::uint64_t generation);
+    // Asks for the pictures of the painter's layout in a canvas of that size, at that fit and scale.
+    void make(const MorviPainter& frame, const MorviFit& fit, QSizeF canvas, double scale);
     void ask(std::shared_ptr<const MorviTilePictures> pictures, MorviPicture which, int column, int row);
 
 private:
@@ -92,6 +95,15 @@ private:
         int column = 0;
         int row = 0;
         std::uint64_t generation = 0;
+        // Set for the job that makes the pictures of this frame rather than drawing a tile.
+        std::optional<MorviPainter> frame;
+        MorviFit fit;
+        QSizeF canvas;
+        double scale = 1;
+    };
+    struct Receivers {
+        Deliver deliver;
+        Made made;
     };
     // What the threads share, under its lock.
     struct Queue {
@@ -102,11 +114,12 @@ private:
         bool stopping = false;
     };
 
-    static void drawLoop(Queue& queue, const std::weak_ptr<const Deliver>& deliver);
+    void push(Job job);
+    static void drawLoop(Queue& queue, const std::weak_ptr<const Receivers>& receivers);
 
     Queue m_queue;
-    // Followed on the UI thread only; gone with the worker, so a late tile reaches nobody.
-    std::shared_ptr<const Deliver> m_deliver;
+    // Followed on the UI thread only; gone with the worker, so late work reaches nobody.
+    std::shared_ptr<const Receivers> m_receivers;
     std::uint64_t m_generation = 0;
     std::size_t m_mostThreads;
     std::vector<std::thread> m_threads;

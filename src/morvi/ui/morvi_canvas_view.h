@@ -13,8 +13,8 @@
 // of another shape and when the view is resized; new painters of the same shape keep the user's pan and zoom. A new
 // painter repaints only when MorviPainter::shouldRepaint says so, and then only the slabs whose look changed (all of
 // them when the glow moves, or the layout or its fit); several painters set within one event-loop pass cost one paint.
-// Frames are copied from the layout's pictures (MorviCanvasLayers), drawn by tiles on a worker as frames first show
-// them and again only for another layout, size or zoom; each tile is repainted as it is handed over.
+// Frames are copied from the layout's pictures (MorviCanvasLayers), made and drawn by tiles on a worker as frames
+// first show them and again only for another layout, size or zoom; each tile is repainted as it is handed over.
 class MorviCanvasView : public QGraphicsView {
     Q_OBJECT
 

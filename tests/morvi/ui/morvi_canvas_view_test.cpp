@@ -224,28 +224,29 @@ TEST_F(MorviCanvasViewTest, AFrameDrawsOnlyThePartsOfThePicturesItShows) {
     EXPECT_LE(largestDifference(shown(), paintedDirectly(framePainterOf(layout, 120, 0, false), QSize(500, 300))), 3);
 }
 
-TEST_F(MorviCanvasViewTest, UntilItsTilesAreDrawnAFrameShowsTheLayoutInAnotherLookOrZoomOrElseItsPlainSlabs) {
+TEST_F(MorviCanvasViewTest, UntilItsPicturesAreMadeAndDrawnAFrameShowsTheLayoutInAnotherLookOrZoomOrElseItsPlainSlabs) {
     const auto layout = runLayoutOf(kRun);
     const auto fewer = runLayoutOf({kRun[0], kRun[1]});
     showUnzoomed(framePainterOf(layout, 0, 0, true));
     ASSERT_GT(labelPixels(shown()), 0);
-    // Each change from the one before it.
+    // Each change from the one before it; another zoom, size or layout has its pictures made on the worker.
     const struct {
         const char* name;
         std::function<void()> change;
         bool labelled;
+        bool samePictures;
     } cases[] = {
-        {"zoomed in: the last picture stretched", [&] { m_view.scale(1.5, 1.5); }, true},
-        {"zoomed out again", [&] { m_view.resetTransform(); }, true},
+        {"zoomed in: the last picture stretched", [&] { m_view.scale(1.5, 1.5); }, true, false},
+        {"zoomed out again", [&] { m_view.resetTransform(); }, true, false},
         {"another size, so another fit: plain slabs",
          [&] {
              m_view.resize(440, 380);
              ASSERT_EQ(m_view.viewport()->size(), QSize(440, 380));
          },
-         false},
-        {"another layout: plain slabs", [&] { m_view.setPainter(framePainterOf(fewer, 0, 0, true)); }, false},
+         false, false},
+        {"another layout: plain slabs", [&] { m_view.setPainter(framePainterOf(fewer, 0, 0, true)); }, false, false},
         {"lit by the glow: the unlit look until the lit one is drawn",
-         [&] { m_view.setPainter(framePainterOf(fewer, 0, 0.5, true)); }, true},
+         [&] { m_view.setPainter(framePainterOf(fewer, 0, 0.5, true)); }, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -253,6 +254,7 @@ TEST_F(MorviCanvasViewTest, UntilItsTilesAreDrawnAFrameShowsTheLayoutInAnotherLo
         // Painted at once, before the worker hands a tile over.
         const QImage first = m_view.viewport()->grab().toImage();
         EXPECT_TRUE(m_view.layers().drawing());
+        EXPECT_EQ(m_view.layers().tileCount() > 0, c.samePictures);
         EXPECT_GT(drawnPixels(first), 0);
         EXPECT_EQ(labelPixels(first) > 0, c.labelled);
         // Then the tiles.

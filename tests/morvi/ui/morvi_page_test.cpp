@@ -262,7 +262,10 @@ TEST_F(MorviPageTest, ANewRunsLayoutShowsAtOnceAsPlainSlabsAndItsTilesAppearAsTh
         },
         kTilesWaitMs));
     EXPECT_GT(watch.frames.back().tiles, 0u);
-    EXPECT_GT(labelPixels(watch.frames.back().shown), 0);
+    // Labels are bright only while the run's glow lights them, and the glow may have faded by the last frame.
+    EXPECT_TRUE(std::any_of(watch.frames.begin(), watch.frames.end(), [](const CanvasFrames::Frame& frame) {
+        return frame.tiles > 0 && labelPixels(frame.shown) > 0;
+    }));
 }
 
 TEST_F(MorviPageTest, ANewRunWhileTheLastOnesTilesAreDrawnNeverShowsThem) {
