@@ -55,6 +55,23 @@ class ChatPageChromeTest : public ChatPageTest {
 protected:
     AIChatPage* openPage() { return ChatPageTest::openPage(1280); }
 
+    // The small model installed and an empty thread of it open with the model loaded, on the stand-in's still
+    // clock: a reply sent from here runs until the test moves the clock past its end.
+    void openThreadOnStillClock(AIChatPage*& chat) {
+        ASSERT_NO_FATAL_FAILURE(standin::installEntityModel(kModel));
+        chat = openPage();
+        ASSERT_EQ(standin::control(R"({"clock": "manual"})"), 0);
+        ASSERT_NO_FATAL_FAILURE(openThread(*chat, KessalJson::array()));
+        ASSERT_EQ(standin::control(R"({"advance_ms": 60000})"), 0);
+        ASSERT_TRUE(waitFor([chat] { return modelReady(*chat); }));
+    }
+
+    // The one reply sent is over and in the thread's first turn.
+    static bool firstReplyEnded(AIChatPage& chat) {
+        const AIChatState& state = chat.controller().state();
+        return !state.replyRunning() && state.turns.size() == 1 && !state.turns[0].value("assistant", "").empty();
+    }
+
     // A library with a chat file of the small model, opened on the page through its folder.
     void openLibraryChat(AIChatPage& chat, const KessalJson& turns) {
         library = QString::fromStdString(KessalEngine::instance().ragCreateProject("Notes"));
@@ -174,13 +191,8 @@ TEST_F(ChatPageChromeTest, WithThePollRunningTheFaceABackendButtonAndTheReplyChi
 // Enter sends; the field is disabled while the reply runs, yet the next keys typed after it land in the field, not
 // on the header's persona face.
 TEST_F(ChatPageChromeTest, AfterASendTheInputKeepsTheFocus) {
-    ASSERT_NO_FATAL_FAILURE(standin::installEntityModel(kModel));
-    AIChatPage* chat = openPage();
-    ASSERT_EQ(standin::control(R"({"clock": "manual"})"), 0);
-    ASSERT_NO_FATAL_FAILURE(openThread(*chat, KessalJson::array()));
-    // The clock stays still from here on: the reply runs until the test moves it past the reply's end.
-    ASSERT_EQ(standin::control(R"({"advance_ms": 60000})"), 0);
-    ASSERT_TRUE(waitFor([chat] { return modelReady(*chat); }));
+    AIChatPage* chat = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openThreadOnStillClock(chat));
     settle();
     auto* view = chat->findChild<ConversationView*>();
     ASSERT_NE(view, nullptr);
@@ -193,10 +205,7 @@ TEST_F(ChatPageChromeTest, AfterASendTheInputKeepsTheFocus) {
     ASSERT_TRUE(waitFor([chat] { return chat->controller().state().replyRunning(); }));
     EXPECT_TRUE(waitFor([view] { return !view->field()->isEnabled(); })) << "the field is off while the reply runs";
     ASSERT_EQ(standin::control(R"({"advance_ms": 60000})"), 0);
-    ASSERT_TRUE(waitFor([chat] {
-        const AIChatState& state = chat->controller().state();
-        return !state.replyRunning() && state.turns.size() == 1 && !state.turns[0].value("assistant", "").empty();
-    }));
+    ASSERT_TRUE(waitFor([chat] { return firstReplyEnded(*chat); }));
     settle();
     ASSERT_TRUE(waitFor([view] { return view->field()->isEnabled(); }));
     EXPECT_EQ(QApplication::focusWidget(), view->field());
@@ -211,12 +220,8 @@ TEST_F(ChatPageChromeTest, AfterASendTheInputKeepsTheFocus) {
 // A reply of the multiplex host runs on the host, not in this engine's task: while it runs the field waits with
 // "Loading…", and the Status chip reads this engine's records, which still say the chat's own model is loaded.
 TEST_F(ChatPageChromeTest, WhileADozeLinkReplyRunsTheFieldWaitsAndTheStatusChipReadsThisEngine) {
-    ASSERT_NO_FATAL_FAILURE(standin::installEntityModel(kModel));
-    AIChatPage* chat = openPage();
-    ASSERT_EQ(standin::control(R"({"clock": "manual"})"), 0);
-    ASSERT_NO_FATAL_FAILURE(openThread(*chat, KessalJson::array()));
-    ASSERT_EQ(standin::control(R"({"advance_ms": 60000})"), 0);
-    ASSERT_TRUE(waitFor([chat] { return modelReady(*chat); }));
+    AIChatPage* chat = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openThreadOnStillClock(chat));
     ASSERT_EQ(KessalEngine::instance().plexJoin("192.0.2.42", KessalEngine::kMultiplexPort), 0);
     ASSERT_TRUE(waitFor([chat] { return chat->controller().state().plexClientConnected; }));
     settle();
@@ -243,10 +248,7 @@ TEST_F(ChatPageChromeTest, WhileADozeLinkReplyRunsTheFieldWaitsAndTheStatusChipR
     EXPECT_EQ(status(), "ready");
 
     ASSERT_EQ(standin::control(R"({"advance_ms": 60000})"), 0);
-    ASSERT_TRUE(waitFor([chat] {
-        const AIChatState& state = chat->controller().state();
-        return !state.replyRunning() && state.turns.size() == 1 && !state.turns[0].value("assistant", "").empty();
-    }));
+    ASSERT_TRUE(waitFor([chat] { return firstReplyEnded(*chat); }));
     settle();
     EXPECT_TRUE(view->field()->isEnabled());
     EXPECT_TRUE(view->field()->placeholderText().startsWith(QString::fromUtf8("Message…")))
