@@ -453,10 +453,14 @@ TEST_F(AIChatPageTest, TheBackgroundRunnerParsesAndSavesOnItsOwnThread) {
                           {"role", i % 2 == 0 ? "user" : "assistant"},
                           {"text", "relayed " + std::to_string(i)}});
     }
+    // The drain's reply stays until a drain has taken it: the page's own poll may be parsing an earlier drain, and
+    // a later drain skips the events its cursor has passed.
     force("KessalZarnikMeshDrainEventsJSON", {{"last_seq", 8}, {"events", events}});
-    chat.pollTick();
+    ASSERT_TRUE(waitFor([&] {
+        chat.pollTick();
+        return chat.state().turns.size() == 5;
+    }));
     force("KessalZarnikMeshDrainEventsJSON", nullptr);
-    ASSERT_TRUE(waitFor([&] { return chat.state().turns.size() == 5; }));
 
     ASSERT_EQ(standin::control(R"({"reply": {"KessalAIChatGetStatusJSON": "{\"loaded\": true}"},)"
                                R"( "fail": {"KessalAIChatGenerate": {"status": 0}}})"),
