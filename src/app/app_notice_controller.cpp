@@ -67,3 +67,5 @@ void AppNoticeController::cancelTimer() {
         cancel();
     }
 }
+
+#include "moc_app_notice_controller.cpp"

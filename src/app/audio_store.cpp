@@ -167,3 +167,5 @@ void AudioStore::notifySettings() {
     tell(m_notifiedCreatorMuted, m_settings.creatorMuted, &AudioStore::creatorMutedChanged);
     tell(m_notifiedBubbleSfxEnabled, m_settings.bubbleSfxEnabled, &AudioStore::bubbleSfxEnabledChanged);
 }
+
+#include "moc_audio_store.cpp"

@@ -45,3 +45,5 @@ void DevToolsStore::take(const DevToolsSettings& settings) {
     emit showFpsOverlayChanged(m_settings.showFpsOverlay);
     raiseRevision();
 }
+
+#include "moc_dev_tools_store.cpp"

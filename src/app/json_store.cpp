@@ -53,3 +53,5 @@ void JsonStore::raiseRevision() {
     ++m_revision;
     emit changed(m_revision);
 }
+
+#include "moc_json_store.cpp"

@@ -36,3 +36,5 @@ void PolledPageController::notify() {
         emit changed();
     }
 }
+
+#include "moc_polled_page_controller.cpp"

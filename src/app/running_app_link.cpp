@@ -103,3 +103,5 @@ void RunningAppLink::askToRaise(const QString& folder, QObject* context, std::fu
     timer->start(limit);
     socket->connectToServer(socketName(folder));
 }
+
+#include "moc_running_app_link.cpp"

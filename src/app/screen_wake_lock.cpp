@@ -61,3 +61,5 @@ void DBusScreenWakeLock::release() {
     m_cookie = 0;
     QDBusConnection::sessionBus().asyncCall(uninhibit);
 }
+
+#include "moc_screen_wake_lock.cpp"

@@ -447,3 +447,5 @@ std::optional<QString> AIChatController::projectNameFor(const std::optional<QStr
 KessalJson AIChatController::chatModels() const {
     return chat_lookups::chatModels(m_state.catalog);
 }
+
+#include "moc_ai_chat_controller.cpp"

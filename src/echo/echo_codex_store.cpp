@@ -243,3 +243,5 @@ std::int64_t EchoCodexStore::totalCaptured() const {
     }
     return total;
 }
+
+#include "moc_echo_codex_store.cpp"

@@ -413,3 +413,5 @@ void InferReportController::exportDone() {
     m_exporting = false;
     notify();
 }
+
+#include "moc_infer_report_controller.cpp"

@@ -291,3 +291,5 @@ void EntitySharePageState::copyFirstIp() {
         m_services.notice(AppNotice{.text = QStringLiteral("IP copied"), .duration = kCopiedNotice});
     }
 }
+
+#include "moc_entity_share_state.cpp"

@@ -62,3 +62,5 @@ void PlexHostState::startHost() {
 void PlexHostState::stopHost() {
     act([this] { engine().plexHostStop(); });
 }
+
+#include "moc_plex_host_state.cpp"

@@ -30,3 +30,5 @@ void PlexLinkState::scan() {
 void PlexLinkState::disconnectFromHost() {
     act([this] { engine().plexDisconnect(); });
 }
+
+#include "moc_plex_link_state.cpp"

@@ -53,3 +53,5 @@ void PlexState::setError(std::optional<QString> error) {
     m_error = std::move(error);
     emit changed();
 }
+
+#include "moc_plex_state.cpp"

@@ -119,3 +119,5 @@ void ZarnikLinkSheetState::guarded(const std::function<void()>& step) {
         fail(QString::fromUtf8(failure.what()));
     }
 }
+
+#include "moc_zarnik_link_sheet_state.cpp"

@@ -117,3 +117,5 @@ void AIModelsPageState::openModel(int index) {
 void AIModelsPageState::close() {
     m_poll.close();
 }
+
+#include "moc_ai_models_page_state.cpp"

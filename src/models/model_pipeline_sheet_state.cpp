@@ -214,3 +214,5 @@ void ModelPipelineSheetState::notice(const QString& text) {
 bool ModelPipelineSheetState::mounted() const {
     return !m_services.mounted || m_services.mounted();
 }
+
+#include "moc_model_pipeline_sheet_state.cpp"

@@ -72,3 +72,5 @@ void MorviHub::shutdown() {
     m_starting = false;
     m_bindFailure = MorviBindFailure::none;
 }
+
+#include "moc_morvi_hub.cpp"

@@ -313,3 +313,5 @@ void MorviReceiver::flush() {
         emit stateChanged(published);
     }
 }
+
+#include "moc_morvi_receiver.cpp"

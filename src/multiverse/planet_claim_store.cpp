@@ -178,3 +178,5 @@ void PlanetClaimStore::save() {
 std::string PlanetClaimStore::toSyncJSON() const {
     return m_claims.toJson().dump(-1, ' ', false, Json::error_handler_t::replace);
 }
+
+#include "moc_planet_claim_store.cpp"

@@ -84,3 +84,5 @@ void PlanetResourceStore::applyEvents(const std::vector<PlanetResourcePickup>& p
         raiseRevision();
     }
 }
+
+#include "moc_planet_resource_store.cpp"

@@ -25,3 +25,5 @@ QFuture<void> PlanetViewStore::save(const PlanetViewSettings& settings) {
     raiseRevision();
     return written;
 }
+
+#include "moc_planet_view_store.cpp"

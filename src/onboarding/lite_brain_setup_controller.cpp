@@ -306,3 +306,5 @@ QString LiteBrainSetupController::formatBytes(qint64 bytes) {
     }
     return QString::fromStdString(byteSizeText(static_cast<double>(bytes)));
 }
+
+#include "moc_lite_brain_setup_controller.cpp"

@@ -94,3 +94,5 @@ bool OnboardingStore::isLiteBrainReady(const KessalRows& catalog) {
     }
     return false;
 }
+
+#include "moc_onboarding_store.cpp"

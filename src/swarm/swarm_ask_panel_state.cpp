@@ -126,3 +126,5 @@ SwarmAskVerdict SwarmAskPanelState::verdict(const QString& question) const {
     }
     return SwarmAskVerdict::ready;
 }
+
+#include "moc_swarm_ask_panel_state.cpp"

@@ -22,3 +22,5 @@ void SwarmHistoryPanelState::boot() {
     m_loading = false;
     emit changed();
 }
+
+#include "moc_swarm_history_panel_state.cpp"

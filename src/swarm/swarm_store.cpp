@@ -125,3 +125,5 @@ void SwarmStore::saveAndNotify() {
     save();
     raiseRevision();
 }
+
+#include "moc_swarm_store.cpp"

@@ -162,3 +162,5 @@ QString swarmVoteStartNotice(SwarmVoteStart start) {
     }
     return QString();
 }
+
+#include "moc_swarm_vote_controller.cpp"

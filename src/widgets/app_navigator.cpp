@@ -389,3 +389,5 @@ void AppNavigator::updateVisibility() {
         }
     }
 }
+
+#include "moc_app_navigator.cpp"

@@ -58,3 +58,5 @@ std::function<void(const AppNotice& notice)> noticesAbove(const QWidget* page) {
         }
     };
 }
+
+#include "moc_app_notice_host.cpp"

@@ -19,3 +19,5 @@ void AppRoute::finish(const QVariant& value) {
     m_promise.addResult(value);
     m_promise.finish();
 }
+
+#include "moc_app_route.cpp"

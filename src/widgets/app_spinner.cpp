@@ -27,3 +27,5 @@ void AppSpinner::showEvent(QShowEvent*) {
 void AppSpinner::hideEvent(QHideEvent*) {
     m_turn.stop();
 }
+
+#include "moc_app_spinner.cpp"

@@ -41,3 +41,5 @@ void AppSwitch::paintEvent(QPaintEvent*) {
         painter.drawRoundedRect(track.adjusted(-1, -1, 1, 1), radius + 1, radius + 1);
     }
 }
+
+#include "moc_app_switch.cpp"

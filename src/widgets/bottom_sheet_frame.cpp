@@ -183,3 +183,5 @@ void BottomSheetFrame::keyPressEvent(QKeyEvent* event) {
     }
     QWidget::keyPressEvent(event);
 }
+
+#include "moc_bottom_sheet_frame.cpp"

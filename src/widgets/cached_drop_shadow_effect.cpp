@@ -163,3 +163,5 @@ bool CachedDropShadowEffect::record() {
     m_drawn = std::move(engine.pictures);
     return true;
 }
+
+#include "moc_cached_drop_shadow_effect.cpp"

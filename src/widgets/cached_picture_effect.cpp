@@ -69,3 +69,5 @@ void CachedPictureEffect::draw(QPainter* painter) {
                         source);
     painter->setWorldTransform(transform);
 }
+
+#include "moc_cached_picture_effect.cpp"

@@ -264,3 +264,5 @@ void ChatCardList::keyPressEvent(QKeyEvent* event) {
     }
     QListView::keyPressEvent(event);
 }
+
+#include "moc_chat_card_list.cpp"

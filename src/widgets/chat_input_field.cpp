@@ -21,3 +21,5 @@ void ChatInputField::keyPressEvent(QKeyEvent* event) {
     }
     QPlainTextEdit::keyPressEvent(event);
 }
+
+#include "moc_chat_input_field.cpp"

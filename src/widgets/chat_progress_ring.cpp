@@ -45,3 +45,5 @@ void ChatProgressRing::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     paintProgressRing(painter, QRectF(rect()), m_ink, std::nullopt, m_spin->currentValue().toInt());
 }
+
+#include "moc_chat_progress_ring.cpp"

@@ -79,3 +79,5 @@ void DropZone::dropEvent(QDropEvent* event) {
         m_dropped(paths);
     }
 }
+
+#include "moc_drop_zone.cpp"

@@ -30,3 +30,5 @@ void ElidedLabel::paintEvent(QPaintEvent*) {
     style()->drawItemText(&painter, textRect(), QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
                           isEnabled(), shownText(), foregroundRole());
 }
+
+#include "moc_elided_label.cpp"

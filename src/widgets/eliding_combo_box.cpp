@@ -12,3 +12,5 @@ void ElidingComboBox::paintEvent(QPaintEvent*) {
     option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideRight, field.width());
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
+
+#include "moc_eliding_combo_box.cpp"

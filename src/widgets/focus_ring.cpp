@@ -89,3 +89,5 @@ void FocusRing::paintEvent(QPaintEvent*) {
     const double inset = kRingWidth / 2.0;
     painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), kRingRadius, kRingRadius);
 }
+
+#include "moc_focus_ring.cpp"

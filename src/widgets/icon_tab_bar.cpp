@@ -57,3 +57,5 @@ void IconTabBar::paintEvent(QPaintEvent*) {
         }
     }
 }
+
+#include "moc_icon_tab_bar.cpp"

@@ -41,3 +41,5 @@ QRect LabelledGlyphButton::labelRect() const {
     const int top = m_layout.faceSide + m_layout.labelGap;
     return {0, top, width(), height() - top};
 }
+
+#include "moc_labelled_glyph_button.cpp"

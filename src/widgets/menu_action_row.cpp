@@ -151,3 +151,5 @@ void MenuActionRow::paintEvent(QPaintEvent*) {
             AppColors::withAlpha(AppColors::kWhite, 0.08));
     }
 }
+
+#include "moc_menu_action_row.cpp"

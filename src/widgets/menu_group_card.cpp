@@ -70,3 +70,5 @@ void MenuGroupCard::paintEvent(QPaintEvent*) {
     painter.setBrush(AppColors::withAlpha(AppColors::kWhite, 0.03));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadii::kCorner16, AppRadii::kCorner16);
 }
+
+#include "moc_menu_group_card.cpp"

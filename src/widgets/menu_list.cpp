@@ -20,3 +20,5 @@ MenuList::MenuList(const std::vector<QWidget*>& items, QWidget* parent) : QScrol
     column->addStretch(1);
     setWidget(content);
 }
+
+#include "moc_menu_list.cpp"

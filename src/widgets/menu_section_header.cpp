@@ -24,3 +24,5 @@ MenuSectionHeader::MenuSectionHeader(const QString& title, const QString& subtit
     column->addWidget(titleLabel);
     column->addWidget(subtitleLabel);
 }
+
+#include "moc_menu_section_header.cpp"

@@ -126,3 +126,5 @@ bool NavigatorKeys::goBack() {
     back->click();
     return true;
 }
+
+#include "moc_navigator_keys.cpp"

@@ -229,3 +229,5 @@ void NoticeBanner::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(QColor::fromRgba(m_error ? AppColors::kNoticeErrorBorder : AppColors::kFaintBorder), 1.0));
     painter.drawRoundedRect(card, kRadius, kRadius);
 }
+
+#include "moc_notice_banner.cpp"

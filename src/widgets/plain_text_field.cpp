@@ -78,3 +78,5 @@ void PlainTextField::fitLines() {
     setFixedHeight(fontMetrics().lineSpacing() * lines + 2 * kPad + chrome);
     setVerticalScrollBarPolicy(lines >= m_maxLines ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
+
+#include "moc_plain_text_field.cpp"

@@ -140,3 +140,5 @@ void PlanetOverlayShell::mousePressEvent(QMouseEvent* event) {
 void PlanetOverlayShell::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
+
+#include "moc_planet_overlay_shell.cpp"

@@ -94,3 +94,5 @@ bool SidewaysStrip::eventFilter(QObject* watched, QEvent* event) {
     }
     return QScrollArea::eventFilter(watched, event);
 }
+
+#include "moc_sideways_strip.cpp"

@@ -46,3 +46,5 @@ void TapControl::keyReleaseEvent(QKeyEvent* event) {
     }
     event->accept();
 }
+
+#include "moc_tap_control.cpp"

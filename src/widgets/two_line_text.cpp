@@ -66,3 +66,5 @@ void TwoLineText::paintEvent(QPaintEvent*) {
         painter.drawText(QRectF(0, line, width(), line), Qt::AlignLeft | Qt::AlignVCenter, second);
     }
 }
+
+#include "moc_two_line_text.cpp"

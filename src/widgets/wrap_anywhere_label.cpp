@@ -89,3 +89,5 @@ void WrapAnywhereLabel::paintEvent(QPaintEvent*) {
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
     layout.draw(&painter, QPointF(box.left(), top));
 }
+
+#include "moc_wrap_anywhere_label.cpp"

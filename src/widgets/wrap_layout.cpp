@@ -93,3 +93,5 @@ int WrapLayout::arrange(const QRect& rect, bool apply) const {
     const QMargins margins = contentsMargins();
     return used + margins.top() + margins.bottom();
 }
+
+#include "moc_wrap_layout.cpp"

@@ -159,3 +159,5 @@ void FpsOverlay::paintEvent(QPaintEvent*) {
     const double baseline = metrics.ascent();
     layOutLine(line(), metrics, [&](double x, const QString& run) { painter.drawText(QPointF(x, baseline), run); });
 }
+
+#include "moc_fps_overlay.cpp"

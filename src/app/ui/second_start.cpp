@@ -65,3 +65,5 @@ void handOverToRunningApp(const QString& folder) {
         window->activateWindow();
     });
 }
+
+#include "moc_second_start.cpp"

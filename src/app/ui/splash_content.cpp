@@ -216,3 +216,5 @@ void SplashContent::paintEvent(QPaintEvent*) {
     painter.setPen(kTaglineColor);
     painter.drawText(m_tagline.baseline, m_tagline.text);
 }
+
+#include "moc_splash_content.cpp"

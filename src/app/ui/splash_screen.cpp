@@ -156,3 +156,5 @@ void SplashScreen::resizeEvent(QResizeEvent* event) {
 void SplashScreen::paintEvent(QPaintEvent*) {
     QPainter(this).fillRect(rect(), QColor::fromRgb(AppColors::kBackdrop));
 }
+
+#include "moc_splash_screen.cpp"

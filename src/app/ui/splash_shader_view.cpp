@@ -78,3 +78,5 @@ void SplashShaderView::paintGL() {
     glDisable(GL_BLEND);
     m_program->release();
 }
+
+#include "moc_splash_shader_view.cpp"

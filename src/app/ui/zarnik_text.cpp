@@ -119,3 +119,5 @@ void ZarnikText::paintEvent(QPaintEvent*) {
         painter.drawText(copyOrigin, m_text);
     }
 }
+
+#include "moc_zarnik_text.cpp"

@@ -65,3 +65,5 @@ void ZoziZadivoApp::resizeEvent(QResizeEvent* event) {
 void ZoziZadivoApp::setKeepScreenOn(bool on) {
     m_wakeLock->setEnabled(on);
 }
+
+#include "moc_zozizadivo_app.cpp"

@@ -120,3 +120,5 @@ void ZoziZadivoAudioToggle::leaveEvent(QEvent* event) {
     update();
     QAbstractButton::leaveEvent(event);
 }
+
+#include "moc_zozizadivo_audio_toggle.cpp"

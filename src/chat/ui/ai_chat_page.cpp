@@ -443,3 +443,5 @@ void AIChatPage::resizeEvent(QResizeEvent* event) {
 void AIChatPage::paintEvent(QPaintEvent*) {
     QPainter(this).fillRect(rect(), QColor::fromRgba(AppColors::kChatPage));
 }
+
+#include "moc_ai_chat_page.cpp"

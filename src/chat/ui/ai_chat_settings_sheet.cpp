@@ -210,3 +210,5 @@ QFuture<std::optional<AIChatSettings>> showAIChatSettingsSheet(const QWidget* co
             return saved.value<AIChatSettings>();
         });
 }
+
+#include "moc_ai_chat_settings_sheet.cpp"

@@ -199,3 +199,5 @@ void ChatBubble::paintEvent(QPaintEvent*) {
     painter.setBrush(fill);
     painter.drawPath(path);
 }
+
+#include "moc_chat_bubble.cpp"

@@ -210,3 +210,5 @@ void ChatChrome::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), QColor::fromRgba(AppColors::kChatSheet));
     painter.fillRect(QRect(0, height() - 1, width(), 1), QColor(255, 255, 255, 20));
 }
+
+#include "moc_chat_chrome.cpp"

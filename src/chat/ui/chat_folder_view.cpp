@@ -249,3 +249,5 @@ void ChatFolderView::paintEvent(QPaintEvent*) {
         painter.fillRect(QRect(width() - 1, 0, 1, height()), QColor::fromRgba(AppColors::kChatHairline));
     }
 }
+
+#include "moc_chat_folder_view.cpp"

@@ -177,3 +177,5 @@ void ChatHomeView::setState(const AIChatState& state) {
         m_banner->setVisible(!chat_page::embedderReady(state));
     }
 }
+
+#include "moc_chat_home_view.cpp"

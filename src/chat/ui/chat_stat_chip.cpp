@@ -104,3 +104,5 @@ void ChatStatChipView::paintEvent(QPaintEvent*) {
                          QPointF(mark.right() - 1, mark.top() + kMark * 0.4));
     }
 }
+
+#include "moc_chat_stat_chip.cpp"

@@ -116,3 +116,5 @@ void ChatStatsRow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     arrange(width(), true);
 }
+
+#include "moc_chat_stats_row.cpp"

@@ -97,3 +97,5 @@ void ChatTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 QSize ChatTileDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
     return {option.rect.width(), kRowHeight};
 }
+
+#include "moc_chat_tile_delegate.cpp"

@@ -46,3 +46,5 @@ QSize ChatTileList::sizeHint() const {
 QSize ChatTileList::minimumSizeHint() const {
     return sizeHint();
 }
+
+#include "moc_chat_tile_list.cpp"

@@ -26,3 +26,5 @@ QVariant ChatTileModel::data(const QModelIndex& index, int role) const {
             return {};
     }
 }
+
+#include "moc_chat_tile_model.cpp"

@@ -69,3 +69,5 @@ void ChoiceTile::mouseReleaseEvent(QMouseEvent* event) {
         emit tapped();
     }
 }
+
+#include "moc_choice_tile.cpp"

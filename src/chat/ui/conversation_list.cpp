@@ -306,3 +306,5 @@ bool ConversationList::viewportEvent(QEvent* event) {
     }
     return QAbstractScrollArea::viewportEvent(event);
 }
+
+#include "moc_conversation_list.cpp"

@@ -114,3 +114,5 @@ void ConversationTurnRow::add(QWidget* part) {
 int ConversationTurnRow::heightForWidth(int width) const {
     return m_column->totalHeightForWidth(width);
 }
+
+#include "moc_conversation_turn_row.cpp"

@@ -87,3 +87,5 @@ QVariant ConversationTurnsModel::data(const QModelIndex& index, int role) const 
     }
     return turn(index.row()).replyText;
 }
+
+#include "moc_conversation_turns_model.cpp"

@@ -263,3 +263,5 @@ bool ConversationView::eventFilter(QObject* watched, QEvent* event) {
     }
     return QWidget::eventFilter(watched, event);
 }
+
+#include "moc_conversation_view.cpp"

@@ -52,3 +52,5 @@ QRgb DocsDropZone::outline() const {
 int DocsDropZone::outlineRadius() const {
     return AppRadii::kCorner14;
 }
+
+#include "moc_docs_drop_zone.cpp"

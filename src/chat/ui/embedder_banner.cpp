@@ -44,3 +44,5 @@ void EmbedderBanner::paintEvent(QPaintEvent*) {
     painter.setBrush(QColor::fromRgba(AppColors::kChatBannerBackground));
     painter.drawRoundedRect(rect(), AppRadii::kCorner10, AppRadii::kCorner10);
 }
+
+#include "moc_embedder_banner.cpp"

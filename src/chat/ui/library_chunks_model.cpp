@@ -108,3 +108,5 @@ std::optional<QString> LibraryChunksModel::expandedSource() const {
     }
     return m_groups[*m_expanded].source;
 }
+
+#include "moc_library_chunks_model.cpp"

@@ -138,3 +138,5 @@ QFuture<QVariant> showLibraryChunksSheet(QWidget* context, const std::optional<Q
     });
     return result;
 }
+
+#include "moc_library_chunks_sheet.cpp"

@@ -248,3 +248,5 @@ QFuture<std::optional<KessalJson>> showThreadModelSheet(const QWidget* context, 
                                                         AIInferenceBackend backend) {
     return showSheet(context, NewChatSheetKind::threadModel, chatModels, backend, 0.62, 0.4);
 }
+
+#include "moc_new_chat_sheet.cpp"

@@ -133,3 +133,5 @@ void RagCardDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionVi
                                            const QModelIndex& index) const {
     editor->setGeometry(option.rect.adjusted(0, 0, 0, -gapBelow(index)));
 }
+
+#include "moc_rag_card_delegate.cpp"

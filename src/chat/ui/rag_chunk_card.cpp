@@ -46,3 +46,5 @@ QString RagChunkCard::header() const {
 QString RagChunkCard::body() const {
     return m_body->isVisibleTo(this) ? m_body->text() : QString();
 }
+
+#include "moc_rag_chunk_card.cpp"

@@ -86,3 +86,5 @@ void RagChunksPanel::mouseReleaseEvent(QMouseEvent* event) {
     }
     QFrame::mouseReleaseEvent(event);
 }
+
+#include "moc_rag_chunks_panel.cpp"

@@ -39,3 +39,5 @@ QFuture<QVariant> showRagHitsSheet(QWidget* context, const KessalJson& hits, Ret
                                               .fullHeight = true,
                                               .draggableExtent = BottomSheetExtent{0.35, 0.65, 0.92}});
 }
+
+#include "moc_rag_chunks_sheet.cpp"

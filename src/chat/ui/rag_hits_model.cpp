@@ -37,3 +37,5 @@ QVariant RagHitsModel::data(const QModelIndex& index, int role) const {
 Qt::ItemFlags RagHitsModel::flags(const QModelIndex& index) const {
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable : Qt::NoItemFlags;
 }
+
+#include "moc_rag_hits_model.cpp"

@@ -11,3 +11,5 @@ RagSheetList::RagSheetList(int cardGap, int sourceGap, QWidget* parent) : QListV
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked);
 }
+
+#include "moc_rag_sheet_list.cpp"

@@ -82,3 +82,5 @@ void SentenceReactionRow::resizeEvent(QResizeEvent*) {
         m_items[index]->move(kLeft + column * (kSide + kGap), kTopBottom + line * (kSide + kGap));
     }
 }
+
+#include "moc_sentence_reaction_row.cpp"

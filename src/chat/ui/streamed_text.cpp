@@ -105,3 +105,5 @@ void StreamedText::changeEvent(QEvent* event) {
     }
     QWidget::changeEvent(event);
 }
+
+#include "moc_streamed_text.cpp"

@@ -145,3 +145,5 @@ QFuture<void> showEchoAssignSheet(QWidget* context, std::shared_ptr<KessalEngine
     options.showDragHandle = false;
     return QFuture<void>(showBottomSheet(context, sheet, options));
 }
+
+#include "moc_echo_assign_sheet.cpp"

@@ -67,3 +67,5 @@ void EchoClampedLabel::paintEvent(QPaintEvent*) {
                               foregroundRole());
     }
 }
+
+#include "moc_echo_clamped_label.cpp"

@@ -140,3 +140,5 @@ void EchoCodexEmojiPowersTab::rebuild() {
     m_scroll->setVisible(!shown.empty());
     m_empty->setVisible(shown.empty());
 }
+
+#include "moc_echo_codex_emoji_powers_tab.cpp"

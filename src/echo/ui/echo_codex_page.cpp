@@ -307,3 +307,5 @@ void EchoCodexPage::openPowerDemo(const EmojiDestructionPower& power, const std:
     // The page is the context, also for a request from a sheet: its scope carries the world's engine.
     openEchoEmojiPowerDemo(this, power, trait);
 }
+
+#include "moc_echo_codex_page.cpp"

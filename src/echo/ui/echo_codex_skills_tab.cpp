@@ -57,3 +57,5 @@ void EchoCodexSkillsTab::setEntries(const std::vector<EchoCodexEntry>& entries) 
         section->setEntries(entries);
     }
 }
+
+#include "moc_echo_codex_skills_tab.cpp"

@@ -107,3 +107,5 @@ void EchoDexCard::showDetail() {
     }
     showEchoTraitDetailSheet(this, m_entry, m_onAssign);
 }
+
+#include "moc_echo_dex_card.cpp"

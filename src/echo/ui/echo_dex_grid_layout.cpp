@@ -59,3 +59,5 @@ void EchoDexGridLayout::setGeometry(const QRect& rect) {
         m_items.at(index)->setGeometry(QRect(topLeft, bottomRight));
     }
 }
+
+#include "moc_echo_dex_grid_layout.cpp"

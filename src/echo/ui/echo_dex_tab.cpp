@@ -72,3 +72,5 @@ void EchoDexTab::updateView() {
     m_scroll->setVisible(!empty);
     m_empty->setVisible(empty);
 }
+
+#include "moc_echo_dex_tab.cpp"

@@ -20,3 +20,5 @@ void EchoElidedLabel::paintEvent(QPaintEvent*) {
     style()->drawItemText(&painter, box, static_cast<int>(alignment()), palette(), isEnabled(), shown,
                           foregroundRole());
 }
+
+#include "moc_echo_elided_label.cpp"

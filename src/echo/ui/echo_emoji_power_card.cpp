@@ -108,3 +108,5 @@ void EchoEmojiPowerCard::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(m_border, 1));
     painter.drawPath(shape);
 }
+
+#include "moc_echo_emoji_power_card.cpp"

@@ -290,3 +290,5 @@ void openEchoEmojiPowerDemo(QWidget* context, const EmojiDestructionPower& power
     }
     navigator->push(RouteKind::Page, content, AppNavigator::Transition::Default, QStringLiteral("echo_power_lab"));
 }
+
+#include "moc_echo_emoji_power_demo_page.cpp"

@@ -61,3 +61,5 @@ void EchoEmojiPowerPill::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(m_selected ? border : AppColors::withAlpha(AppColors::kWhite, 0.08), 1));
     painter.drawPath(shape);
 }
+
+#include "moc_echo_emoji_power_pill.cpp"

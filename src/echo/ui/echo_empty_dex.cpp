@@ -39,3 +39,5 @@ EchoEmptyDex::EchoEmptyDex(QWidget* parent) : QWidget(parent) {
     layout->addWidget(echoEmptyLine("Each unique trait appears here with capture counts.", AppFonts::kRegular13, 0.6));
     layout->addStretch();
 }
+
+#include "moc_echo_empty_dex.cpp"

@@ -186,3 +186,5 @@ QFuture<void> showEchoMagnetAbsorbFX(QWidget* context, const EchoTrait& trait, b
     QObject::connect(overlay, &QObject::destroyed, [removed] { removed->finish(); });
     return removed->future();
 }
+
+#include "moc_echo_magnet_feedback.cpp"

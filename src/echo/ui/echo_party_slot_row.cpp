@@ -98,3 +98,5 @@ void EchoPartySlotRow::paintEvent(QPaintEvent*) {
                                 AppRadii::kCorner12);
     }
 }
+
+#include "moc_echo_party_slot_row.cpp"

@@ -147,3 +147,5 @@ void EchoPartyTab::addRow(int index, const EchoLoadoutSlot& slot, bool active) {
     m_body->addWidget(row);
     m_rows.push_back(row);
 }
+
+#include "moc_echo_party_tab.cpp"

@@ -66,3 +66,5 @@ void EchoPendingBanner::paintEvent(QPaintEvent*) {
     painter.setBrush(AppColors::withAlpha(AppColors::kEchoCyan, 0.08));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadii::kCorner12, AppRadii::kCorner12);
 }
+
+#include "moc_echo_pending_banner.cpp"

@@ -224,3 +224,5 @@ void EchoEmojiPersonaThumb::paintEvent(QPaintEvent*) {
     const QRectF target((m_size - cover.width()) / 2, (m_size - cover.height()) / 2, cover.width(), cover.height());
     painter.drawPixmap(target, m_image, QRectF(m_image.rect()));
 }
+
+#include "moc_echo_portrait.cpp"

@@ -126,3 +126,5 @@ EchoPowerLabInfoPanel::EchoPowerLabInfoPanel(const EmojiDestructionPower& power,
     // setWidget turns the content's fill on, which makes it hide the backdrop behind it.
     content->setAutoFillBackground(false);
 }
+
+#include "moc_echo_power_lab_info_panel.cpp"

@@ -139,3 +139,5 @@ void EchoSkillCard::showDetail() {
         showEchoSkillDetailSheet(this, m_progress, m_onPreview);
     }
 }
+
+#include "moc_echo_skill_card.cpp"

@@ -104,3 +104,5 @@ void EchoSkillDetailSheet::preview() {
 void showEchoSkillDetailSheet(QWidget* context, const EchoSkillProgress& progress, EchoPowerPreview onPreview) {
     showBottomSheet(context, new EchoSkillDetailSheet(progress, std::move(onPreview)));
 }
+
+#include "moc_echo_skill_detail_sheet.cpp"

@@ -46,3 +46,5 @@ void EchoSkillSection::setEntries(const std::vector<EchoCodexEntry>& entries) {
         m_cards[index]->setProgress(rows[index]);
     }
 }
+
+#include "moc_echo_skill_section.cpp"

@@ -69,3 +69,5 @@ void EchoSkillSummaryBar::setSummary(const EchoSkillSummary& summary, const std:
     m_hint->setText(QString::fromStdString(hint));
     m_bar->setValue(static_cast<int>(std::lround(summary.ratio() * kEchoSummarySteps)));
 }
+
+#include "moc_echo_skill_summary_bar.cpp"

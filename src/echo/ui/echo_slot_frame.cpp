@@ -74,3 +74,5 @@ void EchoSlotFrame::paintEvent(QPaintEvent*) {
     const QRect icon((kSide - kSlotIconSide) / 2, (kSide - kSlotIconSide) / 2, kSlotIconSide, kSlotIconSide);
     m_icon.paint(&painter, icon);
 }
+
+#include "moc_echo_slot_frame.cpp"

@@ -95,3 +95,5 @@ void EchoSlotPickCard::paintEvent(QPaintEvent*) {
     painter.setBrush(AppColors::withAlpha(AppColors::kWhite, isDown() ? 0.1 : 0.04));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadii::kCorner12, AppRadii::kCorner12);
 }
+
+#include "moc_echo_slot_pick_card.cpp"

@@ -80,3 +80,5 @@ void EchoTraitDetailSheet::addToParty() {
 void showEchoTraitDetailSheet(QWidget* context, const EchoCodexEntry& entry, std::function<void()> onAssign) {
     showBottomSheet(context, new EchoTraitDetailSheet(entry, std::move(onAssign)));
 }
+
+#include "moc_echo_trait_detail_sheet.cpp"

@@ -62,3 +62,5 @@ void EchoTraitPickerRow::paintEvent(QPaintEvent*) {
     painter.setBrush(AppColors::withAlpha(AppColors::kWhite, isDown() ? 0.1 : 0.05));
     painter.drawRoundedRect(QRectF(rect()), AppRadii::kCorner12, AppRadii::kCorner12);
 }
+
+#include "moc_echo_trait_picker_row.cpp"

@@ -33,3 +33,5 @@ EchoTraitPickerSheet::EchoTraitPickerSheet(const std::vector<EchoCodexEntry>& en
     rows->addStretch(1);
     column->addWidget(scrollArea(list), 1);
 }
+
+#include "moc_echo_trait_picker_sheet.cpp"

@@ -182,3 +182,5 @@ bool EngineFrameView::event(QEvent* event) {
     }
     return QWidget::event(event);
 }
+
+#include "moc_engine_frame_view.cpp"

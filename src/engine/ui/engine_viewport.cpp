@@ -230,3 +230,5 @@ void EngineViewport::reset() {
         m_edgeFailures.failed(kInputEdge, error);
     }
 }
+
+#include "moc_engine_viewport.cpp"

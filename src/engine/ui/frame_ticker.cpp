@@ -42,3 +42,5 @@ void FrameTicker::fire() {
         work();
     }
 }
+
+#include "moc_frame_ticker.cpp"

@@ -164,3 +164,5 @@ void GlFrameSurface::releaseGl() {
     delete m_program;
     m_program = nullptr;
 }
+
+#include "moc_gl_frame_surface.cpp"

@@ -59,3 +59,5 @@ bool HardwareKeyboard::eventFilter(QObject* watched, QEvent* event) {
     }
     return taken;
 }
+
+#include "moc_hardware_keyboard.cpp"

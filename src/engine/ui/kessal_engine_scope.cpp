@@ -42,3 +42,5 @@ std::shared_ptr<KessalEngine> KessalEngineScope::read(const QWidget* widget) {
 QFuture<KessalGpuRelease> KessalEngineScope::releasePrimaryViewportGpu() {
     return kessal_primary_viewport::releaseGpu();
 }
+
+#include "moc_kessal_engine_scope.cpp"

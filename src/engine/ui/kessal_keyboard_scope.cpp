@@ -135,3 +135,5 @@ void KessalKeyboardScope::send(const char* name, bool down) {
         m_sendFailures.failed("KessalKeyboardScope: key not sent", error);
     }
 }
+
+#include "moc_kessal_keyboard_scope.cpp"

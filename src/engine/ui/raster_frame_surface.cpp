@@ -136,3 +136,5 @@ void RasterFrameSurface::paintEvent(QPaintEvent*) {
     }
     paintFrame(painter, rect(), m_image, fit());
 }
+
+#include "moc_raster_frame_surface.cpp"

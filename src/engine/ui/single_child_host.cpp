@@ -22,3 +22,5 @@ void SingleChildHost::setChild(QWidget* child) {
         layout()->addWidget(m_child);
     }
 }
+
+#include "moc_single_child_host.cpp"

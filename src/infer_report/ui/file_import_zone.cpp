@@ -65,3 +65,5 @@ QRgb FileImportZone::outline() const {
 int FileImportZone::outlineRadius() const {
     return AppRadii::kCorner10;
 }
+
+#include "moc_file_import_zone.cpp"

@@ -153,3 +153,5 @@ void InferReportPage::refresh() {
 void InferReportPage::paintEvent(QPaintEvent*) {
     QPainter(this).fillRect(rect(), QColor::fromRgba(AppColors::kChatPage));
 }
+
+#include "moc_infer_report_page.cpp"

@@ -169,3 +169,5 @@ void InferReportProjectTab::dropped(const QStringList& paths, const QString& end
     }
     import(*path);
 }
+
+#include "moc_infer_report_project_tab.cpp"

@@ -157,3 +157,5 @@ void InferReportReportsTab::rebuildCards(const KessalJson& devices) {
         m_cardColumn->addWidget(new TelemetryDeviceCardView(device, m_cards));
     }
 }
+
+#include "moc_infer_report_reports_tab.cpp"

@@ -203,3 +203,5 @@ void InferReportSessionTab::refreshScan() {
     }
     m_peers->setRows(peers);
 }
+
+#include "moc_infer_report_session_tab.cpp"

@@ -91,3 +91,5 @@ QWidget* TelemetryCrossDeviceCard::verdictRow(const QString& label, bool ok, QWi
 void TelemetryCrossDeviceCard::paintEvent(QPaintEvent*) {
     paintTelemetryCard(this);
 }
+
+#include "moc_telemetry_cross_device_card.cpp"

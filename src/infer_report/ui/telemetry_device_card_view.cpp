@@ -61,3 +61,5 @@ TelemetryDeviceCardView::TelemetryDeviceCardView(const KessalJson& device, QWidg
 void TelemetryDeviceCardView::paintEvent(QPaintEvent*) {
     paintTelemetryCard(this);
 }
+
+#include "moc_telemetry_device_card_view.cpp"

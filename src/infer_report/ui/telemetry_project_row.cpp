@@ -70,3 +70,5 @@ void TelemetryProjectRow::mouseReleaseEvent(QMouseEvent* event) {
 void TelemetryProjectRow::paintEvent(QPaintEvent*) {
     paintTelemetryCard(this);
 }
+
+#include "moc_telemetry_project_row.cpp"

@@ -82,3 +82,5 @@ QStringList TelemetryRowList::rowTexts() const {
     }
     return texts;
 }
+
+#include "moc_telemetry_row_list.cpp"

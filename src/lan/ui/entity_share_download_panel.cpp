@@ -101,3 +101,5 @@ void EntityShareDownloadPanel::resizeEvent(QResizeEvent* event) {
 void EntityShareDownloadPanel::layOutDetail() {
     m_detail->setText(twoLines(m_detailText, AppFonts::kRegular12.applyTo(m_detail->font()), m_detail->width()));
 }
+
+#include "moc_entity_share_download_panel.cpp"

@@ -134,3 +134,5 @@ void EntitySharePage::refresh() {
 void EntitySharePage::paintEvent(QPaintEvent*) {
     QPainter(this).fillRect(rect(), QColor::fromRgba(AppColors::kChatPage));
 }
+
+#include "moc_entity_share_page.cpp"

@@ -197,3 +197,5 @@ void EntityShareReceiveTab::refresh() {
     m_downloadAll->setEnabled(!busy);
     m_hint->setVisible(catalog.empty() && !status.scanning && !status.localIps.isEmpty());
 }
+
+#include "moc_entity_share_receive_tab.cpp"

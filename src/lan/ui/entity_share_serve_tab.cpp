@@ -106,3 +106,5 @@ void EntityShareServeTab::refresh() {
     m_toggleAll->setText(entity_share::offerToggleLabel(static_cast<int>(m_state.offered().size()),
                                                         static_cast<int>(status.localModels.size())));
 }
+
+#include "moc_entity_share_serve_tab.cpp"

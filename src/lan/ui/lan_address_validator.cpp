@@ -216,3 +216,5 @@ QValidator::State LanAddressValidator::validate(QString& input, int& /*pos*/) co
 void LanAddressValidator::fixup(QString& input) const {
     input = input.trimmed();
 }
+
+#include "moc_lan_address_validator.cpp"

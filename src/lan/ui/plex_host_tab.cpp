@@ -242,3 +242,5 @@ void PlexHostTab::refreshModels() {
     }
     m_models->setCurrentIndex(m_state.repoId() ? m_models->findData(*m_state.repoId()) : -1);
 }
+
+#include "moc_plex_host_tab.cpp"

@@ -199,3 +199,5 @@ QFuture<void> showPlexLinkSheet(const QWidget* context, KessalEngine& engine) {
                             .draggableExtent = BottomSheetExtent{0.45, 0.72, 0.92}})
         .then(QtFuture::Launch::Sync, [](const QVariant&) {});
 }
+
+#include "moc_plex_link_sheet.cpp"

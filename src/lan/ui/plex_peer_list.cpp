@@ -124,3 +124,5 @@ QSize PlexPeerList::minimumSizeHint() const {
 void PlexPeerList::fitRows() {
     setFixedHeight(model()->rowCount() * m_delegate->rowHeight());
 }
+
+#include "moc_plex_peer_list.cpp"

@@ -71,3 +71,5 @@ void PlexStatusCard::paintEvent(QPaintEvent*) {
     painter.setBrush(fill);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadii::kCorner12, AppRadii::kCorner12);
 }
+
+#include "moc_plex_status_card.cpp"

@@ -127,3 +127,5 @@ bool ShareRowDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, con
     }
     return true;
 }
+
+#include "moc_share_row_delegate.cpp"

@@ -25,3 +25,5 @@ QSize ShareRowList::sizeHint() const {
 QSize ShareRowList::minimumSizeHint() const {
     return {0, sizeHint().height()};
 }
+
+#include "moc_share_row_list.cpp"

@@ -94,3 +94,5 @@ bool ShareRowModel::setData(const QModelIndex& index, const QVariant& value, int
     emit toggled(m_rows[static_cast<std::size_t>(index.row())].key, value.value<Qt::CheckState>() == Qt::Checked);
     return true;
 }
+
+#include "moc_share_row_model.cpp"

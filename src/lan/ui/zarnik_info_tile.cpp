@@ -47,3 +47,5 @@ void ZarnikInfoTile::setValue(const QString& value) {
 QString ZarnikInfoTile::value() const {
     return m_value->text();
 }
+
+#include "moc_zarnik_info_tile.cpp"

@@ -267,3 +267,5 @@ QFuture<void> showZarnikLinkSheet(const QWidget* context, KessalEngine& engine,
                                               .draggableExtent = BottomSheetExtent{0.45, 0.88, 0.95}})
         .then([](const QVariant&) {});
 }
+
+#include "moc_zarnik_link_sheet.cpp"

@@ -82,3 +82,5 @@ bool ZarnikPeerDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const Q
     emit joinClicked(index.row());
     return true;
 }
+
+#include "moc_zarnik_peer_delegate.cpp"

@@ -30,3 +30,5 @@ QSize ZarnikPeerList::sizeHint() const {
 QSize ZarnikPeerList::minimumSizeHint() const {
     return sizeHint();
 }
+
+#include "moc_zarnik_peer_list.cpp"

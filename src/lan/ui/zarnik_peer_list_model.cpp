@@ -43,3 +43,5 @@ QVariant ZarnikPeerListModel::data(const QModelIndex& index, int role) const {
             return {};
     }
 }
+
+#include "moc_zarnik_peer_list_model.cpp"

@@ -191,3 +191,5 @@ void AIModelsPage::refresh() {
 void AIModelsPage::paintEvent(QPaintEvent*) {
     QPainter(this).fillRect(rect(), QColor::fromRgba(AppColors::kChatPage));
 }
+
+#include "moc_ai_models_page.cpp"

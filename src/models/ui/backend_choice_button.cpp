@@ -139,3 +139,5 @@ void BackendChoiceButton::paintMark(QPainter& painter, const QColor& ink, double
     painter.drawPath(backendMark(m_backend));
     painter.restore();
 }
+
+#include "moc_backend_choice_button.cpp"

@@ -160,3 +160,5 @@ void InferenceBackendSegmented::tap(AIInferenceBackend backend) {
     setSelected(backend);
     emit chosen(backend);
 }
+
+#include "moc_inference_backend_segmented.cpp"

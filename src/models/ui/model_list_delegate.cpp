@@ -124,3 +124,5 @@ void ModelListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 QSize ModelListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
     return {option.rect.width(), kRowHeight};
 }
+
+#include "moc_model_list_delegate.cpp"

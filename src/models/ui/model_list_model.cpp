@@ -43,3 +43,5 @@ QVariant ModelListModel::data(const QModelIndex& index, int role) const {
             return {};
     }
 }
+
+#include "moc_model_list_model.cpp"

@@ -33,3 +33,5 @@ void ModelListView::setRows(std::vector<models_page::ModelRow> rows) {
         m_turn.stop();
     }
 }
+
+#include "moc_model_list_view.cpp"

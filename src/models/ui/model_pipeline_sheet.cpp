@@ -295,3 +295,5 @@ QFuture<void> showModelPipelineSheet(const QWidget* context, std::shared_ptr<Kes
                             .draggableExtent = BottomSheetExtent{0.45, 0.88, 0.95}})
         .then(QtFuture::Launch::Sync, [](const QVariant&) {});
 }
+
+#include "moc_model_pipeline_sheet.cpp"

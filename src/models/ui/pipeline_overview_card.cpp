@@ -68,3 +68,5 @@ void PipelineOverviewCard::paintEvent(QPaintEvent*) {
     painter.setBrush(fill);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadii::kCorner12, AppRadii::kCorner12);
 }
+
+#include "moc_pipeline_overview_card.cpp"

@@ -105,3 +105,5 @@ void PipelineProgressBanner::paintEvent(QPaintEvent*) {
     painter.setBrush(AppColors::withAlpha(AppColors::kChatAmber, 0.08));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadii::kCorner12, AppRadii::kCorner12);
 }
+
+#include "moc_pipeline_progress_banner.cpp"

@@ -26,3 +26,5 @@ PipelineStatusDot::PipelineStatusDot(const QString& label, QColor color, bool on
     row->addWidget(pipeline_look::label(label, AppFonts::kDemiBold12, ink));
     setAccessibleName(label + (on ? QStringLiteral(": on") : QStringLiteral(": off")));
 }
+
+#include "moc_pipeline_status_dot.cpp"

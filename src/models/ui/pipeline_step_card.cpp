@@ -108,3 +108,5 @@ void PipelineStepCard::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), AppRadii::kCorner12,
                             AppRadii::kCorner12);
 }
+
+#include "moc_pipeline_step_card.cpp"

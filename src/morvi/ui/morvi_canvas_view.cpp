@@ -136,3 +136,5 @@ void MorviCanvasView::wheelEvent(QWheelEvent* event) {
     scale(factor, factor);
     event->accept();
 }
+
+#include "moc_morvi_canvas_view.cpp"

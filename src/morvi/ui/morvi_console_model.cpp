@@ -50,3 +50,5 @@ QVariant MorviConsoleModel::data(const QModelIndex& index, int role) const {
     }
     return QString::fromStdString(m_lines[static_cast<std::size_t>(index.row())]);
 }
+
+#include "moc_morvi_console_model.cpp"

@@ -109,3 +109,5 @@ void MorviConsolePanel::follow() {
         m_list->scrollToBottom();
     }
 }
+
+#include "moc_morvi_console_panel.cpp"

@@ -119,3 +119,5 @@ void MorviPage::copyRunCommand() {
     QGuiApplication::clipboard()->setText(QString::fromStdString(morviRunCommand(morviTessivarFolder())));
     showAppNotice(this, AppNotice{.text = QStringLiteral("cpu.sh command copied"), .duration = kCopiedNotice});
 }
+
+#include "moc_morvi_page.cpp"

@@ -148,3 +148,5 @@ void MorviPanel::rebuild() {
     }
     m_console->setLines(m_state.logLines().toList(), m_state.droppedDatagrams());
 }
+
+#include "moc_morvi_panel.cpp"

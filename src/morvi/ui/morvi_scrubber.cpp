@@ -58,3 +58,5 @@ void MorviScrubber::showChip(bool live) {
     m_chip->setChecked(live);
     m_chip->setText(live ? QStringLiteral("live") : QStringLiteral("scrub"));
 }
+
+#include "moc_morvi_scrubber.cpp"

@@ -186,3 +186,5 @@ void MorviView3D::placeOverlays() {
     m_zoomPad->move(area.width() - kPadInset - m_zoomPad->width(), (area.height() - m_zoomPad->height()) / 2);
     m_zoomPad->raise();
 }
+
+#include "moc_morvi_view_3d.cpp"

@@ -75,3 +75,5 @@ void MorviZoomPad::fitView() {
         m_edgeFailures.failed(kZoomEdge, error);
     }
 }
+
+#include "moc_morvi_zoom_pad.cpp"

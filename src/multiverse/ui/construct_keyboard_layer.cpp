@@ -218,3 +218,5 @@ void ConstructKeyboardLayer::send(const char* name, bool down) {
         m_held.erase(name);
     }
 }
+
+#include "moc_construct_keyboard_layer.cpp"

@@ -494,3 +494,5 @@ void ConstructPlanetPanel::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), QColor::fromRgba(AppColors::kConstructPanel));
     painter.fillRect(QRect(0, 0, 1, height()), QColor::fromRgba(AppColors::kConstructEdge));
 }
+
+#include "moc_construct_planet_panel.cpp"

@@ -68,3 +68,5 @@ void ConstructViewTile::paintEvent(QPaintEvent*) {
     painter.drawText(QRect(0, top + labelMetrics.height() + kViewTileGap, width(), hintMetrics.height()),
                      Qt::AlignHCenter | Qt::AlignVCenter, m_hint);
 }
+
+#include "moc_construct_view_tile.cpp"

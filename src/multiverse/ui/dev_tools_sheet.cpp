@@ -91,3 +91,5 @@ QFuture<QVariant> showDevToolsSheet(QWidget* context, MultiverseDevToolsActions 
         context, new DevToolsSheet(std::move(actions), DevToolsStore::instance(), OnboardingStore::instance()),
         {.fullHeight = true});
 }
+
+#include "moc_dev_tools_sheet.cpp"

@@ -81,3 +81,5 @@ void MoveStickButton::paintEvent(QPaintEvent*) {
     glyphIcon(m_icon, m_pressed ? QColor::fromRgb(kMoveStickCyan) : withAlpha(kWhite, 0.7))
         .paint(&painter, box.toRect());
 }
+
+#include "moc_move_stick_button.cpp"

@@ -247,3 +247,5 @@ void MoveStickControls::send(const char* name, bool down) {
         m_failures.failed("MoveStickControls: key not sent", error);
     }
 }
+
+#include "moc_move_stick_controls.cpp"

@@ -53,3 +53,5 @@ void MultiverseAppsPanel::open(const BrowseRowTarget& target) {
         actions.onOpenPoll();
     }
 }
+
+#include "moc_multiverse_apps_panel.cpp"

@@ -174,3 +174,5 @@ QFuture<QVariant> showMultiverseAudioPanel(QWidget* context, AudioStore& store) 
 QFuture<QVariant> showMultiverseAudioPanel(QWidget* context) {
     return showMultiverseAudioPanel(context, AudioStore::instance());
 }
+
+#include "moc_multiverse_audio_panel.cpp"

@@ -66,3 +66,5 @@ void MultiverseDockSlot::paintEvent(QPaintEvent*) {
         painter.drawText(labelRect(), Qt::AlignHCenter | Qt::AlignTop, m_spec.label);
     }
 }
+
+#include "moc_multiverse_dock_slot.cpp"

@@ -118,3 +118,5 @@ void MultiverseLoadingColumn::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     m_spinner->setRunning(false);
 }
+
+#include "moc_multiverse_loading_column.cpp"

@@ -454,3 +454,5 @@ void MultiversePage::watchScreen() {
         });
     });
 }
+
+#include "moc_multiverse_page.cpp"

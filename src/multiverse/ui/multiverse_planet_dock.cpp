@@ -123,3 +123,5 @@ void MultiversePlanetDock::paintEvent(QPaintEvent*) {
     painter.setBrush(AppColors::withAlpha(AppColors::kWhite, 0.07));
     painter.drawRoundedRect(pill, radius, radius);
 }
+
+#include "moc_multiverse_planet_dock.cpp"

@@ -47,3 +47,5 @@ void MultiversePollPanel::pick(const std::function<void()> MultiversePollPanelAc
     }
     (actions.*action)();
 }
+
+#include "moc_multiverse_poll_panel.cpp"

@@ -197,3 +197,5 @@ QFuture<QVariant> showMultiverseSettingsSheet(QWidget* context,
     auto* sheet = new MultiverseSettingsSheet(std::move(devToolsActions));
     return showBottomSheet(context, new KessalEngineScope(std::move(engine), sheet), {.fullHeight = true});
 }
+
+#include "moc_multiverse_settings_sheet.cpp"

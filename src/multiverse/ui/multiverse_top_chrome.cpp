@@ -151,3 +151,5 @@ void MultiverseTopChrome::maskToControls() {
     // An empty mask would take none away: a point off the bar stands in for nothing.
     setMask(controls.isEmpty() ? QRegion(-1, -1, 1, 1) : controls);
 }
+
+#include "moc_multiverse_top_chrome.cpp"

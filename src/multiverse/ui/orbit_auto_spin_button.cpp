@@ -19,3 +19,5 @@ void OrbitAutoSpinButton::setAutoSpin(bool autoSpin) {
     setFace(face.accent ? world_icons::autoSpin() : world_icons::pausedRing(), face.text,
             face.accent ? QColor::fromRgba(AppColors::kWorldCyan) : AppColors::withAlpha(AppColors::kWhite, 0.6));
 }
+
+#include "moc_orbit_auto_spin_button.cpp"

@@ -21,3 +21,5 @@ PatchBuildPanel::PatchBuildPanel(std::function<void()> onBuild, std::function<vo
 void PatchBuildPanel::setPatchIndex(std::int32_t patchIndex) {
     setLine(patchIndexLine(patchIndex));
 }
+
+#include "moc_patch_build_panel.cpp"

@@ -152,3 +152,5 @@ QFuture<std::optional<SceneCatalogEntry>> showPatchBuildPickerSheet(const QWidge
             return chosen.value<SceneCatalogEntry>();
         });
 }
+
+#include "moc_patch_build_picker_sheet.cpp"

@@ -98,3 +98,5 @@ void PatchBuildWait::stopWaiting() {
     }
     deleteLater();
 }
+
+#include "moc_patch_build_wait.cpp"

@@ -15,3 +15,5 @@ PatchEnterButton::PatchEnterButton(std::function<void()> onEnter, QWidget* paren
 void PatchEnterButton::setSceneTitle(const QString& sceneTitle) {
     setFace(world_icons::door(), patchEnterLabel(sceneTitle), QColor::fromRgba(AppColors::kWorldCyan));
 }
+
+#include "moc_patch_enter_button.cpp"

@@ -155,3 +155,5 @@ void PatchSceneChrome::placeLayers() {
     }
     setMask(input);
 }
+
+#include "moc_patch_scene_chrome.cpp"

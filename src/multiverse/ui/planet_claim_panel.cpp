@@ -22,3 +22,5 @@ void PlanetClaimPanel::setState(const PlanetClaimPanelState& state) {
     setRowValue(0, cellCoordinatesText(state.cellX, state.cellY, state.cellZ));
     setRowValue(1, planetKindName(state.biome));
 }
+
+#include "moc_planet_claim_panel.cpp"

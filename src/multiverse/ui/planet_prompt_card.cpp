@@ -92,3 +92,5 @@ void PlanetPromptCard::setLine(const QString& line) {
     m_line->setText(line);
     m_line->setVisible(!line.isEmpty());
 }
+
+#include "moc_planet_prompt_card.cpp"

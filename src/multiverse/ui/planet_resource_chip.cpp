@@ -63,3 +63,5 @@ void PlanetResourceChip::paintEvent(QPaintEvent*) {
     const QRect textBox(iconBox.right() + 1 + kChipGap, 0, width() - iconBox.right() - 1 - kChipGap, height());
     painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter, QString::number(m_state.count));
 }
+
+#include "moc_planet_resource_chip.cpp"

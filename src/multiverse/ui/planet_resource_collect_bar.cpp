@@ -93,3 +93,5 @@ void PlanetResourceCollectBar::paintEvent(QPaintEvent*) {
     painter.drawText(line, Qt::AlignHCenter | Qt::AlignVCenter,
                      QFontMetrics(lineFont()).elidedText(text(), Qt::ElideRight, line.width()));
 }
+
+#include "moc_planet_resource_collect_bar.cpp"

@@ -50,3 +50,5 @@ void PlanetResourceHud::paintEvent(QPaintEvent*) {
     painter.setBrush(QColor::fromRgba(AppColors::kResourcePanel));
     painter.drawRoundedRect(QRectF(rect()), AppRadii::kCorner14, AppRadii::kCorner14);
 }
+
+#include "moc_planet_resource_hud.cpp"

@@ -80,3 +80,5 @@ void PlanetResourceToggleButton::paintEvent(QPaintEvent*) {
               AppColors::withAlpha(AppColors::kWhite, 0.7))
         .paint(&painter, arrowBox);
 }
+
+#include "moc_planet_resource_toggle_button.cpp"

@@ -227,3 +227,5 @@ void PlayerSurfaceHud::openCodex() {
         m_edgeFailures.failed("hud codex", error);
     }
 }
+
+#include "moc_player_surface_hud.cpp"

@@ -71,3 +71,5 @@ void PlayerSurfaceHudButton::paintEvent(QPaintEvent*) {
     painter.setPen(AppColors::withAlpha(shown.ink, shown.labelOpacity));
     painter.drawText(labelBox, Qt::AlignHCenter | Qt::AlignTop, label);
 }
+
+#include "moc_player_surface_hud_button.cpp"

@@ -77,3 +77,5 @@ void SurfaceGuideArrows::paintEvent(QPaintEvent*) {
     painter.translate(-kGuideGlyphGrid / 2, -kGuideGlyphGrid / 2);
     painter.fillPath(world_icons::navigationArrow(), QColor::fromRgba(color));
 }
+
+#include "moc_surface_guide_arrows.cpp"

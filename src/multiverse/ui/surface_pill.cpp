@@ -28,3 +28,5 @@ void SurfacePill::setFace(const QPainterPath& glyph, const QString& text, const 
 QSize SurfacePill::sizeHint() const {
     return {QPushButton::sizeHint().width(), kHeight};
 }
+
+#include "moc_surface_pill.cpp"

@@ -18,3 +18,5 @@ void TopChromeShade::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), shade);
     painter.fillRect(QRect(0, height() - 1, width(), 1), AppColors::withAlpha(AppColors::kWhite, 0.06));
 }
+
+#include "moc_top_chrome_shade.cpp"

@@ -22,3 +22,5 @@ void TransitTowerPanel::setState(const TransitTowerPanelState& state) {
     setRowValue(0, cellCoordinatesText(state.destX, state.destY, state.destZ));
     setRowValue(1, planetKindName(state.destBiome));
 }
+
+#include "moc_transit_tower_panel.cpp"

@@ -68,3 +68,5 @@ void WorldActionTile::leaveEvent(QEvent* event) {
     update();
     QAbstractButton::leaveEvent(event);
 }
+
+#include "moc_world_action_tile.cpp"

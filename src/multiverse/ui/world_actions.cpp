@@ -310,3 +310,5 @@ void WorldActions::refreshEchoPoll() {
     }
     m_context.rebuild();
 }
+
+#include "moc_world_actions.cpp"

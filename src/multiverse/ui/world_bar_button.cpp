@@ -33,3 +33,5 @@ void WorldBarButton::paintEvent(QPaintEvent*) {
     const QRect iconBox((width() - kIconSize) / 2, (height() - kIconSize) / 2, kIconSize, kIconSize);
     icon().paint(&painter, iconBox);
 }
+
+#include "moc_world_bar_button.cpp"

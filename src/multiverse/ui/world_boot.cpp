@@ -194,3 +194,5 @@ void WorldBoot::awaitWorker(QFuture<void> left) {
         m_context.rebuild();
     });
 }
+
+#include "moc_world_boot.cpp"

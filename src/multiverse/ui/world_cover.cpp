@@ -193,3 +193,5 @@ void WorldCover::markMultiverseReady() {
     m_context.state.status = QString();
     m_context.state.phase = WorldPhase::ready;
 }
+
+#include "moc_world_cover.cpp"

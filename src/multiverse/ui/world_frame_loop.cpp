@@ -115,3 +115,5 @@ void WorldFrameLoop::syncGameplayBackgroundMusic() {
     m_context.services.audio.syncGameplayBackgroundMusic(
         m_context.state.gameplayBackgroundMusicActive(m_context.engineFacts()));
 }
+
+#include "moc_world_frame_loop.cpp"

@@ -218,3 +218,5 @@ void WorldOverlays::place(QSize size) {
         }
     }
 }
+
+#include "moc_world_overlays.cpp"

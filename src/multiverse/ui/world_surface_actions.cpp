@@ -292,3 +292,5 @@ void WorldSurfaceActions::runSceneCommand(const char* edge, const QString& failu
         }
     }
 }
+
+#include "moc_world_surface_actions.cpp"

@@ -163,3 +163,5 @@ void WorldSurfaceLayers::place(QSize size) {
     m_enter->setGeometry(patchEnterGeometry(size, topReserve, m_enter->sizeHint(), noticeBottom));
     m_sceneChrome->setGeometry(QRect(QPoint(0, 0), size));
 }
+
+#include "moc_world_surface_layers.cpp"

@@ -403,3 +403,5 @@ int LiteBrainOnboardingScreen::placeSetupBar(int width) {
     }
     return y + 14;
 }
+
+#include "moc_lite_brain_onboarding_screen.cpp"

@@ -18,3 +18,5 @@ void OnboardingPanel::paintEvent(QPaintEvent*) {
     painter.setBrush(m_fill);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadii::kCorner12, AppRadii::kCorner12);
 }
+
+#include "moc_onboarding_panel.cpp"

@@ -87,3 +87,5 @@ void SetupProgressBar::updateAnimation() {
         m_frameTimer.stop();
     }
 }
+
+#include "moc_setup_progress_bar.cpp"

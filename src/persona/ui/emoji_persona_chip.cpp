@@ -134,3 +134,5 @@ void EmojiPersonaChip::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(AppColors::withAlpha(AppColors::kChatPurple, kFaceBorderOpacity), 1));
     painter.drawPath(frame);
 }
+
+#include "moc_emoji_persona_chip.cpp"

@@ -43,3 +43,5 @@ QVariant EmojiPersonaGridModel::data(const QModelIndex& index, int role) const {
             return {};
     }
 }
+
+#include "moc_emoji_persona_grid_model.cpp"

@@ -107,3 +107,5 @@ void EmojiPersonaGridView::wheelEvent(QWheelEvent* event) {
     }
     event->ignore();
 }
+
+#include "moc_emoji_persona_grid_view.cpp"

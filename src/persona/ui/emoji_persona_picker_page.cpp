@@ -54,3 +54,5 @@ QFuture<EmojiPersonaRef> showEmojiPersonaPicker(const QWidget* context, const Em
                "emojiPersonaPicker")
         .then(QtFuture::Launch::Sync, [](const QVariant& picked) { return picked.value<EmojiPersonaRef>(); });
 }
+
+#include "moc_emoji_persona_picker_page.cpp"

@@ -146,3 +146,5 @@ void EmojiPersonaPickerView::pick(const EmojiPersonaRef& persona) {
         m_onPick(persona);
     }
 }
+
+#include "moc_emoji_persona_picker_view.cpp"

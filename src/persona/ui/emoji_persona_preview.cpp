@@ -74,3 +74,5 @@ void EmojiPersonaPreview::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(AppColors::withAlpha(AppColors::kChatPurple, kBorderOpacity), 1.5));
     painter.drawEllipse(disc.adjusted(0.75, 0.75, -0.75, -0.75));
 }
+
+#include "moc_emoji_persona_preview.cpp"

@@ -28,3 +28,5 @@ void EmojiPickTile::paintEvent(QPaintEvent*) {
     paintEmojiPickTile(painter, rect(), *m_persona,
                        {.captured = m_captured, .compact = true, .lit = underMouse() || isDown()});
 }
+
+#include "moc_emoji_pick_tile.cpp"

@@ -24,3 +24,5 @@ QSize EmojiPickTileDelegate::sizeHint(const QStyleOptionViewItem& option, const 
     }
     return QStyledItemDelegate::sizeHint(option, index);
 }
+
+#include "moc_emoji_pick_tile_delegate.cpp"

@@ -49,3 +49,5 @@ void EmojiPopIn::paintEvent(QPaintEvent*) {
     painter.scale(scale(), scale());
     painter.drawPixmap(QRectF(-kSide / 2.0, -kSide / 2.0, kSide, kSide), m_image, QRectF(m_image.rect()));
 }
+
+#include "moc_emoji_pop_in.cpp"

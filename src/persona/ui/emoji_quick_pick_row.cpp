@@ -87,3 +87,5 @@ void EmojiQuickPickRow::fitHeight() {
     const bool scrolls = m_strip->minimumSizeHint().width() > contentsRect().width();
     m_scroll->setFixedHeight(kRowHeight + (scrolls ? m_scroll->horizontalScrollBar()->sizeHint().height() : 0));
 }
+
+#include "moc_emoji_quick_pick_row.cpp"

@@ -98,3 +98,5 @@ void CharacterColorSwatch::openMenu() {
             }
         });
 }
+
+#include "moc_character_color_swatch.cpp"

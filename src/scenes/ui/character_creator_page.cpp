@@ -239,3 +239,5 @@ void CharacterCreatorPage::rebuild() {
     m_warming->setVisible(!m_state.ready());
     emit stateChanged();
 }
+
+#include "moc_character_creator_page.cpp"

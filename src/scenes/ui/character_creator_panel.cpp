@@ -247,3 +247,5 @@ void CharacterCreatorPanel::showNameHeading() {
     m_nameHeading->setText(heading);
     m_nameHeading->setToolTip(Qt::convertFromPlainText(heading, Qt::WhiteSpaceNormal));
 }
+
+#include "moc_character_creator_panel.cpp"

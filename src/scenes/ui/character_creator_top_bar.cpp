@@ -131,3 +131,5 @@ void CharacterCreatorTopBar::resizeEvent(QResizeEvent* event) {
 void CharacterCreatorTopBar::elideTitle() {
     m_title->setText(m_title->fontMetrics().elidedText(kTitle, Qt::ElideRight, m_title->width()));
 }
+
+#include "moc_character_creator_top_bar.cpp"

@@ -107,3 +107,5 @@ void CharacterCreatorView::applyLook() {
         m_edgeFailures.failed(kLookEdge, error);
     }
 }
+
+#include "moc_character_creator_view.cpp"

@@ -262,3 +262,5 @@ QFuture<QVariant> showBuddyNeuralTrainingDialog(QWidget* context, const QString&
     return navigator->push(RouteKind::Dialog, dialog, AppNavigator::Transition::Default,
                            QStringLiteral("hatch_training"));
 }
+
+#include "moc_hatch_training_dialog.cpp"

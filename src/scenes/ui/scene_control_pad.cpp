@@ -167,3 +167,5 @@ void SceneControlPad::paintEvent(QPaintEvent*) {
         painter.drawText(square, Qt::AlignCenter, QString::fromLatin1(kScenePadButtons[button].label));
     }
 }
+
+#include "moc_scene_control_pad.cpp"

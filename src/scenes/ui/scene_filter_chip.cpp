@@ -61,3 +61,5 @@ void SceneFilterChip::paintEvent(QPaintEvent*) {
     painter.setPen(ink);
     painter.drawText(QRect(x, 0, width() - x - kPaddingX, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
 }
+
+#include "moc_scene_filter_chip.cpp"

@@ -92,3 +92,5 @@ void SceneGalleryBody::showSections(const std::vector<SceneGallerySection>& sect
     m_column->addStretch(1);
     setMinimumHeight(contentHeight(*m_column, width()));
 }
+
+#include "moc_scene_gallery_body.cpp"

@@ -218,3 +218,5 @@ void SceneGalleryPage::finishOpening() {
     m_busy = false;
     rebuildStatus();
 }
+
+#include "moc_scene_gallery_page.cpp"

@@ -219,3 +219,5 @@ void SceneGalleryTile::paintEvent(QPaintEvent*) {
         painter.drawText(chip, Qt::AlignCenter, tags[i]);
     }
 }
+
+#include "moc_scene_gallery_tile.cpp"

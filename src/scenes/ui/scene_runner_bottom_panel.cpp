@@ -53,3 +53,5 @@ void SceneRunnerBottomPanel::paintEvent(QPaintEvent*) {
     painter.setBrush(QColor::fromRgba(AppColors::kScenePadCard));
     painter.drawRoundedRect(QRectF(cardArea).adjusted(0.5, 0.5, -0.5, radius), radius, radius);
 }
+
+#include "moc_scene_runner_bottom_panel.cpp"

@@ -67,3 +67,5 @@ void SceneRunnerPage::placeChrome() {
     m_loading->setGeometry(0, height() - kLoadingAboveBottom - loading / 2, width(), loading);
     m_loading->raise();
 }
+
+#include "moc_scene_runner_page.cpp"

@@ -58,3 +58,5 @@ void SceneRunnerTopBar::paintEvent(QPaintEvent*) {
     painter.setPen(QColor::fromRgba(AppColors::kWhite));
     painter.drawText(text, Qt::AlignCenter, QFontMetrics(font).elidedText(m_title, Qt::ElideRight, text.width()));
 }
+
+#include "moc_scene_runner_top_bar.cpp"

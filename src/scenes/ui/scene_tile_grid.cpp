@@ -45,3 +45,5 @@ void SceneTileGrid::resizeEvent(QResizeEvent* event) {
         m_tiles[i]->setGeometry(column * (cell + kGap), row * (cellHeight + kGap), cell, cellHeight);
     }
 }
+
+#include "moc_scene_tile_grid.cpp"

@@ -84,3 +84,5 @@ void SceneView::fail(const QString& status) {
     m_phase = SceneViewPhase::failed;
     m_viewport->setStatus(status);
 }
+
+#include "moc_scene_view.cpp"

@@ -345,3 +345,5 @@ void MultiverseSwarmAskPanel::onEmojiPicked(const EmojiPersonaRef& persona) {
     }
     setPicking(false);
 }
+
+#include "moc_swarm_ask_panel.cpp"

@@ -104,3 +104,5 @@ GroupChipRow::GroupChipRow(const std::vector<SwarmGroup>& groups, const std::opt
         QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     column->addWidget(scroller);
 }
+
+#include "moc_swarm_group_chip_row.cpp"

@@ -201,3 +201,5 @@ void SwarmHistoryCardDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     }
     painter->restore();
 }
+
+#include "moc_swarm_history_card_delegate.cpp"

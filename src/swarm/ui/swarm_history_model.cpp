@@ -54,3 +54,5 @@ QVariant SwarmHistoryModel::data(const QModelIndex& index, int role) const {
             return {};
     }
 }
+
+#include "moc_swarm_history_model.cpp"

@@ -98,3 +98,5 @@ void MultiverseSwarmHistoryPanel::rebuild() {
     m_empty->setVisible(group && !hasResults);
     m_empty->setText(group ? swarm_history::emptyText(group->name) : QString());
 }
+
+#include "moc_swarm_history_panel.cpp"

@@ -97,3 +97,5 @@ bool SwarmInferenceBar::eventFilter(QObject* watched, QEvent* event) {
     }
     return QWidget::eventFilter(watched, event);
 }
+
+#include "moc_swarm_inference_bar.cpp"

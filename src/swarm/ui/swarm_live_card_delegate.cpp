@@ -118,3 +118,5 @@ void SwarmLiveCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     }
     painter->restore();
 }
+
+#include "moc_swarm_live_card_delegate.cpp"

@@ -67,3 +67,5 @@ QVariant SwarmLiveEntriesModel::data(const QModelIndex& index, int role) const {
             return {};
     }
 }
+
+#include "moc_swarm_live_entries_model.cpp"

@@ -226,3 +226,5 @@ void MultiverseSwarmLivePanel::turnSpinners() {
     m_delegate->setSpinAngle(m_angle);
     m_cards->viewport()->update();
 }
+
+#include "moc_swarm_live_panel.cpp"

@@ -54,3 +54,5 @@ void SwarmMemberChip::leaveEvent(QEvent*) {
     m_closeLit = false;
     update();
 }
+
+#include "moc_swarm_member_chip.cpp"

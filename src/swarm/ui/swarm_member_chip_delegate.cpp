@@ -45,3 +45,5 @@ bool SwarmMemberChipDelegate::editorEvent(QEvent* event, QAbstractItemModel*, co
     emit removeRequested(index.row());
     return true;
 }
+
+#include "moc_swarm_member_chip_delegate.cpp"

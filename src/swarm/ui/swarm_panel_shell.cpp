@@ -30,3 +30,5 @@ SwarmPanelShell::SwarmPanelShell(bool loading, const QPainterPath& icon, const Q
       m_footer(footer) {
     setObjectName("swarmPanelShell");
 }
+
+#include "moc_swarm_panel_shell.cpp"

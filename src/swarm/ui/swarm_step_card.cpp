@@ -79,3 +79,5 @@ void SwarmStepCard::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(QColor::fromRgba(AppColors::kChatHairline), 1));
     painter.drawPath(card);
 }
+
+#include "moc_swarm_step_card.cpp"

@@ -97,3 +97,5 @@ void SwarmVoteTallyBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     paint(painter, QRectF(rect()), m_counts);
 }
+
+#include "moc_swarm_tally_bar.cpp"

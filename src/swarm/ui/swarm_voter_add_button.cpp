@@ -55,3 +55,5 @@ void SwarmVoterAddButton::paintEvent(QPaintEvent*) {
                       fontMetrics().height());
     painter.drawText(label, Qt::AlignCenter, fontMetrics().elidedText(text(), Qt::ElideRight, label.width()));
 }
+
+#include "moc_swarm_voter_add_button.cpp"

@@ -79,3 +79,5 @@ int SwarmVoterList::linesHeight(int width) const {
 void SwarmVoterList::fitHeight() {
     setFixedHeight(linesHeight(width()));
 }
+
+#include "moc_swarm_voter_list.cpp"

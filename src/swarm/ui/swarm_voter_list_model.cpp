@@ -24,3 +24,5 @@ QVariant SwarmVoterListModel::data(const QModelIndex& index, int role) const {
     }
     return {};
 }
+
+#include "moc_swarm_voter_list_model.cpp"
