@@ -19,3 +19,14 @@ function(zz_unity target)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZZ_UNITY_BATCH_SIZE})
   endif()
 endfunction()
+
+# lld links in about a third of GNU ld's time (scripts/install-deps installs it).
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld ZZ_HAVE_LLD)
+if(ZZ_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
+# Nothing in the tree generates a header, so a target's moc needs nothing its dependencies build: without this a
+# library's moc, and with it the library's compile, waits until every library below it is built.
+set(CMAKE_AUTOGEN_ORIGIN_DEPENDS OFF)
