@@ -2,9 +2,11 @@
 // 50-line datagram every 16 ms with the glow fading every 50 ms, for 1,000 and 4,096 layers. First the whole run
 // arrives at once and its layout first shows: the longest event the UI thread handled meanwhile (its longest stall),
 // the longest paint, and when the canvas took its last tile. Then the live run: the paints a second, the mean and
-// longest paint, the longest UI event; the longest UI event while the glow fades out, and the share of a core the
-// process takes once it has faded. Last, the longest UI stall of the whole run, the first show included, against
-// its limit of 33 ms.
+// longest paint, the longest UI event; the longest UI event while the glow fades out; when the canvas has drawn the
+// look without glow, and then, idle, its paints and the share of a core the process takes. Last, the longest UI
+// stall of the whole run, the first show included, against its limit of 33 ms. The datagrams are made before they
+// are timed. Every UI event over the limit is told on stderr with the UI thread's own time in it (the rest is time
+// the thread waited for the core or a lock).
 // Run with QT_QPA_PLATFORM=offscreen, pinned to one core for figures.
 #include <algorithm>
 #include <chrono>
@@ -33,6 +35,8 @@ constexpr int kDatagramIntervalMs = 16;
 constexpr int kRunMs = 5000;
 constexpr int kFadeMs = 1500;
 constexpr int kIdleMs = 3000;
+// The longest the canvas may take to draw the look without glow once the glow is gone.
+constexpr int kSettleMs = 10000;
 // Long enough for every tile of the first show at 4,096 layers on one core.
 constexpr int kFirstShowMs = 4000;
 constexpr int kTilePollMs = 5;
@@ -41,6 +45,12 @@ constexpr double kFrameLimitMs = 33;
 
 double processCpuSeconds() {
     return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
+
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
 }
 
 // Times every event the application handles at the outermost level, and the window's paints.
@@ -53,13 +63,22 @@ public:
             return QApplication::notify(receiver, event);
         }
         ++m_depth;
+        const QEvent::Type type = event->type();
+        const char* const receiverClass = receiver->metaObject()->className();
         QElapsedTimer timer;
         timer.start();
+        const double cpuBefore = threadCpuMs();
         const bool handled = QApplication::notify(receiver, event);
         const double ms = static_cast<double>(timer.nsecsElapsed()) * 1e-6;
+        const double cpuMs = threadCpuMs() - cpuBefore;
         --m_depth;
         longestEventMs = std::max(longestEventMs, ms);
-        if (event->type() == QEvent::UpdateRequest) {
+        if (ms > kFrameLimitMs) {
+            std::fprintf(stderr,
+                         "UI event over the limit: %.2f ms (the UI thread's own %.2f ms), event type %d to a %s\n", ms,
+                         cpuMs, static_cast<int>(type), receiverClass);
+        }
+        if (type == QEvent::UpdateRequest) {
             ++paints;
             paintMs += ms;
             longestPaintMs = std::max(longestPaintMs, ms);
@@ -135,21 +154,31 @@ void runLive(TimedApplication& app, int layers) {
                 layers, firstShowLongestMs, app.longestPaintMs, static_cast<long long>(lastTileMs));
     std::printf(" then");
 
-    std::int64_t pass = 1;
-    std::vector<std::string> lines = morviBenchLayerLines(layers, pass);
-    std::size_t next = 0;
+    // Every datagram the run can send, made before it is timed: the sender's work is not the canvas's.
+    std::vector<std::string> datagrams;
+    {
+        std::int64_t pass = 1;
+        std::vector<std::string> lines = morviBenchLayerLines(layers, pass);
+        std::size_t next = 0;
+        for (int sent = 0; sent <= kRunMs / kDatagramIntervalMs; ++sent) {
+            std::string datagram;
+            for (int i = 0; i < kLinesPerDatagram; ++i) {
+                if (next == lines.size()) {
+                    lines = morviBenchLayerLines(layers, ++pass);
+                    next = 0;
+                }
+                datagram += lines[next++] + "\n";
+            }
+            datagrams.push_back(std::move(datagram));
+        }
+    }
+    std::size_t sent = 0;
     QTimer feed;
     feed.setInterval(kDatagramIntervalMs);
     QObject::connect(&feed, &QTimer::timeout, [&] {
-        std::string datagram;
-        for (int i = 0; i < kLinesPerDatagram; ++i) {
-            if (next == lines.size()) {
-                lines = morviBenchLayerLines(layers, ++pass);
-                next = 0;
-            }
-            datagram += lines[next++] + "\n";
+        if (sent < datagrams.size()) {
+            receiver.ingestText(datagrams[sent++]);
         }
-        receiver.ingestText(datagram);
     });
     QTimer glow;
     glow.setInterval(MorviHub::kPulseIntervalMs);
@@ -172,15 +201,33 @@ void runLive(TimedApplication& app, int layers) {
     wait(kFadeMs);
     const double fadeLongestMs = app.longestEventMs;
     std::printf(", longest UI event while the glow fades %7.2f ms", fadeLongestMs);
+    // The look without glow is drawn once, by tiles on the worker; then nothing changes.
+    QElapsedTimer settling;
+    settling.start();
+    const double cpuSettling = processCpuSeconds();
+    QEventLoop settled;
+    QTimer poll;
+    poll.setInterval(kTilePollMs);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!pictures.drawing() || settling.elapsed() > kSettleMs) {
+            settled.quit();
+        }
+    });
+    poll.start();
+    settled.exec();
+    poll.stop();
+    const qint64 settledMs = settling.elapsed();
+    const double settlingCpuMs = (processCpuSeconds() - cpuSettling) * 1000;
+    const int paintsBefore = app.paints;
     const double cpuBefore = processCpuSeconds();
     wait(kIdleMs);
     const double idle = (processCpuSeconds() - cpuBefore) / (kIdleMs / 1000.0);
     const double longestMs = std::max({firstShowLongestMs, runAndAfterMs, fadeLongestMs, app.longestEventMs});
     std::printf(
-        ", idle after the run %4.1f %% of a core (%d lines); longest UI stall, first show included, %7.2f ms "
-        "against a %.0f ms frame: %.2f of the limit\n",
-        idle * 100, static_cast<int>(receiver.state().eventCount()), longestMs, kFrameLimitMs,
-        longestMs / kFrameLimitMs);
+        ", the faded look drawn %5lld ms later (%4.0f ms of CPU), then idle %d paints in %d s, %4.1f %% of a core "
+        "(%d lines); longest UI stall, first show included, %7.2f ms against a %.0f ms frame: %.2f of the limit\n",
+        static_cast<long long>(settledMs), settlingCpuMs, app.paints - paintsBefore, kIdleMs / 1000, idle * 100,
+        static_cast<int>(receiver.state().eventCount()), longestMs, kFrameLimitMs, longestMs / kFrameLimitMs);
     std::fflush(stdout);
     glow.stop();
     MorviHub::instance().shutdown();

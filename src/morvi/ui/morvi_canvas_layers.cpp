@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include <QPainter>
+#include <QPoint>
+#include <QRect>
+#include <QTransform>
 
 #include "morvi/ui/morvi_layout_painting.h"
 #include "morvi/ui/morvi_theme.h"
@@ -14,8 +18,59 @@ namespace {
 // An active outline is 2 wide, centred on the box's edge.
 constexpr double kOutlineMargin = 1.5;
 
+// How far from a pixel's edge a coordinate may lie and still count as on it.
+constexpr double kPixelEdgeSlack = 1e-6;
+
 std::size_t pictureIndex(MorviPicture which) {
     return static_cast<std::size_t>(which);
+}
+
+bool onPixelEdge(double at) {
+    return std::abs(at - std::round(at)) < kPixelEdgeSlack;
+}
+
+// The whole pixels of a rectangle whose edges lie on pixel edges, else none.
+std::optional<QRect> wholePixels(const QRectF& area) {
+    if (!onPixelEdge(area.left()) || !onPixelEdge(area.top()) || !onPixelEdge(area.right()) ||
+        !onPixelEdge(area.bottom())) {
+        return std::nullopt;
+    }
+    const QPoint topLeft(static_cast<int>(std::lround(area.left())), static_cast<int>(std::lround(area.top())));
+    const QPoint end(static_cast<int>(std::lround(area.right())), static_cast<int>(std::lround(area.bottom())));
+    return QRect(topLeft, QSize(end.x() - topLeft.x(), end.y() - topLeft.y()));
+}
+
+// Calls `each` for every tile of the pictures that meets the area (canvas units), with the tile's bounds and the
+// part of the area over it, both in picture pixels.
+void eachTileOver(const MorviTilePictures& pictures, const QRectF& area,
+                  const std::function<void(int column, int row, const QRectF& bounds, const QRectF& part)>& each) {
+    constexpr int kTile = MorviTilePictures::kTilePixels;
+    const double scale = pictures.scale();
+    const QRectF pixels(area.x() * scale, area.y() * scale, area.width() * scale, area.height() * scale);
+    const int firstColumn = std::max(0, static_cast<int>(std::floor(pixels.left() / kTile)));
+    const int lastColumn = std::min(pictures.columns() - 1, static_cast<int>(std::ceil(pixels.right() / kTile)) - 1);
+    const int firstRow = std::max(0, static_cast<int>(std::floor(pixels.top() / kTile)));
+    const int lastRow = std::min(pictures.rows() - 1, static_cast<int>(std::ceil(pixels.bottom() / kTile)) - 1);
+    for (int row = firstRow; row <= lastRow; ++row) {
+        for (int column = firstColumn; column <= lastColumn; ++column) {
+            const QRectF bounds(column * kTile, row * kTile, kTile, kTile);
+            const QRectF part = pixels & bounds;
+            if (!part.isEmpty()) {
+                each(column, row, bounds, part);
+            }
+        }
+    }
+}
+
+// Where the painter shows a picture of that scale one pixel for one, moved by whole pixels: that move.
+std::optional<QPoint> oneForOne(const QPainter& painter, double scale) {
+    const QTransform& toDevice = painter.worldTransform();
+    if (toDevice.type() > QTransform::TxScale || std::abs(toDevice.m11() - scale) > kPixelEdgeSlack * scale ||
+        std::abs(toDevice.m22() - scale) > kPixelEdgeSlack * scale || !onPixelEdge(toDevice.dx()) ||
+        !onPixelEdge(toDevice.dy())) {
+        return std::nullopt;
+    }
+    return QPoint(static_cast<int>(std::lround(toDevice.dx())), static_cast<int>(std::lround(toDevice.dy())));
 }
 
 }  // namespace
@@ -35,8 +90,21 @@ void MorviCanvasLayers::paint(QPainter& painter, const MorviPainter& frame, QSiz
         m_unshown = false;
     }
     // Asked once the frame is drawn, so that a worker sharing the core does not hold the frame up.
+    askWanted();
+}
+
+void MorviCanvasLayers::askWanted() {
     for (const Ask& ask : std::exchange(m_asks, {})) {
         m_worker.ask(m_current.pictures, ask.which, ask.column, ask.row);
+    }
+}
+
+void MorviCanvasLayers::want(Picture which, int column, int row) {
+    const std::size_t index = m_current.pictures->tileIndex(column, row);
+    if (!m_asked[pictureIndex(which)][index]) {
+        m_asked[pictureIndex(which)][index] = true;
+        ++m_waiting;
+        m_asks.push_back({which, column, row});
     }
 }
 
@@ -122,6 +190,7 @@ void MorviCanvasLayers::begin(const MorviPainter& frame, QSizeF canvas, double s
     m_waiting = 0;
     m_unshown = false;
     m_making = m_fit.has_value();
+    m_shownWhileMaking.clear();
     m_plain = {};
     if (m_fit) {
         m_worker.make(frame, *m_fit, canvas, scale);
@@ -138,7 +207,6 @@ void MorviCanvasLayers::made(std::uint64_t generation, std::shared_ptr<const Mor
         return;
     }
     m_making = false;
-    m_unshown = true;
     const std::size_t count =
         static_cast<std::size_t>(pictures->columns()) * static_cast<std::size_t>(pictures->rows());
     m_current.pictures = std::move(pictures);
@@ -146,9 +214,21 @@ void MorviCanvasLayers::made(std::uint64_t generation, std::shared_ptr<const Mor
         m_current.images[picture].assign(count, QImage());
         m_asked[picture].assign(count, false);
     }
-    if (m_tileReady) {
-        m_tileReady(QRectF(QPointF(0, 0), m_canvas));
+    if (m_shownWhileMaking.empty()) {
+        // No frame showed them yet: the next one asks for its tiles.
+        m_unshown = true;
+        if (m_tileReady) {
+            m_tileReady(QRectF(QPointF(0, 0), m_canvas));
+        }
+        return;
     }
+    // The frames on show already stand in for the tiles they copied: those are asked for without drawing the
+    // frames again, and each repaints its area as it is handed over.
+    for (const auto& [which, area] : std::exchange(m_shownWhileMaking, {})) {
+        eachTileOver(*m_current.pictures, area,
+                     [&](int column, int row, const QRectF&, const QRectF&) { want(which, column, row); });
+    }
+    askWanted();
 }
 
 void MorviCanvasLayers::deliver(std::uint64_t generation, Picture which, int column, int row, const QImage& tile) {
@@ -167,16 +247,14 @@ void MorviCanvasLayers::deliver(std::uint64_t generation, Picture which, int col
 
 void MorviCanvasLayers::copy(QPainter& painter, Picture which, const QRectF& area, bool base) {
     if (!m_current.pictures) {
+        if (m_making) {
+            m_shownWhileMaking.emplace_back(which, area);
+        }
         fillIn(painter, which, std::nullopt, area, base);
         return;
     }
     copyFrom(painter, m_current, which, area, [&](int column, int row, const QRectF& part) {
-        const std::size_t index = m_current.pictures->tileIndex(column, row);
-        if (!m_asked[pictureIndex(which)][index]) {
-            m_asked[pictureIndex(which)][index] = true;
-            ++m_waiting;
-            m_asks.push_back({which, column, row});
-        }
+        want(which, column, row);
         if (!base) {
             fillIn(painter, which, std::pair(column, row), part, false);
             return;
@@ -205,29 +283,27 @@ void MorviCanvasLayers::copyFrom(QPainter& painter, const Tiles& tiles, Picture 
                                  const std::function<void(int column, int row, const QRectF& part)>& missing) {
     const MorviTilePictures& pictures = *tiles.pictures;
     const double scale = pictures.scale();
-    const QRectF pixels(area.x() * scale, area.y() * scale, area.width() * scale, area.height() * scale);
-    const int firstColumn = std::max(0, static_cast<int>(std::floor(pixels.left() / kTilePixels)));
-    const int lastColumn =
-        std::min(pictures.columns() - 1, static_cast<int>(std::ceil(pixels.right() / kTilePixels)) - 1);
-    const int firstRow = std::max(0, static_cast<int>(std::floor(pixels.top() / kTilePixels)));
-    const int lastRow = std::min(pictures.rows() - 1, static_cast<int>(std::ceil(pixels.bottom() / kTilePixels)) - 1);
     const std::vector<QImage>& images = tiles.images[pictureIndex(which)];
-    for (int row = firstRow; row <= lastRow; ++row) {
-        for (int column = firstColumn; column <= lastColumn; ++column) {
-            const QRectF bounds(column * kTilePixels, row * kTilePixels, kTilePixels, kTilePixels);
-            const QRectF part = pixels & bounds;
-            if (part.isEmpty()) {
-                continue;
-            }
-            const QRectF shown(part.x() / scale, part.y() / scale, part.width() / scale, part.height() / scale);
-            const QImage& image = images[pictures.tileIndex(column, row)];
-            if (image.isNull()) {
-                missing(column, row, shown);
-                continue;
-            }
-            painter.drawImage(shown, image, part.translated(-bounds.topLeft()));
+    // A part on whole pixels shown one for one is copied untransformed, which the raster engine does line by line;
+    // through the view's scale it takes the slower transformed path to the same pixels.
+    const std::optional<QPoint> moved = oneForOne(painter, scale);
+    const QTransform toDevice = painter.worldTransform();
+    eachTileOver(pictures, area, [&](int column, int row, const QRectF& bounds, const QRectF& part) {
+        const QRectF shown(part.x() / scale, part.y() / scale, part.width() / scale, part.height() / scale);
+        const QImage& image = images[pictures.tileIndex(column, row)];
+        if (image.isNull()) {
+            missing(column, row, shown);
+            return;
         }
-    }
+        const std::optional<QRect> whole = moved ? wholePixels(part) : std::nullopt;
+        if (!whole) {
+            painter.drawImage(shown, image, part.translated(-bounds.topLeft()));
+            return;
+        }
+        painter.setWorldTransform(QTransform());
+        painter.drawImage(whole->topLeft() + *moved, image, whole->translated(-bounds.topLeft().toPoint()));
+        painter.setWorldTransform(toDevice);
+    });
 }
 
 void MorviCanvasLayers::drawBoxes(QPainter& painter, Picture which, std::optional<std::pair<int, int>> tile,

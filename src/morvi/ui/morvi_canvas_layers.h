@@ -66,6 +66,9 @@ private:
     void paintFrame(QPainter& painter, const MorviPainter& frame, QSizeF canvas, double scale, const QRectF& exposed);
     void begin(const MorviPainter& frame, QSizeF canvas, double scale);
     void made(std::uint64_t generation, std::shared_ptr<const MorviTilePictures> pictures);
+    // Notes a tile of the current pictures as asked for, once; askWanted() hands the asks to the worker.
+    void want(Picture which, int column, int row);
+    void askWanted();
     void deliver(std::uint64_t generation, Picture which, int column, int row, const QImage& tile);
     // Copies the area of a picture and asks for the tiles not drawn yet. Where one is not, the frame's first copy
     // (`base`) shows the same tile in the frame's other look when that is drawn, else the earlier scale's picture,
@@ -93,6 +96,8 @@ private:
     bool m_making = false;
     // Made, and no frame has asked for their tiles yet.
     bool m_unshown = false;
+    // What frames copied of each picture while it was being made; its tiles are asked for once it is.
+    std::vector<std::pair<Picture, QRectF>> m_shownWhileMaking;
     // The plain boxes of the inactive and the unlit picture, in drawing order.
     std::array<std::vector<MorviSlab>, 2> m_plain;
     std::array<std::vector<bool>, 3> m_asked;

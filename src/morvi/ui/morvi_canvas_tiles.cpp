@@ -11,7 +11,6 @@
 #include <QPainter>
 #include <QThread>
 
-#include "engine/kessal_ui_handoff.h"
 #include "morvi/ui/morvi_layout_painting.h"
 #include "morvi/ui/morvi_theme.h"
 
@@ -93,12 +92,10 @@ QImage MorviTilePictures::draw(MorviPicture which, int column, int row) const {
 }
 
 MorviTileWorker::MorviTileWorker(Deliver deliver, Made made)
-    : m_receivers(std::make_shared<const Receivers>(Receivers{std::move(deliver), std::move(made)})),
+    : m_deliver(std::move(deliver)),
+      m_made(std::move(made)),
       // A core is left to the UI thread where there are several.
-      m_mostThreads(static_cast<std::size_t>(std::clamp(QThread::idealThreadCount() - 1, 1, kMostThreads))) {
-    // Made here, on the UI thread, so the worker's threads find it.
-    kessal_ui_handoff::home();
-}
+      m_mostThreads(static_cast<std::size_t>(std::clamp(QThread::idealThreadCount() - 1, 1, kMostThreads))) {}
 
 MorviTileWorker::~MorviTileWorker() {
     {
@@ -147,7 +144,7 @@ void MorviTileWorker::push(Job job) {
     }
     if (another) {
         try {
-            m_threads.emplace_back(drawLoop, std::ref(m_queue), std::weak_ptr<const Receivers>(m_receivers));
+            m_threads.emplace_back([this] { drawLoop(); });
             return;
         } catch (const std::system_error&) {
             // No thread to be had: the threads there are take the job.
@@ -156,37 +153,61 @@ void MorviTileWorker::push(Job job) {
     m_queue.asked.notify_one();
 }
 
-void MorviTileWorker::drawLoop(Queue& queue, const std::weak_ptr<const Receivers>& receivers) {
+void MorviTileWorker::drawLoop() {
     // Below the UI thread, so that on a shared core a frame is not held up by the tiles it asked for.
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kNice);
     for (;;) {
         Job job;
         {
-            std::unique_lock lock(queue.mutex);
-            ++queue.idle;
-            queue.asked.wait(lock, [&] { return queue.stopping || !queue.jobs.empty(); });
-            --queue.idle;
-            if (queue.stopping) {
+            std::unique_lock lock(m_queue.mutex);
+            ++m_queue.idle;
+            m_queue.asked.wait(lock, [&] { return m_queue.stopping || !m_queue.jobs.empty(); });
+            --m_queue.idle;
+            if (m_queue.stopping) {
                 return;
             }
-            job = std::move(queue.jobs.front());
-            queue.jobs.pop_front();
+            job = std::move(m_queue.jobs.front());
+            m_queue.jobs.pop_front();
         }
+        Result result;
+        result.generation = job.generation;
         if (job.frame) {
-            auto pictures = std::make_shared<const MorviTilePictures>(*job.frame, job.fit, job.canvas, job.scale);
-            kessal_ui_handoff::post([receivers, generation = job.generation, pictures = std::move(pictures)] {
-                if (const std::shared_ptr<const Receivers> to = receivers.lock()) {
-                    to->made(generation, pictures);
-                }
-            });
-            continue;
+            result.made = std::make_shared<const MorviTilePictures>(*job.frame, job.fit, job.canvas, job.scale);
+        } else {
+            result.which = job.which;
+            result.column = job.column;
+            result.row = job.row;
+            result.tile = job.pictures->draw(job.which, job.column, job.row);
         }
-        QImage tile = job.pictures->draw(job.which, job.column, job.row);
-        kessal_ui_handoff::post([receivers, generation = job.generation, which = job.which, column = job.column,
-                                 row = job.row, tile = std::move(tile)] {
-            if (const std::shared_ptr<const Receivers> to = receivers.lock()) {
-                to->deliver(generation, which, column, row, tile);
-            }
-        });
+        handOver(std::move(result));
+    }
+}
+
+void MorviTileWorker::handOver(Result result) {
+    bool first = false;
+    {
+        const std::lock_guard lock(m_handed.mutex);
+        first = m_handed.results.empty();
+        m_handed.results.push_back(std::move(result));
+    }
+    // The UI thread takes everything handed over by the time it runs, so one call a round is enough.
+    if (first) {
+        QMetaObject::invokeMethod(
+            &m_home, [this] { takeHanded(); }, Qt::QueuedConnection);
+    }
+}
+
+void MorviTileWorker::takeHanded() {
+    std::vector<Result> results;
+    {
+        const std::lock_guard lock(m_handed.mutex);
+        results.swap(m_handed.results);
+    }
+    for (Result& result : results) {
+        if (result.made) {
+            m_made(result.generation, std::move(result.made));
+        } else {
+            m_deliver(result.generation, result.which, result.column, result.row, result.tile);
+        }
     }
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <QImage>
+#include <QObject>
 #include <QRect>
 #include <QRectF>
 #include <QSizeF>
@@ -67,8 +68,10 @@ private:
 
 // Makes the pictures of a layout and draws their tiles away from the UI thread on threads of its own (one fewer than
 // the cores, at least one, at most four, started as work is first asked for), in the order asked, and hands each to
-// the UI thread (kessal_ui_handoff) with the generation it was asked in. Starting a generation drops the work asked
-// before and not yet begun; work begun is still handed over, so the receiver drops what is of an earlier generation.
+// the UI thread with the generation it was asked in. Starting a generation drops the work asked before and not yet
+// begun; work begun is still handed over, so the receiver drops what is of an earlier generation. The threads run
+// below the UI thread and never wake it while they hold a lock it takes: woken, the UI thread would take the core
+// and then wait for a thread that other work keeps from it.
 class MorviTileWorker {
 public:
     // UI thread: a drawn tile.
@@ -78,7 +81,7 @@ public:
     using Made = std::function<void(std::uint64_t generation, std::shared_ptr<const MorviTilePictures> pictures)>;
 
     MorviTileWorker(Deliver deliver, Made made);
-    // Drops the tiles not begun and waits for those being drawn.
+    // Drops the tiles not begun and waits for those being drawn; what is handed over and not yet taken goes too.
     ~MorviTileWorker();
     MorviTileWorker(const MorviTileWorker&) = delete;
     MorviTileWorker& operator=(const MorviTileWorker&) = delete;
@@ -101,9 +104,14 @@ private:
         QSizeF canvas;
         double scale = 1;
     };
-    struct Receivers {
-        Deliver deliver;
-        Made made;
+    // A job done: the pictures made, or a tile drawn.
+    struct Result {
+        std::uint64_t generation = 0;
+        std::shared_ptr<const MorviTilePictures> made;
+        MorviPicture which = MorviPicture::inactive;
+        int column = 0;
+        int row = 0;
+        QImage tile;
     };
     // What the threads share, under its lock.
     struct Queue {
@@ -113,13 +121,25 @@ private:
         std::size_t idle = 0;
         bool stopping = false;
     };
+    // What the threads hand over, under its lock; the UI thread takes it all at once.
+    struct Handed {
+        std::mutex mutex;
+        std::vector<Result> results;
+    };
 
     void push(Job job);
-    static void drawLoop(Queue& queue, const std::weak_ptr<const Receivers>& receivers);
+    void drawLoop();
+    // Worker threads: hands the result over, and wakes the UI thread (outside the lock) when it is the first.
+    void handOver(Result result);
+    // UI thread: takes what is handed over.
+    void takeHanded();
 
+    Deliver m_deliver;
+    Made m_made;
     Queue m_queue;
-    // Followed on the UI thread only; gone with the worker, so late work reaches nobody.
-    std::shared_ptr<const Receivers> m_receivers;
+    Handed m_handed;
+    // Lives on the UI thread; the calls posted to it go with it.
+    QObject m_home;
     std::uint64_t m_generation = 0;
     std::size_t m_mostThreads;
     std::vector<std::thread> m_threads;

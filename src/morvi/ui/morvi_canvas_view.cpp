@@ -10,6 +10,7 @@
 #include <QWheelEvent>
 
 #include "morvi/ui/morvi_layout_painting.h"
+#include "morvi/ui/morvi_theme.h"
 
 namespace {
 
@@ -33,6 +34,8 @@ MorviCanvasView::MorviCanvasView(QWidget* parent)
     setBackgroundBrush(Qt::NoBrush);
     setStyleSheet(QStringLiteral("background: transparent;"));
     viewport()->setAutoFillBackground(false);
+    // Every frame covers what it exposes, so the widgets under the canvas are not painted with it.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void MorviCanvasView::setPainter(MorviPainter painter) {
@@ -117,8 +120,13 @@ QImage MorviCanvasView::render() const {
 }
 
 void MorviCanvasView::drawBackground(QPainter* painter, const QRectF& rect) {
+    const QRectF canvas = sceneRect();
+    if (!canvas.contains(rect) || !m_painter) {
+        // Zoomed out, the view shows more than the canvas: the rest in the canvas colour.
+        painter->fillRect(rect, QColor::fromRgba(AppColors::kMorviCanvas));
+    }
     if (m_painter) {
-        m_layers.paint(*painter, *m_painter, sceneRect().size(), zoom() * devicePixelRatioF(), rect);
+        m_layers.paint(*painter, *m_painter, canvas.size(), zoom() * devicePixelRatioF(), rect);
     }
 }
 

@@ -303,4 +303,29 @@ TEST_F(MorviCanvasViewTest, AScrubStepRepaintsOnlyTheSlabsWhoseLookChanged) {
     EXPECT_EQ(regions.painted.boundingRect(), m_view.viewport()->rect());
 }
 
+// Closed while its tiles are drawn and handed over, a canvas leaves nothing behind to reach it: the tiles still on
+// their way go with it.
+TEST(MorviCanvasViewClosingTest, ACanvasClosedWhileItsTilesAreHandedOverLeavesNothingToReachIt) {
+    const auto layout = runLayoutOf(kRun);
+    for (const int tilesBeforeClosing : {0, 1, 3}) {
+        SCOPED_TRACE(tilesBeforeClosing);
+        auto view = std::make_unique<MorviCanvasView>();
+        view->resize(1200, 900);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        view->setPainter(framePainterOf(layout, 0, 0.5, true));
+        view->scale(MorviCanvasView::kMaxZoom / view->zoom(), MorviCanvasView::kMaxZoom / view->zoom());
+        view->viewport()->grab();
+        const MorviCanvasLayers& layers = view->layers();
+        const auto taken = [&] {
+            return layers.tilesDrawn(MorviCanvasLayers::Picture::unlit) +
+                   layers.tilesDrawn(MorviCanvasLayers::Picture::lit);
+        };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return taken() >= static_cast<std::size_t>(tilesBeforeClosing); }, kWaitMs));
+        view.reset();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
 }  // namespace

@@ -5,12 +5,14 @@
 #include <string>
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -180,6 +182,55 @@ TEST_F(MorviPanelTest, TheOpenConsoleFollowsTheNewestLineAndAClosedOneHidesItsLi
     QTest::mouseClick(m_panel->console().header(), Qt::LeftButton);
     EXPECT_TRUE(m_panel->console().isOpen());
     EXPECT_FALSE(list.isHidden());
+}
+
+// The hub's glow steps, taken here one by one as its timer would: once the glow has gone and the canvas has drawn
+// what it shows, a step finds nothing to do and nothing in the panel is painted again.
+TEST_F(MorviPanelTest, OnceTheGlowHasFadedTheGlowStepsPaintNothing) {
+    struct Paints : QObject {
+        explicit Paints(const QWidget& panel) : panel(panel) {}
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (event->type() == QEvent::Paint && widget != nullptr &&
+                (widget == &panel || panel.isAncestorOf(widget))) {
+                ++count;
+            }
+            return QObject::eventFilter(watched, event);
+        }
+        const QWidget& panel;
+        int count = 0;
+    } paints(*m_panel);
+    const auto panelShowsReceiversGlow = [&] {
+        return m_panel->state().pulseByIdx() == receiver().state().pulseByIdx();
+    };
+    const auto stepsUntilIdle = [&] {
+        while (!receiver().state().pulseByIdx()->empty()) {
+            receiver().tickPulse();
+            ASSERT_TRUE(QTest::qWaitFor(panelShowsReceiversGlow, kPanelWaitMs));
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_panel->canvas().layers().drawing(); }, kPanelWaitMs));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    };
+    feed(sweep("idle") + layer(0) + layer(1) + layer(2));
+    ASSERT_TRUE(m_panel->showsLayout());
+    stepsUntilIdle();
+    QCoreApplication::instance()->installEventFilter(&paints);
+    const std::shared_ptr<const MorviPulseMap> shownGlow = m_panel->state().pulseByIdx();
+    for (int step = 0; step < 40; ++step) {
+        receiver().tickPulse();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    // No state reached the panel, so it has nothing to rebuild, and nothing was painted.
+    EXPECT_EQ(m_panel->state().pulseByIdx(), shownGlow);
+    EXPECT_EQ(paints.count, 0);
+
+    // A line lights the layers again, and that is painted.
+    receiver().ingestText(layer(2));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paints.count > 0; }, kPanelWaitMs));
+    stepsUntilIdle();
+    QCoreApplication::instance()->removeEventFilter(&paints);
 }
 
 }  // namespace
