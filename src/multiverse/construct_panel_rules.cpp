@@ -11,6 +11,12 @@ namespace {
 constexpr double kColumnShare = 0.42;
 constexpr int kColumnMin = 280;
 constexpr int kColumnMax = 380;
+// Between the unfolded counters and a panel under them, as between the top bar and the overlays under it.
+constexpr int kUnderCountersGap = 6;
+
+bool spansWidth(QSize size) {
+    return size.width() < PlanetDockMetrics::kNarrowBelowWidth;
+}
 
 bool constructHostAtHome(const ConstructHostStatus& status) {
     return status.running && status.atHome;
@@ -84,11 +90,22 @@ std::array<ViewTile, 3> viewTiles(const ConstructHostStatus& status) {
 
 QRect placement(QSize size, int top, int bottomReserve) {
     const int height = std::max(0, size.height() - top - bottomReserve);
-    if (size.width() < PlanetDockMetrics::kNarrowBelowWidth) {
+    if (spansWidth(size)) {
         return {0, top, size.width(), height};
     }
     const int width = std::clamp(static_cast<int>(std::lround(size.width() * kColumnShare)), kColumnMin, kColumnMax);
     return {size.width() - width, top, width, height};
+}
+
+int countersRightReserve(QSize size) {
+    return spansWidth(size) ? 0 : size.width() - placement(size, 0, 0).x();
+}
+
+QRect placementUnderCounters(QSize size, int top, int bottomReserve, int countersBottom) {
+    if (spansWidth(size) && countersBottom > 0) {
+        top = std::max(top, countersBottom + kUnderCountersGap);
+    }
+    return placement(size, top, bottomReserve);
 }
 
 }  // namespace construct_panel

@@ -56,4 +56,12 @@ std::array<ViewTile, 3> viewTiles(const ConstructHostStatus& status);
 // 42 % of the width within 280..380.
 QRect placement(QSize size, int top, int bottomReserve);
 
+// The panel and the top bar's unfolded resource counters share the top of the world. Beside the column the
+// counters keep to the room left of it: this is the width they leave free at the right edge (none while the panel
+// spans the window).
+int countersRightReserve(QSize size);
+// A panel as wide as the window starts under the unfolded counters, which end at `countersBottom` (0 while
+// folded), and scrolls in the room left; the column keeps its place.
+QRect placementUnderCounters(QSize size, int top, int bottomReserve, int countersBottom);
+
 }  // namespace construct_panel

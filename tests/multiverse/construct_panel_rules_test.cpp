@@ -135,4 +135,25 @@ TEST(ConstructPanelRules, ANarrowWindowGivesThePanelTheWholeWidthAndAWideOneARig
     EXPECT_EQ(rules::placement({1000, 100}, 60, 74).height(), 0) << "no room left gives no height";
 }
 
+TEST(ConstructPanelRules, TheCountersKeepLeftOfTheColumnAndAPanelAcrossTheWindowStartsUnderThem) {
+    struct Case {
+        QSize size;
+        int countersBottom;  // 0: folded
+        int rightReserve;
+        QRect box;
+    };
+    // Under a top of 96 and above a dock reserve of 64.
+    const Case cases[] = {
+        {{440, 760}, 0, 0, {0, 96, 440, 600}},       {{440, 760}, 90, 0, {0, 96, 440, 600}},
+        {{440, 760}, 150, 0, {0, 156, 440, 540}},    {{519, 320}, 150, 0, {0, 156, 519, 100}},
+        {{440, 200}, 150, 0, {0, 156, 440, 0}},      {{520, 760}, 150, 280, {240, 96, 280, 600}},
+        {{560, 320}, 190, 280, {280, 96, 280, 160}}, {{1280, 760}, 150, 380, {900, 96, 380, 600}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(rules::countersRightReserve(c.size), c.rightReserve) << c.size.width();
+        EXPECT_EQ(rules::placementUnderCounters(c.size, 96, 64, c.countersBottom), c.box)
+            << c.size.width() << " x " << c.size.height() << ", counters to " << c.countersBottom;
+    }
+}
+
 }  // namespace

@@ -88,9 +88,21 @@ void MultiverseTopChrome::setState(const MultiverseTopChromeState& state) {
     applyState();
 }
 
+int MultiverseTopChrome::countersBottomAt(int width) const {
+    return m_hudSlot->isVisibleTo(this) ? heightAt(width) : 0;
+}
+
+void MultiverseTopChrome::setCountersRightReserve(int reserve) {
+    if (reserve != m_countersRightReserve) {
+        m_countersRightReserve = reserve;
+        applyState();
+    }
+}
+
 void MultiverseTopChrome::toggleResources() {
     m_resourcesOpen = !m_resourcesOpen;
     applyState();
+    emit resourcesToggled();
 }
 
 void MultiverseTopChrome::applyState() {
@@ -108,7 +120,7 @@ void MultiverseTopChrome::applyState() {
     m_hudSlot->setVisible(parts.chips);
     // Under the spin row when it shows, as the other overlays under the bar.
     const int hudTop = topChromeOverlayTop(0, m_state.spinRow) - topChromeReserveHeight(0);
-    m_hudSlot->layout()->setContentsMargins(kChromeSideMargin, hudTop, kChromeSideMargin, 0);
+    m_hudSlot->layout()->setContentsMargins(kChromeSideMargin, hudTop, kChromeSideMargin + m_countersRightReserve, 0);
     // The world sets the width; the height follows the chips.
     resize(width(), heightAt(width()));
 }

@@ -46,6 +46,11 @@ public:
 
     void setState(const MultiverseTopChromeState& state);
     bool resourcesOpen() const { return m_resourcesOpen; }
+    // The unfolded counters leave this much of the width free at the right edge (a panel's column stands there):
+    // they wrap onto more rows in the room left of it.
+    void setCountersRightReserve(int reserve);
+    // Where the unfolded counters end, at a width; 0 while they are folded or hidden.
+    int countersBottomAt(int width) const;
 
     // Where overlays under the bar start.
     static int reserveHeight(int topInset);
@@ -57,6 +62,10 @@ public:
     WorldBarButton* audioButton() const { return m_audio; }
     WorldBarButton* tuneButton() const { return m_tune; }
     FpsOverlay* fpsOverlay() const { return m_fps; }
+
+signals:
+    // The user folded or unfolded the counters: the bar's height changed.
+    void resourcesToggled();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -72,6 +81,7 @@ private:
     AudioStore& m_audioStore;
     MultiverseTopChromeState m_state;
     bool m_resourcesOpen = false;
+    int m_countersRightReserve = 0;
     FpsOverlay* m_fps;
     QWidget* m_toggleSlot;
     PlanetResourceToggleButton* m_toggle;

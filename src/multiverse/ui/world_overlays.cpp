@@ -70,7 +70,9 @@ WorldOverlays::WorldOverlays(QWidget* stack, WorldOverlayActions actions, const 
       m_dock(new MultiversePlanetDock(
           {.onSheetChanged = m_actions.onDockSheet, .onChat = m_actions.onChat, .onPlay = m_actions.onPlay}, stack)),
       m_collectBar(new PlanetResourceCollectBar(stack)),
-      m_topShade(new TopChromeShade(stack)) {}
+      m_topShade(new TopChromeShade(stack)) {
+    connect(m_topChrome, &MultiverseTopChrome::resourcesToggled, this, [this] { place(m_stack->size()); });
+}
 
 MultiverseAppsPanel* WorldOverlays::browsePanel() const {
     return m_browse;
@@ -194,14 +196,18 @@ void WorldOverlays::showConstructPanel(bool shown) {
 }
 
 void WorldOverlays::place(QSize size) {
+    // The unfolded counters keep clear of the construct host panel: left of its column, or above a panel across
+    // the window.
+    m_topChrome->setCountersRightReserve(m_construct ? construct_panel::countersRightReserve(size) : 0);
+    m_topChrome->setGeometry(0, 0, size.width(), m_topChrome->heightAt(size.width()));
     if (m_construct) {
         // The panel keeps its place when the view leaves orbit (and the spin row goes), so its tiles stay under
         // the pointer that pressed Walk.
         const int top = topChromeOverlayTop(kWorldInset, true);
         const int bottom = PlanetDockMetrics::forWidth(size.width()).reserveHeight(kWorldInset);
-        m_construct->setGeometry(construct_panel::placement(size, top, bottom));
+        const int counters = m_topChrome->isVisibleTo(m_stack) ? m_topChrome->countersBottomAt(size.width()) : 0;
+        m_construct->setGeometry(construct_panel::placementUnderCounters(size, top, bottom, counters));
     }
-    m_topChrome->setGeometry(0, 0, size.width(), m_topChrome->heightAt(size.width()));
     m_topShade->setGeometry(0, 0, size.width(), MultiverseTopChrome::reserveHeight(kWorldInset));
     // The dock's form follows the window's width, also between two states.
     if (PlanetDockMetrics::forWidth(size.width()).isMobile != m_dock->metrics().isMobile) {
