@@ -33,6 +33,7 @@
 #include "chat/ui/ai_chat_page.h"
 #include "chat/ui/conversation_view.h"
 #include "chat_bench_window.h"
+#include "stall_timing_application.h"
 
 namespace {
 
@@ -54,34 +55,8 @@ struct Stalls {
     }
 };
 
-// Times every event the UI thread handles at the top level (not the events sent from inside another's handling).
-class StallTimingApplication : public QApplication {
-public:
-    using QApplication::QApplication;
-
-    bool notify(QObject* receiver, QEvent* event) override {
-        if (m_depth > 0) {
-            return QApplication::notify(receiver, event);
-        }
-        QElapsedTimer timer;
-        timer.start();
-        ++m_depth;
-        const bool handled = QApplication::notify(receiver, event);
-        --m_depth;
-        m_longestMs = std::max(m_longestMs, timer.elapsed());
-        return handled;
-    }
-
-    // The longest event handled since the last call.
-    qint64 takeLongestMs() { return std::exchange(m_longestMs, 0); }
-
-private:
-    int m_depth = 0;
-    qint64 m_longestMs = 0;
-};
-
 StallTimingApplication* stallTiming() {
-    return static_cast<StallTimingApplication*>(QCoreApplication::instance());
+    return StallTimingApplication::instance();
 }
 
 // Runs the event loop until the condition holds; the longest event it handled.

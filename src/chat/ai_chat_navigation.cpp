@@ -143,7 +143,7 @@ QFuture<void> selectChatNow(AIChatController& chat, const AIProjectChatSummary& 
         },
         [&chat, summary, repoId, readOnly](ConversationRead read) {
             KessalEngine& engine = chat.engine();
-            engine.aiChatSetHistory(read.turns);
+            engine.aiChatSetHistoryEncoded(read.history);
             chat.openSession(chat_session::selectChat(
                                  chat.state().open, {summary.projectId, summary.id, repoId, readOnly(read.unreadable)}),
                              {.turns = std::move(read.turns), .persona = EmojiPersonaRef()});
@@ -210,7 +210,7 @@ QFuture<void> openZarnikThreadNow(AIChatController& chat, const AIZarnikThreadSu
     return readThenOpen(
         chat, [path] { return conversation_read::thread(path); },
         [&chat, summary, repoId, picked = picked.has_value()](ConversationRead read) {
-            chat.engine().aiChatSetHistory(read.turns);
+            chat.engine().aiChatSetHistoryEncoded(read.history);
             chat.openSession(chat_session::openThread(chat.state().open, {summary.id, summary.threadStyle, repoId,
                                                                           chat_session::buddyFromMeta(read.meta)}),
                              {.turns = std::move(read.turns), .persona = EmojiPersonaRef()});

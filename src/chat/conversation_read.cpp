@@ -5,6 +5,7 @@
 
 #include "chat/ai_project_storage.h"
 #include "chat/chat_json_file.h"
+#include "engine/kessal_json_argument.h"
 
 namespace conversation_read {
 namespace {
@@ -40,6 +41,7 @@ ConversationRead libraryChat(const QString& projectId, const QString& chatId, co
             }
             read.turns = std::move(records);
         }
+        read.history = encodeJsonArgument(read.turns);
         return read;
     } catch (const std::exception& error) {
         ConversationRead failed;
@@ -50,7 +52,9 @@ ConversationRead libraryChat(const QString& projectId, const QString& chatId, co
 
 ConversationRead thread(const QString& path) {
     try {
-        return split(chat_json_file::readObject(path));
+        ConversationRead read = split(chat_json_file::readObject(path));
+        read.history = encodeJsonArgument(read.turns);
+        return read;
     } catch (const std::exception& error) {
         ConversationRead failed;
         failed.failure = QString::fromUtf8(error.what());

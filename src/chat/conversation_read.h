@@ -1,17 +1,19 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include <QString>
 
 #include "base/kessal_json.h"
 
 // What opening a library chat or a thread takes from its file: read whole (the app writes it as large as the
-// conversation grows) and parsed once, on the calling thread, so that the opening can read it away from the UI
-// thread.
+// conversation grows), parsed once and its turns encoded for the engine, on the calling thread, so that the opening
+// can do it away from the UI thread.
 struct ConversationRead {
     KessalJson turns = KessalJson::array();
     KessalJson meta = KessalJson::object();  // the file's object without its turns (persona, buddy, model)
+    std::string history;                     // the turns encoded for the engine's history
     bool unreadable = false;                 // a library chat whose file lists as unreadable: its records only
     std::optional<QString> failure;          // the read could not be made; nothing else is set
 };

@@ -149,6 +149,9 @@ public:
     void aiChatSetProject(const std::string& projectId);
     std::int32_t aiChatSetZarnikThread(const std::string& threadId, const std::string& style = "spark");
     std::int32_t aiChatSetHistory(const KessalJson& turns);
+    // The same with the turns already encoded (encodeJsonArgument), so that a long history is encoded away from
+    // the UI thread.
+    std::int32_t aiChatSetHistoryEncoded(const std::string& encodedTurns);
     void aiChatClearHistory();
     void aiChatSetSystemPrompt(const std::string& prompt);
     // Profile 0 is the ordinary reply (KessalAIChatGenerate); any other goes through KessalAIChatGenerateEx.

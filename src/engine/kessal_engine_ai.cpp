@@ -68,8 +68,11 @@ std::int32_t KessalEngine::aiChatSetZarnikThread(const std::string& threadId, co
 }
 
 std::int32_t KessalEngine::aiChatSetHistory(const KessalJson& turns) {
-    const std::string text = encodeJsonArgument(turns);
-    return call<KessalExport::KessalAIChatSetHistoryJSON>(text.c_str());
+    return aiChatSetHistoryEncoded(encodeJsonArgument(turns));
+}
+
+std::int32_t KessalEngine::aiChatSetHistoryEncoded(const std::string& encodedTurns) {
+    return call<KessalExport::KessalAIChatSetHistoryJSON>(encodedTurns.c_str());
 }
 
 void KessalEngine::aiChatClearHistory() {

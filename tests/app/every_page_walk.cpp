@@ -8,6 +8,7 @@
 #include "base/kessal_json.h"
 #include "chat/ai_chat_controller.h"
 #include "chat/ai_chat_navigation.h"
+#include "chat/chat_background_runner.h"
 #include "engine/kessal_engine.h"
 #include "hub_pages_as_wired.h"
 #include "multiverse/ui/construct_planet_panel.h"
@@ -60,6 +61,8 @@ void EveryPageWalkTest::SetUp() {
 void EveryPageWalkTest::TearDown() {
     m_app.reset();
     runPostedWork();
+    // The jobs a closed chat page left to its worker end before the next test moves the save folder.
+    ChatBackgroundRunner::waitForLeftWorkers();
     EXPECT_TRUE(QTest::qWaitFor([] { return standin::stats()["running_handles"].empty(); }, kWaitMs));
     OnboardingGate::resetForTesting();
 }

@@ -21,6 +21,7 @@
 
 #include "app/screen_wake_lock.h"
 #include "app/ui/zozizadivo_app.h"
+#include "chat/chat_background_runner.h"
 #include "chat/ui/ai_chat_page.h"
 #include "echo/ui/echo_codex_page.h"
 #include "echo/ui/echo_emoji_power_card.h"
@@ -122,6 +123,8 @@ protected:
     void TearDown() override {
         m_app.reset();
         runPostedWork();
+        // The jobs a closed chat page left to its worker end before the next test moves the save folder.
+        ChatBackgroundRunner::waitForLeftWorkers();
         EXPECT_TRUE(QTest::qWaitFor([] { return standin::stats()["running_handles"].empty(); }, kWaitMs));
         OnboardingGate::resetForTesting();
     }

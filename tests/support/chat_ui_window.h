@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "chat/chat_background_runner.h"
 #include "support/test_window.h"
 #include "support/wait_for_animations.h"
 #include "support/wait_until.h"
@@ -20,6 +21,8 @@ protected:
     void TearDown() override {
         popToHome();
         settle();
+        // The jobs a closed chat page left to its worker end before the next test moves the save folder.
+        ChatBackgroundRunner::waitForLeftWorkers();
     }
 
     // Lets queued continuations, deferred deletes and route animations run.

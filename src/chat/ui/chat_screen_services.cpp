@@ -8,11 +8,11 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPromise>
-#include <QThreadPool>
 
 #include "app/audio_store.h"
 #include "app/import_folder.h"
 #include "base/when_finished.h"
+#include "chat/chat_background_runner.h"
 #include "chat/ui/ai_chat_settings_sheet.h"
 #include "engine/kessal_engine.h"
 #include "lan/ui/plex_link_sheet.h"
@@ -96,9 +96,8 @@ AIChatServices chatScreenServices(QWidget* page, std::function<void()> scrollToE
     };
     services.nowMs = [] { return QDateTime::currentMSecsSinceEpoch(); };
     services.now = [] { return QDateTime::currentDateTimeUtc(); };
-    // One worker, so reads run one after another; the last copy of the services waits for the running one.
-    auto lists = std::make_shared<QThreadPool>();
-    lists->setMaxThreadCount(1);
-    services.runInBackground = [lists](std::function<void()> job) { lists->start(std::move(job)); };
+    // One worker, so jobs run one after another; the last copy of the services leaves it to finish them.
+    auto runner = std::make_shared<ChatBackgroundRunner>();
+    services.runInBackground = [runner](std::function<void()> job) { runner->start(std::move(job)); };
     return services;
 }

@@ -2,9 +2,11 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <source_location>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include <QPointer>
 #include <QTest>
@@ -12,16 +14,19 @@
 
 #include <gtest/gtest.h>
 
+#include "app/save_folder_files.h"
 #include "app/zozizadivo_storage.h"
 #include "base/kessal_json.h"
 #include "chat/ai_chat_controller.h"
 #include "chat/ai_chat_navigation.h"
 #include "chat/ai_project_storage.h"
 #include "chat/ai_zarnik_thread_storage.h"
+#include "chat/chat_background_runner.h"
 #include "chat/ui/ai_chat_page.h"
 #include "chat/ui/conversation_view.h"
 #include "chat_page_fixture.h"
 #include "engine/kessal_engine.h"
+#include "engine/kessal_reply.h"
 #include "support/standin_control.h"
 #include "support/temp_save_folder.h"
 #include "support/wait_until.h"
@@ -49,6 +54,41 @@ KessalJson largeTurns() {
     }
     return turns;
 }
+
+// The disk, whose read of one file, once begun, waits until released (or a minute is over, so that a close that
+// waits for it fails instead of hanging) and then reads the file.
+class HeldRead : public SaveFolderFiles {
+public:
+    explicit HeldRead(QString path) : m_path(std::move(path)) {}
+
+    Read read(const QString& path, qint64 maxBytes = kNoLimit) const override {
+        if (path != m_path) {
+            return SaveFolderFiles::read(path, maxBytes);
+        }
+        m_began->store(true);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!m_released->load() && std::chrono::steady_clock::now() < limit) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        Read read = SaveFolderFiles::read(path, maxBytes);
+        m_readBytes->store(read.bytes ? read.bytes->size() : -1);
+        return read;
+    }
+    bool began() const { return m_began->load(); }
+    // The bytes the read gave, once it returned; none before.
+    std::optional<qint64> readBytes() const {
+        const qint64 bytes = m_readBytes->load();
+        return bytes == kNotYet ? std::nullopt : std::optional<qint64>(bytes);
+    }
+    void release() { m_released->store(true); }
+
+private:
+    static constexpr qint64 kNotYet = -2;
+    QString m_path;
+    std::shared_ptr<std::atomic<bool>> m_began = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<bool>> m_released = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<qint64>> m_readBytes = std::make_shared<std::atomic<qint64>>(kNotYet);
+};
 
 // The page as composed with its own background runner, opening a conversation whose file is 10 MB.
 class ConversationReadPageTest : public ChatPageTest, public ::testing::WithParamInterface<ReadCase> {
@@ -127,7 +167,7 @@ protected:
 };
 
 // While the file is read the conversation shows busy: no message goes out and no save writes over the file; the
-// window goes on handling events; then the conversation shows whole.
+// window goes on handling events; then the conversation shows whole, and the engine holds it as its history.
 TEST_P(ConversationReadPageTest, AConversationIsBusyWhileItsFileIsReadAndShowsWholeAfter) {
     AIChatPage* page = openPage();
     AIChatController& chat = page->controller();
@@ -166,6 +206,7 @@ TEST_P(ConversationReadPageTest, AConversationIsBusyWhileItsFileIsReadAndShowsWh
 
     ASSERT_TRUE(waitLong([&] { return !chat.state().conversationReading(); }));
     EXPECT_EQ(chat.state().turns, m_turns);
+    EXPECT_EQ(KessalEngine::instance().aiChatHistory().json(), m_turns) << "the engine holds the same history";
     ASSERT_TRUE(waitLong([&] { return shown->field()->isEnabled(); }));
     EXPECT_EQ(TempSaveFolder::readText(m_file), m_stored);
 }
@@ -194,6 +235,31 @@ TEST_P(ConversationReadExitTest, ALeaveOrACloseWhileTheFileIsReadKeepsItWhole) {
     const QPointer<AIChatPage> closing(page);
     ASSERT_TRUE(navigator->popRouteOf(page));
     ASSERT_TRUE(waitLong([&closing] { return closing.isNull(); }));
+    settle();
+    EXPECT_EQ(TempSaveFolder::readText(m_file), m_stored);
+}
+
+// A close while the file is being read does not wait for the read: the page is gone while the read still runs on
+// its worker; the read then ends there, what it read is dropped, and the file stays as it was.
+TEST_P(ConversationReadExitTest, ACloseDuringTheReadDoesNotWaitForItAndDropsWhatItRead) {
+    AIChatPage* page = openPage();
+    AIChatController& chat = page->controller();
+    ASSERT_NO_FATAL_FAILURE(list(*page));
+    auto held = std::make_shared<HeldRead>(m_file);
+    folder.useFiles(held);
+    openListed(*page);
+    ASSERT_TRUE(chat.state().conversationReading());
+    ASSERT_TRUE(waitLong([&] { return held->began(); }));
+
+    const QPointer<AIChatPage> closing(page);
+    ASSERT_TRUE(navigator->popRouteOf(page));
+    ASSERT_TRUE(waitLong([&closing] { return closing.isNull(); }));
+    EXPECT_FALSE(held->readBytes().has_value()) << "the close waited for the read";
+
+    held->release();
+    ChatBackgroundRunner::waitForLeftWorkers();
+    EXPECT_EQ(held->readBytes(), std::optional<qint64>(m_stored.size()));
+    // What the read hands to the UI thread finds the page gone.
     settle();
     EXPECT_EQ(TempSaveFolder::readText(m_file), m_stored);
 }
