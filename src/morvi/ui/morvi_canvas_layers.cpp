@@ -192,6 +192,7 @@ void MorviCanvasLayers::begin(const MorviPainter& frame, QSizeF canvas, double s
     m_making = m_fit.has_value();
     m_shownWhileMaking.clear();
     m_plain = {};
+    m_plainPictures = {};
     if (m_fit) {
         m_worker.make(frame, *m_fit, canvas, scale);
         m_plain[0] = frame.plainSlabs(*m_fit, {false, 0});
@@ -239,6 +240,7 @@ void MorviCanvasLayers::deliver(std::uint64_t generation, Picture which, int col
     m_current.images[pictureIndex(which)][index] = tile;
     if (--m_waiting == 0) {
         m_earlier = {};
+        m_plainPictures = {};
     }
     if (m_tileReady) {
         m_tileReady(m_current.pictures->tileArea(column, row));
@@ -307,10 +309,26 @@ void MorviCanvasLayers::copyFrom(QPainter& painter, const Tiles& tiles, Picture 
 }
 
 void MorviCanvasLayers::drawBoxes(QPainter& painter, Picture which, std::optional<std::pair<int, int>> tile,
-                                  const QRectF& part) const {
-    painter.fillRect(part, QColor::fromRgba(AppColors::kMorviCanvas));
+                                  const QRectF& part) {
     // A base copy is of the inactive or the unlit picture.
-    const std::vector<MorviSlab>& slabs = m_plain[which == Picture::inactive ? 0 : 1];
+    const std::size_t look = which == Picture::inactive ? 0 : 1;
+    const QRectF pixels(part.x() * m_scale, part.y() * m_scale, part.width() * m_scale, part.height() * m_scale);
+    const std::optional<QPoint> moved = oneForOne(painter, m_scale);
+    if (const std::optional<QRect> whole = moved ? wholePixels(pixels) : std::nullopt) {
+        // Every frame until the tiles are in shows the same stand-in: it is drawn once for the area on show and
+        // copied.
+        PlainPicture& plain = m_plainPictures[look];
+        if (!plain.pixels.contains(*whole)) {
+            plain = drawPlainPicture(look, *whole);
+        }
+        const QTransform toDevice = painter.worldTransform();
+        painter.setWorldTransform(QTransform());
+        painter.drawImage(whole->topLeft() + *moved, plain.image, whole->translated(-plain.pixels.topLeft()));
+        painter.setWorldTransform(toDevice);
+        return;
+    }
+    painter.fillRect(part, QColor::fromRgba(AppColors::kMorviCanvas));
+    const std::vector<MorviSlab>& slabs = m_plain[look];
     if (tile) {
         paintMorviBoxes(painter, slabs, m_current.pictures->slabsOver(tile->first, tile->second), part);
         return;
@@ -322,4 +340,22 @@ void MorviCanvasLayers::drawBoxes(QPainter& painter, Picture which, std::optiona
         }
     }
     paintMorviBoxes(painter, slabs, over, part);
+}
+
+MorviCanvasLayers::PlainPicture MorviCanvasLayers::drawPlainPicture(std::size_t look, const QRect& pixels) const {
+    PlainPicture plain{pixels, QImage(pixels.size(), QImage::Format_RGB32)};
+    plain.image.fill(QColor::fromRgba(AppColors::kMorviCanvas));
+    QPainter painter(&plain.image);
+    painter.translate(-pixels.topLeft());
+    painter.scale(m_scale, m_scale);
+    const QRectF area(pixels.x() / m_scale, pixels.y() / m_scale, pixels.width() / m_scale, pixels.height() / m_scale);
+    const std::vector<MorviSlab>& slabs = m_plain[look];
+    std::vector<std::uint32_t> over;
+    for (std::size_t i = 0; i < slabs.size(); ++i) {
+        if (slabs[i].box.intersects(area)) {
+            over.push_back(static_cast<std::uint32_t>(i));
+        }
+    }
+    paintMorviBoxes(painter, slabs, over, area);
+    return plain;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <QImage>
+#include <QRect>
 #include <QRectF>
 #include <QSizeF>
 
@@ -57,6 +58,12 @@ private:
         std::array<std::vector<QImage>, 3> images;
     };
 
+    // The stand-in of a look drawn over some pixels of the pictures.
+    struct PlainPicture {
+        QRect pixels;
+        QImage image;
+    };
+
     struct Ask {
         Picture which;
         int column;
@@ -83,7 +90,9 @@ private:
                          const std::function<void(int column, int row, const QRectF& part)>& missing);
     // The plain stand-in over part of a current tile, or of the canvas: the canvas colour and the picture's slab
     // boxes.
-    void drawBoxes(QPainter& painter, Picture which, std::optional<std::pair<int, int>> tile, const QRectF& part) const;
+    void drawBoxes(QPainter& painter, Picture which, std::optional<std::pair<int, int>> tile, const QRectF& part);
+    // The stand-in of the inactive (0) or the unlit look (1) over those pixels of the pictures.
+    PlainPicture drawPlainPicture(std::size_t look, const QRect& pixels) const;
 
     std::function<void(const QRectF& area)> m_tileReady;
     std::shared_ptr<const MorviLayout> m_layout;
@@ -100,6 +109,9 @@ private:
     std::vector<std::pair<Picture, QRectF>> m_shownWhileMaking;
     // The plain boxes of the inactive and the unlit picture, in drawing order.
     std::array<std::vector<MorviSlab>, 2> m_plain;
+    // Their stand-ins, drawn for the area on show by a frame that shows one pixel for one, kept until the tiles
+    // asked for are in.
+    std::array<PlainPicture, 2> m_plainPictures;
     std::array<std::vector<bool>, 3> m_asked;
     std::size_t m_waiting = 0;
     // The tiles the frame being drawn asks for.

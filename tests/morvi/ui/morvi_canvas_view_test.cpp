@@ -3,6 +3,7 @@
 // repaints only their area.
 
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -259,6 +260,44 @@ TEST_F(MorviCanvasViewTest, UntilItsPicturesAreMadeAndDrawnAFrameShowsTheLayoutI
         EXPECT_EQ(labelPixels(first) > 0, c.labelled);
         // Then the tiles.
         EXPECT_GT(labelPixels(shown()), 0);
+    }
+}
+
+// Until its pictures are made a frame shows the plain slabs; drawn once and copied, they are the plain slabs as they
+// are drawn directly over the canvas colour, unzoomed and zoomed.
+TEST_F(MorviCanvasViewTest, TheStandInOfAFrameIsThePlainSlabsDrawnDirectly) {
+    const auto layout = runLayoutOf(kRun);
+    const auto fewer = runLayoutOf({kRun[0], kRun[1], kRun[3]});
+    const struct {
+        std::shared_ptr<const MorviLayout> layout;
+        double zoom;
+    } cases[] = {{layout, 1.0}, {fewer, 1.0}, {layout, 1.5}, {fewer, 2.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zoom);
+        const MorviPainter painter = framePainterOf(c.layout, 0, 0, true);
+        showUnzoomed(painter);
+        m_view.scale(c.zoom, c.zoom);
+        // Painted at once, before the worker hands the pictures over; a second frame copies the same stand-in.
+        const QImage first = m_view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage second = m_view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_TRUE(m_view.layers().drawing());
+        ASSERT_EQ(m_view.layers().tileCount(), 0u);
+
+        QImage direct(first.size(), QImage::Format_RGB32);
+        direct.fill(QColor::fromRgba(AppColors::kMorviCanvas));
+        QPainter canvas(&direct);
+        canvas.setTransform(m_view.viewportTransform());
+        const std::vector<MorviSlab> slabs = painter.plainSlabs(*painter.fit(m_view.sceneRect().size()), {false, 0});
+        std::vector<std::uint32_t> every;
+        for (std::uint32_t i = 0; i < slabs.size(); ++i) {
+            every.push_back(i);
+        }
+        paintMorviBoxes(canvas, slabs, every, m_view.sceneRect());
+        canvas.end();
+        EXPECT_GT(drawnPixels(first), 0);
+        EXPECT_EQ(largestDifference(first, direct), 0);
+        EXPECT_EQ(largestDifference(second, direct), 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_view.layers().drawing(); }, kWaitMs));
     }
 }
 
