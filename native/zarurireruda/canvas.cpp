@@ -15,6 +15,11 @@ uint8_t blend(uint8_t from, uint8_t to, double t) {
     return static_cast<uint8_t>(std::lround(from + (to - from) * t));
 }
 
+Rgba bandColour(Rgba top, Rgba bottom, int bands, int band) {
+    const double t = bands == 1 ? 0.0 : static_cast<double>(band) / (bands - 1);
+    return {blend(top.r, bottom.r, t), blend(top.g, bottom.g, t), blend(top.b, bottom.b, t), blend(top.a, bottom.a, t)};
+}
+
 }  // namespace
 
 Canvas::Canvas(Frame& frame) : m_frame(frame) {}
@@ -26,12 +31,23 @@ void Canvas::fillBands(Rgba top, Rgba bottom, int bands) {
         return;
     }
     bands = std::clamp(bands, 1, h);
+    const FrameBackground look{{top.r, top.g, top.b, top.a}, {bottom.r, bottom.g, bottom.b, bottom.a}, bands};
+    // The same background under the last picture: only what was drawn over it is laid again.
+    if (m_frame.background == look && m_frame.drawn.size() == static_cast<std::size_t>(h)) {
+        for (int y = 0; y < h; ++y) {
+            auto& [x0, x1] = m_frame.drawn[static_cast<std::size_t>(y)];
+            if (x0 < x1) {
+                // Band b covers the rows b × h / bands up to (b + 1) × h / bands.
+                writeSpan(y, x0, x1, bandColour(top, bottom, bands, ((y + 1) * bands - 1) / h));
+            }
+            x0 = x1 = 0;
+        }
+        return;
+    }
     const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
     std::vector<uint8_t> row(rowBytes);
     for (int band = 0; band < bands; ++band) {
-        const double t = bands == 1 ? 0.0 : static_cast<double>(band) / (bands - 1);
-        const Rgba colour{blend(top.r, bottom.r, t), blend(top.g, bottom.g, t), blend(top.b, bottom.b, t),
-                          blend(top.a, bottom.a, t)};
+        const Rgba colour = bandColour(top, bottom, bands, band);
         for (int x = 0; x < w; ++x) {
             std::memcpy(&row[static_cast<std::size_t>(x) * 4], &colour, 4);
         }
@@ -41,6 +57,8 @@ void Canvas::fillBands(Rgba top, Rgba bottom, int bands) {
             std::memcpy(&m_frame.pixels[static_cast<std::size_t>(y) * rowBytes], row.data(), rowBytes);
         }
     }
+    m_frame.background = look;
+    m_frame.drawn.assign(static_cast<std::size_t>(h), {0, 0});
 }
 
 void Canvas::fillRect(int x, int y, int w, int h, Rgba colour) {
@@ -116,9 +134,26 @@ void Canvas::fillSpan(int y, int x0, int x1, Rgba colour) {
     if (x0 >= x1) {
         return;
     }
-    uint8_t* pixel = &m_frame.pixels[(static_cast<std::size_t>(y) * m_frame.width + x0) * 4];
-    for (int x = x0; x < x1; ++x, pixel += 4) {
-        std::memcpy(pixel, &colour, 4);
+    if (m_frame.drawn.size() == static_cast<std::size_t>(height())) {
+        auto& [left, right] = m_frame.drawn[static_cast<std::size_t>(y)];
+        if (left < right) {
+            left = std::min(left, x0);
+            right = std::max(right, x1);
+        } else {
+            left = x0;
+            right = x1;
+        }
+    }
+    writeSpan(y, x0, x1, colour);
+}
+
+void Canvas::writeSpan(int y, int x0, int x1, Rgba colour) {
+    uint8_t* span = &m_frame.pixels[(static_cast<std::size_t>(y) * m_frame.width + x0) * 4];
+    const auto bytes = static_cast<std::size_t>(x1 - x0) * 4;
+    // One pixel, then the pixels written so far copied after them, doubling each time.
+    std::memcpy(span, &colour, 4);
+    for (std::size_t done = 4; done < bytes; done *= 2) {
+        std::memcpy(span + done, span, std::min(done, bytes - done));
     }
 }
 

@@ -14,7 +14,8 @@ struct Rgba {
 };
 
 // Drawing on a frame's pixels. Backgrounds are bands of prepared rows copied with memcpy; shapes touch only
-// their bounding box, clipped to the frame, so drawing stays cheap at 2048 × 2048.
+// their bounding box, clipped to the frame, so drawing stays cheap at 2048 × 2048. The canvas notes on each row
+// what it drew over the background, and laying the same background again puts it back only there.
 class Canvas {
 public:
     explicit Canvas(Frame& frame);
@@ -22,7 +23,7 @@ public:
     int width() const { return static_cast<int>(m_frame.width); }
     int height() const { return static_cast<int>(m_frame.height); }
 
-    // `bands` horizontal bands blending from the top colour to the bottom colour.
+    // `bands` horizontal bands blending from the top colour to the bottom colour, over the whole frame.
     void fillBands(Rgba top, Rgba bottom, int bands);
     void fillRect(int x, int y, int w, int h, Rgba colour);
     void fillDisc(double cx, double cy, double radius, Rgba colour);
@@ -33,6 +34,8 @@ public:
 private:
     // Pixels x0 .. x1 - 1 of row y, clipped.
     void fillSpan(int y, int x0, int x1, Rgba colour);
+    // The same, not noted as drawn over the background.
+    void writeSpan(int y, int x0, int x1, Rgba colour);
 
     Frame& m_frame;
 };

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "zarurireruda/construct_state.h"
@@ -25,11 +27,25 @@ inline constexpr int32_t kLastScene = 29;
 inline constexpr int32_t kInitCreated = 0;
 inline constexpr int32_t kInitRunning = 1;
 
+// A background of horizontal bands blending from the top colour (RGBA) to the bottom one.
+struct FrameBackground {
+    std::array<uint8_t, 4> top{};
+    std::array<uint8_t, 4> bottom{};
+    int bands = 0;
+
+    bool operator==(const FrameBackground&) const = default;
+};
+
 // The last rendered frame: RGBA rows, top row first; empty until the first tick after init.
 struct Frame {
     uint32_t width = 0;
     uint32_t height = 0;
     std::vector<uint8_t> pixels;
+    // The background the pixels hold outside `drawn`, so that the next render over the same background puts it back
+    // only there; none when they hold no whole background.
+    std::optional<FrameBackground> background;
+    // Per row, the pixels [first, second) drawn over the background since it was laid.
+    std::vector<std::pair<int, int>> drawn;
 };
 
 struct Camera {

@@ -122,6 +122,11 @@ void drawPicture(Canvas& canvas, const EngineState& engine) {
 
 void renderFrame(EngineState& engine) {
     Frame& frame = engine.frame;
+    if (frame.width != engine.width || frame.height != engine.height) {
+        // The kept background does not fit the new size.
+        frame.background.reset();
+        frame.drawn.clear();
+    }
     frame.width = engine.width;
     frame.height = engine.height;
     frame.pixels.resize(static_cast<std::size_t>(frame.width) * frame.height * 4);

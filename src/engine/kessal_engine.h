@@ -112,8 +112,9 @@ public:
     // ---- Frames (kessal_engine_frames.cpp) ----
 
     void tick(double seconds);
-    // The current frame, or none when the engine has no frame yet or wrote other than width × height × 4 bytes.
-    std::optional<KessalFrame> readFrame();
+    // The current frame, or none when the engine has no frame yet or wrote other than width × height × 4 bytes. Read
+    // into bytes taken from `bytes` when given, which keeps the frame's bytes to take again.
+    std::optional<KessalFrame> readFrame(KessalFrameBytes* bytes = nullptr);
     void resize(std::uint32_t width, std::uint32_t height);
     double fps() const;
     std::int32_t bodyCount() const;

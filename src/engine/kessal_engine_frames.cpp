@@ -16,7 +16,7 @@ void KessalEngine::tick(double seconds) {
     call<KessalExport::KessalTick>(m_handle, seconds);
 }
 
-std::optional<KessalFrame> KessalEngine::readFrame() {
+std::optional<KessalFrame> KessalEngine::readFrame(KessalFrameBytes* bytes) {
     const std::uint32_t width = call<KessalExport::KessalFrameWidth>(m_handle);
     const std::uint32_t height = call<KessalExport::KessalFrameHeight>(m_handle);
     if (width == 0 || height == 0) {
@@ -30,9 +30,13 @@ std::optional<KessalFrame> KessalEngine::readFrame() {
     const auto size = static_cast<std::int32_t>(pixels * 4);
     // The engine writes straight into the frame's own bytes. They are not cleared first: a frame the engine did
     // not fill completely is dropped below, so unwritten bytes are never shown.
-    KessalFrame frame{static_cast<int>(width), static_cast<int>(height), QByteArray(size, Qt::Uninitialized)};
+    KessalFrame frame{static_cast<int>(width), static_cast<int>(height),
+                      bytes != nullptr ? bytes->take(size) : QByteArray(size, Qt::Uninitialized)};
     const std::int32_t written =
         call<KessalExport::KessalReadFrame>(m_handle, reinterpret_cast<std::uint8_t*>(frame.bytes.data()), size);
+    if (bytes != nullptr) {
+        bytes->keep(frame.bytes);
+    }
     if (written != size) {
         return std::nullopt;
     }

@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -27,4 +28,26 @@ QImage uploadFrame(const KessalFrame& frame) {
         shared.release();  // owned by the image now
     }
     return image;
+}
+
+QByteArray KessalFrameBytes::take(qsizetype size) {
+    for (QByteArray& kept : m_kept) {
+        if (kept.size() == size && kept.isDetached()) {
+            return std::exchange(kept, QByteArray());
+        }
+    }
+    return QByteArray(size, Qt::Uninitialized);
+}
+
+void KessalFrameBytes::keep(const QByteArray& bytes) {
+    // An empty place first, then one whose array nothing else holds any more.
+    for (const bool free : {false, true}) {
+        for (QByteArray& kept : m_kept) {
+            if (free ? kept.isDetached() : kept.isNull()) {
+                kept = bytes;
+                return;
+            }
+        }
+    }
+    m_kept[0] = bytes;
 }

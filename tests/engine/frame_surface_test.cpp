@@ -1,7 +1,9 @@
 #include <iterator>
+#include <map>
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
@@ -204,6 +206,87 @@ TEST(FrameSurfaceTest, InsideAWindowTheFrameLandsInItsPlaceUnderTheWidgetsOverIt
     for (const auto& c : cases) {
         EXPECT_EQ(shown.pixel(c.at), c.colour) << c.at.x() << "," << c.at.y();
     }
+}
+
+// The paint events that reach the widgets it watches: how many, and the region of the last.
+class PaintLog : public QObject {
+public:
+    void watch(QWidget& widget) { widget.installEventFilter(this); }
+    int count(QWidget& widget) const { return m_counts.count(&widget) ? m_counts.at(&widget) : 0; }
+    QRegion last(QWidget& widget) const { return m_regions.count(&widget) ? m_regions.at(&widget) : QRegion(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++m_counts[watched];
+            m_regions[watched] = static_cast<QPaintEvent*>(event)->region();
+        }
+        return false;
+    }
+
+private:
+    std::map<QObject*, int> m_counts;
+    std::map<QObject*, QRegion> m_regions;
+};
+
+// A frame shown unscaled repaints the surface only where it differs from the frame before: a widget over the
+// surface, away from the change, is not painted again, and a frame equal to the one before asks for no repaint. The
+// window shows each new frame whole.
+TEST(FrameSurfaceTest, ANewFrameRepaintsOnlyWhereItDiffersFromTheOneBefore) {
+    QWidget window;
+    window.resize(60, 40);
+    RasterFrameSurface surface(&window);
+    surface.setGeometry(window.rect());
+    QWidget over(&window);
+    over.setGeometry(40, 2, 16, 10);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    PaintLog log;
+    log.watch(surface);
+    log.watch(over);
+    const auto presented = [&](const QImage& frame) {
+        const int paints = log.count(surface);
+        surface.present(frame);
+        return QTest::qWaitFor([&] { return log.count(surface) > paints; });
+    };
+    const auto boxed = [](QImage frame, const QRect& box, QRgb colour) {
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x) {
+                frame.setPixel(x, y, colour);
+            }
+        }
+        return frame;
+    };
+    const auto shows = [&](const QRect& box, QRgb colour) {
+        // The window's pixels as the last paints left them, without painting it again.
+        const QImage shown = QGuiApplication::primaryScreen()->grabWindow(window.winId()).toImage();
+        for (const QPoint at : {box.topLeft(), box.bottomRight(), box.topLeft() - QPoint(1, 0),
+                                box.bottomRight() + QPoint(1, 0), QPoint(0, 0), QPoint(59, 39)}) {
+            EXPECT_EQ(shown.pixel(at), box.contains(at) ? colour : qRgb(6, 8, 20)) << at.x() << "," << at.y();
+        }
+    };
+
+    QImage frame(60, 40, QImage::Format_RGBA8888);
+    frame.fill(QColor(6, 8, 20));
+    ASSERT_TRUE(presented(frame));
+    EXPECT_EQ(log.last(surface), QRegion(surface.rect())) << "the first frame";
+    const int overPaints = log.count(over);
+
+    // Each next frame in bytes of its own, as the engine's frames come.
+    const QRect disc(5, 20, 12, 10);
+    const QImage next = boxed(frame.copy(), disc, qRgba(70, 180, 70, 255));
+    ASSERT_TRUE(presented(next));
+    EXPECT_EQ(log.last(surface), QRegion(disc));
+    EXPECT_EQ(log.count(over), overPaints) << "the widget over the surface, away from the change";
+    shows(disc, qRgb(70, 180, 70));
+
+    // An equal frame adds nothing to the next frame's repaint.
+    surface.present(next.copy());
+    const QRect moved(30, 25, 6, 6);
+    ASSERT_TRUE(presented(boxed(boxed(next.copy(), disc, qRgba(6, 8, 20, 255)), moved, qRgba(230, 80, 30, 255))));
+    EXPECT_EQ(log.last(surface), QRegion(QRect(5, 20, 31, 11)));
+    EXPECT_EQ(log.count(over), overPaints);
+    shows(moved, qRgb(230, 80, 30));
 }
 
 }  // namespace

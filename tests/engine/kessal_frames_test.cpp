@@ -125,6 +125,38 @@ TEST_F(KessalFramesTest, UploadSharesTheFrameBytesAndOutlivesTheFrame) {
     }
 }
 
+// A loop that reads into kept bytes writes each frame into the bytes of a frame nothing shows any more, never into
+// the bytes of an image still shown; a frame of another size gets bytes of its own.
+TEST_F(KessalFramesTest, FramesReadIntoKeptBytesReuseOnlyTheBytesNoImageHolds) {
+    fake.setInt("KessalFrameWidth", 4);
+    fake.setInt("KessalFrameHeight", 2);
+    KessalFrameBytes bytes;
+    const auto show = [&] {
+        const std::optional<KessalFrame> frame = engine->readFrame(&bytes);
+        EXPECT_TRUE(frame);
+        EXPECT_EQ(frame->bytes, patternBytes(4 * 2 * 4));
+        return uploadFrame(*frame);
+    };
+    QImage shown = show();
+    const uchar* first = shown.constBits();
+    QImage next = show();
+    const uchar* second = next.constBits();
+    EXPECT_NE(second, first) << "the first frame is still shown";
+    shown = next;  // the surface lets go of the first frame
+    next = show();
+    EXPECT_EQ(next.constBits(), first);
+    shown = next;
+    next = show();
+    EXPECT_EQ(next.constBits(), second);
+
+    fake.setInt("KessalFrameWidth", 3);
+    const std::optional<KessalFrame> other = engine->readFrame(&bytes);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->bytes.size(), 3 * 2 * 4);
+    EXPECT_NE(reinterpret_cast<const uchar*>(other->bytes.constData()), first);
+    EXPECT_NE(reinterpret_cast<const uchar*>(other->bytes.constData()), second);
+}
+
 TEST(UploadFrameTest, MalformedFramesGiveANullImage) {
     const std::vector<KessalFrame> cases = {
         {0, 2, QByteArray()},

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -98,6 +99,34 @@ TEST_F(StandinFrames, PictureMovesAsSimTimeAdvances) {
         // Pixel 0 changes anyway; the picture itself must move.
         EXPECT_FALSE(std::equal(before.bytes.begin() + 4, before.bytes.end(), after.bytes.begin() + 4));
         call<KessalExport::KessalShutdown>(handle);
+    }
+}
+
+// A picture drawn over the one before (the planets spinning on, the pointer's cross gone elsewhere) leaves nothing
+// of it behind: it is the picture a frame drawn afresh at that size shows in the same state.
+TEST_F(StandinFrames, EachFrameShowsOnlyItsOwnPicture) {
+    for (const SceneCase& scene : sceneCases()) {
+        SCOPED_TRACE(scene.name);
+        const auto run = [&](uint32_t firstWidth, uint32_t firstHeight, double firstX, double firstY) {
+            const uint64_t handle = runningEngine(firstWidth, firstHeight);
+            EXPECT_EQ(scene.load(handle), 0);
+            call<KessalExport::KessalConstructSetAutoOrbit>(handle, 1);
+            call<KessalExport::KessalPointerMove>(handle, firstX, firstY);
+            call<KessalExport::KessalTick>(handle, 0.4);
+            const FrameRead first = readFrame(handle);
+            call<KessalExport::KessalResize>(handle, 128u, 90u);
+            call<KessalExport::KessalPointerMove>(handle, 90.0, 70.0);
+            call<KessalExport::KessalTick>(handle, 0.4);
+            const FrameRead second = readFrame(handle);
+            call<KessalExport::KessalShutdown>(handle);
+            return std::make_pair(first, second);
+        };
+        // Drawn over the first frame at the same size, and drawn afresh after a first frame of another size.
+        const auto [first, over] = run(128, 90, 12.0, 10.0);
+        const FrameRead afresh = run(100, 80, 90.0, 70.0).second;
+        ASSERT_EQ(over.bytes.size(), afresh.bytes.size());
+        EXPECT_TRUE(over.bytes == afresh.bytes);
+        EXPECT_FALSE(std::equal(first.bytes.begin() + 4, first.bytes.end(), over.bytes.begin() + 4));
     }
 }
 

@@ -126,7 +126,7 @@ void EngineViewport::onTick(std::chrono::microseconds elapsed) {
     m_previousTick = elapsed;
     try {
         m_engine->tick(seconds);
-        if (const std::optional<KessalFrame> frame = m_engine->readFrame()) {
+        if (const std::optional<KessalFrame> frame = m_engine->readFrame(&m_frameBytes)) {
             const QImage image = uploadFrame(*frame);
             if (!image.isNull()) {
                 m_view->present(image);

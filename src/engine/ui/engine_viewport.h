@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "engine/edge_failure_log.h"
+#include "engine/kessal_frame.h"
 #include "engine/ui/engine_pointer_input.h"
 #include "engine/ui/frame_ticker.h"
 
@@ -105,4 +106,5 @@ private:
     bool m_pointerInDevicePixels = false;
     bool m_wheelScrolls = false;
     EdgeFailureLog m_edgeFailures;
+    KessalFrameBytes m_frameBytes;
 };

@@ -1,5 +1,7 @@
 #include "engine/ui/raster_frame_surface.h"
 
+#include <utility>
+
 #include <QPaintEngine>
 #include <QPainter>
 #include <QRegion>
@@ -9,6 +11,7 @@
 #endif
 
 #include "engine/engine_viewport_rules.h"
+#include "engine/frame_change.h"
 
 namespace {
 
@@ -104,8 +107,27 @@ RasterFrameSurface::RasterFrameSurface(QWidget* parent) : QWidget(parent) {
 }
 
 void RasterFrameSurface::present(const QImage& image) {
-    m_image = image;
-    update();
+    const QImage previous = std::exchange(m_image, image);
+    update(changedArea(previous, image));
+}
+
+QRegion RasterFrameSurface::changedArea(const QImage& previous, const QImage& image) const {
+    const qreal ratio = devicePixelRatioF();
+    if (previous.isNull() || image.size() != (QSizeF(size()) * ratio).toSize()) {
+        return QRegion(rect());
+    }
+    const QRegion change = frameChange(previous, image);
+    if (ratio == 1) {
+        return change;
+    }
+    // Each changed device pixel's logical place, with a pixel more around it where the scaling blends neighbours.
+    QRegion area;
+    for (const QRect& pixels : change) {
+        area += QRectF(QPointF(pixels.topLeft()) / ratio, QSizeF(pixels.size()) / ratio)
+                    .toAlignedRect()
+                    .adjusted(-1, -1, 1, 1);
+    }
+    return area & rect();
 }
 
 void RasterFrameSurface::clear() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 
 #include "engine/ui/frame_surface.h"
@@ -8,7 +9,8 @@
 class QPainter;
 
 // The surface where the platform does not paint through OpenGL (no context, or a software renderer): paints the
-// image with QPainter.
+// image with QPainter. A frame shown unscaled repaints only where it differs from the one before, so the widgets
+// over the surface paint again only over a change.
 class RasterFrameSurface : public QWidget, public FrameSurface {
     Q_OBJECT
 
@@ -28,5 +30,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // What presenting the image repaints: where it differs from the previous one when shown unscaled, else all.
+    QRegion changedArea(const QImage& previous, const QImage& image) const;
+
     QImage m_image;
 };

@@ -79,7 +79,7 @@ void WorldFrameLoop::runFrame(KessalEngine& engine, std::chrono::microseconds el
         });
     }
 
-    if (const std::optional<KessalFrame> frame = engine.readFrame()) {
+    if (const std::optional<KessalFrame> frame = engine.readFrame(&m_frameBytes)) {
         upload(*frame);
     }
 }

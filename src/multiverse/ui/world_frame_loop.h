@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include "engine/edge_failure_log.h"
+#include "engine/kessal_frame.h"
 #include "multiverse/world_services.h"
 #include "multiverse/world_state.h"
 
@@ -53,4 +54,5 @@ private:
 
     WorldFrameLoopContext m_context;
     EdgeFailureLog m_failures;
+    KessalFrameBytes m_frameBytes;
 };
