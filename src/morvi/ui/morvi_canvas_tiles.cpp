@@ -5,11 +5,13 @@
 #include <system_error>
 #include <utility>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <QPainter>
 #include <QThread>
+
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 #include "morvi/ui/morvi_layout_painting.h"
 #include "morvi/ui/morvi_theme.h"
@@ -20,7 +22,6 @@ namespace {
 constexpr MorviSlabLook kLooks[] = {{false, 0.0}, {true, 0.0}, {true, 1.0}};
 
 constexpr int kMostThreads = 4;
-constexpr int kNice = 10;
 
 }  // namespace
 
@@ -155,7 +156,10 @@ void MorviTileWorker::push(Job job) {
 
 void MorviTileWorker::drawLoop() {
     // Below the UI thread, so that on a shared core a frame is not held up by the tiles it asked for.
+#ifdef Q_OS_LINUX
+    constexpr int kNice = 10;
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kNice);
+#endif
     for (;;) {
         Job job;
         {
