@@ -7,9 +7,11 @@
 // and so is every event the UI thread handles after it (the page's own poll timer, the results the background
 // hands back, the paints), until the page has taken what was sent.
 //
-//   chat_stall_bench [reply megabytes = 10] [relays = 256] [relay kilobytes = 40] [qwen]
+//   chat_stall_bench [reply megabytes = 10] [relays = 256] [relay kilobytes = 40, a fraction too] [qwen or -]
+//                    [drain seconds]
 //
-// With "qwen" the chat is on a Qwen repo and the reply thinks first, so its thinking is split from its answer.
+// With "qwen" the chat is on a Qwen repo and the reply thinks first, so its thinking is split from its answer. With
+// drain seconds the drain is timed only for that long (many relays take minutes to join).
 
 #include <algorithm>
 #include <cstdint>
@@ -21,7 +23,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEvent>
 #include <QFileInfo>
 
 #include "base/kessal_json.h"
@@ -33,7 +34,7 @@
 #include "chat/ui/ai_chat_page.h"
 #include "chat/ui/conversation_view.h"
 #include "chat_bench_window.h"
-#include "stall_timing_application.h"
+#include "stall_timing.h"
 
 namespace {
 
@@ -48,26 +49,13 @@ void forceReply(const char* exportName, const KessalJson& reply) {
 struct Stalls {
     qint64 longestMs = 0;
     qint64 totalMs = 0;
+    std::size_t joined = 0;
 
     void add(qint64 ms) {
         longestMs = std::max(longestMs, ms);
         totalMs += ms;
     }
 };
-
-StallTimingApplication* stallTiming() {
-    return StallTimingApplication::instance();
-}
-
-// Runs the event loop until the condition holds; the longest event it handled.
-qint64 longestEventUntil(const std::function<bool()>& condition) {
-    stallTiming()->takeLongestMs();
-    if (!waitUntil(condition)) {
-        std::fprintf(stderr, "the page did not take what was sent\n");
-        std::exit(1);
-    }
-    return stallTiming()->takeLongestMs();
-}
 
 // One poll of the page and what it leaves to the event loop; `afterPoll` runs before the event loop.
 qint64 timedPoll(AIChatController& chat, QWidget& window, const std::function<void()>& afterPoll = {}) {
@@ -93,7 +81,8 @@ std::string replyText(std::size_t bytes) {
     return text;
 }
 
-Stalls drainRelays(AIChatController& chat, QWidget& window, int relays, std::size_t bytes) {
+// Until every relay joined the turns, or only for the window when one is given.
+Stalls drainRelays(AIChatController& chat, QWidget& window, int relays, std::size_t bytes, qint64 windowMs) {
     const std::string text = replyText(bytes);
     KessalJson events = KessalJson::array();
     for (int i = 0; i < relays; ++i) {
@@ -103,7 +92,8 @@ Stalls drainRelays(AIChatController& chat, QWidget& window, int relays, std::siz
                           {"role", i % 2 == 0 ? "user" : "assistant"},
                           {"text", text}});
     }
-    const std::size_t turnsAfter = chat.state().turns.size() + static_cast<std::size_t>((relays + 1) / 2);
+    const std::size_t turnsBefore = chat.state().turns.size();
+    const std::size_t turnsAfter = turnsBefore + static_cast<std::size_t>((relays + 1) / 2);
     // The engine hands out the events after the cursor a drain asks with: the forced reply follows the page's
     // cursor, set between the events the bench times. A drain takes a bounded share; the page's own poll the rest.
     std::int64_t handedFrom = -1;
@@ -127,10 +117,11 @@ Stalls drainRelays(AIChatController& chat, QWidget& window, int relays, std::siz
     // A relayed prompt and the reply after it share a turn.
     out.add(longestEventUntil([&] {
         handOutAfterTheCursor();
-        return chat.state().turns.size() == turnsAfter;
+        return chat.state().turns.size() == turnsAfter || (windowMs > 0 && whole.elapsed() >= windowMs);
     }));
     forceReply("KessalZarnikMeshDrainEventsJSON", nullptr);
     out.totalMs = whole.elapsed();
+    out.joined = chat.state().turns.size() - turnsBefore;
     return out;
 }
 
@@ -199,8 +190,9 @@ int main(int argc, char** argv) {
     StallTimingApplication app(argc, argv);
     const std::size_t megabytes = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 10;
     const int relays = argc > 2 ? std::max(1, std::atoi(argv[2])) : 256;
-    const std::size_t kilobytes = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 40;
+    const double kilobytes = argc > 3 ? std::max(0.0, std::strtod(argv[3], nullptr)) : 40;
     const bool qwen = argc > 4 && std::string(argv[4]) == "qwen";
+    const qint64 drainWindowMs = argc > 5 ? 1000 * std::max(0, std::atoi(argv[5])) : 0;
 
     ChatBenchSaveFolder save;
     AIProjectStorage::saveChat("chat_1", save.library(), QString(qwen ? kQwenRepo : kRepo), QStringLiteral("Small"),
@@ -225,9 +217,11 @@ int main(int argc, char** argv) {
     }
     runFor(300);
 
-    const Stalls drain = drainRelays(chat, window.window(), relays, kilobytes * 1024);
-    std::printf("one drain of %d relays of %zu KB: longest stall %lld ms, joined after %lld ms\n", relays, kilobytes,
-                static_cast<long long>(drain.longestMs), static_cast<long long>(drain.totalMs));
+    const Stalls drain =
+        drainRelays(chat, window.window(), relays, static_cast<std::size_t>(kilobytes * 1024), drainWindowMs);
+    std::printf("one drain of %d relays of %g KB: longest stall %lld ms, %zu turns joined after %lld ms\n", relays,
+                kilobytes, static_cast<long long>(drain.longestMs), drain.joined,
+                static_cast<long long>(drain.totalMs));
     std::fflush(stdout);
 
     const StreamFigures stream = streamReply(chat, window.window(), megabytes * 1024 * 1024, qwen);

@@ -30,7 +30,7 @@
 #include "chat/ui/conversation_view.h"
 #include "chat_bench_window.h"
 #include "engine/kessal_json_argument.h"
-#include "stall_timing_application.h"
+#include "stall_timing.h"
 #include "widgets/chat_input_field.h"
 
 namespace {
@@ -73,7 +73,7 @@ struct OpenFigures {
 // times the engine's call that sets the same history.
 OpenFigures timedOpen(AIChatPage& page, const std::function<void()>& open, const KessalJson& turns) {
     AIChatController& chat = page.controller();
-    StallTimingApplication::instance()->takeLongestMs();
+    stallTiming()->takeLongestMs();
     QElapsedTimer wall;
     wall.start();
     QTimer::singleShot(0, &page, open);
@@ -88,7 +88,7 @@ OpenFigures timedOpen(AIChatPage& page, const std::function<void()>& open, const
     OpenFigures out;
     out.shownMs = wall.elapsed();
     runFor(500);
-    out.longestMs = StallTimingApplication::instance()->takeLongestMs();
+    out.longestMs = stallTiming()->takeLongestMs();
     const std::string encoded = encodeJsonArgument(turns);
     QElapsedTimer engine;
     engine.start();
@@ -140,13 +140,13 @@ int main(int argc, char** argv) {
     const OpenFigures thread = timedOpen(
         *page, [page, &chat] { page->navigation().openZarnikThread(chat.state().threads.front()); }, turns);
     // Leaving the thread saves it first, on the UI thread.
-    StallTimingApplication::instance()->takeLongestMs();
+    stallTiming()->takeLongestMs();
     QTimer::singleShot(0, page, [page, &save] { page->navigation().openFolder(save.library()); });
     if (!waitUntil([&chat] { return !chat.state().inChat() && !chat.state().projectChats.empty(); })) {
         fail("the library chat is not listed");
     }
     runFor(300);
-    const qint64 leaveMs = StallTimingApplication::instance()->takeLongestMs();
+    const qint64 leaveMs = stallTiming()->takeLongestMs();
     const OpenFigures library = timedOpen(
         *page, [page, &chat] { page->navigation().selectChat(chat.state().projectChats.front()); }, turns);
     const qint64 anchor = labelAnchor(window.window(), turns.back()["assistant"].get<std::string>());

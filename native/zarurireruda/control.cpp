@@ -160,9 +160,9 @@ ForcedReply replyValue(std::size_t index, const json& value) {
         throw BadControl(name + " does not reply with an owned text");
     }
     if (value.is_string() && value.get<std::string>() == "absent") {
-        return std::nullopt;
+        return nullptr;
     }
-    return bytesValue(value, "reply of " + name);
+    return std::make_shared<const std::string>(bytesValue(value, "reply of " + name));
 }
 
 FrameFault frameValue(const json& value) {

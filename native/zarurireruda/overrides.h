@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
-#include <optional>
+#include <memory>
 #include <string>
 
 #include "zarurireruda/state_lock.h"
@@ -16,8 +16,9 @@ struct ForcedFailure {
     std::string error;  // empty: the slot is emptied, so the caller falls back to its own message
 };
 
-// A forced reply of an owned-text export; none means the export answers NULL.
-using ForcedReply = std::optional<std::string>;
+// A forced reply of an owned-text export; none means the export answers NULL. Shared, so a call's plan holds it
+// without copying a text of megabytes.
+using ForcedReply = std::shared_ptr<const std::string>;
 
 enum class FrameFault { Normal, Zero, Short };
 

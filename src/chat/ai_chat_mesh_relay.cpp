@@ -64,6 +64,20 @@ bool seenBefore(const KessalJson& event, std::int64_t cursor) {
            json_member::toInt64(*seq, json_member::IntRule::Truncate).value_or(0) <= cursor;
 }
 
+std::optional<std::int64_t> seqOf(const KessalJson& event, const char* key) {
+    const auto seq = event.is_object() ? event.find(key) : event.end();
+    if (!event.is_object() || seq == event.end() || !seq->is_number_integer()) {
+        return std::nullopt;
+    }
+    return json_member::toInt64(*seq, json_member::IntRule::Truncate);
+}
+
+std::size_t relayedTextSize(const KessalJson& event) {
+    const auto found = event.is_object() ? event.find("text") : event.end();
+    return event.is_object() && found != event.end() && found->is_string() ? found->get_ref<const std::string&>().size()
+                                                                           : 0;
+}
+
 }  // namespace
 
 std::int64_t AIChatMeshRelay::keptCursor(const KessalEngine& engine) {
@@ -98,16 +112,17 @@ void AIChatMeshRelay::drain() {
     std::optional<std::string> bytes = m_chat.engine().zarnikMeshDrainBytes(asked);
     m_parsing = true;
     struct Parsed {
-        KessalJson reply;
+        DrainTake take;
         std::exception_ptr failure;
     };
     const bool away = static_cast<bool>(m_chat.services().runInBackground);
     runThenApply(
         m_chat.services().runInBackground, m_chat.context(),
-        [bytes = std::move(bytes), asked] {
+        [bytes = std::move(bytes), asked, cursor] {
             Parsed parsed;
             try {
-                parsed.reply = kessal_reply::drainReplyOfBytes(bytes, asked);
+                // What the drain does not take is dropped here too, not on the UI thread.
+                parsed.take = takeOfDrain(kessal_reply::drainReplyOfBytes(bytes, asked), cursor);
             } catch (...) {
                 parsed.failure = std::current_exception();
             }
@@ -119,7 +134,7 @@ void AIChatMeshRelay::drain() {
                 return;
             }
             if (!parsed.failure) {
-                handleDrain(parsed.reply, cursor);
+                handleDrain(parsed.take);
                 m_chat.failures().succeeded(kDrainEdge);
                 return;
             }
@@ -127,28 +142,11 @@ void AIChatMeshRelay::drain() {
         });
 }
 
-namespace {
-
-std::optional<std::int64_t> seqOf(const KessalJson& event, const char* key) {
-    const auto seq = event.is_object() ? event.find(key) : event.end();
-    if (!event.is_object() || seq == event.end() || !seq->is_number_integer()) {
-        return std::nullopt;
-    }
-    return json_member::toInt64(*seq, json_member::IntRule::Truncate);
-}
-
-std::size_t relayedTextSize(const KessalJson& event) {
-    const auto found = event.is_object() ? event.find("text") : event.end();
-    return event.is_object() && found != event.end() && found->is_string() ? found->get_ref<const std::string&>().size()
-                                                                           : 0;
-}
-
-}  // namespace
-
-void AIChatMeshRelay::handleDrain(const KessalJson& reply, std::int64_t cursor) {
+AIChatMeshRelay::DrainTake AIChatMeshRelay::takeOfDrain(KessalJson reply, std::int64_t cursor) {
+    DrainTake take;
     const auto events = reply.find("events");
-    static const KessalJson kNoEvents = KessalJson::array();
-    const KessalJson& list = events != reply.end() && events->is_array() ? *events : kNoEvents;
+    KessalJson noEvents = KessalJson::array();
+    KessalJson& list = events != reply.end() && events->is_array() ? *events : noEvents;
     // The events this drain takes: the first ones after the cursor, up to the bounds, at least one.
     std::size_t end = 0;
     std::size_t taken = 0;
@@ -163,15 +161,28 @@ void AIChatMeshRelay::handleDrain(const KessalJson& reply, std::int64_t cursor) 
         text += relayedTextSize(list[end]);
         ++taken;
     }
-    std::optional<std::int64_t> nextCursor = seqOf(reply, "last_seq");
+    take.nextCursor = seqOf(reply, "last_seq");
     if (end < list.size()) {
         if (const std::optional<std::int64_t> last = seqOf(list[end - 1], "seq")) {
-            nextCursor = last;
+            take.nextCursor = last;
         } else {
-            qWarning().noquote() << "Chat: a mesh drain of" << list.size() << "unnumbered events; the first" << taken
-                                 << "are shown";
+            take.unnumberedListed = list.size();
         }
     }
+    for (std::size_t at = 0; at < end; ++at) {
+        if (list[at].is_object() && !seenBefore(list[at], cursor)) {
+            take.events.push_back(std::move(list[at]));
+        }
+    }
+    return take;
+}
+
+void AIChatMeshRelay::handleDrain(const DrainTake& take) {
+    if (take.unnumberedListed > 0) {
+        qWarning().noquote() << "Chat: a mesh drain of" << take.unnumberedListed << "unnumbered events; the first"
+                             << take.events.size() << "are shown";
+    }
+    const std::optional<std::int64_t>& nextCursor = take.nextCursor;
     // A drain, its cursor and its many relays, redraws the conversation once.
     m_chat.holdChanges();
     // The cursor moves first, so an event whose handling fails is not handled again by the next drain.
@@ -183,11 +194,7 @@ void AIChatMeshRelay::handleDrain(const KessalJson& reply, std::int64_t cursor) 
         }
     }
     DrainStatus status;
-    for (std::size_t at = 0; at < end; ++at) {
-        const KessalJson& event = list[at];
-        if (!event.is_object() || seenBefore(event, cursor)) {
-            continue;
-        }
+    for (const KessalJson& event : take.events) {
         if (const std::optional<QString> notice = chat_mesh::notice(event)) {
             m_chat.snack(*notice);
         } else if (json_member::stringAt(event, "type").value_or(std::string()) == "relay") {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include <QFuture>
 #include <QString>
@@ -51,7 +52,17 @@ private:
         bool read = false;
         std::optional<KessalJson> status;
     };
-    void handleDrain(const KessalJson& reply, std::int64_t cursor);
+    // What a drain takes of the engine's reply, worked out with the parse: the events after the cursor up to the
+    // bounds and the cursor after them. The rest of a reply of many events is dropped with it, away from the UI
+    // thread.
+    struct DrainTake {
+        std::vector<KessalJson> events;
+        std::optional<std::int64_t> nextCursor;
+        // The reply's events, when they ran past the bounds without numbers to resume from.
+        std::size_t unnumberedListed = 0;
+    };
+    static DrainTake takeOfDrain(KessalJson reply, std::int64_t cursor);
+    void handleDrain(const DrainTake& take);
     void handleRelay(const KessalJson& event, DrainStatus& status);
     QFuture<void> relayFromPeer(const QString& device, const std::optional<QString>& personaName, const QString& text);
 

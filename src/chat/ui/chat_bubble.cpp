@@ -8,6 +8,7 @@
 #include <QPainterPath>
 
 #include "app/packaged_assets.h"
+#include "chat/ui/bubble_text.h"
 #include "chat/ui/chat_theme.h"
 #include "chat/ui/streamed_text.h"
 
@@ -49,7 +50,7 @@ ChatBubble::ChatBubble(const Content& content, QWidget* parent)
       m_header(new QWidget(this)),
       m_peerFace(new QLabel(m_header)),
       m_peerLabel(new ElidedLabel(m_header)),
-      m_body(new QLabel(this)),
+      m_body(new BubbleText(this)),
       m_streamed(new StreamedText(this)) {
     auto* header = new QHBoxLayout(m_header);
     header->setContentsMargins(0, 0, 0, 0);
@@ -61,8 +62,6 @@ ChatBubble::ChatBubble(const Content& content, QWidget* parent)
     m_peerLabel->setFont(AppFonts::kDemiBold11.applyTo(m_peerLabel->font()));
     m_peerLabel->setStyleSheet(
         QStringLiteral("color: %1;").arg(withAlpha(AppColors::kChatPurple, 0.85).name(QColor::HexArgb)));
-    m_body->setTextFormat(Qt::PlainText);
-    m_body->setWordWrap(true);
     m_body->setFont(AppFonts::kRegular14.applyTo(m_body->font()));
     m_streamed->setFont(m_body->font());
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -85,18 +84,14 @@ void ChatBubble::setContent(const Content& content) {
     m_body->setVisible(!m_content.streaming);
     if (m_content.streaming) {
         m_streamed->setText(m_content.text);
-        m_body->clear();
+        m_body->setText(QString());
     } else {
         m_body->setText(m_content.text);
-        m_body->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         m_streamed->setText(QString());
     }
     const QColor ink = m_content.isUser ? QColor(Qt::white) : withAlpha(0xFFFFFFFF, 0.92);
-    if (m_inkedForUser != m_content.isUser) {
-        m_inkedForUser = m_content.isUser;
-        m_body->setStyleSheet(QStringLiteral("color: %1;").arg(ink.name(QColor::HexArgb)));
-        m_streamed->setInk(ink);
-    }
+    m_body->setInk(ink);
+    m_streamed->setInk(ink);
     m_measuredWidth = -1;
     updateGeometry();
     place();

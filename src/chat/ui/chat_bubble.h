@@ -7,13 +7,13 @@
 
 #include "widgets/elided_label.h"
 
+class BubbleText;
 class QLabel;
 class StreamedText;
 
 // One message bubble: the user's at the right, a reply at the left, at most three quarters of the width it is
 // laid out in. A peer's bubble starts with the peer's face and name. While streaming the text ends in a cursor and
-// cannot be selected (each chunk is appended to what is shown); otherwise it is selectable with the usual copy
-// menu.
+// cannot be selected (each chunk is appended to what is shown); otherwise it is selectable (`BubbleText`).
 class ChatBubble : public QWidget {
     Q_OBJECT
 
@@ -32,7 +32,7 @@ public:
     const Content& content() const { return m_content; }
 
     // The finished text; hidden while streaming.
-    QLabel* body() const { return m_body; }
+    BubbleText* body() const { return m_body; }
     // The streaming text; hidden otherwise.
     StreamedText* streamed() const { return m_streamed; }
     ElidedLabel* peerLabel() const { return m_peerLabel; }
@@ -55,14 +55,12 @@ private:
     void place();
 
     Content m_content;
-    // The speaker the body's ink was set for (setting a style sheet is slow, so it is set once).
-    std::optional<bool> m_inkedForUser;
     // The box's size at the last width asked for.
     mutable int m_measuredWidth = -1;
     mutable QSize m_measured;
     QWidget* m_header;
     QLabel* m_peerFace;
     ElidedLabel* m_peerLabel;
-    QLabel* m_body;
+    BubbleText* m_body;
     StreamedText* m_streamed;
 };

@@ -25,6 +25,7 @@
 #include "chat/chat_page_rules.h"
 #include "chat/conversation_rules.h"
 #include "chat/ui/ai_chat_page.h"
+#include "chat/ui/bubble_text.h"
 #include "chat/ui/chat_bubble.h"
 #include "chat/ui/chat_folder_view.h"
 #include "chat/ui/chat_home_view.h"

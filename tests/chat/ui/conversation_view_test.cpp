@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
@@ -20,6 +21,7 @@
 #include "base/shown_text.h"
 #include "chat/ai_chat_state.h"
 #include "chat/conversation_rules.h"
+#include "chat/ui/bubble_text.h"
 #include "chat/ui/chat_bubble.h"
 #include "chat/ui/chat_theme.h"
 #include "chat/ui/conversation_list.h"
@@ -110,8 +112,12 @@ TEST_F(ConversationViewTest, AStreamedChunkChangesOnlyTheLastRow) {
     EXPECT_EQ(lastRow()->replyBubble()->body()->text(), QStringLiteral("The answer <b>grows</b> &  on."));
     EXPECT_TRUE(lastRow()->replyBubble()->body()->isVisible());
     EXPECT_FALSE(lastRow()->replyBubble()->streamed()->isVisible());
-    EXPECT_EQ(lastRow()->replyBubble()->body()->textFormat(), Qt::PlainText);
-    EXPECT_TRUE(lastRow()->replyBubble()->body()->textInteractionFlags() & Qt::TextSelectableByMouse);
+    // Pressed on, it is a selectable label of plain text.
+    BubbleText* body = lastRow()->replyBubble()->body();
+    QTest::mouseClick(view.windowHandle(), Qt::LeftButton, {}, body->mapTo(&view, body->rect().center()));
+    ASSERT_NE(body->label(), nullptr);
+    EXPECT_EQ(body->label()->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(body->label()->textInteractionFlags() & Qt::TextSelectableByMouse);
     saveWidgetShot(view, "conversation_view_wide");
     view.resize(440, 700);
     QApplication::processEvents();
@@ -200,7 +206,11 @@ TEST_F(ConversationViewTest, BubblesShowTextAsWrittenAndPeersByName) {
     const ConversationTurnRow* local = view.list()->rowWidget(0);
     ASSERT_NE(local, nullptr);
     EXPECT_EQ(local->userBubble()->body()->text(), QStringLiteral("<b>bold?</b>"));
-    EXPECT_EQ(local->userBubble()->body()->textFormat(), Qt::PlainText);
+    // A screen reader reads it as a label's text, as written.
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(local->userBubble()->body());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->role(), QAccessible::StaticText);
+    EXPECT_EQ(read->text(QAccessible::Name), QStringLiteral("<b>bold?</b>"));
     EXPECT_EQ(local->replyBubble()->body()->contextMenuPolicy(), Qt::DefaultContextMenu);
     EXPECT_FALSE(local->userBubble()->peerLabel()->isVisible());
     const ConversationTurnRow* remote = view.list()->rowWidget(1);
@@ -427,6 +437,59 @@ TEST_F(ConversationViewTest, RetrievalPanelsAskThePageToToggleAndOpen) {
     EXPECT_GT(rebuilt.height(), 0);
     EXPECT_GT(view.list()->rowWidget(2)->geometry().top(), rebuilt.bottom());
     saveWidgetShot(view, "conversation_view_panel");
+}
+
+// A finished bubble is painted without a label until the user reaches for its text: a drag through the window
+// selects, the keys copy what is selected and then all of it, a double click selects a word, and the text looks the
+// same before and after the label took over.
+TEST_F(ConversationViewTest, AFinishedBubblesTextSelectsAndCopiesThroughTheWindowAndLooksTheSame) {
+    AppLookForScreens look;
+    const QString reply = QStringLiteral(
+        "Alpha beta gamma delta.\nSecond line of the reply, long enough to wrap "
+        "somewhere in a bubble of three quarters of a narrow view.");
+    state.turns.push_back({{"user", "Say it."}, {"assistant", reply.toStdString()}});
+    view.resize(440, 700);
+    show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    ChatBubble* bubble = lastRow()->replyBubble();
+    ASSERT_NE(bubble, nullptr);
+    BubbleText* body = bubble->body();
+    EXPECT_EQ(body->label(), nullptr) << "nothing reached for yet";
+    const QImage painted = bubble->grab().toImage();
+
+    // From the start of the first line to the end of its second word.
+    const QFontMetrics metrics(body->font());
+    const QPoint from = body->mapTo(&view, QPoint(1, metrics.height() / 2));
+    const QPoint to = body->mapTo(&view, QPoint(metrics.horizontalAdvance("Alpha beta") - 1, metrics.height() / 2));
+    QTest::mousePress(view.windowHandle(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(view.windowHandle(), (from + to) / 2);
+    QTest::mouseMove(view.windowHandle(), to);
+    QTest::mouseRelease(view.windowHandle(), Qt::LeftButton, {}, to);
+    ASSERT_NE(body->label(), nullptr);
+    EXPECT_EQ(body->label()->selectedText(), QStringLiteral("Alpha beta"));
+    QApplication::clipboard()->clear();
+    QTest::keyClick(view.windowHandle(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Alpha beta"));
+    QTest::keyClick(view.windowHandle(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(view.windowHandle(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), reply);
+
+    // A right press on a text not reached for yet goes to the label as a press on it would; a double click on a
+    // word selects it.
+    BubbleText* question = lastRow()->userBubble()->body();
+    const QPoint onQuestion = question->mapTo(&view, QPoint(metrics.horizontalAdvance("Sa"), metrics.height() / 2));
+    QTest::mouseClick(view.windowHandle(), Qt::RightButton, {}, onQuestion);
+    ASSERT_NE(question->label(), nullptr);
+    QTest::mouseDClick(view.windowHandle(), Qt::LeftButton, {}, onQuestion);
+    EXPECT_EQ(question->label()->selectedText(), QStringLiteral("Say"));
+
+    // Leaving the text clears its selection; what shows is what was painted before.
+    view.field()->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    EXPECT_FALSE(body->label()->hasSelectedText());
+    EXPECT_EQ(bubble->grab().toImage(), painted);
+    QApplication::clipboard()->clear();
 }
 
 // A reply of megabytes would take the UI thread for minutes to lay out: the bubble shows its head, and the button

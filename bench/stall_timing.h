@@ -1,11 +1,16 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <utility>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+
+#include "chat_bench_window.h"
 
 // Times every event the UI thread handles at the top level (not the events sent from inside another's handling).
 class StallTimingApplication : public QApplication {
@@ -28,11 +33,28 @@ public:
     // The longest event handled since the last call.
     qint64 takeLongestMs() { return std::exchange(m_longestMs, 0); }
 
-    static StallTimingApplication* instance() {
-        return static_cast<StallTimingApplication*>(QCoreApplication::instance());
-    }
-
 private:
     int m_depth = 0;
     qint64 m_longestMs = 0;
 };
+
+inline StallTimingApplication* stallTiming() {
+    return static_cast<StallTimingApplication*>(QCoreApplication::instance());
+}
+
+// Runs the event loop until the condition holds; the longest event it handled.
+inline qint64 longestEventUntil(const std::function<bool()>& condition) {
+    stallTiming()->takeLongestMs();
+    if (!waitUntil(condition)) {
+        std::fprintf(stderr, "the page did not take what was sent\n");
+        std::exit(1);
+    }
+    return stallTiming()->takeLongestMs();
+}
+
+// Runs the event loop for a while; the longest event it handled.
+inline qint64 longestEventFor(int ms) {
+    stallTiming()->takeLongestMs();
+    runFor(ms);
+    return stallTiming()->takeLongestMs();
+}

@@ -1,0 +1,222 @@
+#include "chat/ui/bubble_text.h"
+
+#include <cmath>
+
+#include <QAbstractTextDocumentLayout>
+#include <QAccessibleWidget>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScopedValueRollback>
+#include <QTextOption>
+
+namespace {
+
+// A label's own alignment with word wrap, which its document is laid out with.
+const Qt::Alignment kLabelAlignment =
+    QFlag(int(Qt::AlignLeft) | int(Qt::AlignVCenter) | int(Qt::TextExpandTabs) | int(Qt::TextWordWrap));
+
+QString inkSheet(const QColor& ink) {
+    return QStringLiteral("color: %1;").arg(ink.name(QColor::HexArgb));
+}
+
+// Read as the label it stands for: static text named by its text. The label that takes over shows the same text,
+// so it is not read a second time.
+class BubbleTextAccessible : public QAccessibleWidget {
+public:
+    explicit BubbleTextAccessible(BubbleText* text) : QAccessibleWidget(text, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+            return static_cast<const BubbleText*>(widget())->text();
+        }
+        return QAccessibleWidget::text(kind);
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+};
+
+QAccessibleInterface* bubbleTextAccessible(const QString&, QObject* object) {
+    if (auto* text = qobject_cast<BubbleText*>(object)) {
+        return new BubbleTextAccessible(text);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+BubbleText::BubbleText(QWidget* parent) : QWidget(parent) {
+    static const bool accessible = [] {
+        QAccessible::installFactory(&bubbleTextAccessible);
+        return true;
+    }();
+    (void)accessible;
+    m_document.setUndoRedoEnabled(false);
+    m_document.setDocumentMargin(0);
+    m_document.setDefaultFont(font());
+    QTextOption option = m_document.defaultTextOption();
+    option.setAlignment(kLabelAlignment);
+    option.setWrapMode(QTextOption::WordWrap);
+    m_document.setDefaultTextOption(option);
+    // As a selectable label's.
+    setFocusPolicy(Qt::ClickFocus);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void BubbleText::setText(const QString& text) {
+    if (text == m_text) {
+        return;
+    }
+    m_text = text;
+    // Filled at the next width asked for, so the text is laid out once, at that width.
+    m_document.clear();
+    m_filled = false;
+    if (m_label != nullptr) {
+        m_label->setText(m_text);
+    }
+    updateGeometry();
+    update();
+}
+
+void BubbleText::setInk(const QColor& ink) {
+    if (ink == m_ink) {
+        return;
+    }
+    m_ink = ink;
+    if (m_label != nullptr) {
+        m_label->setStyleSheet(inkSheet(m_ink));
+    }
+    update();
+}
+
+void BubbleText::layOutAt(int width) const {
+    if (m_document.textWidth() != width) {
+        m_document.setTextWidth(width);
+    }
+    if (!m_filled) {
+        m_document.setPlainText(m_text);
+        m_filled = true;
+    }
+}
+
+int BubbleText::heightForWidth(int width) const {
+    layOutAt(width);
+    return static_cast<int>(std::ceil(m_document.size().height()));
+}
+
+QSize BubbleText::sizeHint() const {
+    const int width = 400;
+    return {width, heightForWidth(width)};
+}
+
+void BubbleText::paintEvent(QPaintEvent* event) {
+    if (m_label != nullptr) {
+        return;
+    }
+    layOutAt(width());
+    QPainter painter(this);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette = palette();
+    context.palette.setColor(QPalette::Text, m_ink);
+    context.clip = event->rect();
+    painter.setClipRect(event->rect());
+    m_document.documentLayout()->draw(&painter, context);
+}
+
+void BubbleText::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (m_label != nullptr) {
+        m_label->setGeometry(rect());
+    }
+}
+
+void BubbleText::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) {
+        m_document.setDefaultFont(font());
+        if (m_label != nullptr) {
+            m_label->setFont(font());
+        }
+        updateGeometry();
+    }
+    QWidget::changeEvent(event);
+}
+
+QLabel* BubbleText::takeOver() {
+    if (m_label != nullptr) {
+        return m_label;
+    }
+    m_label = new QLabel(this);
+    // Set on the label itself: its style sheet would give it the application's font.
+    m_label->setFont(font());
+    m_label->setTextFormat(Qt::PlainText);
+    m_label->setWordWrap(true);
+    m_label->setText(m_text);
+    m_label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_label->setStyleSheet(inkSheet(m_ink));
+    m_label->setGeometry(rect());
+    m_label->show();
+    setFocusProxy(m_label);
+    update();
+    return m_label;
+}
+
+void BubbleText::forward(QMouseEvent* event) {
+    if (m_label == nullptr || m_forwarding) {
+        event->ignore();
+        return;
+    }
+    QMouseEvent copy(event->type(), event->position(), event->scenePosition(), event->globalPosition(), event->button(),
+                     event->buttons(), event->modifiers(), event->pointingDevice());
+    copy.setTimestamp(event->timestamp());
+    send(copy);
+    event->accept();
+}
+
+// A copy the label ignores goes on to its parents, this one first, from inside the send: it must not come back to
+// the label, and it must not go on to them a second time from here.
+void BubbleText::send(QEvent& copy) {
+    const QScopedValueRollback forwarding(m_forwarding, true);
+    QCoreApplication::sendEvent(m_label, &copy);
+}
+
+void BubbleText::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    takeOver()->setFocus(event->reason());
+}
+
+void BubbleText::mousePressEvent(QMouseEvent* event) {
+    if (!m_forwarding) {
+        takeOver();
+    }
+    forward(event);
+}
+
+void BubbleText::mouseMoveEvent(QMouseEvent* event) {
+    forward(event);
+}
+
+void BubbleText::mouseReleaseEvent(QMouseEvent* event) {
+    forward(event);
+}
+
+void BubbleText::mouseDoubleClickEvent(QMouseEvent* event) {
+    forward(event);
+}
+
+void BubbleText::contextMenuEvent(QContextMenuEvent* event) {
+    if (m_forwarding) {
+        event->ignore();
+        return;
+    }
+    takeOver();
+    QContextMenuEvent copy(event->reason(), event->pos(), event->globalPos(), event->modifiers());
+    send(copy);
+    event->accept();
+}
