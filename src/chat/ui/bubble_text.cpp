@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include <QAbstractTextDocumentLayout>
 #include <QAccessibleWidget>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -10,9 +9,9 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPaintEvent>
-#include <QPainter>
 #include <QScopedValueRollback>
-#include <QTextOption>
+
+#include "chat/ui/wrapped_document.h"
 
 namespace {
 
@@ -56,13 +55,7 @@ BubbleText::BubbleText(QWidget* parent) : QWidget(parent) {
         return true;
     }();
     (void)accessible;
-    m_document.setUndoRedoEnabled(false);
-    m_document.setDocumentMargin(0);
-    m_document.setDefaultFont(font());
-    QTextOption option = m_document.defaultTextOption();
-    option.setAlignment(kLabelAlignment);
-    option.setWrapMode(QTextOption::WordWrap);
-    m_document.setDefaultTextOption(option);
+    wrapped_document::setUp(m_document, font(), kLabelAlignment);
     // As a selectable label's.
     setFocusPolicy(Qt::ClickFocus);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -121,13 +114,7 @@ void BubbleText::paintEvent(QPaintEvent* event) {
         return;
     }
     layOutAt(width());
-    QPainter painter(this);
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.palette = palette();
-    context.palette.setColor(QPalette::Text, m_ink);
-    context.clip = event->rect();
-    painter.setClipRect(event->rect());
-    m_document.documentLayout()->draw(&painter, context);
+    wrapped_document::paint(*this, m_document, m_ink, event->rect());
 }
 
 void BubbleText::resizeEvent(QResizeEvent* event) {

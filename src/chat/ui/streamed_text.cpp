@@ -2,14 +2,12 @@
 
 #include <cmath>
 
-#include <QAbstractTextDocumentLayout>
 #include <QEvent>
 #include <QPaintEvent>
-#include <QPainter>
 #include <QTextCursor>
-#include <QTextOption>
 
 #include "chat/ui/chat_theme.h"
+#include "chat/ui/wrapped_document.h"
 
 namespace {
 
@@ -18,12 +16,7 @@ const QString kStreamCursor = QStringLiteral(" ▍");
 }  // namespace
 
 StreamedText::StreamedText(QWidget* parent) : QWidget(parent) {
-    m_document.setUndoRedoEnabled(false);
-    m_document.setDocumentMargin(0);
-    QTextOption option = m_document.defaultTextOption();
-    option.setWrapMode(QTextOption::WordWrap);
-    m_document.setDefaultTextOption(option);
-    m_document.setDefaultFont(font());
+    wrapped_document::setUp(m_document, font());
     setContextMenuPolicy(Qt::NoContextMenu);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -89,13 +82,7 @@ QSize StreamedText::sizeHint() const {
 
 void StreamedText::paintEvent(QPaintEvent* event) {
     layOutAt(width());
-    QPainter painter(this);
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.palette = palette();
-    context.palette.setColor(QPalette::Text, m_ink);
-    context.clip = event->rect();
-    painter.setClipRect(event->rect());
-    m_document.documentLayout()->draw(&painter, context);
+    wrapped_document::paint(*this, m_document, m_ink, event->rect());
 }
 
 void StreamedText::changeEvent(QEvent* event) {
