@@ -252,7 +252,8 @@ void BubbleText::askForMenu(const QContextMenuEvent& request) {
 }
 
 void BubbleText::openCopyMenu(const QPoint& globalAt) {
-    auto* menu = new QMenu(m_label);
+    // Not under the label, whose ink would colour its items whether they are enabled or not.
+    auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     QAction* copy = menu->addAction(QIcon::fromTheme(QStringLiteral("edit-copy")),
                                     menuText("&Copy", QKeySequence::Copy), this, &BubbleText::copySelection);

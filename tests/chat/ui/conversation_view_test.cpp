@@ -1,5 +1,6 @@
 #include "chat/ui/conversation_view.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
@@ -513,6 +514,19 @@ QMenu* openMenu() {
     return qobject_cast<QMenu*>(QApplication::activePopupWidget());
 }
 
+// The lightness of the brightest pixel of an item as the menu draws it.
+int brightestOf(QMenu* menu, int item) {
+    const QImage picture = menu->grab().toImage();
+    const QRect rect = menu->actionGeometry(menu->actions().at(item));
+    int brightest = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            brightest = std::max(brightest, picture.pixelColor(x, y).lightness());
+        }
+    }
+    return brightest;
+}
+
 void choose(QMenu* menu, const QString& item) {
     for (QAction* action : menu->actions()) {
         if (action->text().section(u'\t', 0, 0).remove(u'&') == item) {
@@ -550,6 +564,7 @@ TEST_F(ConversationViewTest, AFinishedBubblesTextOffersTheCopyMenuThroughTheWind
     QMenu* menu = openMenu();
     ASSERT_NE(menu, nullptr) << "a right press on a text not reached for yet";
     EXPECT_EQ(menuItems(menu), QStringList({"Copy (off)", "Select All"}));
+    EXPECT_LT(brightestOf(menu, 0) + 40, brightestOf(menu, 2)) << "Copy is drawn as off";
     ASSERT_NE(body->label(), nullptr);
     choose(menu, "Select All");
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
