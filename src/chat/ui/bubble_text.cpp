@@ -3,13 +3,21 @@
 #include <cmath>
 
 #include <QAccessibleWidget>
+#include <QAction>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QScopedValueRollback>
+#include <QStyleHints>
 
 #include "chat/ui/wrapped_document.h"
 
@@ -18,6 +26,23 @@ namespace {
 // A label's own alignment with word wrap, which its document is laid out with.
 const Qt::Alignment kLabelAlignment =
     QFlag(int(Qt::AlignLeft) | int(Qt::AlignVCenter) | int(Qt::TextExpandTabs) | int(Qt::TextWordWrap));
+
+// The texts of Qt's own menu for selectable text, in its translations where they are loaded.
+QString menuText(const char* text, QKeySequence::StandardKey key) {
+    QString shown = QCoreApplication::translate("QWidgetTextControl", text);
+    if (QGuiApplication::styleHints()->showShortcutsInContextMenus()) {
+        shown += u'\t' + QKeySequence(key).toString(QKeySequence::NativeText);
+    }
+    return shown;
+}
+
+// A selection's text as Ctrl+C copies it: with line breaks between its paragraphs.
+QString plainText(QString selected) {
+    selected.replace(QChar::ParagraphSeparator, u'\n');
+    selected.replace(QChar::LineSeparator, u'\n');
+    selected.replace(QChar::Nbsp, u' ');
+    return selected;
+}
 
 QString inkSheet(const QColor& ink) {
     return QStringLiteral("color: %1;").arg(ink.name(QColor::HexArgb));
@@ -203,7 +228,50 @@ void BubbleText::contextMenuEvent(QContextMenuEvent* event) {
         return;
     }
     takeOver();
-    QContextMenuEvent copy(event->reason(), event->pos(), event->globalPos(), event->modifiers());
-    send(copy);
+    askForMenu(*event);
     event->accept();
+}
+
+// Shift+F10 asks for the menu where the platform does not turn it into a menu request itself.
+void BubbleText::keyPressEvent(QKeyEvent* event) {
+    if (m_label == nullptr || event->keyCombination() != QKeyCombination(Qt::ShiftModifier, Qt::Key_F10)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const QPoint at = m_label->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    askForMenu(QContextMenuEvent(QContextMenuEvent::Keyboard, at, m_label->mapToGlobal(at), event->modifiers()));
+    event->accept();
+}
+
+void BubbleText::askForMenu(const QContextMenuEvent& request) {
+    QContextMenuEvent copy(request.reason(), request.pos(), request.globalPos(), request.modifiers());
+    send(copy);
+    if (!copy.isAccepted()) {
+        openCopyMenu(request.globalPos());
+    }
+}
+
+void BubbleText::openCopyMenu(const QPoint& globalAt) {
+    // Not under the label, whose ink would colour its items whether they are enabled or not.
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* copy = menu->addAction(QIcon::fromTheme(QStringLiteral("edit-copy")),
+                                    menuText("&Copy", QKeySequence::Copy), this, &BubbleText::copySelection);
+    copy->setObjectName(QStringLiteral("edit-copy"));
+    copy->setEnabled(m_label->hasSelectedText());
+    menu->addSeparator();
+    QAction* all = menu->addAction(QIcon::fromTheme(QStringLiteral("edit-select-all")),
+                                   menuText("Select All", QKeySequence::SelectAll), this, &BubbleText::selectAll);
+    all->setObjectName(QStringLiteral("select-all"));
+    all->setEnabled(!m_text.isEmpty());
+    menu->popup(globalAt);
+}
+
+void BubbleText::copySelection() {
+    QGuiApplication::clipboard()->setText(plainText(m_label->selectedText()));
+}
+
+void BubbleText::selectAll() {
+    layOutAt(width());
+    m_label->setSelection(0, m_document.characterCount() - 1);
 }

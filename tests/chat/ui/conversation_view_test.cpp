@@ -1,12 +1,16 @@
 #include "chat/ui/conversation_view.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QPointer>
 #include <QScrollBar>
@@ -490,6 +494,131 @@ TEST_F(ConversationViewTest, AFinishedBubblesTextSelectsAndCopiesThroughTheWindo
     EXPECT_FALSE(body->label()->hasSelectedText());
     EXPECT_EQ(bubble->grab().toImage(), painted);
     QApplication::clipboard()->clear();
+}
+
+namespace {
+
+// The items of a menu by name, "(off)" after one that is disabled.
+QStringList menuItems(const QMenu* menu) {
+    QStringList items;
+    for (const QAction* action : menu->actions()) {
+        if (!action->isSeparator()) {
+            items << action->text().section(u'\t', 0, 0).remove(u'&') + (action->isEnabled() ? "" : " (off)");
+        }
+    }
+    return items;
+}
+
+QMenu* openMenu() {
+    QApplication::processEvents();
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+// The lightness of the brightest pixel of an item as the menu draws it.
+int brightestOf(QMenu* menu, int item) {
+    const QImage picture = menu->grab().toImage();
+    const QRect rect = menu->actionGeometry(menu->actions().at(item));
+    int brightest = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            brightest = std::max(brightest, picture.pixelColor(x, y).lightness());
+        }
+    }
+    return brightest;
+}
+
+void choose(QMenu* menu, const QString& item) {
+    for (QAction* action : menu->actions()) {
+        if (action->text().section(u'\t', 0, 0).remove(u'&') == item) {
+            const QPoint at = menu->actionGeometry(action).center();
+            QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, at);
+            QApplication::processEvents();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no " << item.toStdString() << " in the menu";
+}
+
+}  // namespace
+
+// Each way of asking for the menu opens it on a finished bubble's text: a right press through the window, the menu
+// key (which the platform hands to the window as a menu request for the focused widget) and Shift+F10. Copy copies
+// the selection, Select All selects the whole text; a text not reached for yet offers it on the first right press;
+// a streaming bubble offers none.
+TEST_F(ConversationViewTest, AFinishedBubblesTextOffersTheCopyMenuThroughTheWindow) {
+    AppLookForScreens look;
+    const QString reply = QStringLiteral("Alpha beta gamma\u00a0delta.\nA second line of the reply.");
+    state.turns.push_back({{"user", "Say it."}, {"assistant", reply.toStdString()}});
+    state.turns.push_back({{"user", "And more?"}, {"assistant", "Still"}});
+    state.task = {{"phase", "chat_generate"}};
+    view.resize(440, 700);
+    show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    BubbleText* body = view.list()->rowWidget(0)->replyBubble()->body();
+    const QFontMetrics metrics(body->font());
+    const QPoint onText = body->mapTo(&view, QPoint(metrics.horizontalAdvance("Al"), metrics.height() / 2));
+
+    ASSERT_EQ(body->label(), nullptr);
+    QTest::mouseClick(view.windowHandle(), Qt::RightButton, {}, onText);
+    QMenu* menu = openMenu();
+    ASSERT_NE(menu, nullptr) << "a right press on a text not reached for yet";
+    EXPECT_EQ(menuItems(menu), QStringList({"Copy (off)", "Select All"}));
+    EXPECT_LT(brightestOf(menu, 0) + 40, brightestOf(menu, 2)) << "Copy is drawn as off";
+    ASSERT_NE(body->label(), nullptr);
+    choose(menu, "Select All");
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(body->label()->selectedText(), QString(reply).replace(u'\n', QChar::ParagraphSeparator));
+    EXPECT_TRUE(body->label()->hasFocus());
+    QTest::mouseClick(view.windowHandle(), Qt::RightButton, {}, onText);
+    menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    choose(menu, "Copy");
+    const QString copied = QApplication::clipboard()->text();
+    EXPECT_TRUE(copied.contains(u'\n'));
+    QApplication::clipboard()->clear();
+    QTest::keyClick(view.windowHandle(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(copied, QApplication::clipboard()->text()) << "as Ctrl+C copies it";
+
+    const struct {
+        const char* way;
+        std::function<void()> ask;
+    } ways[] = {
+        {"right press", [&] { QTest::mouseClick(view.windowHandle(), Qt::RightButton, {}, onText); }},
+        {"menu key",
+         [&] {
+             QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+             QCoreApplication::sendEvent(view.windowHandle(), &request);
+         }},
+        {"Shift+F10", [&] { QTest::keyClick(view.windowHandle(), Qt::Key_F10, Qt::ShiftModifier); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        const QPoint from = body->mapTo(&view, QPoint(1, metrics.height() / 2));
+        const QPoint to = body->mapTo(&view, QPoint(metrics.horizontalAdvance("Alpha beta") - 1, metrics.height() / 2));
+        // A click first: a press in a selection would drag it.
+        QTest::mouseClick(view.windowHandle(), Qt::LeftButton, {}, to);
+        QTest::mousePress(view.windowHandle(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(view.windowHandle(), to);
+        QTest::mouseRelease(view.windowHandle(), Qt::LeftButton, {}, to);
+        ASSERT_EQ(body->label()->selectedText(), QStringLiteral("Alpha beta"));
+        way.ask();
+        menu = openMenu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_TRUE(body->rect().contains(body->mapFromGlobal(menu->pos()))) << "opened at the text";
+        EXPECT_EQ(menuItems(menu), QStringList({"Copy", "Select All"}));
+        QApplication::clipboard()->clear();
+        choose(menu, "Copy");
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Alpha beta"));
+        EXPECT_EQ(body->label()->selectedText(), QStringLiteral("Alpha beta")) << "the menu keeps the selection";
+    }
+    QApplication::clipboard()->clear();
+
+    const StreamedText* streamed = lastRow()->replyBubble()->streamed();
+    ASSERT_TRUE(streamed->isVisible());
+    QTest::mouseClick(view.windowHandle(), Qt::RightButton, {}, streamed->mapTo(&view, QPoint(2, 2)));
+    EXPECT_EQ(openMenu(), nullptr) << "a streaming bubble offers no menu";
 }
 
 // A reply of megabytes would take the UI thread for minutes to lay out: the bubble shows its head, and the button
