@@ -25,7 +25,16 @@ shot=${5:-}
 runs=${6:-5}
 turn=${7:-5}
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# A run cut short leaves no process behind, stopped or not.
+cleanup() {
+    local pid
+    for pid in $(cat "$work"/*/pid "$work"/*/anchor-pid 2>/dev/null); do
+        kill -CONT "$pid" 2>/dev/null || true
+        kill "$pid" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
 
 fresh_home() {
     local home=$work/home-$1
