@@ -190,15 +190,15 @@ TEST_P(ConversationLeavePageTest, ALeaveWaitsForItsSaveOnTheRunnerAndTheNextOneG
 
     ASSERT_NO_FATAL_FAILURE(clickBack(*page));
     settle();
-    EXPECT_TRUE(chat.state().inChat()) << "the leave went on before its save was written";
-    EXPECT_TRUE(chat.actionRunning());
     EXPECT_EQ(TempSaveFolder::readText(m_file), before) << "the save was written on the UI thread";
+    EXPECT_TRUE(chat.actionRunning());
+    ASSERT_TRUE(chat.state().inChat()) << "the leave went on before its save was written";
     ASSERT_NE(field(*page), nullptr);
     QTest::keyClicks(field(*page), QStringLiteral("draft"));
     EXPECT_EQ(field(*page)->toPlainText(), QStringLiteral("draft"));
     ASSERT_NO_FATAL_FAILURE(clickBack(*page));
     settle();
-    EXPECT_TRUE(chat.state().inChat());
+    ASSERT_TRUE(chat.state().inChat());
 
     releaseTheRunner();
     const QPointer<AIChatPage> open(page);
@@ -255,7 +255,7 @@ TEST_P(ConversationLeavePageTest, ASaveThatFailsKeepsTheUserInTheConversationWit
     }
     EXPECT_TRUE(noticeIsError());
     EXPECT_TRUE(notice().contains(QStringLiteral("File too large"))) << notice().toStdString();
-    EXPECT_TRUE(chat.state().inChat());
+    ASSERT_TRUE(chat.state().inChat()) << "the leave went on past a failed save";
     EXPECT_EQ(chat.state().turns, left);
     EXPECT_EQ(TempSaveFolder::readText(m_file), before);
 
