@@ -5,8 +5,10 @@
 // the same run: the engine's own call that takes the same history (made on the UI thread, as every chat call is,
 // right after each open, so in the same context), which no open can go below, and a plain word-wrapped QLabel of
 // the window given the text of one reply (the 100 KB of the last turn), shown and painted. The longest event is
-// held against both and against the 100 ms goal. Between the two, leaving the thread for the library (which saves
-// it) is timed the same way.
+// held against both and against the 100 ms goal. Leaving each conversation (which saves it: the thread for the
+// library, the library chat for home) is timed the same way, from the leave until the place left for shows and its
+// file holds the save, and held against the least a save takes on the UI thread, a plain copy of the turns, and the
+// goal.
 //
 //   conversation_open_bench [megabytes = 10] [turns = 100]
 
@@ -16,7 +18,9 @@
 #include <functional>
 #include <string>
 
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTimer>
 
@@ -61,6 +65,31 @@ KessalJson largeTurns(std::size_t bytes, int count) {
 void fail(const char* what) {
     std::fprintf(stderr, "%s\n", what);
     std::exit(1);
+}
+
+// Leaves from a queued event and times every event until the page shows `arrived` and the file was written since.
+qint64 timedLeave(AIChatPage& page, const std::function<void()>& leave, const std::function<bool()>& arrived,
+                  const QString& file) {
+    const QDateTime before = QFileInfo(file).lastModified();
+    stallTiming()->takeLongestMs();
+    QTimer::singleShot(0, &page, leave);
+    if (!waitUntil([&] { return arrived() && QFileInfo(file).lastModified() != before; })) {
+        fail("the conversation was not left");
+    }
+    runFor(300);
+    return stallTiming()->takeLongestMs();
+}
+
+// The turns copied, as a save's snapshot takes them.
+qint64 copyAnchor(const KessalJson& turns) {
+    QElapsedTimer timer;
+    timer.start();
+    const KessalJson copy = turns;
+    const qint64 ms = timer.elapsed();
+    if (copy.size() != turns.size()) {
+        fail("the copy lost turns");
+    }
+    return ms;
 }
 
 struct OpenFigures {
@@ -139,17 +168,18 @@ int main(int argc, char** argv) {
 
     const OpenFigures thread = timedOpen(
         *page, [page, &chat] { page->navigation().openZarnikThread(chat.state().threads.front()); }, turns);
-    // Leaving the thread saves it first, on the UI thread.
-    stallTiming()->takeLongestMs();
-    QTimer::singleShot(0, page, [page, &save] { page->navigation().openFolder(save.library()); });
-    if (!waitUntil([&chat] { return !chat.state().inChat() && !chat.state().projectChats.empty(); })) {
-        fail("the library chat is not listed");
-    }
-    runFor(300);
-    const qint64 leaveMs = stallTiming()->takeLongestMs();
+    const qint64 leaveThreadMs = timedLeave(
+        *page, [page, &save] { page->navigation().openFolder(save.library()); },
+        [&chat] { return !chat.state().inChat() && !chat.state().projectChats.empty(); },
+        AIZarnikThreadStorage::threadFile("thread_1"));
     const OpenFigures library = timedOpen(
         *page, [page, &chat] { page->navigation().selectChat(chat.state().projectChats.front()); }, turns);
+    const qint64 leaveChatMs = timedLeave(
+        *page, [page] { page->navigation().goHome(); },
+        [&chat] { return !chat.state().inChat() && !chat.state().projectId(); },
+        AIProjectStorage::chatFile(save.library(), "chat_1"));
     const qint64 anchor = labelAnchor(window.window(), turns.back()["assistant"].get<std::string>());
+    const qint64 copyMs = copyAnchor(turns);
 
     const auto report = [&](const char* name, const OpenFigures& open) {
         std::printf(
@@ -164,7 +194,16 @@ int main(int argc, char** argv) {
     };
     report("thread", thread);
     report("library chat", library);
-    std::printf("leaving the thread (its save): longest event %lld ms\n", static_cast<long long>(leaveMs));
+    const auto reportLeave = [&](const char* name, qint64 longestMs) {
+        std::printf(
+            "leaving the %s (its save): longest event %lld ms; a copy of the turns %lld ms (anchor): %.2fx; "
+            "%.2f of the %lld ms goal\n",
+            name, static_cast<long long>(longestMs), static_cast<long long>(copyMs),
+            static_cast<double>(longestMs) / static_cast<double>(std::max<qint64>(1, copyMs)),
+            static_cast<double>(longestMs) / static_cast<double>(kGoalMs), static_cast<long long>(kGoalMs));
+    };
+    reportLeave("thread", leaveThreadMs);
+    reportLeave("library chat", leaveChatMs);
     window.navigator().pop();
     runFor(100);
     return 0;

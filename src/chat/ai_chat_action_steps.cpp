@@ -51,6 +51,29 @@ QFuture<void> queued(AIChatController& chat, std::function<QFuture<void>()> body
     return result;
 }
 
+QFuture<void> savedThen(AIChatController& chat, std::function<QFuture<void>()> next) {
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QFuture<void> result = promise->future();
+    chat.saveCurrentChatThen([&chat, promise, next = std::move(next)](const std::optional<QString>& failure) {
+        if (!chat.mounted()) {
+            promise->finish();
+            return;
+        }
+        if (failure) {
+            showError(chat, *failure);
+            promise->finish();
+            return;
+        }
+        if (refusedWhileReplying(chat)) {
+            promise->finish();
+            return;
+        }
+        detail::finishWith(chat, detail::guarded(chat, next), promise);
+    });
+    return result;
+}
+
 bool confirmed(const QVariant& answer) {
     return answer.typeId() == QMetaType::Bool && answer.toBool();
 }

@@ -62,6 +62,11 @@ QFuture<void> after(AIChatController& chat, QFuture<T> future, std::function<QFu
     return result;
 }
 
+// Saves the open conversation through the background (saveCurrentChatThen) and goes on with `next` once it is
+// written, while the hub is open. A failed save ends the action with an error notice carrying the failure's text,
+// and a reply started while it was written refuses the move as while replying; either way nothing else is done.
+QFuture<void> savedThen(AIChatController& chat, std::function<QFuture<void>()> next);
+
 // A confirmation dialog answered with its confirming button (an answer of exactly true).
 bool confirmed(const QVariant& answer);
 void showError(AIChatController& chat, const QString& text);

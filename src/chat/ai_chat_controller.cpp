@@ -356,6 +356,22 @@ void AIChatController::saveCurrentChat() {
     }
 }
 
+void AIChatController::saveCurrentChatThen(std::function<void(const std::optional<QString>& failure)> saved) {
+    if (!conversation_file::saved(m_state)) {
+        saved(std::nullopt);
+        return;
+    }
+    auto taken = std::make_shared<const KessalJson>(m_state.turns);
+    m_saves->save(conversation_file::write(m_state, turnsForPersistence()), false,
+                  [this, taken = std::move(taken), saved = std::move(saved)](const std::optional<QString>& failure) {
+                      if (!failure && mounted() && !m_state.replyRunning() && m_state.turns != *taken) {
+                          saveCurrentChatThen(saved);
+                          return;
+                      }
+                      saved(failure);
+                  });
+}
+
 void AIChatController::persistZarnikThread(const KessalJson& turns) {
     settleSave();
     if (m_state.threadId() && m_state.threadStyle()) {

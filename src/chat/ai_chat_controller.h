@@ -107,6 +107,11 @@ public:
     // Writes the open library chat or thread (with its reply's hits and metrics); throws StorageError. A save
     // still on its way through the background is written first.
     void saveCurrentChat();
+    // The same save with the turns taken now and dumped and written through the background, after the saves on
+    // their way. `saved` runs on the UI thread with the write's failure (none when it went well or there was
+    // nothing to save), never once the controller is gone. A conversation changed while it was written (but not by
+    // a reply, which saves itself) is written again before `saved` runs.
+    void saveCurrentChatThen(std::function<void(const std::optional<QString>& failure)> saved);
     void persistZarnikThread(const KessalJson& turns);
     // Writes a save still on its way through the background now, or waits for it while it is written, so that a
     // write of the conversation after this one comes after it; a failure is logged (and shown as the save would).

@@ -65,21 +65,23 @@ std::optional<QString> repoOf(bool hasRepoId, const QString& repoId) {
     return hasRepoId ? std::optional<QString>(repoId) : std::nullopt;
 }
 
-void openFolderNow(AIChatController& chat, const QString& projectId) {
+QFuture<void> openFolderNow(AIChatController& chat, const QString& projectId) {
     if (chat.state().projectId() == projectId && !chat.state().inChat()) {
-        return;
+        return done();
     }
     requireSafeId(projectId, "library");
     if (refusedWhileReplying(chat)) {
-        return;
+        return done();
     }
-    chat.saveCurrentChat();
-    KessalEngine& engine = chat.engine();
-    leaveThread(engine);
-    engine.aiChatSetProject(projectId.toStdString());
-    chat.openSession(chat_session::openFolder(chat.state().open, projectId));
-    chat.readOpenLibraryChats();
-    clearEngineHistory(engine);
+    return savedThen(chat, [&chat, projectId] {
+        KessalEngine& engine = chat.engine();
+        leaveThread(engine);
+        engine.aiChatSetProject(projectId.toStdString());
+        chat.openSession(chat_session::openFolder(chat.state().open, projectId));
+        chat.readOpenLibraryChats();
+        clearEngineHistory(engine);
+        return done();
+    });
 }
 
 // Reads the opened conversation's file through the background; `open` runs with what was read on the UI thread, while
@@ -114,16 +116,7 @@ QFuture<void> readThenOpen(AIChatController& chat, std::function<ConversationRea
     return opened;
 }
 
-QFuture<void> selectChatNow(AIChatController& chat, const AIProjectChatSummary& summary) {
-    if (chat.state().chatId() == summary.id) {
-        return done();
-    }
-    requireSafeId(summary.projectId, "library");
-    requireSafeId(summary.id, "chat");
-    if (refusedWhileReplying(chat)) {
-        return done();
-    }
-    chat.saveCurrentChat();
+QFuture<void> openChatSaved(AIChatController& chat, const AIProjectChatSummary& summary) {
     const QString path = AIProjectStorage::chatFile(summary.projectId, summary.id);
     const std::optional<QString> repoId = repoOf(summary.hasRepoId, summary.repoId);
     const auto readOnly = [](bool unreadable) {
@@ -157,15 +150,23 @@ QFuture<void> selectChatNow(AIChatController& chat, const AIProjectChatSummary& 
         });
 }
 
-void startNewChatNow(AIChatController& chat, const NewChatChoice& choice) {
+QFuture<void> selectChatNow(AIChatController& chat, const AIProjectChatSummary& summary) {
+    if (chat.state().chatId() == summary.id) {
+        return done();
+    }
+    requireSafeId(summary.projectId, "library");
+    requireSafeId(summary.id, "chat");
+    if (refusedWhileReplying(chat)) {
+        return done();
+    }
+    return savedThen(chat, [&chat, summary] { return openChatSaved(chat, summary); });
+}
+
+void startChatSaved(AIChatController& chat, const NewChatChoice& choice) {
     const std::optional<QString> projectId = chat.state().projectId();
     if (!projectId) {
         return;
     }
-    if (refusedWhileReplying(chat)) {
-        return;
-    }
-    chat.saveCurrentChat();
     const QString chatId = AIProjectStorage::newChatId(chat.services().nowMs());
     KessalEngine& engine = chat.engine();
     leaveThread(engine);
@@ -180,17 +181,21 @@ void startNewChatNow(AIChatController& chat, const NewChatChoice& choice) {
     chat.refreshAll();
 }
 
-// With a picked model the thread opens on it and its file keeps it.
-QFuture<void> openZarnikThreadNow(AIChatController& chat, const AIZarnikThreadSummary& summary,
-                                  const std::optional<NewChatChoice>& picked = std::nullopt) {
-    if (chat.state().threadId() == summary.id) {
+QFuture<void> startNewChatNow(AIChatController& chat, const NewChatChoice& choice) {
+    if (!chat.state().projectId()) {
         return done();
     }
-    requireSafeId(summary.id, "thread");
     if (refusedWhileReplying(chat)) {
         return done();
     }
-    chat.saveCurrentChat();
+    return savedThen(chat, [&chat, choice] {
+        startChatSaved(chat, choice);
+        return done();
+    });
+}
+
+QFuture<void> openThreadSaved(AIChatController& chat, const AIZarnikThreadSummary& summary,
+                              const std::optional<NewChatChoice>& picked) {
     const QString path = AIZarnikThreadStorage::threadFile(summary.id);
     KessalEngine& engine = chat.engine();
     leaveLibrary(engine);
@@ -217,7 +222,11 @@ QFuture<void> openZarnikThreadNow(AIChatController& chat, const AIZarnikThreadSu
             chat.loadEmojiFromMeta(read.meta);
             if (picked) {
                 // The file keeps everything it held (turns, persona, buddy) and now the model too.
-                chat.saveCurrentChat();
+                chat.saveCurrentChatThen([&chat](const std::optional<QString>& failure) {
+                    if (failure && chat.mounted()) {
+                        showError(chat, *failure);
+                    }
+                });
             }
             if (repoId) {
                 chat.mountModel(chat.state().backendChoice);
@@ -227,11 +236,20 @@ QFuture<void> openZarnikThreadNow(AIChatController& chat, const AIZarnikThreadSu
         });
 }
 
-void startNewThreadNow(AIChatController& chat, const NewChatChoice& choice) {
-    if (refusedWhileReplying(chat)) {
-        return;
+// With a picked model the thread opens on it and its file keeps it.
+QFuture<void> openZarnikThreadNow(AIChatController& chat, const AIZarnikThreadSummary& summary,
+                                  const std::optional<NewChatChoice>& picked = std::nullopt) {
+    if (chat.state().threadId() == summary.id) {
+        return done();
     }
-    chat.saveCurrentChat();
+    requireSafeId(summary.id, "thread");
+    if (refusedWhileReplying(chat)) {
+        return done();
+    }
+    return savedThen(chat, [&chat, summary, picked] { return openThreadSaved(chat, summary, picked); });
+}
+
+void startThreadSaved(AIChatController& chat, const NewChatChoice& choice) {
     const QString threadId = AIZarnikThreadStorage::newThreadId(chat.services().nowMs());
     KessalEngine& engine = chat.engine();
     leaveLibrary(engine);
@@ -251,32 +269,46 @@ void startNewThreadNow(AIChatController& chat, const NewChatChoice& choice) {
     chat.refreshAll();
 }
 
-void goHomeNow(AIChatController& chat) {
+QFuture<void> startNewThreadNow(AIChatController& chat, const NewChatChoice& choice) {
     if (refusedWhileReplying(chat)) {
-        return;
+        return done();
     }
-    chat.saveCurrentChat();
-    KessalEngine& engine = chat.engine();
-    leaveLibrary(engine);
-    leaveThread(engine);
-    clearEngineHistory(engine);
-    chat.openSession(chat_session::goHome(chat.state().open), {.persona = EmojiPersonaRef()});
-    clearSystemPrompt(engine);
+    return savedThen(chat, [&chat, choice] {
+        startThreadSaved(chat, choice);
+        return done();
+    });
 }
 
-void backFromChatNow(AIChatController& chat) {
+QFuture<void> goHomeNow(AIChatController& chat) {
     if (refusedWhileReplying(chat)) {
-        return;
+        return done();
     }
-    chat.saveCurrentChat();
-    KessalEngine& engine = chat.engine();
-    clearEngineHistory(engine);
-    const bool threadWasOpen = chat.state().inZarnikChat();
-    chat.openSession(chat_session::back(chat.state().open), {.persona = EmojiPersonaRef()});
-    clearSystemPrompt(engine);
-    if (threadWasOpen) {
+    return savedThen(chat, [&chat] {
+        KessalEngine& engine = chat.engine();
+        leaveLibrary(engine);
         leaveThread(engine);
+        clearEngineHistory(engine);
+        chat.openSession(chat_session::goHome(chat.state().open), {.persona = EmojiPersonaRef()});
+        clearSystemPrompt(engine);
+        return done();
+    });
+}
+
+QFuture<void> backFromChatNow(AIChatController& chat) {
+    if (refusedWhileReplying(chat)) {
+        return done();
     }
+    return savedThen(chat, [&chat] {
+        KessalEngine& engine = chat.engine();
+        clearEngineHistory(engine);
+        const bool threadWasOpen = chat.state().inZarnikChat();
+        chat.openSession(chat_session::back(chat.state().open), {.persona = EmojiPersonaRef()});
+        clearSystemPrompt(engine);
+        if (threadWasOpen) {
+            leaveThread(engine);
+        }
+        return done();
+    });
 }
 
 // False, after an error notice, when no model can chat.
@@ -291,10 +323,7 @@ bool haveChatModels(AIChatController& chat) {
 }  // namespace
 
 QFuture<void> AIChatNavigation::openFolder(const QString& projectId) {
-    return queued(m_chat, [&chat = m_chat, projectId] {
-        openFolderNow(chat, projectId);
-        return done();
-    });
+    return queued(m_chat, [&chat = m_chat, projectId] { return openFolderNow(chat, projectId); });
 }
 
 QFuture<void> AIChatNavigation::createProject() {
@@ -312,8 +341,7 @@ QFuture<void> AIChatNavigation::createProject() {
                     return done();
                 }
                 chat.refreshAll();
-                openFolderNow(chat, QString::fromStdString(id));
-                return done();
+                return openFolderNow(chat, QString::fromStdString(id));
             });
     });
 }
@@ -336,7 +364,7 @@ QFuture<void> AIChatNavigation::startNewChatInProject() {
             chat.services().newChatSheet(NewChatSheetKind::libraryChat, chat.chatModels(), chat.state().backendChoice),
             [&chat](std::optional<KessalJson> result) {
                 if (const std::optional<NewChatChoice> choice = readChoice(result)) {
-                    startNewChatNow(chat, *choice);
+                    return startNewChatNow(chat, *choice);
                 }
                 return done();
             });
@@ -372,7 +400,7 @@ QFuture<void> AIChatNavigation::startNewZarnikThread() {
             chat.services().newChatSheet(NewChatSheetKind::zarnikThread, chat.chatModels(), chat.state().backendChoice),
             [&chat](std::optional<KessalJson> result) {
                 if (const std::optional<NewChatChoice> choice = readChoice(result)) {
-                    startNewThreadNow(chat, *choice);
+                    return startNewThreadNow(chat, *choice);
                 }
                 return done();
             });
@@ -380,28 +408,22 @@ QFuture<void> AIChatNavigation::startNewZarnikThread() {
 }
 
 QFuture<void> AIChatNavigation::goHome() {
-    return queued(m_chat, [&chat = m_chat] {
-        goHomeNow(chat);
-        return done();
-    });
+    return queued(m_chat, [&chat = m_chat] { return goHomeNow(chat); });
 }
 
 QFuture<void> AIChatNavigation::backFromChat() {
-    return queued(m_chat, [&chat = m_chat] {
-        backFromChatNow(chat);
-        return done();
-    });
+    return queued(m_chat, [&chat = m_chat] { return backFromChatNow(chat); });
 }
 
 void AIChatNavigation::handleBack() {
     queued(m_chat, [&chat = m_chat] {
         if (chat.state().inChat()) {
-            backFromChatNow(chat);
-        } else if (chat.state().projectId()) {
-            goHomeNow(chat);
-        } else {
-            chat.services().closePage();
+            return backFromChatNow(chat);
         }
+        if (chat.state().projectId()) {
+            return goHomeNow(chat);
+        }
+        chat.services().closePage();
         return done();
     });
 }

@@ -518,11 +518,12 @@ void ChatReply::saveThenEnd(const KessalJson& turns, std::optional<chat_json_fil
         dumped = chat_json_file::dumped(turns);
     }
     try {
-        m_saves.save(conversation_file::write(state, std::move(*dumped)), true, [this, reply = m_reply] {
-            if (reply == m_reply && phase() == ReplyPhase::finishing) {
-                over();
-            }
-        });
+        m_saves.save(conversation_file::write(state, std::move(*dumped)), true,
+                     [this, reply = m_reply](const std::optional<QString>&) {
+                         if (reply == m_reply && phase() == ReplyPhase::finishing) {
+                             over();
+                         }
+                     });
     } catch (const StorageError& error) {
         qWarning().noquote() << "Chat: the conversation could not be saved:" << error.message();
         m_hub.snack(error.message(), kReplyNotice, true);

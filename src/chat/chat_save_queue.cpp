@@ -22,6 +22,8 @@ struct ChatSaveQueue::Pending {
     std::function<void()> write;
     bool showFailure = false;
     std::shared_ptr<Pending> before;
+    // This write's own failure, once it ran.
+    std::optional<QString> failure;
 
     // The failures of the earlier writes and of this one; none for a write that went well or ran already.
     std::vector<Failure> run() {
@@ -36,23 +38,30 @@ struct ChatSaveQueue::Pending {
         try {
             write();
         } catch (const StorageError& error) {
-            failures.push_back({error.message(), showFailure});
+            failure = error.message();
         } catch (const std::exception& error) {
-            failures.push_back({QString::fromUtf8(error.what()), showFailure});
+            failure = QString::fromUtf8(error.what());
+        }
+        if (failure) {
+            failures.push_back({*failure, showFailure});
         }
         write = nullptr;
         return failures;
+    }
+    std::optional<QString> ownFailure() {
+        const std::lock_guard hold(lock);
+        return failure;
     }
 };
 
 ChatSaveQueue::ChatSaveQueue(std::function<void(std::function<void()> job)> background, QObject* context, Failed failed)
     : m_background(std::move(background)), m_context(context), m_failed(std::move(failed)) {}
 
-void ChatSaveQueue::save(std::function<void()> write, bool showFailure, std::function<void()> written) {
+void ChatSaveQueue::save(std::function<void()> write, bool showFailure, Written written) {
     if (!m_background) {
         write();
         if (written) {
-            written();
+            written(std::nullopt);
         }
         return;
     }
@@ -64,13 +73,14 @@ void ChatSaveQueue::save(std::function<void()> write, bool showFailure, std::fun
     pending->before = std::exchange(m_pending, pending);
     m_background([pending, guard = QPointer<QObject>(m_context), failed = m_failed, written = std::move(written)] {
         std::vector<Pending::Failure> failures = pending->run();
+        std::optional<QString> own = pending->ownFailure();
         QObject* const ui = QCoreApplication::instance();
         if (ui == nullptr) {
             return;
         }
         QMetaObject::invokeMethod(
             ui,
-            [guard, failed, written, failures = std::move(failures)] {
+            [guard, failed, written, failures = std::move(failures), own = std::move(own)] {
                 if (!guard) {
                     return;
                 }
@@ -78,7 +88,7 @@ void ChatSaveQueue::save(std::function<void()> write, bool showFailure, std::fun
                     failed(failure.message, failure.shown);
                 }
                 if (written) {
-                    written();
+                    written(own);
                 }
             },
             Qt::QueuedConnection);

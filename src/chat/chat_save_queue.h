@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QString>
@@ -20,9 +21,12 @@ public:
     ChatSaveQueue(const ChatSaveQueue&) = delete;
     ChatSaveQueue& operator=(const ChatSaveQueue&) = delete;
 
+    // What `written` is given: the write's own failure, none when it went well.
+    using Written = std::function<void(const std::optional<QString>& failure)>;
+
     // `written` runs on the UI thread once the write ran, by its own job or by an earlier settle(), whatever it gave
     // (a failure is told first). Without a background it runs after a write that went well; a failed one throws.
-    void save(std::function<void()> write, bool showFailure, std::function<void()> written = {});
+    void save(std::function<void()> write, bool showFailure, Written written = {});
     // Writes every save on its way now, or waits while one is written; failures are told.
     void settle();
 

@@ -15,11 +15,15 @@ bool saved(const AIChatState& state) {
            (state.libraryChatOpen() || (state.threadId() && state.threadStyle()));
 }
 
-std::function<void()> write(const AIChatState& state, chat_json_file::Dumped turns) {
+namespace {
+
+// The write of the open conversation's file with its turns as dumped, as the state stands now.
+std::function<void(const chat_json_file::Dumped& turns)> writer(const AIChatState& state) {
     const KessalJson meta = state.emojiPersona ? state.emojiPersona->toMeta() : KessalJson::object();
     if (state.libraryChatOpen()) {
         return [chatId = *state.chatId(), projectId = *state.projectId(), repoId = state.repoId(),
-                title = chat_lookups::titleForRepo(state.catalog, state.repoId()), turns = std::move(turns), meta] {
+                title = chat_lookups::titleForRepo(state.catalog, state.repoId()),
+                meta](const chat_json_file::Dumped& turns) {
             AIProjectStorage::saveChat(chatId, projectId, repoId, title, turns, meta.empty() ? nullptr : &meta);
         };
     }
@@ -31,10 +35,20 @@ std::function<void()> write(const AIChatState& state, chat_json_file::Dumped tur
         character.voiceBubble = buddy.voiceBubble;
     }
     return [threadId = *state.threadId(), style = *state.threadStyle(), repoId = state.repoId(),
-            title = chat_lookups::zarnikThreadTitle(state), turns = std::move(turns), meta, character] {
+            title = chat_lookups::zarnikThreadTitle(state), meta, character](const chat_json_file::Dumped& turns) {
         AIZarnikThreadStorage::saveThread(threadId, style, repoId, title, turns, meta.empty() ? nullptr : &meta,
                                           character);
     };
+}
+
+}  // namespace
+
+std::function<void()> write(const AIChatState& state, chat_json_file::Dumped turns) {
+    return [write = writer(state), turns = std::move(turns)] { write(turns); };
+}
+
+std::function<void()> write(const AIChatState& state, KessalJson turns) {
+    return [write = writer(state), turns = std::move(turns)] { write(chat_json_file::dumped(turns)); };
 }
 
 }  // namespace conversation_file

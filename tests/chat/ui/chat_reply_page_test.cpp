@@ -210,7 +210,7 @@ TEST_F(ChatReplyPageTest, ASaveOverAThreadFileThatCannotBeReadStopsAndIsSaid) {
     ASSERT_EQ(::mkfifo(file.toLocal8Bit().constData(), 0600), 0);
 
     page->navigation().goHome();
-    settle();
+    ASSERT_TRUE(waitFor([&] { return !chat.actionRunning(); }));
     EXPECT_TRUE(chat.state().inZarnikChat()) << "the leave stopped at its save";
     EXPECT_TRUE(noticeIsError());
     EXPECT_TRUE(notice().contains(QStringLiteral("Cannot read"))) << notice().toStdString();
