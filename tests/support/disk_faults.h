@@ -37,6 +37,33 @@ inline int inChildWithFileSizeLimit(rlim_t limitBytes, const std::function<int()
     return WEXITSTATUS(status);
 }
 
+// While alive, no file of the process grows past `bytes` (the soft RLIMIT_FSIZE, with SIGXFSZ ignored, so that a
+// write past it fails with EFBIG on every thread).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        m_held = ::getrlimit(RLIMIT_FSIZE, &m_before) == 0;
+        const rlimit lowered{bytes, m_before.rlim_max};
+        m_held = m_held && ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+    }
+    ~FileSizeLimit() {
+        if (m_held) {
+            ::setrlimit(RLIMIT_FSIZE, &m_before);
+        }
+        std::signal(SIGXFSZ, m_signal);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+    bool held() const { return m_held; }
+
+private:
+    rlimit m_before{};
+    bool m_held = false;
+    void (*m_signal)(int) = SIG_DFL;
+};
+
 // While alive, files are opened as an unprivileged user: under root (CI, containers) the effective user and group
 // become "nobody" (65534), which mode bits bind; otherwise the user is unprivileged already and nothing changes.
 class AsUnprivilegedUser {

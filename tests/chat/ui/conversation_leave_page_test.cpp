@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -31,6 +30,7 @@
 #include "chat/ui/conversation_view.h"
 #include "chat_page_fixture.h"
 #include "engine/kessal_engine.h"
+#include "support/disk_faults.h"
 #include "support/standin_control.h"
 #include "support/temp_save_folder.h"
 #include "support/wait_until.h"
@@ -57,33 +57,6 @@ KessalJson someTurns() {
     }
     return turns;
 }
-
-// While alive, no file of the process grows past `bytes` (the soft RLIMIT_FSIZE, with SIGXFSZ ignored, so that a
-// write past it fails with EFBIG on every thread).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        m_signal = std::signal(SIGXFSZ, SIG_IGN);
-        m_held = ::getrlimit(RLIMIT_FSIZE, &m_before) == 0;
-        const rlimit lowered{bytes, m_before.rlim_max};
-        m_held = m_held && ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-    }
-    ~FileSizeLimit() {
-        if (m_held) {
-            ::setrlimit(RLIMIT_FSIZE, &m_before);
-        }
-        std::signal(SIGXFSZ, m_signal);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-    bool held() const { return m_held; }
-
-private:
-    rlimit m_before{};
-    bool m_held = false;
-    void (*m_signal)(int) = SIG_DFL;
-};
 
 // A conversation of the small model opened on the page, with its own poll and background runner.
 class ConversationLeavePageTest : public ChatPageTest, public ::testing::WithParamInterface<LeaveCase> {
@@ -248,7 +221,7 @@ TEST_P(ConversationLeavePageTest, ASaveThatFailsKeepsTheUserInTheConversationWit
     const KessalJson left = chat.state().turns;
     const QByteArray before = TempSaveFolder::readText(m_file);
     {
-        const FileSizeLimit limit(static_cast<rlim_t>(before.size()));
+        const disk_faults::FileSizeLimit limit(static_cast<rlim_t>(before.size()));
         ASSERT_TRUE(limit.held());
         ASSERT_NO_FATAL_FAILURE(clickBack(*page));
         ASSERT_TRUE(waitFor([&] { return !chat.actionRunning(); }));
