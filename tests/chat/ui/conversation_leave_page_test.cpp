@@ -106,6 +106,13 @@ protected:
         }));
         settle();
     }
+    // A turn the file does not hold yet; the conversation's turns with it.
+    static KessalJson addUnsavedTurn(AIChatController& chat) {
+        chat.setStateForTesting([](AIChatState& state) {
+            state.turns.push_back({{"user", "unsaved"}, {"assistant", "reply"}});
+        });
+        return chat.state().turns;
+    }
     // The page's background runner takes no job until released (or the test ends).
     void holdTheRunner(AIChatController& chat) {
         m_held->store(false);
@@ -154,10 +161,7 @@ TEST_P(ConversationLeavePageTest, ALeaveWaitsForItsSaveOnTheRunnerAndTheNextOneG
     AIChatPage* page = openPage();
     AIChatController& chat = page->controller();
     ASSERT_NO_FATAL_FAILURE(openConversation(*page));
-    chat.setStateForTesting([](AIChatState& state) {
-        state.turns.push_back({{"user", "unsaved"}, {"assistant", "reply"}});
-    });
-    const KessalJson left = chat.state().turns;
+    const KessalJson left = addUnsavedTurn(chat);
     const QByteArray before = TempSaveFolder::readText(m_file);
     holdTheRunner(chat);
 
@@ -215,10 +219,7 @@ TEST_P(ConversationLeavePageTest, ASaveThatFailsKeepsTheUserInTheConversationWit
     AIChatPage* page = openPage();
     AIChatController& chat = page->controller();
     ASSERT_NO_FATAL_FAILURE(openConversation(*page));
-    chat.setStateForTesting([](AIChatState& state) {
-        state.turns.push_back({{"user", "unsaved"}, {"assistant", "reply"}});
-    });
-    const KessalJson left = chat.state().turns;
+    const KessalJson left = addUnsavedTurn(chat);
     const QByteArray before = TempSaveFolder::readText(m_file);
     {
         const disk_faults::FileSizeLimit limit(static_cast<rlim_t>(before.size()));
@@ -243,10 +244,7 @@ TEST_P(ConversationLeavePageTest, APageClosedDuringTheLeavesSaveStillHasItWritte
     AIChatPage* page = openPage();
     AIChatController& chat = page->controller();
     ASSERT_NO_FATAL_FAILURE(openConversation(*page));
-    chat.setStateForTesting([](AIChatState& state) {
-        state.turns.push_back({{"user", "unsaved"}, {"assistant", "reply"}});
-    });
-    const KessalJson left = chat.state().turns;
+    const KessalJson left = addUnsavedTurn(chat);
     holdTheRunner(chat);
     ASSERT_NO_FATAL_FAILURE(clickBack(*page));
     settle();
